@@ -1,0 +1,35 @@
+# Build helpers shared by every folder.
+
+# tw_deliverable(<target>): names a shared library "<Deliverable>_x64.so",
+# the Linux form of the Windows rule "<word>_x64.dll".
+function(tw_deliverable target)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME "${target}_x64")
+endfunction()
+
+# tw_sources(<var> <dir>): the .cpp files of a folder, tests left out.
+function(tw_sources var dir)
+  file(GLOB _all CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER _all EXCLUDE REGEX "_test\\.cpp$")
+  set(${var} ${_all} PARENT_SCOPE)
+endfunction()
+
+# tw_tests(<name> DIRS <dir>... LIBS <lib>...): one GoogleTest binary from
+# every *_test.cpp of the folders, registered with ctest.
+function(tw_tests name)
+  if(NOT TW_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "DIRS;LIBS;SOURCES" ${ARGN})
+  set(_tests ${T_SOURCES})
+  foreach(dir IN LISTS T_DIRS)
+    file(GLOB _t CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+    list(APPEND _tests ${_t})
+  endforeach()
+  if(NOT _tests)
+    return()
+  endif()
+  add_executable(${name} ${_tests})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
