@@ -8,6 +8,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev rapidjson-dev libspdlog-dev
   uuid-dev zlib1g-dev libminizip-dev libssl-dev libcurl4-openssl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
+  qt6-webchannel-dev libgl-dev xvfb xauth openbox
 )
 
 missing=()

@@ -1,0 +1,168 @@
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+
+#include "bridge/path.h"
+#include "test_support.h"
+
+namespace {
+
+using twtest::read_file;
+using twtest::write_file;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  twtest::TempDir tmp;
+};
+
+TEST_F(FilesTest, KindTestsTellFilesFoldersAndMissingPaths) {
+  write_file(tmp / "f", "x");
+  struct Case {
+    std::string path;
+    bool file, directory, exists;
+  } const cases[] = {
+      {tmp / "f", true, false, true},
+      {tmp.path(), false, true, true},
+      {tmp / "missing", false, false, false},
+      {"", false, false, false},
+  };
+  for (auto const& c : cases) {
+    EXPECT_EQ(fs::is_file(c.path), c.file) << c.path;
+    EXPECT_EQ(fs::is_directory(c.path), c.directory) << c.path;
+    EXPECT_EQ(fs::exists(c.path), c.exists) << c.path;
+  }
+}
+
+TEST_F(FilesTest, CopyReplacesAnExistingTargetAndKeepsItsMode) {
+  write_file(tmp / "src", "new content");
+  write_file(tmp / "dst", "old content that is longer");
+  ::chmod((tmp / "dst").c_str(), 0640);
+  ASSERT_TRUE(fs::copy_file(tmp / "src", tmp / "dst"));
+  EXPECT_EQ(read_file(tmp / "dst"), "new content");
+  struct stat st;
+  ASSERT_EQ(::stat((tmp / "dst").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  write_file(tmp / "empty", "");
+  EXPECT_TRUE(fs::copy_file(tmp / "empty", tmp / "empty-copy"));
+  EXPECT_TRUE(fs::is_file(tmp / "empty-copy"));
+  EXPECT_EQ(fs::file_size_of(tmp / "empty-copy"), 0u);
+}
+
+TEST_F(FilesTest, CopyLargerThanOneBlockIsExact) {
+  std::string big(200 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31);
+  write_file(tmp / "big", big);
+  ASSERT_TRUE(fs::copy_file(tmp / "big", tmp / "big-copy"));
+  EXPECT_EQ(read_file(tmp / "big-copy"), big);
+}
+
+TEST_F(FilesTest, FailedOrSelfCopyLosesNothing) {
+  write_file(tmp / "keep", "precious");
+  EXPECT_FALSE(fs::copy_file(tmp / "missing", tmp / "keep"));
+  EXPECT_EQ(read_file(tmp / "keep"), "precious");
+  EXPECT_FALSE(fs::copy_file(tmp.path(), tmp / "keep"));  // a folder is no source
+  EXPECT_EQ(read_file(tmp / "keep"), "precious");
+  EXPECT_FALSE(fs::copy_file(tmp / "keep", tmp / "no/such/folder/x"));
+
+  // Copying a file onto itself must not empty it.
+  EXPECT_TRUE(fs::copy_file(tmp / "keep", tmp / "keep"));
+  EXPECT_EQ(read_file(tmp / "keep"), "precious");
+
+  // No temporary files stay behind.
+  std::vector<std::string> names;
+  fs::items_in_directory(names, tmp.path());
+  EXPECT_EQ(names, std::vector<std::string>{"keep"});
+}
+
+TEST_F(FilesTest, CopyIntoAClosedFolderStillReplacesAWritableTarget) {
+  if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+  std::filesystem::create_directories(tmp / "closed");
+  write_file(tmp / "closed/target", "old");
+  write_file(tmp / "src", "new");
+  ::chmod((tmp / "closed").c_str(), 0555);
+  bool const copied = fs::copy_file(tmp / "src", tmp / "closed/target");
+  ::chmod((tmp / "closed").c_str(), 0755);
+  EXPECT_TRUE(copied);
+  EXPECT_EQ(read_file(tmp / "closed/target"), "new");
+}
+
+TEST_F(FilesTest, CopyThroughALinkReplacesTheLinkedFile) {
+  write_file(tmp / "real", "old");
+  write_file(tmp / "src", "new");
+  std::filesystem::create_symlink(tmp / "real", tmp / "link");
+  ASSERT_TRUE(fs::copy_file(tmp / "src", tmp / "link"));
+  EXPECT_TRUE(std::filesystem::is_symlink(tmp / "link"));
+  EXPECT_EQ(read_file(tmp / "real"), "new");
+}
+
+TEST_F(FilesTest, MoveNeverReplacesAnExistingTarget) {
+  write_file(tmp / "a", "A");
+  write_file(tmp / "b", "B");
+  EXPECT_FALSE(fs::move_file(tmp / "a", tmp / "b"));
+  EXPECT_EQ(read_file(tmp / "a"), "A");
+  EXPECT_EQ(read_file(tmp / "b"), "B");
+
+  EXPECT_TRUE(fs::move_file(tmp / "a", tmp / "c"));
+  EXPECT_FALSE(fs::exists(tmp / "a"));
+  EXPECT_EQ(read_file(tmp / "c"), "A");
+  EXPECT_FALSE(fs::move_file(tmp / "missing", tmp / "d"));
+}
+
+TEST_F(FilesTest, RemoveFileAndFolder) {
+  write_file(tmp / "f", "x");
+  EXPECT_TRUE(fs::remove_file(tmp / "f"));
+  EXPECT_FALSE(fs::remove_file(tmp / "f"));
+  std::filesystem::create_directories(tmp / "d/e");
+  EXPECT_FALSE(fs::remove_directory(tmp / "d"));  // not empty
+  EXPECT_TRUE(fs::remove_directory(tmp / "d/e"));
+  EXPECT_TRUE(fs::remove_directory(tmp / "d"));
+}
+
+TEST_F(FilesTest, SizeAndModificationDate) {
+  write_file(tmp / "f", "12345");
+  EXPECT_EQ(fs::file_size_of(tmp / "f"), 5u);
+  EXPECT_EQ(fs::file_size_of(tmp / "missing"), std::numeric_limits<std::uint64_t>::max());
+
+  // 2021-03-04 05:06:07 UTC
+  struct utimbuf times = {1614834367, 1614834367};
+  ASSERT_EQ(::utime((tmp / "f").c_str(), &times), 0);
+  EXPECT_EQ(fs::file_modification_date(tmp / "f"), DateTime(2021, 3, 4, 5, 6, 7, 0));
+  EXPECT_TRUE(fs::file_modification_date(tmp / "missing").isUnknown());
+}
+
+TEST_F(FilesTest, MakeDirectoryCreatesMissingParentsAndAcceptsExistingFolders) {
+  std::filesystem::create_directories(tmp / "one");
+  EXPECT_TRUE(fs::make_directory(tmp / "one/two/three"));
+  EXPECT_TRUE(fs::is_directory(tmp / "one/two/three"));
+  EXPECT_TRUE(fs::make_directory(tmp / "one/two/three"));  // already there: still a success
+  EXPECT_TRUE(fs::make_directory(tmp / "trailing/"));
+
+  write_file(tmp / "file", "x");
+  EXPECT_FALSE(fs::make_directory(tmp / "file"));
+  EXPECT_FALSE(fs::make_directory(tmp / "file/below"));
+  EXPECT_FALSE(fs::make_directory(fs::Path()));
+}
+
+TEST_F(FilesTest, ItemsInDirectoryAppendsNamesOnly) {
+  write_file(tmp / "a", "");
+  std::filesystem::create_directories(tmp / "b");
+  std::vector<std::string> names{"kept"};
+  fs::items_in_directory(names, tmp.path());
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], "kept");
+  std::sort(names.begin() + 1, names.end());
+  EXPECT_EQ(names[1], "a");
+  EXPECT_EQ(names[2], "b");
+
+  fs::items_in_directory(names, tmp / "missing");
+  EXPECT_EQ(names.size(), 3u);
+}
+
+}  // namespace
