@@ -1,0 +1,325 @@
+#include "zip_file.h"
+
+#include <unzip.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "callback.h"
+#include "signature.h"
+#include "trash.h"
+
+namespace plg {
+
+namespace {
+
+constexpr size_t kChunk = 1024;
+constexpr size_t kNameBuffer = 2048;
+constexpr int kIgnoreCase = 2;  // minizip: compare names without regard to ASCII case
+constexpr uLong kUnixDirectoryBit = 0x40000000;
+
+// The first failing step of a walk; caught by the operation itself.
+struct StepFailed {
+    const char* text;
+};
+
+class Archive {
+public:
+    explicit Archive(const Path& path) : file_(unzOpen64(path.c_str())) {}
+    ~Archive() {
+        if (file_) unzClose(file_);
+    }
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+    explicit operator bool() const { return file_ != nullptr; }
+    unzFile get() const { return file_; }
+
+    // Information and raw name of the current member.
+    unz_file_info64 current(std::string& name) const {
+        unz_file_info64 info{};
+        char buffer[kNameBuffer + 1] = {};
+        if (unzGetCurrentFileInfo64(file_, &info, buffer, kNameBuffer, nullptr, 0, nullptr, 0) != UNZ_OK)
+            throw StepFailed{"Failed to get file info."};
+        name = buffer;
+        return info;
+    }
+    // False at the end of the list.
+    bool next() const {
+        int rc = unzGoToNextFile(file_);
+        if (rc == UNZ_END_OF_LIST_OF_FILE) return false;
+        if (rc != UNZ_OK) throw StepFailed{"Failed to go to next file."};
+        return true;
+    }
+    void first() const {
+        if (unzGoToFirstFile(file_) != UNZ_OK) throw StepFailed{"Failed to go to first file."};
+    }
+
+private:
+    unzFile file_;
+};
+
+// Open member data, closed on every path. close() reports a damaged member
+// (CRC mismatch), which the caller checks once it has read everything.
+class MemberData {
+public:
+    explicit MemberData(unzFile file) : file_(file) {
+        if (unzOpenCurrentFile(file_) != UNZ_OK) throw StepFailed{"Failed to open file."};
+        open_ = true;
+    }
+    ~MemberData() {
+        if (open_) unzCloseCurrentFile(file_);
+    }
+    MemberData(const MemberData&) = delete;
+    MemberData& operator=(const MemberData&) = delete;
+    int read(void* buffer, unsigned size) { return unzReadCurrentFile(file_, buffer, size); }
+    bool close() {
+        open_ = false;
+        return unzCloseCurrentFile(file_) == UNZ_OK;
+    }
+
+private:
+    unzFile file_;
+    bool open_ = false;
+};
+
+bool isLink(const unz_file_info64& info) { return ((info.external_fa >> 16) & 0xF000) == 0xA000; }
+
+bool isFolderMember(const std::string& name, const unz_file_info64& info) {
+    // The Unix directory bit, or the trailing separator that archivers on
+    // every system give folder entries; without the latter a folder entry of
+    // an archive made elsewhere would become an empty file and block its own
+    // members.
+    return (info.external_fa & kUnixDirectoryBit) || (!name.empty() && (name.back() == '/' || name.back() == '\\'));
+}
+
+std::string lastComponent(std::string memberName) {
+    for (char& c : memberName)
+        if (c == '\\') c = '/';
+    Path p(memberName);
+    const std::string& t = p.string();
+    auto cut = t.rfind('/');
+    if (cut == std::string::npos) return t;
+    return cut == 0 ? std::string() : t.substr(cut + 1);
+}
+
+std::vector<std::string> components(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : text) {
+        if (c == '/' || c == '\\') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    return parts;
+}
+
+// Reads the whole current member; throws on a read error, a short member or a
+// damaged one. Memory grows with the data that really arrives, not with the
+// size the archive claims.
+std::vector<uint8_t> readWhole(unzFile file, uint32_t expected) {
+    MemberData data(file);
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[64 * 1024];
+    while (bytes.size() < expected) {
+        unsigned want = static_cast<unsigned>(std::min<size_t>(sizeof chunk, expected - bytes.size()));
+        int n = data.read(chunk, want);
+        if (n < 0) throw StepFailed{"Failed to read file."};
+        if (n == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    if (bytes.size() != expected || !data.close()) throw StepFailed{"Failed to read file."};
+    return bytes;
+}
+
+// Copies the current member into a new file; a read, write or integrity
+// failure is a failure, so a truncated file never counts as extracted.
+void writeMember(unzFile file, const Path& target) {
+    MemberData data(file);
+    std::FILE* out = std::fopen(target.c_str(), "wb");
+    if (!out) throw StepFailed{"failed to open write file."};
+    char chunk[kChunk];
+    bool ok = true;
+    int n;
+    while ((n = data.read(chunk, sizeof chunk)) > 0)
+        if (std::fwrite(chunk, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) ok = false;
+    ok = (std::fclose(out) == 0) && ok && n == 0;
+    if (!ok || !data.close()) throw StepFailed{"failed to write file."};
+}
+
+}  // namespace
+
+bool isSafeMemberName(const std::string& name) {
+    if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return false;
+    for (const std::string& part : components(name))
+        if (part == "..") return false;
+    return true;
+}
+
+bool isSafeLinkTarget(const std::string& memberName, const std::string& linkTarget) {
+    if (linkTarget.empty() || linkTarget.front() == '/' || linkTarget.front() == '\\') return false;
+    // Depth of the link's own folder below the destination, then walk the target.
+    auto own = components(memberName);
+    long depth = 0;
+    for (size_t i = 0; i + 1 < own.size(); ++i)
+        if (!own[i].empty() && own[i] != ".") ++depth;
+    for (const std::string& part : components(linkTarget)) {
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+    }
+    return true;
+}
+
+bool ZipFile::exists() const { return plg::exists(absolutePath(path)); }
+
+std::vector<uint8_t> ZipFile::readMember(const std::string& name) const {
+    Archive archive(path);
+    if (!archive) return {};
+    try {
+        if (unzLocateFile(archive.get(), name.c_str(), kIgnoreCase) != UNZ_OK) throw StepFailed{"File does not exist."};
+        std::string found;
+        unz_file_info64 info = archive.current(found);
+        return readWhole(archive.get(), static_cast<uint32_t>(info.uncompressed_size));
+    } catch (const StepFailed&) {
+        return {};
+    }
+}
+
+std::string ZipFile::readManifest() const {
+    std::vector<uint8_t> bytes = readMember(kManifestName);
+    std::string text(bytes.begin(), bytes.end());
+    return text.substr(0, text.find('\0'));
+}
+
+Plg_Error ZipFile::getMemberContent(const std::string& name, void* buffer, uint32_t* size) const {
+    Archive archive(path);
+    if (!archive) return PLG_E_FILE_INVALID;
+    unz_file_info64 info{};
+    if (unzLocateFile(archive.get(), name.c_str(), kIgnoreCase) != UNZ_OK ||
+        unzGetCurrentFileInfo64(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return PLG_E_FILE_NOT_FOUND;
+    if (!size) return PLG_OK;
+    if (!buffer) {
+        *size = static_cast<uint32_t>(info.uncompressed_size);
+        return PLG_OK;
+    }
+    if (unzOpenCurrentFile(archive.get()) != UNZ_OK) return PLG_E_FILE_INVALID;
+    int n = unzReadCurrentFile(archive.get(), buffer, *size);
+    unzCloseCurrentFile(archive.get());
+    return n < 0 ? PLG_E_FAILED : PLG_OK;
+}
+
+bool ZipFile::extractAll(const Path& destination, const std::string& progressKey, double from, double to) const {
+    Archive archive(path);
+    if (!archive) return false;
+    try {
+        // Every name is checked before the old destination is touched, so a
+        // refused package leaves nothing of itself behind.
+        archive.first();
+        do {
+            std::string name;
+            unz_file_info64 info = archive.current(name);
+            if (name == kManifestName) continue;
+            if (!isSafeMemberName(name)) throw StepFailed{"unsafe member name."};
+            if (isLink(info)) {
+                std::vector<uint8_t> target = readWhole(archive.get(), static_cast<uint32_t>(info.uncompressed_size));
+                if (!isSafeLinkTarget(name, std::string(target.begin(), target.end())))
+                    throw StepFailed{"unsafe link member."};
+            }
+        } while (archive.next());
+
+        archive.first();
+        if (isDirectory(destination) && !removeDirectoryTree(destination)) throw StepFailed{"remove_directory"};
+        if (!isFile(destination) && !isDirectory(destination) && !makeDirectories(destination))
+            throw StepFailed{"Failed to create plugin directories."};
+
+        unz_global_info64 global{};
+        unzGetGlobalInfo64(archive.get(), &global);
+        const bool report = !progressKey.empty() && from >= 0 && to >= 0 && from < to && global.number_entry > 0;
+        uint64_t index = 0;
+        do {
+            std::string name;
+            unz_file_info64 info = archive.current(name);
+            if (name != kManifestName) {
+                std::string relative = name;
+                for (char& c : relative)
+                    if (c == '\\') c = '/';
+                Path target = join(destination, relative);
+                makeDirectories(parentOf(target));
+                if (isFolderMember(name, info)) {
+                    makeDirectories(target);
+                } else if (!isDirectory(target)) {
+                    writeMember(archive.get(), target);
+                }
+                if (report)
+                    notify(progressKey + ".extract", name,
+                           from + static_cast<double>(index + 1) * (to - from) / static_cast<double>(global.number_entry));
+            }
+            ++index;
+        } while (archive.next());
+        return true;
+    } catch (const StepFailed&) {
+        return false;
+    }
+}
+
+bool ZipFile::computeHash(HashData& hashData) const {
+    Archive archive(path);
+    if (!archive || !hashData.acquired()) return false;
+    try {
+        archive.first();
+        do {
+            std::string name;
+            archive.current(name);
+            MemberData data(archive.get());
+            if (lastComponent(name) != kSignatureName) {
+                char chunk[kChunk];
+                int n;
+                while ((n = data.read(chunk, sizeof chunk)) > 0)
+                    if (!hashData.update(chunk, static_cast<size_t>(n))) return false;
+                // A damaged member is not hashed as if it were whole.
+                if (n < 0 || !data.close()) return false;
+            }
+        } while (archive.next());
+    } catch (const StepFailed&) {
+        return false;
+    }
+    return hashData.finish();
+}
+
+Plg_Error ZipFile::validate() const {
+    const std::string& message = path.string();
+    notify("Plugin.validate", message, 0);
+    if (!exists()) {
+        notify("Plugin.validate.error.fileNotFound", message, -1);
+        return PLG_E_FILE_NOT_FOUND;
+    }
+    HashData hashData;
+    if (!computeHash(hashData)) {
+        notify("Plugin.validate.error.failedToGetHash", message, -1);
+        return PLG_E_FAILED;
+    }
+    notify("Plugin.validate", message, 0.4);
+    std::vector<uint8_t> signature = readMember(kSignatureName);
+    if (signature.empty()) {
+        notify("Plugin.validate.error.signatureFileNotFound", message, -1);
+        return PLG_E_SIGNATURE_MISSING;
+    }
+    notify("Plugin.validate", message, 0.6);
+    Plg_Error result = hashData.verify(signature);
+    if (result == PLG_E_SIGNATURE_INVALID)
+        notify("Plugin.validate.error.invalidSignature", message, -1);
+    else if (result != PLG_OK)
+        notify("Plugin.validate.error.failed", message, -1);
+    else
+        notify("Plugin.validate", message, 1);
+    return result;
+}
+
+}  // namespace plg

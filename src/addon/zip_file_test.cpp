@@ -1,0 +1,172 @@
+#include "zip_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "test_support.h"
+
+namespace plg {
+namespace {
+
+namespace stdfs = std::filesystem;
+using plgtest::Member;
+
+class ZipFileTest : public ::testing::Test {
+protected:
+    ZipFile package(const std::vector<Member>& members, const std::string& name = "p.zip") {
+        std::string path = dir / name;
+        EXPECT_TRUE(plgtest::writeZip(path, members));
+        return ZipFile(Path(path));
+    }
+    std::string dest() const { return dir / "reg/alpha"; }
+    plgtest::TempDir dir;
+};
+
+TEST_F(ZipFileTest, ExtractsEverythingButRootManifestWithProgress) {
+    ZipFile zip = package({{"manifest.json", "{}"},
+                           {"linux.x86_64/", "", plgtest::kUnixFolder},
+                           {"linux.x86_64/liba_x64.so", "library"},
+                           {".sign", "sig"}});
+    plgtest::Recorder recorder;
+    ASSERT_TRUE(zip.extractAll(Path(dest()), "Plugin.install", 0.1, 0.7));
+    EXPECT_FALSE(stdfs::exists(dest() + "/manifest.json"));
+    EXPECT_EQ(plgtest::readFile(dest() + "/linux.x86_64/liba_x64.so"), "library");
+    EXPECT_EQ(plgtest::readFile(dest() + "/.sign"), "sig");
+    ASSERT_EQ(recorder.all.size(), 3u);
+    const char* names[] = {"linux.x86_64/", "linux.x86_64/liba_x64.so", ".sign"};
+    const double progress[] = {0.4, 0.55, 0.7};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(recorder.all[i].key, "Plugin.install.extract");
+        EXPECT_EQ(recorder.all[i].message, names[i]);
+        EXPECT_NEAR(recorder.all[i].progress, progress[i], 1e-9);
+    }
+}
+
+TEST_F(ZipFileTest, OnlyTheExactRootManifestIsSkipped) {
+    ZipFile zip = package({{"sub/manifest.json", "inner"}, {"Manifest.json", "cased"}, {"manifest.json", "{}"}});
+    ASSERT_TRUE(zip.extractAll(Path(dest()), "", 0, 1));
+    EXPECT_EQ(plgtest::readFile(dest() + "/sub/manifest.json"), "inner");
+    EXPECT_EQ(plgtest::readFile(dest() + "/Manifest.json"), "cased");
+}
+
+TEST_F(ZipFileTest, RebuildsDestinationFromNothing) {
+    plgtest::writeFile(dest() + "/old/stale.so", "old");
+    ZipFile zip = package({{"new.txt", "new"}});
+    plgtest::Recorder recorder;
+    ASSERT_TRUE(zip.extractAll(Path(dest()), "Plugin.install", 0.5, 0.5));  // from == to: no reports
+    EXPECT_FALSE(stdfs::exists(dest() + "/old"));
+    EXPECT_EQ(plgtest::readFile(dest() + "/new.txt"), "new");
+    EXPECT_TRUE(recorder.all.empty());
+}
+
+TEST_F(ZipFileTest, FolderEntriesWithoutUnixBitStillBecomeFolders) {
+    ZipFile zip = package({{"data/", "", 0x10}, {"data/table.bin", "t", 0x20}});
+    ASSERT_TRUE(zip.extractAll(Path(dest()), "", 0, 1));
+    EXPECT_EQ(plgtest::readFile(dest() + "/data/table.bin"), "t");
+}
+
+TEST_F(ZipFileTest, DestinationThatIsAFileIsKeptAndExtractionFails) {
+    plgtest::writeFile(dest(), "a file");
+    ZipFile zip = package({{"a.txt", "a"}});
+    EXPECT_FALSE(zip.extractAll(Path(dest()), "", 0, 1));
+    EXPECT_EQ(plgtest::readFile(dest()), "a file");
+}
+
+TEST_F(ZipFileTest, RefusesMembersLeadingOutAndKeepsNothing) {
+    const std::vector<Member> hostile[] = {
+        {{"ok.txt", "x"}, {"../escaped.txt", "evil"}},
+        {{"ok.txt", "x"}, {"sub/../../escaped.txt", "evil"}},
+        {{"ok.txt", "x"}, {"sub\\..\\..\\escaped.txt", "evil"}},
+        {{"ok.txt", "x"}, {"/abs/escaped.txt", "evil"}},
+        {{"ok.txt", "x"}, {"link", "../../", plgtest::kUnixLink}, {"link/escaped.txt", "evil"}},
+        {{"ok.txt", "x"}, {"sub/link", "/etc", plgtest::kUnixLink}},
+    };
+    for (const auto& members : hostile) {
+        plgtest::writeFile(dest() + "/previous.so", "installed before");
+        ZipFile zip = package(members);
+        EXPECT_FALSE(zip.extractAll(Path(dest()), "Plugin.install", 0.1, 0.7)) << members[1].name;
+        EXPECT_FALSE(stdfs::exists(dir / "escaped.txt"));
+        EXPECT_FALSE(stdfs::exists(dir / "reg/escaped.txt"));
+        EXPECT_FALSE(stdfs::exists(dest() + "/ok.txt")) << members[1].name;
+        EXPECT_EQ(plgtest::readFile(dest() + "/previous.so"), "installed before");
+    }
+}
+
+TEST_F(ZipFileTest, LinksThatStayInsideAreWrittenAsPlainFiles) {
+    ZipFile zip = package({{"lib/libx.so.1", "code"}, {"lib/libx.so", "libx.so.1", plgtest::kUnixLink},
+                           {"lib/up", "../lib/libx.so.1", plgtest::kUnixLink}});
+    ASSERT_TRUE(zip.extractAll(Path(dest()), "", 0, 1));
+    EXPECT_FALSE(stdfs::is_symlink(dest() + "/lib/libx.so"));
+    EXPECT_EQ(plgtest::readFile(dest() + "/lib/libx.so"), "libx.so.1");
+}
+
+TEST(MemberNameTest, SafeNamesAndLinkTargets) {
+    EXPECT_TRUE(isSafeMemberName("a/b/c.txt"));
+    EXPECT_TRUE(isSafeMemberName("a/..b/c"));
+    EXPECT_TRUE(isSafeMemberName("./a"));
+    EXPECT_FALSE(isSafeMemberName(".."));
+    EXPECT_FALSE(isSafeMemberName("a/.."));
+    EXPECT_FALSE(isSafeMemberName("\\a"));
+    EXPECT_TRUE(isSafeLinkTarget("a/b/link", "../c"));
+    EXPECT_TRUE(isSafeLinkTarget("a/link", "../c"));
+    EXPECT_FALSE(isSafeLinkTarget("link", "../c"));
+    EXPECT_FALSE(isSafeLinkTarget("a/link", "b/../../../c"));
+    EXPECT_FALSE(isSafeLinkTarget("a/link", ""));
+}
+
+TEST_F(ZipFileTest, ReadsMembersByNameIgnoringCase) {
+    ZipFile zip = package({{"manifest.json", std::string("{\"n\":1}\0tail", 12)}, {"ten.bytes", "0123456789"}});
+    EXPECT_EQ(zip.readManifest(), "{\"n\":1}");
+    auto bytes = zip.readMember("MANIFEST.JSON");
+    EXPECT_EQ(bytes.size(), 12u);
+    EXPECT_TRUE(zip.readMember("absent").empty());
+    EXPECT_TRUE(zip.readMember(std::string(300, 'a')).empty());
+
+    uint32_t size = 0;
+    EXPECT_EQ(zip.getMemberContent("ten.bytes", nullptr, &size), PLG_OK);
+    EXPECT_EQ(size, 10u);
+    char buffer[4] = {};
+    size = 4;
+    EXPECT_EQ(zip.getMemberContent("ten.bytes", buffer, &size), PLG_OK);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(zip.getMemberContent("ten.bytes", buffer, nullptr), PLG_OK);
+    EXPECT_EQ(zip.getMemberContent("nine.bytes", nullptr, &size), PLG_E_FILE_NOT_FOUND);
+}
+
+TEST_F(ZipFileTest, NotAnArchive) {
+    plgtest::writeFile(dir / "plain.zip", "this is not a zip archive");
+    ZipFile zip{Path(dir / "plain.zip")};
+    EXPECT_TRUE(zip.exists());
+    EXPECT_EQ(zip.readManifest(), "");
+    uint32_t size = 0;
+    EXPECT_EQ(zip.getMemberContent("manifest.json", nullptr, &size), PLG_E_FILE_INVALID);
+    EXPECT_FALSE(zip.extractAll(Path(dest()), "", 0, 1));
+    EXPECT_FALSE(ZipFile(Path(dir / "none.zip")).exists());
+    EXPECT_EQ(package({{"other", "x"}}, "nomanifest.zip").readManifest(), "");
+}
+
+TEST_F(ZipFileTest, DamagedMemberIsNeverExtractedOrReadAsWhole) {
+    // Stored (not deflated) content can be altered in place; the CRC no longer matches.
+    std::string path = dir / "damaged.zip";
+    {
+        zipFile z = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+        zip_fileinfo info{};
+        zipOpenNewFileInZip64(z, "data.bin", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0);
+        zipWriteInFileInZip(z, "ORIGINAL-CONTENT", 16);
+        zipCloseFileInZip(z);
+        zipClose(z, nullptr);
+    }
+    std::string bytes = plgtest::readFile(path);
+    auto at = bytes.find("ORIGINAL-CONTENT");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'X';
+    plgtest::writeFile(path, bytes);
+    ZipFile zip{Path(path)};
+    EXPECT_TRUE(zip.readMember("data.bin").empty());
+    EXPECT_FALSE(zip.extractAll(Path(dest()), "", 0, 1));
+}
+
+}  // namespace
+}  // namespace plg

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <random>
+
+#include "iccwrap_test_util.h"
+
+namespace iccwrap {
+namespace {
+
+using Lifecycle = test::IccTest;
+
+TEST_F(Lifecycle, VersionIs1400) { EXPECT_EQ(IccWrapVersion(), 0x01040000u); }
+
+TEST_F(Lifecycle, HandlesCountUpAndAreNotReusedUntilAllClose) {
+  int32_t a = 0, b = 0, c = 0;
+  ASSERT_EQ(IccProfCreate(&a), IccProfSuccess);
+  ASSERT_EQ(IccProfCreate(&b), IccProfSuccess);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(IccProfClose(a), IccProfSuccess);
+  EXPECT_EQ(IccProfClose(a), IccProfErrBadHandle);
+  EXPECT_EQ(IccProfClose(0), IccProfErrBadHandle);
+  ASSERT_EQ(IccProfCreate(&c), IccProfSuccess);
+  EXPECT_EQ(c, 3);
+
+  EXPECT_EQ(IccProfAllClose(), IccProfSuccess);
+  uint32_t size;
+  EXPECT_EQ(IccProfGetSize(b, &size), IccProfErrBadHandle);
+  EXPECT_EQ(IccProfGetSize(c, &size), IccProfErrBadHandle);
+  ASSERT_EQ(IccProfCreate(&a), IccProfSuccess);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(IccProfCreate(nullptr), IccProfErrFailed);
+}
+
+TEST_F(Lifecycle, NullPointersComeBeforeTheHandle) {
+  EXPECT_EQ(IccProfGetSize(99, nullptr), IccProfErrFailed);
+  EXPECT_EQ(IccProfSave(99, nullptr), IccProfErrFailed);
+  EXPECT_EQ(IccProfSave(99, path("x.icc").c_str()), IccProfErrBadHandle);
+  char buf[4];
+  EXPECT_EQ(IccProfGetBytes(99, nullptr, 4), IccProfErrBadHandle);  // the handle first here
+  EXPECT_EQ(IccProfGetBytes(99, buf, 4), IccProfErrBadHandle);
+  EXPECT_EQ(IccProfGetBytes(create(), nullptr, 4), IccProfErrFailed);
+  int32_t h;
+  EXPECT_EQ(IccProfOpen(nullptr, &h), IccProfErrFailed);
+  EXPECT_EQ(IccProfOpen(path("x.icc").c_str(), nullptr), IccProfErrFailed);
+}
+
+TEST_F(Lifecycle, SizeIsTheLastWrittenSizeAndBytesEqualTheFile) {
+  int32_t h = create();
+  uint32_t size = 99;
+  ASSERT_EQ(IccProfGetSize(h, &size), IccProfSuccess);
+  EXPECT_EQ(size, 0u);
+  ASSERT_EQ(IccProfV2SetDESCtag(h, "sized"), IccProfSuccess);
+  ASSERT_EQ(IccProfSave(h, path("p.icc").c_str()), IccProfSuccess);
+  const auto file = readAll(path("p.icc"));
+  ASSERT_EQ(IccProfGetSize(h, &size), IccProfSuccess);
+  EXPECT_EQ(size, file.size());
+
+  // One byte short: nothing is written, not even inside the buffer.
+  std::vector<uint8_t> buf(size + 8, 0xAB);
+  EXPECT_EQ(IccProfGetBytes(h, buf.data(), int32_t(size - 1)), IccProfErrFailed);
+  EXPECT_EQ(buf, std::vector<uint8_t>(size + 8, 0xAB));
+  EXPECT_EQ(IccProfGetBytes(h, buf.data(), 0), IccProfErrFailed);
+  EXPECT_EQ(IccProfGetBytes(h, buf.data(), -5), IccProfErrFailed);
+
+  ASSERT_EQ(IccProfGetBytes(h, buf.data(), int32_t(size)), IccProfSuccess);
+  EXPECT_TRUE(std::equal(file.begin(), file.end(), buf.begin()));
+  EXPECT_EQ(buf[size], 0xAB);
+}
+
+TEST_F(Lifecycle, OpenAndBytesRoundTrip) {
+  int32_t h = create();
+  ASSERT_EQ(IccProfV2SetDESCtag(h, "round trip"), IccProfSuccess);
+  ASSERT_EQ(IccProfSave(h, path("p.icc").c_str()), IccProfSuccess);
+  const auto file = readAll(path("p.icc"));
+
+  int32_t opened = 0, fromBytes = 0;
+  ASSERT_EQ(IccProfOpen(path("p.icc").c_str(), &opened), IccProfSuccess);
+  ASSERT_EQ(IccProfCreateWithBytes(file.data(), uint32_t(file.size()), &fromBytes), IccProfSuccess);
+  for (int32_t other : {opened, fromBytes}) {
+    char text[64] = {};
+    ASSERT_EQ(IccProfV2GetDESCtag(other, text), IccProfSuccess);
+    EXPECT_STREQ(text, "round trip");
+    uint32_t size = 0;
+    IccProfGetSize(other, &size);
+    EXPECT_EQ(size, file.size());
+    EXPECT_EQ(bytesOf(other), file);
+  }
+}
+
+TEST_F(Lifecycle, ForeignBytesLeaveAnOpenEmptyHandle) {
+  std::mt19937 rng(7);
+  std::vector<uint8_t> noise(4096);
+  for (auto& b : noise) b = uint8_t(rng());
+  int32_t h = 0;
+  EXPECT_EQ(IccProfCreateWithBytes(noise.data(), uint32_t(noise.size()), &h), IccProfErrFailed);
+  EXPECT_EQ(h, 1);
+  uint32_t magic = 1, count = 1;
+  EXPECT_EQ(IccProfGetMagic(h, &magic), IccProfSuccess);
+  EXPECT_EQ(magic, 0u);
+  EXPECT_EQ(IccProfGetNumTag(h, &count), IccProfSuccess);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(IccProfClose(h), IccProfSuccess);
+
+  int32_t h2 = 0;
+  EXPECT_EQ(IccProfCreateWithBytes(nullptr, 10, &h2), IccProfErrFailed);
+  EXPECT_EQ(h2, 2);  // registered before the bytes are looked at, default header
+  EXPECT_EQ(IccProfGetMagic(h2, &magic), IccProfSuccess);
+  EXPECT_EQ(magic, 0x61637370u);
+  EXPECT_EQ(IccProfCreateWithBytes(noise.data(), 10, nullptr), IccProfErrFailed);
+}
+
+TEST_F(Lifecycle, OpenRefusesWhatIsNotAProfileWithoutAHandle) {
+  writeAll(path("junk.icc"), std::vector<uint8_t>(300, 0x41));
+  writeAll(path("empty.icc"), {});
+  int32_t h = 0;
+  EXPECT_EQ(IccProfOpen(path("junk.icc").c_str(), &h), IccProfErrFailed);
+  EXPECT_EQ(IccProfOpen(path("empty.icc").c_str(), &h), IccProfErrFailed);
+  EXPECT_EQ(IccProfOpen(path("missing.icc").c_str(), &h), IccProfErrFailed);
+  EXPECT_EQ(IccProfOpen(dir_.c_str(), &h), IccProfErrFailed);
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(create(), 1);  // no handle was used up
+}
+
+TEST_F(Lifecycle, Utf8PathsOpenAndSave) {
+  const std::string p = path("Profil \xC3\xA9t\xC3\xA9 \xE6\x97\xA5.icc");
+  int32_t h = create(), opened = 0;
+  ASSERT_EQ(IccProfSaveUTF8(h, p.c_str()), IccProfSuccess);
+  ASSERT_EQ(IccProfOpenUTF8(p.c_str(), &opened), IccProfSuccess);
+  EXPECT_EQ(bytesOf(opened), readAll(p));
+}
+
+TEST_F(Lifecycle, FailedSaveLeavesTheOldFileAndNoLitter) {
+  int32_t h = create();
+  ASSERT_EQ(IccProfSave(h, path("p.icc").c_str()), IccProfSuccess);
+  const auto before = readAll(path("p.icc"));
+  chmod(path("p.icc").c_str(), 0640);
+  IccProfV2SetDESCtag(h, "changed");
+  ASSERT_EQ(IccProfSave(h, path("p.icc").c_str()), IccProfSuccess);
+  struct stat st{};
+  stat(path("p.icc").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // a replaced file keeps its mode
+
+  EXPECT_EQ(IccProfSave(h, path("no/such/dir/p.icc").c_str()), IccProfErrFailed);
+  EXPECT_EQ(IccProfSave(h, ""), IccProfErrFailed);
+  size_t files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir_)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
+  EXPECT_NE(readAll(path("p.icc")), before);
+}
+
+}  // namespace
+}  // namespace iccwrap

@@ -1,0 +1,175 @@
+#include "command_file_watcher.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "inkprint/inkprint.h"
+#include "inkprint_logger.h"
+#include "test_support.h"
+
+namespace {
+
+using inkprint_test::count;
+using inkprint_test::eventually;
+using inkprint_test::lines;
+using inkprint_test::readText;
+using inkprint_test::TempDir;
+using inkprint_test::writeText;
+namespace fs = std::filesystem;
+
+const std::string kKey = "6F1D3A7E-2B94-4C58-9E03-D7A1C4B862F0";
+
+// A writing logger on a temporary folder, with real inotify watching.
+class CommandFiles : public testing::Test {
+protected:
+    TempDir dir;
+    Inkprint logger{dir.path(), ""};
+
+    std::string log() { return readText(dir / "inkprint-0.log"); }
+    bool levelBecomes(int level) {
+        return eventually([&] { return logger.outputLevel() == level; });
+    }
+    // Commands are handled in order: once this one is applied, every earlier
+    // addition has been handled.
+    void barrier(int level) {
+        fs::remove(dir / "set_level");
+        writeText(dir / "set_level", std::to_string(level));
+        ASSERT_TRUE(levelBecomes(level));
+    }
+    void logEachLevel() {
+        for (int level = 0; level <= 6; ++level)
+            inkprint_log(&logger, "m", level, ("probe" + std::to_string(level)).c_str());
+        inkprint_sync(&logger);
+    }
+};
+
+TEST(CommandText, LeadingInteger) {
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {{"5", 5}, {"  9\n", 9}, {"+4x", 4}, {"-2", -2}, {"abc", 0}, {"", 0}, {"99999999999", 2147483647}};
+    for (const Case& c : cases) EXPECT_EQ(inkprint::leadingInteger(c.text), c.value) << c.text;
+}
+
+TEST_F(CommandFiles, SetLevelChangesWhatIsWritten) {
+    writeText(dir / "set_level", "5\n");
+    ASSERT_TRUE(levelBecomes(5));
+    logEachLevel();
+    const std::string text = log();
+    EXPECT_EQ(text.find("msg:probe4"), std::string::npos);
+    EXPECT_NE(text.find("msg:probe5"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "set_level"));  // never removed
+
+    barrier(9);  // no upper bound
+    logEachLevel();
+    EXPECT_EQ(count(log(), "msg:probe6"), 1u);  // only from before
+}
+
+TEST_F(CommandFiles, SetLevelWithoutANumberOnlyLogsIt) {
+    for (const char* content : {"0", "abc"}) {
+        fs::remove(dir / "set_level");
+        writeText(dir / "set_level", content);
+        EXPECT_TRUE(eventually([&] { return log().find(std::string("msg:set_level ") + content) != std::string::npos; }))
+            << content;
+        EXPECT_EQ(logger.outputLevel(), 3);
+    }
+}
+
+TEST_F(CommandFiles, UnlockKeyInSetLevelReachesCore) {
+    writeText(dir / "set_level", kKey);
+    ASSERT_TRUE(levelBecomes(0));
+    logEachLevel();
+    const std::string text = log();
+    EXPECT_NE(text.find("_m:inkprint2\tmsg:unlock core level output"), std::string::npos);
+    EXPECT_NE(text.find("_l:core \t_th:"), std::string::npos);
+}
+
+TEST_F(CommandFiles, UnlockKeyFileOnlyLogs) {
+    writeText(dir / kKey, "");
+    EXPECT_TRUE(eventually([&] { return log().find("msg:Unlock Core Level") != std::string::npos; }));
+    EXPECT_EQ(logger.outputLevel(), 3);
+}
+
+TEST_F(CommandFiles, GetAllLogsCopiesThePoolAtTheAskedLevel) {
+    struct Case {
+        std::string content;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {"", {"probe3", "probe6"}, {"probe2", "probe1", "probe0"}},
+        {"1", {"probe1", "probe2"}, {"probe0"}},
+        {kKey, {"probe0", "probe1"}, {}},
+    };
+    logEachLevel();
+    for (const Case& c : cases) {
+        fs::remove(dir / "get_all_logs");
+        writeText(dir / "get_all_logs", c.content);
+        ASSERT_TRUE(eventually([&] { return readText(dir / "get_all_logs").find("probe3") != std::string::npos; }))
+            << c.content;
+        const std::string copy = readText(dir / "get_all_logs");
+        for (const auto& p : c.present) EXPECT_NE(copy.find("msg:" + p), std::string::npos) << c.content << p;
+        for (const auto& a : c.absent) EXPECT_EQ(copy.find("msg:" + a), std::string::npos) << c.content << a;
+        EXPECT_LT(copy.find("probe3"), copy.find("probe6"));  // oldest first
+    }
+}
+
+TEST_F(CommandFiles, OnlyAdditionsOfExactNamesInTheFolderCount) {
+    writeText(dir / "SET_LEVEL", "5");
+    fs::create_directory(dir / "sub");
+    writeText(dir / "sub/set_level", "6");
+    barrier(4);
+    // Rewriting the existing file is no addition.
+    writeText(dir / "set_level", "2");
+    // Renaming another file to the name is.
+    writeText(dir / "staged", "1");
+    barrier(4);  // (re-created: a fresh addition)
+    EXPECT_EQ(logger.outputLevel(), 4);
+    fs::remove(dir / "set_level");
+    fs::rename(dir / "staged", dir / "set_level");
+    EXPECT_TRUE(levelBecomes(1));
+    const std::string text = log();
+    EXPECT_EQ(text.find("set_level 5"), std::string::npos);
+    EXPECT_EQ(text.find("set_level 6"), std::string::npos);
+    EXPECT_EQ(text.find("set_level 2"), std::string::npos);
+}
+
+TEST_F(CommandFiles, PlantedLinkCannotRedirectTheCopy) {
+    logEachLevel();
+    writeText(dir / "precious.txt", "keep me");
+    fs::create_symlink(dir / "precious.txt", dir / "get_all_logs");
+    barrier(4);
+    EXPECT_EQ(readText(dir / "precious.txt"), "keep me");
+    EXPECT_TRUE(fs::is_symlink(dir / "get_all_logs"));
+}
+
+TEST(CommandFileSetting, UnlockKeyComesFromTheEnvironment) {
+    TempDir dir;
+    setenv("INKPRINT_UNLOCK_KEY", "my-own-key", 1);
+    Inkprint logger(dir.path(), "");
+    unsetenv("INKPRINT_UNLOCK_KEY");
+    EXPECT_EQ(logger.unlockKey(), "my-own-key");
+    // The built-in key no longer unlocks: it is read as the number it starts with.
+    writeText(dir / "set_level", kKey);
+    ASSERT_TRUE(eventually([&] { return logger.outputLevel() == 6; }));
+    fs::remove(dir / "set_level");
+    writeText(dir / "set_level", "my-own-key");
+    EXPECT_TRUE(eventually([&] { return logger.outputLevel() == 0; }));
+}
+
+TEST(CommandFileWatcher, StartsOnlyOnAFolderAndStopsAtOnce) {
+    struct Observer : inkprint::ICommandFileObserver {
+        void onCommandFile(int, const std::string&, const std::string&) override {}
+    } observer;
+    TempDir dir;
+    inkprint::CommandFileWatcher w(kKey);
+    EXPECT_FALSE(w.start(dir / "missing", &observer));
+    EXPECT_FALSE(w.watching());
+    EXPECT_TRUE(w.start(dir.path(), &observer));
+    EXPECT_TRUE(w.watching());
+    EXPECT_TRUE(w.stop());  // a blocked wait is woken, not timed out
+    EXPECT_FALSE(w.watching());
+    EXPECT_TRUE(w.start(dir.path(), &observer));  // can start again
+}
+
+}  // namespace
