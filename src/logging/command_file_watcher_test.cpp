@@ -7,16 +7,16 @@
 
 #include "inkprint/inkprint.h"
 #include "inkprint_logger.h"
-#include "test_support.h"
+#include <twtest/twtest.h>
 
 namespace {
 
-using inkprint_test::count;
-using inkprint_test::eventually;
-using inkprint_test::lines;
-using inkprint_test::readText;
-using inkprint_test::TempDir;
-using inkprint_test::writeText;
+using twtest::count;
+using twtest::eventually;
+using twtest::lines;
+using twtest::read_file;
+using twtest::TempDir;
+using twtest::write_file;
 namespace fs = std::filesystem;
 
 const std::string kKey = "6F1D3A7E-2B94-4C58-9E03-D7A1C4B862F0";
@@ -27,7 +27,7 @@ protected:
     TempDir dir;
     Inkprint logger{dir.path(), ""};
 
-    std::string log() { return readText(dir / "inkprint-0.log"); }
+    std::string log() { return read_file(dir / "inkprint-0.log"); }
     bool levelBecomes(int level) {
         return eventually([&] { return logger.outputLevel() == level; });
     }
@@ -35,7 +35,7 @@ protected:
     // addition has been handled.
     void barrier(int level) {
         fs::remove(dir / "set_level");
-        writeText(dir / "set_level", std::to_string(level));
+        write_file(dir / "set_level", std::to_string(level));
         ASSERT_TRUE(levelBecomes(level));
     }
     void logEachLevel() {
@@ -54,7 +54,7 @@ TEST(CommandText, LeadingInteger) {
 }
 
 TEST_F(CommandFiles, SetLevelChangesWhatIsWritten) {
-    writeText(dir / "set_level", "5\n");
+    write_file(dir / "set_level", "5\n");
     ASSERT_TRUE(levelBecomes(5));
     logEachLevel();
     const std::string text = log();
@@ -70,7 +70,7 @@ TEST_F(CommandFiles, SetLevelChangesWhatIsWritten) {
 TEST_F(CommandFiles, SetLevelWithoutANumberOnlyLogsIt) {
     for (const char* content : {"0", "abc"}) {
         fs::remove(dir / "set_level");
-        writeText(dir / "set_level", content);
+        write_file(dir / "set_level", content);
         EXPECT_TRUE(eventually([&] { return log().find(std::string("msg:set_level ") + content) != std::string::npos; }))
             << content;
         EXPECT_EQ(logger.outputLevel(), 3);
@@ -78,7 +78,7 @@ TEST_F(CommandFiles, SetLevelWithoutANumberOnlyLogsIt) {
 }
 
 TEST_F(CommandFiles, UnlockKeyInSetLevelReachesCore) {
-    writeText(dir / "set_level", kKey);
+    write_file(dir / "set_level", kKey);
     ASSERT_TRUE(levelBecomes(0));
     logEachLevel();
     const std::string text = log();
@@ -87,7 +87,7 @@ TEST_F(CommandFiles, UnlockKeyInSetLevelReachesCore) {
 }
 
 TEST_F(CommandFiles, UnlockKeyFileOnlyLogs) {
-    writeText(dir / kKey, "");
+    write_file(dir / kKey, "");
     EXPECT_TRUE(eventually([&] { return log().find("msg:Unlock Core Level") != std::string::npos; }));
     EXPECT_EQ(logger.outputLevel(), 3);
 }
@@ -104,10 +104,10 @@ TEST_F(CommandFiles, GetAllLogsCopiesThePoolAtTheAskedLevel) {
     logEachLevel();
     for (const Case& c : cases) {
         fs::remove(dir / "get_all_logs");
-        writeText(dir / "get_all_logs", c.content);
-        ASSERT_TRUE(eventually([&] { return readText(dir / "get_all_logs").find("probe3") != std::string::npos; }))
+        write_file(dir / "get_all_logs", c.content);
+        ASSERT_TRUE(eventually([&] { return read_file(dir / "get_all_logs").find("probe3") != std::string::npos; }))
             << c.content;
-        const std::string copy = readText(dir / "get_all_logs");
+        const std::string copy = read_file(dir / "get_all_logs");
         for (const auto& p : c.present) EXPECT_NE(copy.find("msg:" + p), std::string::npos) << c.content << p;
         for (const auto& a : c.absent) EXPECT_EQ(copy.find("msg:" + a), std::string::npos) << c.content << a;
         EXPECT_LT(copy.find("probe3"), copy.find("probe6"));  // oldest first
@@ -115,14 +115,14 @@ TEST_F(CommandFiles, GetAllLogsCopiesThePoolAtTheAskedLevel) {
 }
 
 TEST_F(CommandFiles, OnlyAdditionsOfExactNamesInTheFolderCount) {
-    writeText(dir / "SET_LEVEL", "5");
+    write_file(dir / "SET_LEVEL", "5");
     fs::create_directory(dir / "sub");
-    writeText(dir / "sub/set_level", "6");
+    write_file(dir / "sub/set_level", "6");
     barrier(4);
     // Rewriting the existing file is no addition.
-    writeText(dir / "set_level", "2");
+    write_file(dir / "set_level", "2");
     // Renaming another file to the name is.
-    writeText(dir / "staged", "1");
+    write_file(dir / "staged", "1");
     barrier(4);  // (re-created: a fresh addition)
     EXPECT_EQ(logger.outputLevel(), 4);
     fs::remove(dir / "set_level");
@@ -136,10 +136,10 @@ TEST_F(CommandFiles, OnlyAdditionsOfExactNamesInTheFolderCount) {
 
 TEST_F(CommandFiles, PlantedLinkCannotRedirectTheCopy) {
     logEachLevel();
-    writeText(dir / "precious.txt", "keep me");
+    write_file(dir / "precious.txt", "keep me");
     fs::create_symlink(dir / "precious.txt", dir / "get_all_logs");
     barrier(4);
-    EXPECT_EQ(readText(dir / "precious.txt"), "keep me");
+    EXPECT_EQ(read_file(dir / "precious.txt"), "keep me");
     EXPECT_TRUE(fs::is_symlink(dir / "get_all_logs"));
 }
 
@@ -150,10 +150,10 @@ TEST(CommandFileSetting, UnlockKeyComesFromTheEnvironment) {
     unsetenv("INKPRINT_UNLOCK_KEY");
     EXPECT_EQ(logger.unlockKey(), "my-own-key");
     // The built-in key no longer unlocks: it is read as the number it starts with.
-    writeText(dir / "set_level", kKey);
+    write_file(dir / "set_level", kKey);
     ASSERT_TRUE(eventually([&] { return logger.outputLevel() == 6; }));
     fs::remove(dir / "set_level");
-    writeText(dir / "set_level", "my-own-key");
+    write_file(dir / "set_level", "my-own-key");
     EXPECT_TRUE(eventually([&] { return logger.outputLevel() == 0; }));
 }
 

@@ -9,16 +9,16 @@
 #include <thread>
 
 #include "inkprint/inkprint.h"
-#include "test_support.h"
+#include <twtest/twtest.h>
 
 namespace {
 
-using inkprint_test::count;
-using inkprint_test::eventually;
-using inkprint_test::lines;
-using inkprint_test::readText;
-using inkprint_test::TempDir;
-using inkprint_test::writeText;
+using twtest::count;
+using twtest::eventually;
+using twtest::lines;
+using twtest::read_file;
+using twtest::TempDir;
+using twtest::write_file;
 namespace fs = std::filesystem;
 
 // A created logger released at the end of the test.
@@ -28,7 +28,7 @@ struct Created {
     ~Created() { inkprint_release(logger); }
 };
 
-bool fileHas(const std::string& path, const std::string& text) { return readText(path).find(text) != std::string::npos; }
+bool fileHas(const std::string& path, const std::string& text) { return read_file(path).find(text) != std::string::npos; }
 
 TEST(Logger, CreateWritesFormattedLinesWithDefaultStem) {
     TempDir dir;
@@ -37,7 +37,7 @@ TEST(Logger, CreateWritesFormattedLinesWithDefaultStem) {
         inkprint_log(c.logger, "Pepper", INKPRINT_LEVEL_INFO, "started");
         EXPECT_TRUE(eventually([&] { return fileHas(dir / "inkprint-0.log", "msg:started"); }));
     }
-    const auto all = lines(readText(dir / "inkprint-0.log"));
+    const auto all = lines(read_file(dir / "inkprint-0.log"));
     ASSERT_EQ(all.size(), 2u);
     char tid[16];
     std::snprintf(tid, sizeof tid, "0x%08X", mtk_thread_get_current_thread_id());
@@ -78,7 +78,7 @@ TEST(Logger, OutputLevelDecidesWhatIsWritten) {
         for (int level = 0; level <= 6; ++level)
             inkprint_log(l.logger, "m", level, ("level" + std::to_string(level)).c_str());
         inkprint_sync(l.logger);
-        const std::string text = readText(dir / "inkprint-0.log");
+        const std::string text = read_file(dir / "inkprint-0.log");
         for (int level = 0; level <= 6; ++level) {
             const bool expected = std::find(c.written.begin(), c.written.end(), level) != c.written.end();
             EXPECT_EQ(text.find("msg:level" + std::to_string(level)) != std::string::npos, expected)
@@ -94,7 +94,7 @@ TEST(Logger, FormattedMessagesUpToFiveBuffers) {
     inkprint_logf(l.logger, "m", 3, "%s", std::string(5000, 'b').c_str());
     inkprint_logf(l.logger, "m", 3, "n=%d %s", 42, "ok");
     inkprint_sync(l.logger);
-    const auto all = lines(readText(dir / "inkprint-0.log"));
+    const auto all = lines(read_file(dir / "inkprint-0.log"));
     ASSERT_EQ(all.size(), 3u);
     EXPECT_NE(all[0].find("\tmsg:" + std::string(4000, 'a')), std::string::npos);
     EXPECT_EQ(all[1].substr(all[1].size() - 5), "\tmsg:");
@@ -117,7 +117,7 @@ TEST(Logger, MovingTheOutputWritesNoLineTwice) {
     inkprint_set_output_dir(l.logger, b.path().c_str(), "other");
     inkprint_log(l.logger, "m", 3, "after");
     EXPECT_TRUE(eventually([&] { return fileHas(b / "other-0.log", "msg:after"); }));
-    const std::string first = readText(a / "app-0.log"), second = readText(b / "other-0.log");
+    const std::string first = read_file(a / "app-0.log"), second = read_file(b / "other-0.log");
     EXPECT_EQ(count(first + second, "msg:before"), 1u);
     EXPECT_EQ(count(first + second, "msg:pending"), 1u);
     EXPECT_EQ(count(first, "msg:after"), 0u);
@@ -141,7 +141,7 @@ TEST(Logger, SwitchingRotationWritesNoLineTwice) {
     std::string all;
     std::size_t dated = 0;
     for (const auto& e : fs::directory_iterator(dir.path())) {
-        all += readText(e.path().string());
+        all += read_file(e.path().string());
         dated += inkprint::isDatedFileName(e.path().filename().string(), "inkprint");
     }
     EXPECT_EQ(dated, 1u);
@@ -155,7 +155,7 @@ TEST(Logger, ReleaseWritesEveryPooledRecord) {
     Inkprint* l = inkprint_create(dir.path().c_str(), "");
     for (int i = 0; i < 1000; ++i) inkprint_logf(l, "m", 3, "record %d", i);
     inkprint_release(l);
-    const auto all = lines(readText(dir / "inkprint-0.log"));
+    const auto all = lines(read_file(dir / "inkprint-0.log"));
     ASSERT_EQ(all.size(), 1000u);
     EXPECT_NE(all.back().find("msg:record 999"), std::string::npos);
 }
@@ -177,7 +177,7 @@ TEST(Logger, OverflowBeforeTheFirstPassKeepsTheNewestRing) {
     for (int i = 0; i < 25; ++i) inkprint_logf(l.logger, "m", 3, "r%d", i);
     inkprint_set_output_dir(l.logger, dir.path().c_str(), nullptr);
     inkprint_sync(l.logger);
-    const auto all = lines(readText(dir / "inkprint-0.log"));
+    const auto all = lines(read_file(dir / "inkprint-0.log"));
     ASSERT_EQ(all.size(), 10u);
     EXPECT_NE(all.front().find("msg:r15"), std::string::npos);
     EXPECT_NE(all.back().find("msg:r24"), std::string::npos);
@@ -193,9 +193,9 @@ TEST(Logger, OutputAllLogs) {
     EXPECT_FALSE(fs::exists(dir / "zero.txt"));
     EXPECT_EQ(inkprint_output_all_logs(l.logger, 1, nullptr), 0);
 
-    writeText(dir / "all.txt", "old content that is replaced\n");
+    write_file(dir / "all.txt", "old content that is replaced\n");
     ASSERT_EQ(inkprint_output_all_logs(l.logger, 1, (dir / "all.txt").c_str()), 1);
-    const auto all = lines(readText(dir / "all.txt"));
+    const auto all = lines(read_file(dir / "all.txt"));
     ASSERT_EQ(all.size(), 2u);
     EXPECT_NE(all[0].find("msg:trace"), std::string::npos);
     EXPECT_NE(all[1].find("msg:warn"), std::string::npos);
@@ -204,10 +204,10 @@ TEST(Logger, OutputAllLogs) {
 
     EXPECT_EQ(inkprint_output_all_logs(l.logger, 1, (dir / "missing/all.txt").c_str()), 0);
     EXPECT_EQ(inkprint_output_all_logs(l.logger, 1, "/dev/full"), 0);  // disk full
-    writeText(dir / "precious.txt", "keep me");
+    write_file(dir / "precious.txt", "keep me");
     fs::create_symlink(dir / "precious.txt", dir / "link.txt");
     EXPECT_EQ(inkprint_output_all_logs(l.logger, 1, (dir / "link.txt").c_str()), 0);
-    EXPECT_EQ(readText(dir / "precious.txt"), "keep me");
+    EXPECT_EQ(read_file(dir / "precious.txt"), "keep me");
 }
 
 TEST(Logger, MissingFolderPoolsWithoutWriting) {
@@ -246,7 +246,7 @@ TEST(Logger, WriteFailuresLoseThatPassOnlyAndDoNotStick) {
     sigaction(SIGXFSZ, &old, nullptr);
     inkprint_log(l.logger, "m", 3, "after");
     inkprint_sync(l.logger);
-    const std::string text = readText(dir / "inkprint-0.log");
+    const std::string text = read_file(dir / "inkprint-0.log");
     EXPECT_TRUE(fileHas(dir / "inkprint-0.log", "msg:first"));
     EXPECT_EQ(text.find("msg:lost"), std::string::npos);
     EXPECT_NE(text.find("msg:after"), std::string::npos);
@@ -285,7 +285,7 @@ TEST(DefaultLogger, SharedPooledAndResumable) {
     inkprint_set_output_dir(d, b.path().c_str(), nullptr);
     inkprint_log(d, "m", 3, "resumed");
     EXPECT_TRUE(eventually([&] { return fileHas(b / "inkprint-0.log", "msg:resumed"); }));
-    EXPECT_EQ(count(readText(a / "inkprint-0.log") + readText(b / "inkprint-0.log"), "msg:while stopped"), 1u);
+    EXPECT_EQ(count(read_file(a / "inkprint-0.log") + read_file(b / "inkprint-0.log"), "msg:while stopped"), 1u);
     inkprint_set_output_dir(d, "", nullptr);  // leave the default logger idle
     inkprint_release(d);
 }
@@ -301,7 +301,7 @@ TEST(Logger, ManyThreadsLoseNothingWithinTheRing) {
         });
     for (auto& th : threads) th.join();
     inkprint_sync(l.logger);
-    const std::string text = readText(dir / "inkprint-0.log");
+    const std::string text = read_file(dir / "inkprint-0.log");
     EXPECT_EQ(lines(text).size(), static_cast<std::size_t>(kThreads * kEach));
     EXPECT_EQ(count(text, "msg:t7-999\n"), 1u);
 }

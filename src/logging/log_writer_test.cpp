@@ -6,13 +6,13 @@
 #include <cstring>
 #include <filesystem>
 
-#include "test_support.h"
+#include <twtest/twtest.h>
 
 namespace {
 
-using inkprint_test::readText;
-using inkprint_test::TempDir;
-using inkprint_test::writeText;
+using twtest::read_file;
+using twtest::TempDir;
+using twtest::write_file;
 namespace fs = std::filesystem;
 
 // Fixes the local time text for the scope (tool kit stub).
@@ -47,11 +47,11 @@ TEST(SizeWriter, RotatesAfterAPassReachesTheLimit) {
         logAt(pool, kDay1, 3, messageFor(150) .replace(0, 1, std::to_string(pass)));
         w.write(pool, 3);
         EXPECT_EQ(fs::file_size(dir / "app-0.log"), 0u) << pass;
-        EXPECT_EQ(readText(dir / "app-1.log").size(), 150u);
-        EXPECT_EQ(readText(dir / "app-1.log")[62], '0' + pass) << "newest pass in file 1";
+        EXPECT_EQ(read_file(dir / "app-1.log").size(), 150u);
+        EXPECT_EQ(read_file(dir / "app-1.log")[62], '0' + pass) << "newest pass in file 1";
     }
     EXPECT_FALSE(fs::exists(dir / "app-5.log"));
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(readText(dir / ("app-" + std::to_string(k) + ".log"))[62], '0' + (6 - k));
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(read_file(dir / ("app-" + std::to_string(k) + ".log"))[62], '0' + (6 - k));
 }
 
 TEST(SizeWriter, LimitsAndFileCounts) {
@@ -70,7 +70,7 @@ TEST(SizeWriter, LimitsAndFileCounts) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        if (c.existing) writeText(dir / "inkprint-0.log", std::string(c.existing, 'o'));
+        if (c.existing) write_file(dir / "inkprint-0.log", std::string(c.existing, 'o'));
         LogRecordPool pool;
         inkprint::LogWriterImplSize w(dir.path(), "");
         ASSERT_TRUE(w.open()) << c.what;
@@ -90,14 +90,14 @@ TEST(SizeWriter, LimitsAndFileCounts) {
 
 TEST(SizeWriter, NeverWritesThroughAPlantedLink) {
     TempDir dir;
-    writeText(dir / "precious.txt", "keep me");
+    write_file(dir / "precious.txt", "keep me");
     fs::create_symlink(dir / "precious.txt", dir / "inkprint-0.log");
     LogRecordPool pool;
     inkprint::LogWriterImplSize w(dir.path(), "");
     EXPECT_FALSE(w.open());
     logAt(pool, kDay1, 3, "hello");
     w.write(pool, 3);
-    EXPECT_EQ(readText(dir / "precious.txt"), "keep me");
+    EXPECT_EQ(read_file(dir / "precious.txt"), "keep me");
     EXPECT_TRUE(fs::is_symlink(dir / "inkprint-0.log"));
 }
 
@@ -121,9 +121,9 @@ TEST(DateWriter, RecordsGoToTheFileOfTheirDay) {
     w.write(pool, 3);
     logAt(pool, "20210716T000000.050+0900", 3, "early");
     w.write(pool, 3);
-    EXPECT_NE(readText(dir / "app-20210715.log").find("msg:late"), std::string::npos);
-    EXPECT_EQ(readText(dir / "app-20210715.log").find("early"), std::string::npos);
-    EXPECT_NE(readText(dir / "app-20210716.log").find("msg:early"), std::string::npos);
+    EXPECT_NE(read_file(dir / "app-20210715.log").find("msg:late"), std::string::npos);
+    EXPECT_EQ(read_file(dir / "app-20210715.log").find("early"), std::string::npos);
+    EXPECT_NE(read_file(dir / "app-20210716.log").find("msg:early"), std::string::npos);
     EXPECT_EQ(w.currentDay(), "20210716");
 }
 
@@ -144,9 +144,9 @@ TEST(DateWriter, PrunesOldestDatedFiles) {
     for (const Case& c : cases) {
         TempDir dir;
         for (const char* day : {"20210711", "20210712", "20210713", "20210714"})
-            writeText(dir / (std::string("app-") + day + ".log"), "old\n");
-        writeText(dir / "app-backup12.log", "not ours");  // stem + 13 characters, not a date
-        writeText(dir / "other-20210701.log", "other stem");
+            write_file(dir / (std::string("app-") + day + ".log"), "old\n");
+        write_file(dir / "app-backup12.log", "not ours");  // stem + 13 characters, not a date
+        write_file(dir / "other-20210701.log", "other stem");
         const std::string now = std::string(c.today) + "T120000.000+0900";
         FixedTime clock(now.c_str());
         LogRecordPool pool;
@@ -191,8 +191,8 @@ TEST(Writers, PositionCarriesOverSoNothingIsWrittenTwice) {
     date.setPosition(size.position());
     logAt(pool, "20210715T120000.000+0900", 3, "second");
     date.write(pool, 3);
-    EXPECT_EQ(readText(dir / "app-20210715.log").find("first"), std::string::npos);
-    EXPECT_NE(readText(dir / "app-20210715.log").find("msg:second"), std::string::npos);
+    EXPECT_EQ(read_file(dir / "app-20210715.log").find("first"), std::string::npos);
+    EXPECT_NE(read_file(dir / "app-20210715.log").find("msg:second"), std::string::npos);
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 
 #include <filesystem>
 
-#include "test_support.h"
+#include <twtest/twtest.h>
 
 namespace {
 
-using inkprint_test::eventually;
-using inkprint_test::lines;
-using inkprint_test::readText;
-using inkprint_test::TempDir;
+using twtest::eventually;
+using twtest::lines;
+using twtest::read_file;
+using twtest::TempDir;
 
 // A library's logger, as each user derives one.
 class PepperLogger : public inkprint::Logger {
@@ -49,7 +49,7 @@ TEST(LoggerClient, FindsTheLibraryBesideTheProgramAndSharesTheDefaultLogger) {
     pepper.logf(INKPRINT_LEVEL_INFO, "%s", std::string(2000, 'z').c_str());
     pepper.logf(INKPRINT_LEVEL_INFO, "%s", std::string(2 * 1024 * 16, 'y').c_str());  // does not fit: empty
     fn.sync(pepper.handle());
-    const auto all = lines(readText(dir / "shared-0.log"));
+    const auto all = lines(read_file(dir / "shared-0.log"));
     ASSERT_EQ(all.size(), 4u);
     EXPECT_NE(all[0].find("_m:Pepper\tmsg:from pepper"), std::string::npos);
     EXPECT_NE(all[1].find("_l:warn \t_th:"), std::string::npos);

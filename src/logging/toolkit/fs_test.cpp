@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "mtk/mtk.h"
-#include "test_support.h"
+#include <twtest/twtest.h>
 
 namespace {
 
-using mtk_test::ScopedEnv;
-using mtk_test::TempDir;
-using mtk_test::write_file;
+using twtest::ScopedEnv;
+using twtest::TempDir;
+using twtest::write_file;
 
 // Lists through the flat call and releases what it handed out.
 int list(const std::string& folder, int recursive, std::vector<std::string>& out) {

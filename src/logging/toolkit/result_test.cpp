@@ -5,7 +5,7 @@
 
 #include "mtk/list_paths.h"
 #include "mtk/result.h"
-#include "test_support.h"
+#include <twtest/twtest.h>
 
 namespace {
 
@@ -52,23 +52,23 @@ TEST(Result, ErrorIsAStandardException) {
 }
 
 TEST(ListPathsResult, ListsTheFirstLevel) {
-    mtk_test::TempDir d;
-    mtk_test::write_file(d / "a.txt", "a");
-    mtk_test::write_file(d / "s/b.txt", "b");
+    twtest::TempDir d;
+    twtest::write_file(d / "a.txt", "a");
+    twtest::write_file(d / "s/b.txt", "b");
     auto r = mtk::list_paths(d.path());
     ASSERT_TRUE(r.ok());
     auto paths = r.value();
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{d / "a.txt", d / "s"}));
 
-    mtk_test::TempDir empty;
+    twtest::TempDir empty;
     auto none = mtk::list_paths(empty.path());
     EXPECT_TRUE(none.ok());
     EXPECT_TRUE(none.value().empty());
 }
 
 TEST(ListPathsResult, MissingFolderIsAFailure) {
-    mtk_test::TempDir d;
+    twtest::TempDir d;
     auto r = mtk::list_paths(d / "missing");
     EXPECT_EQ(r.code(), MTK_E_FAILED);
     EXPECT_THROW((void)r.value(), mtk::Error);

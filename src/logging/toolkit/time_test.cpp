@@ -5,11 +5,11 @@
 #include <string>
 
 #include "mtk/mtk.h"
-#include "test_support.h"
+#include <twtest/twtest.h>
 
 namespace {
 
-using mtk_test::ScopedEnv;
+using twtest::ScopedEnv;
 
 // POSIX zone rules need no zone database.
 class Zone : public ::testing::Test {

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "bridge/path.h"
-#include "test_support.h"
+#include <twtest/twtest.h>
 
 namespace {
 

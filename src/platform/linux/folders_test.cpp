@@ -4,7 +4,7 @@
 
 #include "bridge/path.h"
 #include "platform/xdg.h"
-#include "test_support.h"
+#include <twtest/twtest.h>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/xdg.h"
-#include "test_support.h"
+#include <twtest/twtest.h>
 
 namespace {
 
