@@ -1,0 +1,72 @@
+// The built-in world: one monitor with its own front sensor and one USB
+// colorimeter placed on it, so the program runs without a world file. Written
+// in the world file format, which it also serves as an example of.
+#include "twsim/world.hpp"
+
+namespace tws {
+
+std::string const& World::defaultWorldText() {
+  static std::string const text = R"json({
+  "monitors": [
+    {
+      "product": "TW2740X",
+      "serial": "71203001",
+      "firmware": "2.1.0",
+      "panel": {
+        "red": {"x": 0.680, "y": 0.320},
+        "green": {"x": 0.265, "y": 0.690},
+        "blue": {"x": 0.150, "y": 0.060},
+        "white": {"x": 0.3127, "y": 0.3290},
+        "black": {"Y": 0.25},
+        "luminance": {"min": 35, "max": 420},
+        "response": [1.0, 1.0, 1.0],
+        "lutDepths": [8, 10, 12],
+        "lutRawMax": 65535
+      },
+      "supports": {
+        "Brightness": 1, "Contrast": 1, "Candela": 1, "MaxCandela": 1, "Gain": 1,
+        "ColorMatrix": 1, "Mode": 1, "CalibrationState": 1, "GammaIndex": 1, "GamutIndex": 1, "CriticalSection": 1, "TargetSelection": 1
+      },
+      "settings": {
+        "mode": 0,
+        "brightnessRange": [4095, 0],
+        "contrastRange": [100, 0, 100],
+        "gainRange": [1000, 0],
+        "calibrationState": 0
+      },
+      "modes": [
+        {"name": "User", "settings": {
+          "brightness": 904, "contrast": 100, "gain": [1000, 1000, 1000],
+          "colorMatrix": [[1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1]],
+          "colorMatrixInUse": 1, "gammaIndex": 1, "gamutIndex": 0, "frontLUT": {"gamma": 2.2, "size": 1024}}},
+        {"name": "sRGB", "settings": {
+          "brightness": 904, "contrast": 100, "gain": [1000, 1000, 1000],
+          "colorMatrix": [[1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1]],
+          "colorMatrixInUse": 1, "gammaIndex": 1, "gamutIndex": 0, "frontLUT": {"gamma": 2.2, "size": 1024}}},
+        {"name": "Paper", "settings": {
+          "brightness": 350, "contrast": 100, "gain": [1000, 960, 880],
+          "colorMatrix": [[1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1]],
+          "colorMatrixInUse": 1, "gammaIndex": 1, "gamutIndex": 0, "frontLUT": {"gamma": 1.8, "size": 1024}}},
+        {"name": "CAL1", "settings": {
+          "brightness": 904, "contrast": 100, "gain": [1000, 1000, 1000],
+          "colorMatrix": [[1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1]],
+          "colorMatrixInUse": 1, "gammaIndex": 1, "gamutIndex": 0, "frontLUT": {"gamma": 2.2, "size": 1024}}}
+      ],
+      "builtinSensor": {"deviceID": 300, "name": "Front Sensor", "serial": "F1203001"}
+    }
+  ],
+  "sensors": [
+    {
+      "id": "colorimeter",
+      "deviceID": 20,
+      "individualID": "00000000a1c00001",
+      "name": "TW Colorimeter",
+      "serial": "C0012345",
+      "on": {"serial": "71203001", "product": "TW2740X"}
+    }
+  ]
+})json";
+  return text;
+}
+
+}  // namespace tws
