@@ -1,0 +1,220 @@
+#include "native/resource_manager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QUuid>
+
+#include <algorithm>
+
+#include <bridgehelper/bridge_helper.h>
+
+#include "app/application.h"
+#include "app/view.h"
+#include "app/window_system.h"
+#include "native/shell_logger.h"
+
+void dispatchShellEvent(QString const& type, QVariantMap const& data) {
+    QByteArray const json = QJsonDocument(QJsonObject::fromVariantMap(data)).toJson(QJsonDocument::Compact);
+    BridgeHelperDispatchEvent(type.toUtf8().constData(), json.constData());
+}
+
+void dispatchShellEvent(QString const& type) { BridgeHelperDispatchEvent(type.toUtf8().constData(), ""); }
+
+ResourceManager* ResourceManager::instance() {
+    static ResourceManager* manager = new ResourceManager();
+    return manager;
+}
+
+ResourceManager::ResourceManager() : QObject(nullptr) {}
+
+ResourceManager::~ResourceManager() { release(); }
+
+void ResourceManager::registerBridgeView(QString const& name, WebShellBridgeView* view) {
+    windows_[name] = view;
+    bridgeViewMap_[name] = view;
+}
+
+WebShellBridgeView* ResourceManager::bridgeView(QString const& name) const {
+    auto it = bridgeViewMap_.find(name);
+    return it == bridgeViewMap_.end() ? nullptr : it->second;
+}
+
+QWidget* ResourceManager::window(QString const& name) const {
+    if (name == QLatin1String("ApplicationMain")) {
+        auto* app = qobject_cast<WebShellBridgeApplication*>(QCoreApplication::instance());
+        return app ? app->mainWindow() : nullptr;
+    }
+    auto it = windows_.find(name);
+    return it == windows_.end() ? nullptr : it->second.data();
+}
+
+QList<WebShellBridgeView*> ResourceManager::bridgeViews() const {
+    QList<WebShellBridgeView*> views;
+    for (auto const& entry : bridgeViewMap_) views << entry.second;
+    return views;
+}
+
+QStringList ResourceManager::bridgeViewNames() const {
+    std::vector<std::pair<int, QString>> ordered;
+    for (auto const& entry : bridgeViewMap_) ordered.emplace_back(windowDepth(entry.second), entry.first);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](auto const& a, auto const& b) { return a.first < b.first; });
+    QStringList names;
+    for (auto const& entry : ordered) names << entry.second;
+    return names;
+}
+
+void ResourceManager::unregisterWindow(QString const& name) {
+    windows_.erase(name);
+    bridgeViewMap_.erase(name);
+}
+
+void ResourceManager::closeAllWindows() {
+    for (WebShellBridgeView* view : bridgeViews()) {
+        view->setPreventCloseEvent(false);
+        view->close();
+        view->deleteLater();
+    }
+}
+
+QString ResourceManager::addImage(QPixmap const& pixmap) {
+    QString const id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    images_[id] = pixmap;
+    return id;
+}
+
+QPixmap ResourceManager::image(QString const& id) const {
+    auto it = images_.find(id);
+    return it == images_.end() ? QPixmap() : it->second;
+}
+
+QStringList ResourceManager::imageIds() const {
+    QStringList ids;
+    for (auto const& entry : images_) ids << entry.first;
+    return ids;
+}
+
+void ResourceManager::menuTriggered(bool checked) {
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!action) return;
+    QVariantMap data{{QStringLiteral("name"), action->data()}, {QStringLiteral("label"), action->text()}};
+    if (action->isCheckable()) data.insert(QStringLiteral("checked"), checked);
+    if (!action->shortcut().isEmpty())
+        data.insert(QStringLiteral("shortcut"), action->shortcut().toString(QKeySequence::PortableText));
+    WebShellBridgeLogger::instance().logEvent(QStringLiteral("menuTriggered"), escapeLogField(action->data().toString()));
+    dispatchShellEvent(QStringLiteral("menuTriggered"), data);
+}
+
+void ResourceManager::trayMessageClicked() {
+    WebShellBridgeLogger::instance().logEvent(QStringLiteral("trayMessageClicked"), QStringLiteral("Tray message clicked."));
+    dispatchShellEvent(QStringLiteral("trayMessageClicked"));
+}
+
+void ResourceManager::trayActivated(QSystemTrayIcon::ActivationReason reason) {
+    QString text = QStringLiteral("unknown");
+    switch (reason) {
+    case QSystemTrayIcon::Context: text = QStringLiteral("contextMenu"); break;
+    case QSystemTrayIcon::DoubleClick: text = QStringLiteral("doubleClick"); break;
+    case QSystemTrayIcon::Trigger: text = QStringLiteral("click"); break;
+    case QSystemTrayIcon::MiddleClick: text = QStringLiteral("middleClick"); break;
+    default: break;
+    }
+    WebShellBridgeLogger::instance().logEvent(QStringLiteral("trayActivated"), text);
+    dispatchShellEvent(QStringLiteral("trayActivated"), {{QStringLiteral("reason"), text}});
+}
+
+void ResourceManager::trayMenuAboutToShow() {
+    WebShellBridgeLogger::instance().logEvent(QStringLiteral("trayMenuAboutToShow"), QStringLiteral("tray menu about to show."));
+    dispatchShellEvent(QStringLiteral("trayMenuAboutToShow"));
+}
+
+void ResourceManager::trayMenuAboutToHide() {
+    WebShellBridgeLogger::instance().logEvent(QStringLiteral("trayMenuAboutToHide"), QStringLiteral("Tray menu about to hide."));
+    dispatchShellEvent(QStringLiteral("trayMenuAboutToHide"));
+}
+
+void ResourceManager::bridgeViewClosed() {
+    auto* view = qobject_cast<WebShellBridgeView*>(sender());
+    if (!view) return;
+    for (auto const& entry : bridgeViewMap_) {
+        if (entry.second == view) {
+            unregisterWindow(QString(entry.first));
+            view->deleteLater();
+            return;
+        }
+    }
+}
+
+void ResourceManager::fileDialogFinished(int result) {
+    if (!fileDialog_) return;
+    QStringList const files = fileDialog_->selectedFiles();
+    QString const path = files.isEmpty() ? QString() : files.first();
+    QVariantMap data;
+    if (fileDialog_->acceptMode() == QFileDialog::AcceptSave) {
+        data.insert(QStringLiteral("type"), QStringLiteral("saveFile"));
+        if (!path.isEmpty()) data.insert(QStringLiteral("path"), path);
+    } else if (fileDialog_->fileMode() == QFileDialog::Directory) {
+        data.insert(QStringLiteral("type"), QStringLiteral("directory"));
+        if (!path.isEmpty()) data.insert(QStringLiteral("path"), path);
+    } else if (fileDialog_->fileMode() == QFileDialog::ExistingFiles) {
+        data.insert(QStringLiteral("type"), QStringLiteral("openFiles"));
+        if (!path.isEmpty()) data.insert(QStringLiteral("path"), files);
+    } else {
+        data.insert(QStringLiteral("type"), QStringLiteral("openFile"));
+        if (!path.isEmpty()) data.insert(QStringLiteral("path"), path);
+    }
+    bool const accepted = result == 1;
+    if (accepted) data.insert(QStringLiteral("selectedFilter"), fileDialog_->selectedNameFilter());
+    data.insert(QStringLiteral("accepted"), accepted);
+    WebShellBridgeLogger::instance().logEvent(QStringLiteral("pathSelectionFinished"),
+                                              accepted ? QStringLiteral("Finished.") : QStringLiteral("Canceled."));
+    dispatchShellEvent(QStringLiteral("pathSelectionFinished"), data);
+    fileDialog_->deleteLater();
+    fileDialog_ = nullptr;
+}
+
+QString ResourceManager::terminationText(int status) {
+    switch (status) {
+    case 0: return QStringLiteral("terminate.");
+    case 1: return QStringLiteral("terminate abnormal.");
+    case 2: return QStringLiteral("crashed.");
+    case 3: return QStringLiteral("killed.");
+    default: return QStringLiteral("terminate unknown.");
+    }
+}
+
+void ResourceManager::onProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+    WebShellBridgeLogger::instance().log(
+        status == QWebEnginePage::NormalTerminationStatus ? kLogDebug : kLogFatal,
+        QStringLiteral("msg:QtWebEngineProcess ") + terminationText(int(status)) + QStringLiteral("\tcode:") +
+            QString::number(exitCode));
+}
+
+void ResourceManager::adjustMenu() {
+    auto* menu = qobject_cast<QMenu*>(sender());
+    if (!menu) return;
+    menu->hide();
+    menu->adjustSize();
+    menu->show();
+}
+
+void ResourceManager::release() {
+    if (menuBar_) menuBar_->deleteLater();
+    menuBar_ = nullptr;
+    if (trayIcon_) {
+        if (QMenu* menu = trayIcon_->contextMenu()) menu->deleteLater();
+        trayIcon_->hide();
+        trayIcon_->deleteLater();
+    }
+    trayIcon_ = nullptr;
+    if (fileDialog_) fileDialog_->deleteLater();
+    fileDialog_ = nullptr;
+    menuItems = QVariant();
+    trayMenuItems = QVariant();
+    windows_.clear();
+    bridgeViewMap_.clear();
+    images_.clear();
+}

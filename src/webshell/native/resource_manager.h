@@ -1,0 +1,83 @@
+// ResourceManager: what the shell's resources keep between requests (windows
+// by name, menu bar, tray icon, the open file dialog, stored images), and the
+// receiver of those objects' signals, which it turns into page events through
+// the bridge helper. One per process, made on the GUI thread; GUI thread only.
+#pragma once
+
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWidget>
+
+#include <map>
+
+class WebShellBridgeView;
+
+// Raises a page event through the bridge helper: type and the compact JSON of
+// `data` (keys ascending), or the empty text for an invalid `data`.
+void dispatchShellEvent(QString const& type, QVariantMap const& data);
+void dispatchShellEvent(QString const& type);
+
+class ResourceManager : public QObject {
+    Q_OBJECT
+public:
+    static ResourceManager* instance();
+    ~ResourceManager() override;
+
+    // Window registry; "ApplicationMain" names the application's main window.
+    void registerBridgeView(QString const& name, WebShellBridgeView* view);
+    WebShellBridgeView* bridgeView(QString const& name) const;
+    QWidget* window(QString const& name) const;
+    QList<WebShellBridgeView*> bridgeViews() const;
+    QStringList bridgeViewNames() const;  // by window depth, then name
+    int bridgeViewCount() const { return int(bridgeViewMap_.size()); }
+    void unregisterWindow(QString const& name);
+    void closeAllWindows();
+
+    // Image store, by 36-character lower-case UUID.
+    QString addImage(QPixmap const& pixmap);
+    QPixmap image(QString const& id) const;
+    bool hasImage(QString const& id) const { return images_.count(id) != 0; }
+    QStringList imageIds() const;
+    void removeImage(QString const& id) { images_.erase(id); }
+    void removeAllImages() { images_.clear(); }
+
+    QMenuBar* menuBar() const { return menuBar_; }
+    QVariant menuItems;
+    QSystemTrayIcon* trayIcon() const { return trayIcon_; }
+    QVariant trayMenuItems;
+    QFileDialog* fileDialog() const { return fileDialog_; }
+    void setFileDialog(QFileDialog* dialog) { fileDialog_ = dialog; }
+
+    // Texts of a render-process termination status.
+    static QString terminationText(int status);
+
+public slots:
+    void release();
+    void menuTriggered(bool checked);
+    void trayMessageClicked();
+    void trayActivated(QSystemTrayIcon::ActivationReason reason);
+    void trayMenuAboutToShow();
+    void trayMenuAboutToHide();
+    void bridgeViewClosed();
+    void fileDialogFinished(int result);
+    void fileDialogSelectedFile(QString const&) {}
+    void fileDialogSelectedFiles(QStringList const&) {}
+    void onProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+    void adjustMenu();
+
+private:
+    ResourceManager();
+    QPointer<QMenuBar> menuBar_;
+    QPointer<QSystemTrayIcon> trayIcon_;
+    QPointer<QFileDialog> fileDialog_;
+    std::map<QString, QPointer<QWidget>> windows_;
+    std::map<QString, WebShellBridgeView*> bridgeViewMap_;
+    std::map<QString, QPixmap> images_;
+};
