@@ -1,0 +1,108 @@
+// The document model of the data store over a flat key-value store of texts:
+// named models, an ordered identifier list per model, one JSON value per
+// entity. A backend supplies the key-value slots; everything else is here.
+// One object is one database; it takes no lock of its own (callers hold the
+// manager's mutex). Every failure is thrown as BridgeResultError.
+//
+// Keys: "__meta__" ({"version":1}), "__models__" (array of model names),
+// "<model>_id_" (the model's identifier list), "<model>:<id>" (an entity).
+// Names go into keys as they are; values are compact JSON texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <pocketjson/pocketjson.h>
+
+#include "bridge/bridge_log.h"
+#include "bridge/path.h"
+
+namespace brioche {
+
+// The data store's logger ("Treacle"); made on first use, lives until unload.
+BRIOCHE_LOGGER_CLASS(TreacleLogger, "Treacle");
+
+namespace db {
+
+struct DBOpenOptions {
+  bool allowsOtherUserAccess = false;  // files readable and writable by every user
+  bool createIfMissing = false;        // create the store and the folder holding it
+  bool checkAllKeys = true;            // verify at open that every listed id has an entity
+};
+
+class DBBase {
+ public:
+  DBBase() = default;
+  virtual ~DBBase() = default;
+  DBBase(DBBase const&) = delete;
+  DBBase& operator=(DBBase const&) = delete;
+
+  // Key-value slots. On a closed store each throws 500 "Database is not opened.".
+  // Reads report a missing key as false / "".
+  virtual bool has(std::string const& key) = 0;
+  virtual std::string get(std::string const& key) = 0;
+  virtual void put(std::string const& key, std::string const& value) = 0;
+  virtual void remove(std::string const& key) = 0;
+  virtual void removeAll() = 0;
+  virtual bool exists(fs::Path const& path) const = 0;
+  virtual void setSync(bool sync);
+  virtual void outputAllData() {}
+  virtual void doOpen(bool createIfMissing) = 0;
+  virtual void doClose() = 0;
+  // Like get, but a read that fails (as opposed to a missing key) throws 500
+  // "InternalError", so callers never mistake a broken store for an empty one.
+  // Returns whether the key is present.
+  virtual bool read(std::string const& key, std::string& value) = 0;
+
+  // Opens the store at `path` and returns the model names. A store opened
+  // without createIfMissing is only read: nothing is written to it.
+  pocketjson::Value open(fs::Path const& path, DBOpenOptions const& options);
+  pocketjson::Value metaData() const;
+  // The model names; [] for a store without a list. A list that cannot be read
+  // or is not an array throws 500 "InternalError".
+  pocketjson::Value getModelList();
+  pocketjson::Value getModelIDList(std::string const& model);  // null when absent
+  void reopen() { doOpen(false); }
+  void close() { doClose(); }
+  fs::Path const& filePath() const { return filePath_; }
+
+  // Stored JSON; null for a missing key, the parser's partial value for a text
+  // that does not parse. A failed read throws.
+  pocketjson::Value getJson(std::string const& key);
+  void putJson(std::string const& key, pocketjson::Value const& value);
+
+  pocketjson::Value getEntity(std::string const& model, std::string const& id);
+  pocketjson::Value getEntityWithIndex(std::string const& model, unsigned long index);
+  pocketjson::Value getEntities(std::string const& model, pocketjson::Value const& ids);
+  void putEntity(std::string const& model, std::string const& id, pocketjson::Value const& value,
+                 bool updateIdList);
+  // Stores under the value's member idKey, or under a new UUID written into it.
+  pocketjson::Value postEntity(std::string const& model, pocketjson::Value const& value,
+                               std::string const& idKey);
+  void removeEntity(std::string const& model, std::string const& id, bool updateIdList);
+  void removeEntities(std::string const& model, pocketjson::Value const& ids, bool updateIdList);
+  void putModel(std::string const& model);
+  void removeModel(std::string const& model);
+
+  bool sync() const { return sync_; }
+  bool allowsOtherUserAccess() const { return allowsOtherUserAccess_; }
+
+  static std::string listKey(std::string const& model) { return model + "_id_"; }
+  static std::string entityKey(std::string const& model, std::string const& id) { return model + ":" + id; }
+  static constexpr char kMetaKey[] = "__meta__";
+  static constexpr char kModelsKey[] = "__models__";
+
+ protected:
+  fs::Path filePath_;
+  bool allowsOtherUserAccess_ = false;
+  bool sync_ = true;
+
+ private:
+  void writeMetaData();
+};
+
+// "Database is not opened." and the other backend errors.
+[[noreturn]] void throwNotOpened();
+
+}  // namespace db
+}  // namespace brioche

@@ -1,0 +1,337 @@
+// The document model over both backends: key scheme, identifier lists,
+// integrity checks at open, reads that never write, and removals that leave
+// the store openable whichever write an interruption hits.
+#include "db/db_base.h"
+
+#include <gtest/gtest.h>
+#include <leveldb/db.h>
+#include <sqlite3.h>
+
+#include <cctype>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "bridge/bridge_result.h"
+#include "db/leveldb_db.h"
+#include "db/sqlite_db.h"
+#include "db/test_support.h"
+
+namespace {
+
+using brioche::db::DBBase;
+using brioche::db::DBOpenOptions;
+using pocketjson::Value;
+using KeyValues = std::map<std::string, std::string>;
+
+Value json(char const* text) { return pocketjson::parse(text, 0); }
+std::string compact(Value const& v) { return v.serialize(0); }
+
+// Every key and value as the backend library itself sees them.
+KeyValues rawContent(bool sqlite, std::string const& path) {
+  KeyValues out;
+  if (sqlite) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM treacle", -1, &s, nullptr), SQLITE_OK);
+    while (sqlite3_step(s) == SQLITE_ROW)
+      out[reinterpret_cast<char const*>(sqlite3_column_text(s, 0))] =
+          reinterpret_cast<char const*>(sqlite3_column_text(s, 1));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return out;
+  }
+  leveldb::DB* db = nullptr;
+  leveldb::Options options;
+  EXPECT_TRUE(leveldb::DB::Open(options, path, &db).ok());
+  std::unique_ptr<leveldb::DB> owner(db);
+  std::unique_ptr<leveldb::Iterator> it(db->NewIterator(leveldb::ReadOptions()));
+  for (it->SeekToFirst(); it->Valid(); it->Next()) out[it->key().ToString()] = it->value().ToString();
+  return out;
+}
+
+// Fails the n-th write (put or remove) from now on, as a crash there would.
+template <class Backend>
+class Interrupted : public Backend {
+ public:
+  int budget = -1;  // writes left before the failing one; -1: never fail
+  void put(std::string const& key, std::string const& value) override {
+    spend();
+    Backend::put(key, value);
+  }
+  void remove(std::string const& key) override {
+    spend();
+    Backend::remove(key);
+  }
+
+ private:
+  void spend() {
+    if (budget == 0) throw BridgeResultError(500, "InternalError", "interrupted");
+    if (budget > 0) --budget;
+  }
+};
+
+class DocumentStore : public testing::TestWithParam<bool> {
+ protected:
+  bool sqlite() const { return GetParam(); }
+  std::string path() const { return dir_ / (sqlite() ? "nested/store.sqlite" : "nested/store"); }
+
+  std::unique_ptr<DBBase> make(bool interrupted = false) const {
+    if (sqlite()) return interrupted ? std::unique_ptr<DBBase>(new Interrupted<brioche::db::SQLiteDB>)
+                                     : std::make_unique<brioche::db::SQLiteDB>();
+    return interrupted ? std::unique_ptr<DBBase>(new Interrupted<brioche::db::LevelDB>)
+                       : std::make_unique<brioche::db::LevelDB>();
+  }
+  static void setBudget(DBBase& db, int budget) {
+    if (auto* s = dynamic_cast<Interrupted<brioche::db::SQLiteDB>*>(&db)) s->budget = budget;
+    if (auto* l = dynamic_cast<Interrupted<brioche::db::LevelDB>*>(&db)) l->budget = budget;
+  }
+
+  void wipe() const {
+    if (sqlite()) fs::remove_file(path());
+    else brioche::db::removeTree(path());
+  }
+
+  std::unique_ptr<DBBase> created(bool interrupted = false) const {
+    wipe();
+    auto db = make(interrupted);
+    DBOpenOptions options;
+    options.createIfMissing = true;
+    EXPECT_EQ(compact(db->open(path(), options)), "[]");
+    return db;
+  }
+
+  treacle_test::TempDir dir_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, DocumentStore, testing::Values(false, true),
+                         [](auto const& info) { return info.param ? "SQLite" : "LevelDB"; });
+
+TEST_P(DocumentStore, NewStoreHoldsOnlyMetadataAndEmptyModelList) {
+  created()->close();
+  EXPECT_EQ(rawContent(sqlite(), path()), (KeyValues{{"__meta__", R"({"version":1})"}, {"__models__", "[]"}}));
+}
+
+TEST_P(DocumentStore, OpeningToReadWritesNothing) {
+  // A store whose records a writer never made: reading it must not add them.
+  auto db = created();
+  db->remove("__meta__");
+  db->putModel("a");
+  db->putEntity("a", "k", json(R"({"x":1})"), true);
+  db->close();
+  KeyValues const before = rawContent(sqlite(), path());
+
+  DBOpenOptions readOnly;
+  auto reader = make();
+  EXPECT_EQ(compact(reader->open(path(), readOnly)), R"(["a"])");
+  EXPECT_EQ(compact(reader->getEntity("a", "k")), R"({"x":1})");
+  reader->close();
+  EXPECT_EQ(rawContent(sqlite(), path()), before);
+}
+
+TEST_P(DocumentStore, ModelsListsAndEntities) {
+  auto db = created();
+  db->putModel("a");
+  db->putModel("a");
+  EXPECT_EQ(compact(db->getModelList()), R"(["a"])");
+  EXPECT_EQ(db->get("a_id_"), "[]");
+
+  Value const made = db->postEntity("a", json(R"({"x":1})"), "id");
+  std::string const id = made["id"].toString();
+  ASSERT_EQ(id.size(), 36u) << id;
+  for (size_t i = 0; i < id.size(); ++i) {
+    bool const dash = i == 8 || i == 13 || i == 18 || i == 23;
+    EXPECT_TRUE(dash ? id[i] == '-' : std::isxdigit(static_cast<unsigned char>(id[i])) && !std::isupper(static_cast<unsigned char>(id[i])))
+        << id;
+  }
+  EXPECT_EQ(compact(made), R"({"id":")" + id + R"(","x":1})");
+  EXPECT_EQ(db->get("a:" + id), compact(made));
+
+  for (int i = 0; i < 3; ++i) db->postEntity("a", json(R"({"id":"k","v":2})"), "id");
+  Value const numberMade = db->postEntity("a", Value(7), "id");
+  EXPECT_EQ(compact(numberMade), "7");
+  Value const list = db->getModelIDList("a");
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].toString(), id);
+  EXPECT_EQ(list[1].toString(), "k");
+  EXPECT_EQ(db->get("a:" + list[2].toString()), "7");
+
+  // Entities of a model never created get a list, not a model entry.
+  db->putEntity("b", "1", json("[true]"), true);
+  EXPECT_EQ(db->get("b_id_"), R"(["1"])");
+  EXPECT_EQ(compact(db->getModelList()), R"(["a"])");
+
+  std::string const wanted = R"(["k","missing",")" + id + R"("])";
+  EXPECT_EQ(compact(db->getEntities("a", json(wanted.c_str()))), R"([{"id":"k","v":2},{"id":")" + id + R"(","x":1}])");
+  EXPECT_EQ(compact(db->getEntityWithIndex("a", 1)), R"({"id":"k","v":2})");
+  EXPECT_TRUE(db->getEntityWithIndex("a", 5).isNull());
+
+  db->removeModel("a");
+  EXPECT_EQ(compact(db->getModelList()), "[]");
+  EXPECT_FALSE(db->has("a_id_"));
+  for (auto const& key : {"a:" + id, std::string("a:k")}) EXPECT_FALSE(db->has(key)) << key;
+  EXPECT_TRUE(db->has("b:1"));
+}
+
+TEST_P(DocumentStore, RemovingEntities) {
+  auto db = created();
+  db->put("m_id_", R"(["1",1,"2","3"])");
+  db->removeEntities("m", Value("1"), true);  // not an array: nothing
+  EXPECT_EQ(db->get("m_id_"), R"(["1",1,"2","3"])");
+  db->removeEntities("m", json(R"(["1","3"])"), true);
+  EXPECT_EQ(db->get("m_id_"), R"(["2"])");
+
+  db->put("m:x", "{}");
+  db->removeEntity("m", "x", true);  // unlisted: record gone, list as it was
+  EXPECT_FALSE(db->has("m:x"));
+  EXPECT_EQ(db->get("m_id_"), R"(["2"])");
+  db->removeEntity("n", "x", true);  // no list yet: an empty one appears
+  EXPECT_EQ(db->get("n_id_"), "[]");
+}
+
+TEST_P(DocumentStore, OpenChecksEveryListedModelAndIdentifier) {
+  struct Case {
+    char const* models;
+    char const* list;
+    bool checkAllKeys;
+    char const* message;  // "" when the open succeeds
+  };
+  Case const cases[] = {
+      {R"(["a"])", nullptr, true, "a does not have valid id list."},
+      {R"(["a"])", R"({"k":1})", false, "a does not have valid id list."},
+      {R"(["a"])", R"(["k","gone"])", true, "a does not id 'gone'."},
+      {R"(["a"])", R"(["k","gone"])", false, ""},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(std::string(c.list ? c.list : "no list") + (c.checkAllKeys ? " checked" : ""));
+    {
+      auto db = created();
+      db->put("__models__", c.models);
+      if (c.list) db->put("a_id_", c.list);
+      db->put("a:k", "{}");
+    }
+    auto db = make();
+    DBOpenOptions options;
+    options.checkAllKeys = c.checkAllKeys;
+    if (*c.message == '\0') {
+      EXPECT_NO_THROW(db->open(path(), options));
+      continue;
+    }
+    try {
+      db->open(path(), options);
+      ADD_FAILURE() << "opened";
+    } catch (BridgeResultError const& e) {
+      EXPECT_EQ(e.statusCode, 500);
+      EXPECT_EQ(e.error.name, "InternalError");
+      EXPECT_EQ(e.error.message, c.message);
+    }
+  }
+}
+
+TEST_P(DocumentStore, BrokenModelListIsReportedNotReplaced) {
+  for (char const* broken : {R"({"a":1})", R"(["a",)", "7"}) {
+    SCOPED_TRACE(broken);
+    created()->put("__models__", broken);
+    for (bool create : {false, true}) {
+      auto db = make();
+      DBOpenOptions options;
+      options.createIfMissing = create;
+      try {
+        db->open(path(), options);
+        ADD_FAILURE() << "opened";
+      } catch (BridgeResultError const& e) {
+        EXPECT_EQ(e.statusCode, 500);
+        EXPECT_EQ(e.error.message, "Model list is broken.");
+      }
+      EXPECT_THROW(db->putModel("b"), BridgeResultError);
+      EXPECT_EQ(db->get("__models__"), broken);
+    }
+  }
+}
+
+TEST_P(DocumentStore, StoredTextsReadLeniently) {
+  auto db = created();
+  struct Case {
+    std::string stored;
+    char const* read;
+  } const cases[] = {
+      {"[1] x", "[1]"},
+      {"\xEF\xBB\xBF{\"a\":true}\r\n", R"({"a":true})"},
+      {"", "null"},
+      {"nonsense", "null"},
+      {"it's; DROP TABLE treacle; --", "null"},
+  };
+  for (auto const& c : cases) {
+    db->put("k'\";", c.stored);
+    EXPECT_EQ(db->get("k'\";"), c.stored);
+    EXPECT_EQ(compact(db->getJson("k'\";")), c.read) << c.stored;
+  }
+  EXPECT_EQ(db->get("absent"), "");
+  EXPECT_FALSE(db->has("absent"));
+  EXPECT_NO_THROW(db->remove("absent"));
+  db->removeAll();
+  db->removeAll();
+  EXPECT_EQ(db->get("__meta__"), "");
+}
+
+TEST_P(DocumentStore, ClosedStoreRefusesEveryOperation) {
+  auto db = created();
+  db->close();
+  std::vector<std::function<void()>> const operations = {
+      [&] { db->has("k"); },         [&] { db->get("k"); },           [&] { db->put("k", "v"); },
+      [&] { db->remove("k"); },      [&] { db->removeAll(); },        [&] { db->getModelList(); },
+      [&] { db->putModel("a"); },    [&] { db->getEntity("a", "k"); },
+  };
+  for (size_t i = 0; i < operations.size(); ++i) {
+    try {
+      operations[i]();
+      ADD_FAILURE() << "operation " << i << " ran";
+    } catch (BridgeResultError const& e) {
+      EXPECT_EQ(e.statusCode, 500);
+      EXPECT_EQ(e.error.message, "Database is not opened.") << i;
+    }
+  }
+  db->reopen();
+  EXPECT_EQ(db->get("__models__"), "[]");
+}
+
+TEST_P(DocumentStore, SyncOnAgainRewritesMetadataOnce) {
+  auto db = created();
+  db->setSync(false);
+  EXPECT_FALSE(db->sync());
+  db->remove("__meta__");
+  db->setSync(true);
+  EXPECT_EQ(db->get("__meta__"), R"({"version":1})");
+  db->remove("__meta__");
+  db->setSync(true);  // no change: no write
+  EXPECT_FALSE(db->has("__meta__"));
+}
+
+TEST_P(DocumentStore, InterruptedRemovalLeavesAnOpenableStore) {
+  using Step = std::function<void(DBBase&)>;
+  std::vector<std::pair<char const*, Step>> const steps = {
+      {"removeModel", [](DBBase& db) { db.removeModel("m"); }},
+      {"removeEntities", [](DBBase& db) { db.removeEntities("m", json(R"(["1","2"])"), true); }},
+      {"removeEntity", [](DBBase& db) { db.removeEntity("m", "2", true); }},
+  };
+  for (auto const& [name, step] : steps) {
+    for (int budget = 0; budget < 4; ++budget) {
+      SCOPED_TRACE(std::string(name) + " failing write " + std::to_string(budget));
+      {
+        auto db = created(true);
+        db->putModel("m");
+        for (char const* id : {"1", "2", "3"}) db->putEntity("m", id, Value(id), true);
+        setBudget(*db, budget);
+        try {
+          step(*db);
+        } catch (BridgeResultError const&) {
+        }
+      }
+      auto db = make();
+      EXPECT_NO_THROW(db->open(path(), DBOpenOptions{}));
+    }
+  }
+}
+
+}  // namespace
