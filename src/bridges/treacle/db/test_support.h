@@ -8,6 +8,8 @@
 
 #include <twtest/twtest.h>
 
+#include "db/db_manager.h"
+
 #include <string>
 
 namespace treacle_test {
