@@ -1,0 +1,29 @@
+// How libpepper reaches libmmc. The monitor list and release functions are
+// linked (libmmc.h); every other function is looked up by its exported name
+// at each call through brioche::libmmcLoader, so a libmmc without it fails
+// only that request, with 404 "FunctionNotFoundError".
+// Conventions of the calls: serial then product first; every MmError goes
+// straight to brioche::BridgeCheckMmError with an English operation text, and
+// outputs preset to fixed values are read only after that check.
+#pragma once
+
+#include <libmmc.h>
+
+#include <string>
+
+#include "bridge/library_loaders.h"
+#include "bridge/mmerror.h"
+
+namespace brioche::mmc {
+
+// Calls the libmmc export `name`; 404 when the loaded library lacks it.
+template <class R, class... Args>
+R call(std::string const& name, Args... args) {
+  return libmmcLoader::loader().execThrows<R>(name, args...);
+}
+
+// The address of a libmmc export, or null: for callers that skip an
+// operation the library does not offer instead of failing the request.
+inline void* find(std::string const& name) { return libmmcLoader::loader().symbol(name); }
+
+}  // namespace brioche::mmc

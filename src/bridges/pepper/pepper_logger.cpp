@@ -1,0 +1,3 @@
+#include "pepper_logger.h"
+
+BRIOCHE_BRIDGE_LIBRARY(brioche::PepperLogger, "pepper")

@@ -1,0 +1,23 @@
+// Every resource class that the exports of libpepper build, in namespace
+// brioche::bridge: the written ones from their own headers, the rest from
+// pending_resources.def.
+#pragma once
+
+#include "bridge/bridge_log.h"
+#include "monitor_bridge_template.h"
+#include "monitors.h"
+
+namespace brioche::bridge {
+
+#define PEPPER_PENDING_MONITOR_RESOURCE(Class)             \
+  class Class : public ::brioche::MonitorBridgeTemplate {  \
+   public:                                                 \
+    using MonitorBridgeTemplate::MonitorBridgeTemplate;    \
+  };
+#define PEPPER_PENDING_RESOURCE(Class) \
+  class Class : public ::brioche::Bridge {};
+#include "pending_resources.def"
+#undef PEPPER_PENDING_MONITOR_RESOURCE
+#undef PEPPER_PENDING_RESOURCE
+
+}  // namespace brioche::bridge
