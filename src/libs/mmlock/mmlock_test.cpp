@@ -1,0 +1,183 @@
+#include "mmlock/mmlock.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "named_mutex.h"
+#include "test_child.h"
+
+using testing_support::TestChild;
+
+namespace {
+
+constexpr char kApp[] = "Tintwise";
+
+// Every test gets its own lock folder (through TMPDIR) and registry.
+class MonitorLocks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/mmlock_test_XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir_ = templ;
+        setenv("TMPDIR", dir_.c_str(), 1);
+        ASSERT_EQ(MMLInit(), MML_OK);
+    }
+    void TearDown() override {
+        MMLRelease();
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    // A second process holding locks on command.
+    std::unique_ptr<TestChild> helper() {
+        auto child = std::make_unique<TestChild>(MMLOCK_HELPER, std::vector<std::string>{});
+        EXPECT_TRUE(child->send("init x x"));
+        EXPECT_EQ(child->readLine(), "0");
+        return child;
+    }
+    static std::string code(int32_t value) { return std::to_string(value); }
+
+    std::string dir_;
+};
+
+TEST(MonitorLocksUninitialised, EveryCallFailsBeforeInit) {
+    EXPECT_EQ(MMLRelease(), MML_FAILED);
+    EXPECT_EQ(MMLOrderLock(kApp, "P", "S"), MML_FAILED);
+    EXPECT_EQ(MMLOrderUnlock(kApp, "P", "S"), MML_FAILED);
+    EXPECT_EQ(MMLShortProcLock(kApp, "P", "S", 0), MML_FAILED);
+    EXPECT_EQ(MMLShortProcUnlock(kApp, "P", "S"), MML_FAILED);
+    EXPECT_EQ(MMLLongProcLock(kApp, "P", "S"), MML_FAILED);
+    EXPECT_EQ(MMLLongProcUnlock(kApp, "P", "S"), MML_FAILED);
+    EXPECT_EQ(MMLVersion(), 0x01000100u);
+}
+
+TEST_F(MonitorLocks, HeldElsewhereGivesTheKindsCode) {
+    struct Case {
+        char const* helperLock;  // what the other process holds
+        std::function<int32_t()> here;
+        int32_t expected;
+    } const cases[] = {
+        {"short", [] { return MMLShortProcLock(kApp, "ABC", "1", 0); }, MML_SHORT_LOCKED},
+        {"long", [] { return MMLShortProcLock(kApp, "ABC", "1", 0); }, MML_LONG_LOCKED},
+        {"long", [] { return MMLShortProcLock(kApp, "ABC", "1", 1); }, MML_LONG_LOCKED},
+        {"long", [] { return MMLLongProcLock(kApp, "ABC", "1"); }, MML_LONG_LOCKED},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.helperLock);
+        auto other = helper();
+        other->send(std::string(c.helperLock) + " ABC 1");
+        ASSERT_EQ(other->readLine(), "0");
+        EXPECT_EQ(c.here(), c.expected);
+        // A different serial of the same product is free.
+        EXPECT_EQ(MMLShortProcLock(kApp, "ABC", "2", 0), MML_OK);
+        EXPECT_EQ(MMLShortProcUnlock(kApp, "ABC", "2"), MML_OK);
+        other->send(std::string("un") + c.helperLock + " ABC 1");
+        EXPECT_EQ(other->readLine(), "0");
+    }
+}
+
+TEST_F(MonitorLocks, LongLockWaitsForTheRunningShortProcess) {
+    auto other = helper();
+    other->send("short ABC 1");
+    ASSERT_EQ(other->readLine(), "0");
+
+    auto longLock = std::async(std::launch::async, [] {
+        int32_t rc = MMLLongProcLock(kApp, "ABC", "1");
+        if (rc == MML_OK) rc = MMLLongProcUnlock(kApp, "ABC", "1");
+        return rc;
+    });
+    EXPECT_EQ(longLock.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    // While the long process waits it holds the long lock: short processes are refused.
+    other->send("tryshort ABC 1");
+    EXPECT_EQ(other->readLine(), code(MML_LONG_LOCKED));
+    other->send("unshort ABC 1");
+    EXPECT_EQ(other->readLine(), "0");
+    ASSERT_EQ(longLock.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(longLock.get(), MML_OK);
+}
+
+TEST_F(MonitorLocks, LongUnlockFreesBothLocksForOtherProcesses) {
+    ASSERT_EQ(MMLLongProcLock(kApp, "ABC", "1"), MML_OK);
+    auto other = helper();
+    other->send("tryshort ABC 1");
+    EXPECT_EQ(other->readLine(), code(MML_LONG_LOCKED));
+    EXPECT_EQ(MMLLongProcUnlock(kApp, "ABC", "1"), MML_OK);
+    other->send("tryshort ABC 1");
+    EXPECT_EQ(other->readLine(), "0");
+    other->send("long ABC 1");  // a short process runs there
+    EXPECT_EQ(other->readLine(), "0");  // its own short lock does not stop its long lock
+}
+
+TEST_F(MonitorLocks, KilledHolderFreesItsLocks) {
+    auto other = helper();
+    other->send("long ABC 1");
+    ASSERT_EQ(other->readLine(), "0");
+    EXPECT_EQ(MMLShortProcLock(kApp, "ABC", "1", 0), MML_LONG_LOCKED);
+    other->killNow();
+    EXPECT_EQ(MMLShortProcLock(kApp, "ABC", "1", 0), MML_OK);
+    EXPECT_EQ(MMLShortProcUnlock(kApp, "ABC", "1"), MML_OK);
+}
+
+TEST_F(MonitorLocks, ShortWaitEndsWhenTheHolderUnlocks) {
+    auto other = helper();
+    other->send("short ABC 1");
+    ASSERT_EQ(other->readLine(), "0");
+    auto waiting = std::async(std::launch::async, [] {
+        int32_t rc = MMLShortProcLock(kApp, "ABC", "1", 1);
+        if (rc == MML_OK) rc = MMLShortProcUnlock(kApp, "ABC", "1");
+        return rc;
+    });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    other->send("unshort ABC 1");
+    EXPECT_EQ(other->readLine(), "0");
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), MML_OK);
+}
+
+TEST_F(MonitorLocks, OrderLockExcludesOtherProcesses) {
+    ASSERT_EQ(MMLOrderLock(kApp, "ABC", "1"), MML_OK);
+    auto other = helper();
+    other->send("order ABC 1");
+    EXPECT_EQ(other->readLine(200), "<timeout>");
+    EXPECT_EQ(MMLOrderUnlock(kApp, "ABC", "1"), MML_OK);
+    EXPECT_EQ(other->readLine(), "0");
+    EXPECT_EQ(MMLOrderUnlock(kApp, "ABC", "1"), MML_FAILED);  // nothing held here any more
+}
+
+TEST_F(MonitorLocks, LocksBelongToTheThreadThatTookThem) {
+    ASSERT_EQ(MMLLongProcLock(kApp, "ABC", "1"), MML_OK);
+    // The holder of the long lock may run short processes itself...
+    EXPECT_EQ(MMLShortProcLock(kApp, "ABC", "1", 0), MML_OK);
+    EXPECT_EQ(MMLShortProcUnlock(kApp, "ABC", "1"), MML_OK);
+    // ...another thread of this process is kept out like another process,
+    // and cannot undo the holder's lock.
+    std::thread([] {
+        EXPECT_EQ(MMLShortProcLock(kApp, "ABC", "1", 1), MML_LONG_LOCKED);
+        EXPECT_EQ(MMLLongProcUnlock(kApp, "ABC", "1"), MML_FAILED);
+    }).join();
+    EXPECT_EQ(MMLLongProcUnlock(kApp, "ABC", "1"), MML_OK);
+    EXPECT_EQ(MMLLongProcUnlock(kApp, "ABC", "1"), MML_FAILED);
+}
+
+TEST_F(MonitorLocks, UnlockOfAKeyNeverLockedFails) {
+    EXPECT_EQ(MMLShortProcUnlock(kApp, "ABC", "9"), MML_FAILED);
+    EXPECT_EQ(MMLLongProcUnlock(kApp, "ABC", "9"), MML_FAILED);
+    EXPECT_EQ(MMLShortProcLock(kApp, nullptr, "9", 0), MML_FAILED);
+}
+
+TEST_F(MonitorLocks, MonitorTextsCannotLeaveTheLockFolder) {
+    EXPECT_EQ(mmlock::lockFileNameFor("Global\\MIRELO.../../x.1 2.Short"), "MIRELO...%2F..%2Fx.1%202.Short");
+    EXPECT_EQ(mmlock::lockFileNameFor(".."), "%2E.");
+    EXPECT_EQ(mmlock::lockFolderFor("Global\\MIRELO.A.B.Long"), dir_ + "/tintwise-locks");
+    ASSERT_EQ(MMLShortProcLock(kApp, "../..", "/etc", 0), MML_OK);
+    struct stat st {};
+    EXPECT_EQ(stat((dir_ + "/tintwise-locks/MIRELO...%2F...%2Fetc.Short").c_str(), &st), 0);
+    EXPECT_EQ(MMLShortProcUnlock(kApp, "../..", "/etc"), MML_OK);
+}
+
+}  // namespace

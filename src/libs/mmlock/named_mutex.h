@@ -1,0 +1,51 @@
+// A machine-wide named mutex with the ownership rules of a system mutex: it
+// belongs to the thread that acquired it, that thread may acquire it again
+// (each acquisition needs its release), and a holder that dies frees it.
+// Linux form: one lock file per name, held with flock() on a descriptor of
+// the acquiring thread, so other threads and processes are kept out by the
+// kernel. Handles may be used from any thread; each call is thread-safe.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace mmlock {
+
+enum class WaitResult { Acquired, Busy, Failed };
+
+class NamedMutex;
+
+// One opened handle of a named mutex; many handles may name one mutex.
+class MutexHandle {
+public:
+    ~MutexHandle();
+    MutexHandle(MutexHandle const&) = delete;
+    MutexHandle& operator=(MutexHandle const&) = delete;
+
+    // Acquire: without limit when `wait`, else one try.
+    WaitResult acquire(bool wait);
+    // Release one acquisition of the calling thread; false when the calling
+    // thread does not own the mutex.
+    bool release();
+
+private:
+    friend std::unique_ptr<MutexHandle> openNamedMutex(std::string const& name);
+    explicit MutexHandle(std::shared_ptr<NamedMutex> mutex) : mutex_(std::move(mutex)) {}
+    std::shared_ptr<NamedMutex> mutex_;
+};
+
+// Opens (creating when needed) the mutex of a name such as
+// "Global\\MIRELO.ABC.123.Short"; null when its lock file cannot be made.
+std::unique_ptr<MutexHandle> openNamedMutex(std::string const& name);
+
+// Folder of the lock files of a name's namespace: names beginning "Global\\"
+// share <temp folder>/tintwise-locks (temp folder: $TMPDIR, else /tmp) across
+// accounts; other names use the user's runtime folder ($XDG_RUNTIME_DIR,
+// else the same machine-wide folder).
+std::string lockFolderFor(std::string const& name);
+// The lock file's name inside that folder: the name without its namespace,
+// every byte outside [A-Za-z0-9._-] written as %XX, so product and serial
+// texts can never leave the folder.
+std::string lockFileNameFor(std::string const& name);
+
+}  // namespace mmlock

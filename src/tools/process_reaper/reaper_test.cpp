@@ -1,0 +1,125 @@
+#include "reaper.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mipc/mipc.h"
+#include "test_child.h"
+#include "twtest/twtest.h"
+
+using testing_support::TestChild;
+
+namespace {
+
+TEST(CommandLine, ArgumentsOptionsAndSettings) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        std::string name, channel, target;
+        bool connect, skipKill;
+        int32_t timeoutMs;
+    } const cases[] = {
+        {{}, false, "", "", "ApplicationMain", false, false, 30000},
+        {{"-s"}, false, "", "", "ApplicationMain", false, false, 30000},
+        {{"app", "-p"}, true, "app", "true", "ApplicationMain", true, false, 30000},
+        {{"app", "--package", "chan", "-k", "2.5", "-t", "Main"}, true, "app", "chan", "Main", true, false, 2500},
+        {{"app", "-p", "a", "--package", "b", "--timeout", "x"}, true, "app", "b", "ApplicationMain", true, false, 0},
+        {{"app", "-p", "c", "-k", "-1", "--skip-kill"}, true, "app", "c", "ApplicationMain", true, true, 0},
+        {{"-s", "app"}, false, "", "", "ApplicationMain", false, false, 30000},  // "app" is the value of s
+        {{"app", "-k", "9"}, true, "app", "", "ApplicationMain", false, false, 30000},  // read only when connecting
+        {{"--", "app", "-"}, true, "app", "", "ApplicationMain", false, false, 30000},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        reaper::Settings s;
+        ASSERT_EQ(reaper::settingsFrom(reaper::CommandLineArgument::parse(c.args), &s), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(s.processName, c.name);
+        EXPECT_EQ(s.connect, c.connect);
+        EXPECT_EQ(s.channelName, c.channel);
+        EXPECT_EQ(s.target, c.target);
+        EXPECT_EQ(s.skipKill, c.skipKill);
+        EXPECT_EQ(s.waitTimeoutMs, c.timeoutMs);
+    }
+}
+
+// The program itself against real processes and a fake application end.
+class Reaper : public ::testing::Test {
+protected:
+    int reap(std::vector<std::string> const& args, int timeoutMs = 10000) {
+        TestChild program(PROCESS_REAPER, args);
+        return program.waitExit(timeoutMs);
+    }
+    std::unique_ptr<TestChild> target() { return std::make_unique<TestChild>(REAP_TARGET, std::vector<std::string>{}); }
+    static bool ended(TestChild& child, int timeoutMs) { return child.waitExit(timeoutMs) != -1; }
+
+    twtest::TempDir dir_;
+    twtest::ScopedEnv env_{"XDG_RUNTIME_DIR", dir_.path().c_str()};
+};
+
+TEST_F(Reaper, WithoutAProcessNameExitsOne) {
+    EXPECT_EQ(reap({}), 1);
+    EXPECT_EQ(reap({"-s"}), 1);
+}
+
+TEST_F(Reaper, TerminatesEveryProcessOfExactlyThatName) {
+    auto first = target();
+    auto second = target();
+    usleep(100000);
+    EXPECT_EQ(reap({"REAP_TARGET"}), 0);  // letter case counts
+    EXPECT_FALSE(ended(*first, 200));
+    EXPECT_EQ(reap({"reap_target"}), 0);
+    EXPECT_TRUE(ended(*first, 3000));
+    EXPECT_TRUE(ended(*second, 3000));
+}
+
+TEST_F(Reaper, NoMatchingProcessMeansNoConnection) {
+    IPC_LocalServer* app = IPC_LocalServerCreateWithName("chan");
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(reap({"no_such_process_x", "-p", "chan"}), 0);
+    int32_t timedOut = 0;
+    EXPECT_EQ(IPC_LocalServerWaitForNewConnection(app, 50, &timedOut), 0);
+    EXPECT_EQ(timedOut, 1);
+    IPC_LocalServerRelease(app);
+}
+
+TEST_F(Reaper, AsksTheApplicationFirstAndHonoursSkipKill) {
+    IPC_LocalServer* app = IPC_LocalServerCreateWithName("chan");
+    ASSERT_NE(app, nullptr);
+    auto victim = target();
+    usleep(100000);
+    TestChild program(PROCESS_REAPER, {"reap_target", "--package", "chan", "-k", "1", "--skip-kill"});
+    ASSERT_EQ(IPC_LocalServerWaitForNewConnection(app, 5000, nullptr), 1);
+    IPC_LocalSocket* request = IPC_LocalServerAccept(app);
+    ASSERT_EQ(IPC_LocalSocketWaitForReadableState(request, 3000, nullptr), 1);
+    usleep(50000);
+    std::string bytes(IPC_LocalSocketBytesAvailable(request), '\0');
+    ASSERT_EQ(IPC_LocalSocketRead(request, bytes.data(), bytes.size()), 1);
+    std::string const expected =
+        "{\"dataType\":\"bridge-cross\",\"id\":0,\"message\":{\"requestData\":null,\"settings\":{\"method\":\"DELETE\"},"
+        "\"uri\":\"/" + std::string(reaper::kBridgeVirtualHost) +
+        "/Application\"},\"process\":\"process_reaper\",\"target\":\"ApplicationMain\",\"type\":\"ladle\"}";
+    EXPECT_EQ(bytes, expected + std::string(1, '\0'));
+    // The request is ignored: after the wait the program ends, the process lives.
+    EXPECT_EQ(program.waitExit(5000), 0);
+    EXPECT_FALSE(ended(*victim, 100));
+    IPC_LocalServerRelease(app);
+}
+
+TEST_F(Reaper, AProcessThatEndsOnRequestIsNotWaitedForLonger) {
+    IPC_LocalServer* app = IPC_LocalServerCreateWithName("chan");
+    ASSERT_NE(app, nullptr);
+    auto victim = target();
+    usleep(100000);
+    TestChild program(PROCESS_REAPER, {"reap_target", "-p", "chan", "-k", "20"});
+    ASSERT_EQ(IPC_LocalServerWaitForNewConnection(app, 5000, nullptr), 1);
+    IPC_LocalSocket* request = IPC_LocalServerAccept(app);
+    ASSERT_EQ(IPC_LocalSocketWaitForReadableState(request, 3000, nullptr), 1);
+    victim->killNow();  // the application obeys
+    EXPECT_EQ(program.waitExit(4000), 0);
+    IPC_LocalServerRelease(app);
+}
+
+}  // namespace
