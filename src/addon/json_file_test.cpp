@@ -270,8 +270,11 @@ TEST_F(UpdateFileTest, PlatformEntryAndItsConditions) {
                          "noconditions=1.0.0.0@http://x/n null;own=2.0.0.0@http://x/own2 null;");
 
     // Without the library no condition can be judged: the platform entry's own values count.
+    // A fresh registry folder, since a library that stays loaded in the process
+    // would still be found under its old path.
+    plgtest::TempDir empty;
+    Plg_SetRegistryPath(empty.text().c_str());
     forgetPlatformNames();
-    stdfs::remove(dir / "exports/linux.x86_64/libsightsys_x64.so");
     ASSERT_TRUE(parse(text));
     EXPECT_EQ(summary(), "fallback=2.0.0.0@http://x/fb2 null;met=2.0.0.0@http://x/met2 null;"
                          "noconditions=1.0.0.0@http://x/n null;own=2.0.0.0@http://x/own2 null;");

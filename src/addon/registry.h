@@ -48,13 +48,31 @@ public:
     bool allowsOtherUserAccess() const { return allowsOtherUserAccess_; }
     void setAllowsOtherUserAccess(bool allow) { allowsOtherUserAccess_ = allow; }
 
+    // Start-up: the application information, then "registry.json" into the
+    // table, then (start flag) the automatic-start plug-ins by priority.
+    // PLG_E_FILE_NOT_FOUND when the registry file cannot be read.
+    int32_t init(bool start);
+    // Unloads and deletes every plug-in, empties the update cache and the
+    // application information. 0.
+    int32_t terminate();
+    // A package file, or an http:// or https:// address whose package is
+    // downloaded into "updates" and must pass the signature check. The
+    // table changes only once "registry.json" is saved; any failure leaves
+    // files and table as they were. *installed (may be null) on success.
+    int32_t install(const std::string& source, bool start, Plugin** installed);
+    // Moves the plug-in's files into the trash, drops it from the table and
+    // saves; any failure brings files and table entry back.
+    int32_t uninstall(Plugin& plugin);
+    bool load();
+    bool save() const;
+
     // Installed plug-ins by name, in byte order of the names.
     using PluginTable = std::map<std::string, std::unique_ptr<Plugin>>;
     PluginTable& plugins() { return plugins_; }
     const PluginTable& plugins() const { return plugins_; }
 
 private:
-    Registry() = default;
+    Registry();
 
     int32_t encoding_ = 0;
     bool allowsOtherUserAccess_ = false;

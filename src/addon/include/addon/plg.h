@@ -33,6 +33,9 @@ extern "C" {
 typedef struct PlgPlugin PlgPlugin;
 #endif
 
+/* Bytes downloaded into memory; owned by the caller, freed with PlgDataRelease. */
+typedef struct PlgData PlgData;
+
 typedef int32_t Plg_Error;
 
 #define PLG_OK                       ((Plg_Error)0)
@@ -69,6 +72,91 @@ PLG_EXPORT const char* Plg_GetRegistryPath(void);                   /* "" until 
 PLG_EXPORT const char* Plg_GetRegistryExportsPath(void);            /* <registry>/exports/<platform key> */
 PLG_EXPORT const char* Plg_GetRegistryHtmlPath(void);               /* <registry>/html */
 PLG_EXPORT const char* Plg_GetArchitecture(void);                   /* the platform key, "linux.x86_64" */
+
+/* Marks used below: R = needs the registry folder (else PLG_E_FAILED, or null
+ * for texts); I = needs an installed plug-in (information read from a package
+ * gives PLG_E_NOT_ALLOWED). A null handle gives PLG_E_FAILED, null texts or
+ * status 255. Two-phase buffers: call with a null buffer for the size, then
+ * with a buffer of that size. */
+
+/* Proxy: automatic (the user's proxy settings, the default) or manual. */
+PLG_EXPORT void Plg_EnableAutoProxyConfiguration(void);
+PLG_EXPORT void Plg_EnableManualProxyConfiguration(const char* proxy); /* null or "" = no proxy */
+
+/* Start-up and shut-down (R). Plg_Init: PLG_E_FILE_NOT_FOUND without a
+ * readable registry.json; a nonzero flag starts the auto-start plug-ins. */
+PLG_EXPORT Plg_Error Plg_Init(int32_t start);
+PLG_EXPORT Plg_Error Plg_Terminate(void);
+
+/* Installed plug-ins, in byte order of their names. */
+PLG_EXPORT int32_t Plg_IsPluginInstalled(const char* name);
+PLG_EXPORT uint32_t Plg_GetPluginCount(void);
+PLG_EXPORT PlgPlugin* Plg_GetPluginAtIndex(uint32_t index);
+PLG_EXPORT PlgPlugin* Plg_GetPluginForName(const char* name);
+PLG_EXPORT const char* Plg_GetPluginName(PlgPlugin* plugin);
+PLG_EXPORT const char* Plg_GetPluginVersion(PlgPlugin* plugin);
+PLG_EXPORT int32_t Plg_GetPluginStatus(PlgPlugin* plugin); /* 0 running, 1 stopped, 2 unloaded, 255 */
+PLG_EXPORT const char* Plg_GetPluginUpdateUrl(PlgPlugin* plugin);
+PLG_EXPORT const char* Plg_GetPluginOptions(PlgPlugin* plugin);
+PLG_EXPORT const char* Plg_GetPluginMainLibrary(PlgPlugin* plugin);
+PLG_EXPORT const char* Plg_GetPluginLatestVersion(PlgPlugin* plugin);
+
+/* Installation, start and stop, package files. Plg_Install takes a package
+ * path or an http:// or https:// address (whose package must be signed). */
+PLG_EXPORT Plg_Error Plg_Install(const char* source, int32_t start, PlgPlugin** installed); /* R */
+PLG_EXPORT Plg_Error Plg_Uninstall(PlgPlugin* plugin);                                    /* R, I */
+PLG_EXPORT Plg_Error Plg_Start(PlgPlugin* plugin);                                        /* R */
+PLG_EXPORT Plg_Error Plg_Stop(PlgPlugin* plugin);                                         /* R */
+PLG_EXPORT Plg_Error Plg_Unload(PlgPlugin* plugin);                                       /* R */
+PLG_EXPORT Plg_Error Plg_Validate(const char* package);
+PLG_EXPORT Plg_Error Plg_CreatePluginFileInformation(const char* package, PlgPlugin** information);
+PLG_EXPORT void Plg_ReleasePluginFileInformation(PlgPlugin* information);
+PLG_EXPORT Plg_Error Plg_GetPluginFileContent(const char* package, const char* member, void* buffer, uint32_t* size);
+
+/* Updates. Every package that arrives over the network is checked against
+ * the package key, whatever Plg_Update's flag says. */
+PLG_EXPORT Plg_Error Plg_CheckUpdate(PlgPlugin* plugin);                 /* R, I: PLG_UP_TO_DATE or PLG_UPDATE_AVAILABLE */
+PLG_EXPORT Plg_Error Plg_Update(PlgPlugin* plugin, int32_t verify);      /* R, I */
+PLG_EXPORT Plg_Error Plg_DownloadUpdateFile(PlgPlugin* plugin);          /* R, I */
+PLG_EXPORT Plg_Error Plg_GetDownloadedFileCount(void);                   /* R */
+PLG_EXPORT const char* Plg_GetDownloadedFilePath(int32_t index);         /* R */
+PLG_EXPORT const char* Plg_GetUpdatePluginName(const char* url, uint32_t index);
+PLG_EXPORT const char* Plg_GetUpdatePluginVersion(const char* url, const char* name);
+PLG_EXPORT const char* Plg_GetUpdatePluginUrl(const char* url, const char* name);
+PLG_EXPORT const char* Plg_GetUpdatePluginOptions(const char* url, const char* name);
+PLG_EXPORT void Plg_SetUpdateCheckQueryString(const char* query);                      /* null = "" */
+PLG_EXPORT void Plg_SetUpdateCheckUrlReplaceRule(const char* find, const char* replace); /* null = "" */
+PLG_EXPORT void Plg_SetUpdateCheckHttpHeader(const char* lines);                       /* CR/LF separated */
+PLG_EXPORT void Plg_ClearUpdateCheckCache(void);
+
+/* Downloads. Plg_CancelDownloading may be called from any thread. */
+PLG_EXPORT Plg_Error Plg_DownloadFile(const char* url, const char* path);
+PLG_EXPORT Plg_Error Plg_GetDownloadFileName(const char* url, char* buffer, uint32_t* size);
+PLG_EXPORT Plg_Error Plg_DownloadData(const char* url, PlgData** data);
+PLG_EXPORT Plg_Error Plg_CancelDownloading(void); /* R */
+PLG_EXPORT void Plg_SetDownloadHttpHeader(const char* lines);
+
+/* The application's information, updates and announcements. */
+PLG_EXPORT void Plg_SetApplicationInformationFilename(const char* name); /* null = "app.json" */
+PLG_EXPORT const char* Plg_GetApplicationName(void);
+PLG_EXPORT const char* Plg_GetApplicationVersion(void);
+PLG_EXPORT const char* Plg_GetApplicationUrl(void);
+PLG_EXPORT const char* Plg_GetApplicationAnnounceURL(void);
+PLG_EXPORT Plg_Error Plg_CheckApplicationUpdate(void); /* R */
+PLG_EXPORT const char* Plg_GetUpdateApplicationVersion(void);
+PLG_EXPORT const char* Plg_GetUpdateApplicationOptions(void);
+PLG_EXPORT const char* Plg_GetUpdateApplicationUrl(void);
+PLG_EXPORT Plg_Error Plg_DownloadApplication(void);             /* R */
+PLG_EXPORT const char* Plg_GetDownloadedApplicationPath(void);  /* R */
+PLG_EXPORT void Plg_RemoveAllDownloadedApplications(void);      /* R */
+PLG_EXPORT void Plg_SetApplicationAnnounceUrl(const char* url);
+PLG_EXPORT void Plg_SetApplicationAnnounceCacheTTL(int32_t seconds); /* read as unsigned */
+PLG_EXPORT Plg_Error Plg_GetApplicationAnnounce(char* buffer, uint32_t* size);
+
+/* Byte buffers of Plg_DownloadData. */
+PLG_EXPORT void PlgDataRelease(PlgData* data);
+PLG_EXPORT uint32_t PlgDataGetLength(PlgData* data);
+PLG_EXPORT const uint8_t* PlgDataGetBytesPtr(PlgData* data);
 
 #ifdef __cplusplus
 }

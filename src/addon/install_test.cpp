@@ -1,0 +1,219 @@
+// Installing and uninstalling package files through the registry: placed
+// files, exports, archives, refusals, roll back of a failed install and what
+// an uninstall leaves.
+#include "install.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "plugin.h"
+#include "registry.h"
+#include "test_packages.h"
+#include "test_support.h"
+#include "updater.h"
+
+namespace plg {
+namespace {
+
+namespace stdfs = std::filesystem;
+using plgtest::PackageSpec;
+
+class InstallTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = dir / "reg";
+        Plg_SetRegistryPath(root.c_str());
+    }
+    void TearDown() override {
+        Registry::instance().terminate();
+        Plg_SetRegistryPath("");
+    }
+    int32_t install(const PackageSpec& spec, const std::string& file = "") {
+        std::string path = dir / (file.empty() ? spec.name + "-" + spec.version + ".zip" : file);
+        EXPECT_TRUE(plgtest::writePackage(path, spec));
+        return Registry::instance().install(path, false, nullptr);
+    }
+    Plugin* plugin(const std::string& name) {
+        auto& t = Registry::instance().plugins();
+        return t.count(name) ? t[name].get() : nullptr;
+    }
+    plgtest::TempDir dir;
+    std::string root;
+};
+
+PackageSpec htmlPackage() {
+    PackageSpec p{"alpha", "1.2"};
+    p.sharedExports = R"({"html":[".*\\.html","*broken"],"archives":[".*"]})";
+    p.files = {{"html/index.html", "i"}, {"html/sub/page.html", "p"}, {"html/notes.txt", "n"},
+               {"archives/evil.zip", "x"}};
+    p.extra = R"(,"linux.x86_64":{"exports":["libalpha_x64.so","missing.so"]})";
+    return p;
+}
+
+TEST_F(InstallTest, PlacesFilesExportsAndArchiveAndReportsEachStep) {
+    PackageSpec p = htmlPackage();
+    // The manifest lists two platform exports; the package holds one.
+    std::vector<plgtest::Member> members = plgtest::packageMembers(p);
+    members.push_back({"linux.x86_64/libalpha_x64.so", "lib"});
+    std::string path = dir / "alpha.zip";
+    ASSERT_TRUE(plgtest::writeZip(path, members));
+    plgtest::Recorder recorder;
+    Plugin* out = nullptr;
+    ASSERT_EQ(Registry::instance().install(path, false, &out), PLG_OK);
+    ASSERT_EQ(out, plugin("alpha"));
+
+    EXPECT_EQ(plgtest::readFile(root + "/exports/linux.x86_64/libalpha_x64.so"), "lib");
+    EXPECT_FALSE(stdfs::exists(root + "/alpha/linux.x86_64/libalpha_x64.so"));  // moved, not copied
+    EXPECT_EQ(plgtest::readFile(root + "/html/index.html"), "i");
+    EXPECT_EQ(plgtest::readFile(root + "/html/sub/page.html"), "p");
+    EXPECT_FALSE(stdfs::exists(root + "/html/notes.txt"));
+    EXPECT_FALSE(stdfs::exists(root + "/archives/evil.zip"));  // "archives" is never a shared export
+    EXPECT_TRUE(stdfs::is_regular_file(root + "/archives/alpha/1.2.0.0/alpha.zip"));
+    EXPECT_TRUE(stdfs::is_regular_file(root + "/alpha/manifest.json"));
+    EXPECT_EQ(plgtest::registryNames(root), R"({"plugins":[{"name":"alpha"}]})");
+    EXPECT_FALSE(stdfs::exists(root + "/__tmp"));
+
+    std::vector<std::pair<std::string, double>> steps;
+    for (const auto& n : recorder.all)
+        if (n.key != "Plugin.install.extract" || n.message == "manifest.json")
+            steps.emplace_back(n.key, std::round(n.progress * 1000) / 1000);
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"Plugin.install.path", 0},   {"Plugin.install", 0.1},  {"Plugin.install", 0.7},
+        {"Plugin.install.export", 0.75},  // one of two listed exports moved: 1/2 of the step
+        {"Plugin.install.exports", 0.8}, {"Plugin.install.exports", 0.85}, {"Plugin.install.archive", 0.9},
+        {"Plugin.install.extract", 0.95}, {"Plugin.install", 1}};
+    EXPECT_EQ(steps, expected);
+}
+
+TEST_F(InstallTest, RefusedPackagesChangeNothing) {
+    ASSERT_EQ(install({"base", "1.3"}), PLG_OK);
+    stdfs::create_directories(dir / "folder.zip");
+    struct Case {
+        const char* what;
+        PackageSpec spec;
+        std::string path;  // instead of writing the package
+        int32_t code;
+        const char* key;
+    } cases[] = {
+        {"missing file", {}, dir / "none.zip", PLG_E_FILE_NOT_FOUND, "Plugin.install.error.fileNotFound"},
+        {"a folder", {}, dir / "folder.zip", PLG_E_FILE_INVALID, "Plugin.install.error.fileInvalid"},
+        {"same version", {"base", "1.3.0.0"}, "", PLG_E_ALREADY_INSTALLED, "Plugin.install.error.notInstallable"},
+        {"missing dependency", {"x", "1", {}, "", R"([{"name":"nope","version":"1","condition":"ge"}])"}, "",
+         PLG_E_DEPENDENCY_MISSING, "Plugin.install.error.notInstallable"},
+        // ">=" reads "dependency >= installed": 1.2 >= 1.3 fails, while "ge" (installed >= 1.2) holds.
+        {"symbol condition", {"y", "1", {}, "", R"([{"name":"base","version":"1.2","condition":">="}])"}, "",
+         PLG_E_DEPENDENCY_MISSING, "Plugin.install.error.notInstallable"},
+    };
+    for (const Case& c : cases) {
+        std::string path = c.path;
+        if (path.empty()) {
+            path = dir / (std::string(c.what) + ".zip");
+            ASSERT_TRUE(plgtest::writePackage(path, c.spec));
+        }
+        plgtest::Recorder recorder;
+        EXPECT_EQ(Registry::instance().install(path, false, nullptr), c.code) << c.what;
+        bool reported = false;
+        for (const auto& n : recorder.all) reported = reported || n.key == c.key;
+        EXPECT_TRUE(reported) << c.what;
+        EXPECT_EQ(Registry::instance().plugins().size(), 1u) << c.what;
+        EXPECT_FALSE(stdfs::exists(root + "/x") || stdfs::exists(root + "/y")) << c.what;
+    }
+    EXPECT_EQ(install({"z", "1", {}, "", R"([{"name":"base","version":"1.2","condition":"ge"}])"}), PLG_OK);
+}
+
+TEST_F(InstallTest, FailedStepRollsBackToTheInstalledVersion) {
+    PackageSpec v1{"beta", "1"};
+    v1.platformExports = {"libbeta_x64.so"};
+    v1.sharedExports = R"({"html":["b\\.html"]})";
+    v1.files = {{"html/b.html", "v1"}};
+    ASSERT_EQ(install(v1), PLG_OK);
+    const std::string registryBefore = plgtest::registryNames(root);
+
+    PackageSpec v2 = v1;
+    v2.version = "2";
+    v2.files = {{"html/b.html", "v2"}, {"html/new.html", "new"}};
+    v2.sharedExports = R"({"html":[".*\\.html"]})";
+    // Something already sits where the old export would be set aside: the
+    // export step cannot keep the old file and must give up.
+    plgtest::writeFile(root + "/__tmp/exports/linux.x86_64/libbeta_x64.so", "stale");
+    EXPECT_EQ(install(v2), PLG_E_FAILED);
+    stdfs::remove_all(root + "/__tmp");
+
+    EXPECT_EQ(std::string(plugin("beta")->version()), "1.0.0.0");
+    EXPECT_EQ(plgtest::readFile(root + "/exports/linux.x86_64/libbeta_x64.so"), "beta 1 libbeta_x64.so");
+    EXPECT_EQ(plgtest::readFile(root + "/html/b.html"), "v1");
+    EXPECT_FALSE(stdfs::exists(root + "/html/new.html"));
+    EXPECT_NE(plgtest::readFile(root + "/beta/manifest.json").find("\"1\""), std::string::npos);
+    EXPECT_FALSE(stdfs::exists(root + "/archives/beta/2.0.0.0"));
+    EXPECT_EQ(plgtest::registryNames(root), registryBefore);
+
+    // A registry file that cannot be written: the new version's files go
+    // again and the table keeps the installed version.
+    stdfs::remove(root + "/registry.json");
+    stdfs::create_directories(root + "/registry.json/blocker");
+    EXPECT_EQ(install(v2), PLG_E_FAILED);
+    EXPECT_EQ(std::string(plugin("beta")->version()), "1.0.0.0");
+    EXPECT_EQ(plgtest::readFile(root + "/html/b.html"), "v1");
+    stdfs::remove_all(root + "/registry.json");
+
+    // And a good update replaces the files and keeps the same handle.
+    Plugin* before = plugin("beta");
+    ASSERT_EQ(install(v2), PLG_OK);
+    EXPECT_EQ(plugin("beta"), before);
+    EXPECT_EQ(std::string(before->version()), "2.0.0.0");
+    EXPECT_EQ(plgtest::readFile(root + "/html/b.html"), "v2");
+    EXPECT_TRUE(stdfs::exists(root + "/archives/beta/1.0.0.0"));
+    EXPECT_FALSE(stdfs::exists(root + "/__tmp"));
+}
+
+TEST_F(InstallTest, UninstallRefusalsAndWhatStays) {
+    PackageSpec lib{"lib", "1.5"};
+    lib.platformExports = {"shared_x64.so", "libonly_x64.so"};
+    lib.sharedExports = R"({"html":[".*"]})";
+    lib.files = {{"html/common.html", "c"}, {"html/lib.html", "l"}};
+    PackageSpec user{"user", "1", {"shared_x64.so"}, R"({"html":["common\\.html"]})",
+                     R"([{"name":"lib","version":"1.0","condition":"ge"}])"};
+    user.files = {{"html/common.html", "c"}};
+    PackageSpec locked{"locked", "1"};
+    locked.extra = R"(,"uninstallable":false)";
+    ASSERT_EQ(install(lib), PLG_OK);
+    ASSERT_EQ(install(user), PLG_OK);
+    ASSERT_EQ(install(locked), PLG_OK);
+    Plugin* libPlugin = plugin("lib");
+    libPlugin->start();
+
+    plgtest::Recorder recorder;
+    EXPECT_EQ(Registry::instance().uninstall(*libPlugin), PLG_E_UNINSTALL_FORBIDDEN);
+    EXPECT_EQ(libPlugin->status(), kRunning);  // refused before it was stopped
+    plugin("locked")->start();
+    EXPECT_EQ(Registry::instance().uninstall(*plugin("locked")), PLG_E_UNINSTALL_FORBIDDEN);
+    EXPECT_EQ(plugin("locked")->status(), kStopped);
+    EXPECT_EQ(recorder.all.back().key, "Plugin.uninstall.error.notUninstallable");
+
+    ASSERT_EQ(Registry::instance().uninstall(*plugin("user")), PLG_OK);
+    // What "lib" brought too stays; the rest of "user" goes.
+    EXPECT_TRUE(stdfs::exists(root + "/exports/linux.x86_64/shared_x64.so"));
+    EXPECT_TRUE(stdfs::exists(root + "/html/common.html"));
+    EXPECT_FALSE(stdfs::exists(root + "/user"));
+    ASSERT_EQ(Registry::instance().uninstall(*libPlugin), PLG_OK);
+    EXPECT_FALSE(stdfs::exists(root + "/exports/linux.x86_64/shared_x64.so"));
+    EXPECT_FALSE(stdfs::exists(root + "/exports/linux.x86_64/libonly_x64.so"));
+    EXPECT_FALSE(stdfs::exists(root + "/html"));  // emptied, so removed
+    EXPECT_TRUE(stdfs::exists(root + "/archives/lib/1.5.0.0/lib-1.5.zip"));
+    EXPECT_FALSE(stdfs::exists(root + "/__tmp"));
+    EXPECT_EQ(plgtest::registryNames(root), R"({"plugins":[{"name":"locked"}]})");
+}
+
+TEST_F(InstallTest, UninstallOfAVanishedFolderRestoresItsExports) {
+    PackageSpec p{"gone", "1", {"libgone_x64.so"}};
+    ASSERT_EQ(install(p), PLG_OK);
+    stdfs::remove_all(root + "/gone");
+    EXPECT_EQ(Registry::instance().uninstall(*plugin("gone")), PLG_E_FAILED);
+    EXPECT_TRUE(stdfs::exists(root + "/exports/linux.x86_64/libgone_x64.so"));
+    EXPECT_NE(plugin("gone"), nullptr);
+}
+
+}  // namespace
+}  // namespace plg

@@ -1,0 +1,265 @@
+#include "cream_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "bridge/uuid.h"
+
+namespace fs {
+
+namespace {
+
+// Open-file-description locks: they conflict between descriptors of one
+// process too, and closing an unrelated descriptor of the file keeps them.
+int set_write_lock(int fd) {
+  struct flock lock{};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+bool lock_conflict(int error) { return error == EAGAIN || error == EACCES; }
+
+bool has_foreign_write_lock(int fd) {
+  struct flock lock{};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// Holds the write lock of an existing file while it is replaced or removed, so
+// no FileLock can take it meanwhile. acquire() is false when another holder
+// has it; a missing file, a folder or a file system without locks hold nothing.
+class ExclusiveUse {
+ public:
+  ExclusiveUse() = default;
+  ExclusiveUse(ExclusiveUse const&) = delete;
+  ExclusiveUse& operator=(ExclusiveUse const&) = delete;
+  ~ExclusiveUse() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool acquire(Path const& path) {
+    int const fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+      if (errno == ENOENT || errno == ENOTDIR || errno == EISDIR) return true;
+      // Not writable by us: we can still see whether someone holds it.
+      int const probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+      if (probe < 0) return true;
+      bool const locked = has_foreign_write_lock(probe);
+      ::close(probe);
+      return !locked;
+    }
+    if (set_write_lock(fd) != 0 && lock_conflict(errno)) {
+      ::close(fd);
+      return false;
+    }
+    fd_ = fd;
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+bool lexists(Path const& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+struct FileId {
+  dev_t dev;
+  ino_t ino;
+  bool operator==(FileId const& other) const { return dev == other.dev && ino == other.ino; }
+};
+
+bool file_id(Path const& path, FileId& id) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
+}
+
+bool copy_tree(Path const& source, Path const& destination, bool recursive, bool replace,
+               std::vector<FileId>& walked) {
+  if (!is_directory(destination) && !make_directory(destination)) return false;
+  FileId here{};
+  if (!file_id(source, here)) return false;
+  walked.push_back(here);
+  std::vector<std::string> names;
+  items_in_directory(names, source);
+  for (auto const& name : names) {
+    Path from = source;
+    from.appendPathComponent(name);
+    Path to = destination;
+    to.appendPathComponent(name);
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) {
+      if (!recursive) return false;
+      // A folder already on the walk (a link back up, or the destination
+      // inside the source) would never end.
+      FileId const id{st.st_dev, st.st_ino};
+      for (auto const& seen : walked)
+        if (seen == id) return false;
+      if (!copy_tree(from, to, recursive, replace, walked)) return false;
+    } else if (S_ISREG(st.st_mode)) {
+      if (!copy_unlocked_file(from, to, replace)) return false;
+    } else {
+      return false;  // pipes, sockets and devices have no content to copy
+    }
+  }
+  walked.pop_back();
+  return true;
+}
+
+}  // namespace
+
+Path parent_directory(Path const& path) {
+  std::string const& text = path.string();
+  auto const cut = text.find_last_of('/');
+  if (cut == std::string::npos) return path;
+  if (cut == 0) return Path("/");
+  return Path(text.substr(0, cut));
+}
+
+std::int64_t file_size(Path const& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::FILE* open_file(Path const& path, char const* mode) {
+  std::string const m = mode ? mode : "";
+  if (m == "rb") return std::fopen(path.c_str(), "rbe");
+  if (m != "wb" && m != "ab") return nullptr;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY;
+  if (m == "ab") flags |= O_APPEND;
+  int const fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  // Empty the file only once its lock is ours, so a held file is never touched.
+  if ((set_write_lock(fd) != 0 && lock_conflict(errno)) || (m == "wb" && ::ftruncate(fd, 0) != 0)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, m.c_str());
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
+std::vector<std::uint8_t> bytes_with_contents_of_file(Path const& path, IOError* error) {
+  if (error) *error = 0;
+  std::vector<std::uint8_t> bytes;
+  std::FILE* file = open_file(path, "rb");
+  if (file == nullptr) {
+    if (error) *error = kIOErrorOpen;
+    return bytes;
+  }
+  std::uint8_t block[64 * 1024];
+  for (;;) {
+    std::size_t const n = std::fread(block, 1, sizeof block, file);
+    if (n == 0) break;
+    bytes.insert(bytes.end(), block, block + n);
+  }
+  std::fclose(file);
+  return bytes;
+}
+
+bool write_string_to_file(Path const& path, std::string const& text, bool utf8BOM, char const* mode) {
+  std::FILE* file = open_file(path, mode);
+  if (file == nullptr) return false;
+  static constexpr char kBom[] = "\xEF\xBB\xBF";
+  bool ok = true;
+  if (utf8BOM) ok = std::fwrite(kBom, 1, 3, file) == 3;
+  if (ok && !text.empty()) ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  ok = (std::fclose(file) == 0) && ok;
+  return ok;
+}
+
+bool is_write_locked(Path const& path) {
+  ExclusiveUse use;
+  return !use.acquire(path);
+}
+
+bool remove_unlocked_file(Path const& path) {
+  ExclusiveUse use;
+  if (!use.acquire(path)) return false;
+  return remove_file(path);
+}
+
+bool copy_unlocked_file(Path const& source, Path const& destination, bool replace) {
+  if (replace) {
+    ExclusiveUse use;
+    if (!use.acquire(destination)) return false;
+    return copy_file(source, destination);
+  }
+  if (lexists(destination)) return false;
+  // Copy beside the destination, then a rename that refuses to replace, so a
+  // file that appeared meanwhile is not overwritten either.
+  std::string const id = uuid::create();
+  Path temp = parent_directory(destination);
+  std::string const& dst = destination.string();
+  temp.appendPathComponent("." + dst.substr(dst.find_last_of('/') + 1) + "." + id.substr(0, 8) + ".part");
+  if (!copy_file(source, temp)) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (move_file(temp, destination)) return true;
+  ::unlink(temp.c_str());
+  return false;
+}
+
+bool move_unlocked_file(Path const& source, Path const& destination, bool replace) {
+  ExclusiveUse use_source;
+  if (!use_source.acquire(source)) return false;
+  if (!replace) return move_file(source, destination);
+  if (is_directory(destination)) return false;
+  ExclusiveUse use_destination;
+  if (!use_destination.acquire(destination)) return false;
+  return ::rename(source.c_str(), destination.c_str()) == 0;
+}
+
+void paths_in_directory(std::vector<Path>& paths, Path const& folder) {
+  std::vector<std::string> names;
+  items_in_directory(names, folder);
+  for (auto const& name : names) {
+    Path entry = folder;
+    entry.appendPathComponent(name);
+    paths.push_back(entry);
+  }
+}
+
+bool remove_directory(Path const& folder, bool recursive) {
+  std::vector<Path> entries;
+  paths_in_directory(entries, folder);
+  for (auto const& entry : entries) {
+    struct stat st;
+    if (::lstat(entry.c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) {
+      if (!recursive || !remove_directory(entry, true)) return false;
+    } else if (S_ISLNK(st.st_mode)) {
+      if (::unlink(entry.c_str()) != 0) return false;
+    } else if (!remove_unlocked_file(entry)) {
+      return false;
+    }
+  }
+  return remove_directory(folder);
+}
+
+bool copy_directory(Path const& source, Path const& destination, bool recursive, bool replace) {
+  if (!is_directory(destination) && !make_directory(destination)) return false;
+  // The destination counts as walked, so copying a folder into a folder of
+  // its own stops there instead of copying its copies.
+  std::vector<FileId> walked;
+  FileId target{};
+  if (file_id(destination, target)) walked.push_back(target);
+  return copy_tree(source, destination, recursive, replace, walked);
+}
+
+}  // namespace fs

@@ -1,0 +1,68 @@
+// The file and folder operations under libcream's resources, on top of the
+// framework's fs:: layer. Free functions; they report through their results
+// and never throw. Writers, removers and replacers honour the write lock that
+// FileLock holds (an open-file lock, so it also covers other processes that
+// lock the same way): a file locked elsewhere is neither rewritten, replaced
+// nor removed, and the operation answers false.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bridge/path.h"
+
+namespace fs {
+
+// 0 none; kIOErrorOpen when the file cannot be opened.
+using IOError = std::uint32_t;
+inline constexpr IOError kIOErrorOpen = 0x80000001u;
+
+// The text before the last "/"; "/" for a name directly below the root; the
+// path itself when it holds no "/".
+Path parent_directory(Path const& path);
+
+// Size in bytes of an existing file; -1 when it cannot be read.
+std::int64_t file_size(Path const& path);
+
+// "rb" reads; "wb" (create or empty) and "ab" (append, create when missing)
+// take the file's write lock first and answer null when another holder has it.
+// The lock ends with fclose.
+std::FILE* open_file(Path const& path, char const* mode);
+
+// The whole file; *error is kIOErrorOpen when it cannot be opened. A failing
+// read ends the content as well.
+std::vector<std::uint8_t> bytes_with_contents_of_file(Path const& path, IOError* error);
+
+// Writes EF BB BF (when utf8BOM) and the text with open_file in `mode`;
+// true only when every byte was written.
+bool write_string_to_file(Path const& path, std::string const& text, bool utf8BOM, char const* mode);
+
+// Whether another holder has the file's write lock.
+bool is_write_locked(Path const& path);
+
+// Removes a file unless another holder has its lock.
+bool remove_unlocked_file(Path const& path);
+// fs::copy_file unless the destination exists and (replace is false, or
+// another holder has its lock).
+bool copy_unlocked_file(Path const& source, Path const& destination, bool replace);
+// fs::move_file of an unlocked source; with replace, an existing unlocked
+// destination file is replaced.
+bool move_unlocked_file(Path const& source, Path const& destination, bool replace);
+
+// The entries of a folder as full paths, in listing order.
+void paths_in_directory(std::vector<Path>& paths, Path const& folder);
+
+// Deletes the folder's entries in listing order, then the folder. Without
+// recursive, a subfolder stops it with false (entries before it stay deleted).
+// Links are removed, never followed.
+bool remove_directory(Path const& folder, bool recursive);
+
+// Copies the folder's contents into destination (made with its parents when
+// missing). Without recursive a subfolder stops it with false; without replace
+// an existing file of the same name does. Only regular files and folders are
+// copied; a folder that contains itself through a link fails.
+bool copy_directory(Path const& source, Path const& destination, bool recursive, bool replace);
+
+}  // namespace fs

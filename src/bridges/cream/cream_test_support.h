@@ -1,0 +1,115 @@
+// The test side of libcream: the library opened by file name as the shell
+// opens it, its resources called with the four request texts, the answers
+// collected through the helper's exports and parsed, events recorded.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <pocketjson/pocketjson.h>
+#include <twtest/twtest.h>
+
+namespace creamtest {
+
+inline std::string lib_dir() { return TW_TEST_LIB_DIR; }
+
+struct Answer {
+  int32_t status = 0;
+  std::string text;
+  pocketjson::Value json;
+
+  pocketjson::Value const& value() const { return json["value"]; }
+  std::string errorName() const { return json["error"]["name"].toString(); }
+  std::string errorMessage() const { return json["error"]["message"].toString(); }
+};
+
+// JSON text with a string member escaped, for paths in request texts.
+inline std::string quoted(std::string const& text) { return pocketjson::Value(text).serialize(0); }
+
+class Library {
+ public:
+  Library() {
+    helper_ = dlopen((lib_dir() + "/WebShellBridgeHelper_x64.so").c_str(), RTLD_NOW);
+    cream_ = dlopen((lib_dir() + "/libcream_x64.so").c_str(), RTLD_NOW);
+    if (helper_) {
+      get_ = reinterpret_cast<GetResponse>(dlsym(helper_, "BridgeHelperGetResponse"));
+      add_ = reinterpret_cast<AddCallback>(dlsym(helper_, "BridgeHelperAddEventCallback"));
+      remove_ = reinterpret_cast<RemoveCallback>(dlsym(helper_, "BridgeHelperRemoveEventCallback"));
+    }
+  }
+  ~Library() {
+    if (remove_) remove_(this);
+  }
+  Library(Library const&) = delete;
+  Library& operator=(Library const&) = delete;
+
+  bool ok() const { return helper_ && cream_ && get_ && add_ && remove_; }
+  void* handle() const { return cream_; }
+
+  Answer call(char const* resource, char const* method, std::string const& params, std::string const& query,
+              std::string const& data) {
+    Answer answer;
+    auto fn = reinterpret_cast<Resource>(dlsym(cream_, resource));
+    EXPECT_NE(fn, nullptr) << resource << " is not exported";
+    if (!fn) return answer;
+    std::string const settings = std::string(R"({"method":")") + method + "\"}";
+    uint32_t const id = fn(settings.c_str(), params.c_str(), query.c_str(), data.c_str());
+    size_t length = 0;
+    answer.status = get_(id, nullptr, &length);
+    std::vector<char> buffer(length ? length : 1, '\0');
+    get_(id, buffer.data(), &length);
+    answer.text = buffer.data();
+    answer.json = pocketjson::parse(answer.text, 0);
+    return answer;
+  }
+  Answer get(char const* resource, std::string const& query) { return call(resource, "GET", "", query, ""); }
+  Answer put(char const* resource, std::string const& data) { return call(resource, "PUT", "", "", data); }
+  Answer post(char const* resource, std::string const& data) { return call(resource, "POST", "", "", data); }
+  Answer del(char const* resource, std::string const& data) { return call(resource, "DELETE", "", "", data); }
+
+  // Records every event raised while the object lives.
+  void recordEvents() { add_(&Library::onEvent, this); }
+  std::vector<std::pair<std::string, std::string>> events() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return events_;
+  }
+
+ private:
+  using Resource = uint32_t (*)(char const*, char const*, char const*, char const*);
+  using GetResponse = int32_t (*)(uint32_t, char*, size_t*);
+  using Callback = void (*)(char const*, char const*, void*);
+  using AddCallback = void (*)(Callback, void*);
+  using RemoveCallback = void (*)(void*);
+
+  static void onEvent(char const* type, char const* data, void* user) {
+    auto* self = static_cast<Library*>(user);
+    std::lock_guard<std::mutex> guard(self->mutex_);
+    self->events_.emplace_back(type ? type : "", data ? data : "");
+  }
+
+  void* helper_ = nullptr;
+  void* cream_ = nullptr;
+  GetResponse get_ = nullptr;
+  AddCallback add_ = nullptr;
+  RemoveCallback remove_ = nullptr;
+  std::mutex mutex_;
+  std::vector<std::pair<std::string, std::string>> events_;
+};
+
+// Each test gets the library and a fresh temporary folder.
+class CreamTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(lib.ok()) << dlerror(); }
+
+  std::string path(std::string const& name) const { return dir / name; }
+
+  Library lib;
+  twtest::TempDir dir;
+};
+
+}  // namespace creamtest

@@ -1,0 +1,79 @@
+#include "cream_files.h"
+#include "resources.h"
+
+namespace brioche::bridge {
+
+using cream::required_path;
+
+BridgeResult Directory::Get(BridgeData const& request) {
+  uri += "FileSystem/Directory";
+  pocketjson::Value const& query = request.query;
+  fs::Path const path = required_path(query, "path", "'path' query is required.");
+  if (query.hasKey("exists")) return BridgeResultOK(fs::is_directory(path));
+  BridgeCheckRequestCondition(fs::is_directory(path), "Input path is not a directory or not existed.");
+
+  pocketjson::Value items(pocketjson::Type::Array);
+  if (query.hasKey("detail")) {
+    std::vector<fs::Path> entries;
+    fs::paths_in_directory(entries, path);
+    for (auto const& entry : entries) {
+      pocketjson::Value item(pocketjson::Type::Object);
+      std::string const& text = entry.string();
+      item["path"] = text;
+      item["name"] = text.substr(text.find_last_of('/') + 1);
+      bool const isFile = fs::is_file(entry);
+      item["isFile"] = isFile;
+      item["isDirectory"] = fs::is_directory(entry);
+      if (isFile) {
+        std::int64_t const size = fs::file_size(entry);
+        if (size != -1) item["fileSize"] = static_cast<long long>(size);
+      }
+      items.push_back(item);
+    }
+  } else {
+    std::vector<std::string> names;
+    fs::items_in_directory(names, path);
+    for (auto const& name : names) items.push_back(pocketjson::Value(name));
+  }
+  pocketjson::Value answer(pocketjson::Type::Object);
+  answer["items"] = items;
+  return BridgeResultOK(answer);
+}
+
+BridgeResult Directory::Put(BridgeData const& request) {
+  uri += "FileSystem/Directory";
+  fs::Path const path = required_path(request.data, "path", "'path' is required.");
+  BridgeCheckRequestCondition(!fs::is_directory(path), "Input path is already existed.");
+  BridgeCheckError(fs::make_directory(path), "Failed to make directory.");
+  return BridgeResultOK(pocketjson::Value());
+}
+
+BridgeResult Directory::Delete(BridgeData const& request) {
+  uri += "FileSystem/Directory";
+  fs::Path const path = required_path(request.data, "path", "'path' is required.");
+  BridgeCheckRequestCondition(fs::is_directory(path), "Input path is not a directory or not existed.");
+  BridgeCheckError(fs::remove_directory(path, request.data["recursive"].toBool(false)),
+                   "Failed to remove directory.");
+  return BridgeResultOK(pocketjson::Value());
+}
+
+BridgeResult DirectoryMove::Post(BridgeData const& request) {
+  uri += "FileSystem/Directory/Move";
+  auto const paths = cream::source_and_destination(request.data);
+  BridgeCheckRequestCondition(fs::is_directory(paths.source), "Input source path is not a directory or not existed.");
+  BridgeCheckError(fs::move_file(paths.source, paths.destination), "Failed to move directory.");
+  return BridgeResultOK(pocketjson::Value());
+}
+
+BridgeResult DirectoryCopy::Post(BridgeData const& request) {
+  uri += "FileSystem/Directory/Copy";
+  auto const paths = cream::source_and_destination(request.data);
+  BridgeCheckRequestCondition(fs::is_directory(paths.source), "Input source path is not a directory or not existed.");
+  // Files already in the destination are replaced only when the request asks for it.
+  BridgeCheckError(fs::copy_directory(paths.source, paths.destination, request.data["recursive"].toBool(false),
+                                      request.data["overwrite"].toBool(false)),
+                   "Failed to copy directory.");
+  return BridgeResultOK(pocketjson::Value());
+}
+
+}  // namespace brioche::bridge

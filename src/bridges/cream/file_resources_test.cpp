@@ -1,0 +1,209 @@
+// File, FileMove and FileCopy through the exports, on real files.
+#include "cream_test_support.h"
+
+namespace {
+
+using creamtest::quoted;
+using twtest::read_file;
+using twtest::write_file;
+
+class FileResources : public creamtest::CreamTest {};
+
+TEST_F(FileResources, GetAnswersExistenceSizeAndContents) {
+  write_file(path("plain.txt"), "hello");
+  write_file(path("bom.txt"), std::string("\xEF\xBB\xBF") + "text");
+  write_file(path("nul.bin"), std::string("ab\0cd", 5));
+  write_file(path("obj.json"), R"({"a":[1,2]})");
+  write_file(path("trailing.json"), R"({"a":1} more)");
+  write_file(path("empty.txt"), "");
+  std::filesystem::create_directory(path("folder"));
+
+  struct Case {
+    std::string query;
+    int status;
+    std::string value;  // the answer's value as compact JSON, or the error message
+  };
+  std::string const plain = quoted(path("plain.txt"));
+  std::vector<Case> const cases = {
+      {R"({"path":)" + plain + R"(,"exists":null})", 200, "true"},
+      {R"({"path":)" + quoted(path("folder")) + R"(,"exists":false})", 200, "false"},
+      {R"({"path":)" + quoted(path("missing")) + R"(,"exists":1})", 200, "false"},
+      {R"({"path":)" + plain + "}", 200, R"({"fileSize":5,"path":)" + plain + "}"},
+      {R"({"path":)" + plain + R"(,"type":"base64"})", 200, R"({"data":"aGVsbG8=","fileSize":5,"path":)" + plain + "}"},
+      {R"({"path":)" + quoted(path("empty.txt")) + R"(,"type":"base64"})", 200,
+       R"({"data":"","fileSize":0,"path":)" + quoted(path("empty.txt")) + "}"},
+      {R"({"path":)" + quoted(path("bom.txt")) + R"(,"type":"text"})", 200,
+       R"({"data":"text","fileSize":7,"path":)" + quoted(path("bom.txt")) + "}"},
+      {R"({"path":)" + quoted(path("nul.bin")) + R"(,"type":"text"})", 200,
+       R"({"data":"ab","fileSize":5,"path":)" + quoted(path("nul.bin")) + "}"},
+      {R"({"path":)" + quoted(path("obj.json")) + R"(,"type":"json"})", 200,
+       R"({"data":{"a":[1,2]},"fileSize":11,"path":)" + quoted(path("obj.json")) + "}"},
+      // An unknown type parses when it can and falls back to the text.
+      {R"({"path":)" + quoted(path("obj.json")) + R"(,"type":"xml"})", 200,
+       R"({"data":{"a":[1,2]},"fileSize":11,"path":)" + quoted(path("obj.json")) + "}"},
+      {R"({"path":)" + quoted(path("trailing.json")) + R"(,"type":"xml"})", 200,
+       R"({"data":"{\"a\":1} more","fileSize":12,"path":)" + quoted(path("trailing.json")) + "}"},
+      {R"({"path":)" + quoted(path("empty.txt")) + R"(,"type":null})", 200,
+       R"({"data":"","fileSize":0,"path":)" + quoted(path("empty.txt")) + "}"},
+      {R"({"path":)" + quoted(path("trailing.json")) + R"(,"type":"json"})", 500, "Failed to parse json string."},
+      {R"({"path":)" + quoted(path("empty.txt")) + R"(,"type":"json"})", 500, "Failed to parse json string."},
+      {R"({"path":)" + quoted(path("folder")) + "}", 400, "Input path is not a file or not existed."},
+      {R"({"path":5})", 400, "'path' query is required."},
+      {"", 400, "'path' query is required."},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.query);
+    auto const a = lib.get("File", c.query);
+    EXPECT_EQ(a.status, c.status) << a.text;
+    if (c.status == 200)
+      EXPECT_EQ(a.value().serialize(0), c.value);
+    else
+      EXPECT_EQ(a.errorMessage(), c.value);
+  }
+}
+
+TEST_F(FileResources, PutWritesEachFormOfData) {
+  struct Case {
+    std::string members;  // besides "path"
+    std::string before;   // file content before the write
+    std::string after;
+  };
+  std::vector<Case> const cases = {
+      {R"("data":{"b":[1,2],"a":"x"})", "", R"({"a":"x","b":[1,2]})"},
+      {R"("data":{"a":[1]},"pretty":true)", "", "{\n  \"a\": [\n    1\n  ]\n}"},
+      {R"("data":{"a":1},"type":"text")", "", ""},
+      {R"("data":42,"type":"text")", "", "42"},
+      {"", "old content", "null"},
+      {R"("data":"line","utf8BOM":1)", "", "\xEF\xBB\xBFline"},
+      {R"("data":"more","mode":"append","utf8BOM":"true")", "start", "start\xEF\xBB\xBFmore"},
+      {R"("data":"short")", "a much longer old content", "short"},
+      {R"("data":"AAEC/w==","type":"base64")", "xxxxxxxx", std::string("\x00\x01\x02\xFF", 4)},
+      {R"("data":"YWI=","type":"base64","mode":"append")", "xy", "xyab"},
+      // Flags other than true, non-zero numbers and "true" are off.
+      {R"("data":"t","utf8BOM":"TRUE")", "", "t"},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.members);
+    std::string const file = path("put.txt");
+    write_file(file, c.before);
+    std::string body = R"({"path":)" + quoted(file) + (c.members.empty() ? "" : "," + c.members) + "}";
+    auto const a = lib.put("File", body);
+    EXPECT_EQ(a.text, R"({"error":null,"value":null})");
+    EXPECT_EQ(read_file(file), c.after);
+  }
+}
+
+TEST_F(FileResources, PutCreatesMissingFoldersAndRefusesBadInput) {
+  std::string const deep = path("one/two/file.txt");
+  EXPECT_EQ(lib.put("File", R"({"path":)" + quoted(deep) + R"(,"data":"x"})").status, 200);
+  EXPECT_EQ(read_file(deep), "x");
+
+  struct Case {
+    std::string body;
+    int status;
+    std::string message;
+  };
+  std::string const file = quoted(path("bad.txt"));
+  std::vector<Case> const cases = {
+      {R"({"data":"x"})", 400, "'path' is required."},
+      {R"({"path":)" + file + R"(,"type":"base64","data":5})", 400, "'data' is not string."},
+      {R"({"path":)" + file + R"(,"type":"base64","data":"abc"})", 500, "Failed to decode Base64 string."},
+      {R"({"path":)" + quoted(dir.path()) + R"(,"data":"x"})", 500, "Failed to write string to file."},
+      {R"({"path":)" + quoted(dir.path()) + R"(,"data":[1]})", 500, "Failed to write JSON string to file."},
+      {R"({"path":)" + quoted(dir.path()) + R"(,"type":"base64","data":"YQ=="})", 500,
+       "Failed to write bytes to file."},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.body);
+    auto const a = lib.put("File", c.body);
+    EXPECT_EQ(a.status, c.status);
+    EXPECT_EQ(a.errorMessage(), c.message);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path("bad.txt"))) << "nothing is written for a refused request";
+}
+
+TEST_F(FileResources, DeleteRemovesOnlyExistingFiles) {
+  write_file(path("gone.txt"), "x");
+  EXPECT_EQ(lib.del("File", R"({"path":)" + quoted(path("gone.txt")) + "}").status, 200);
+  EXPECT_FALSE(std::filesystem::exists(path("gone.txt")));
+
+  std::filesystem::create_directory(path("folder"));
+  for (auto const& target : {path("gone.txt"), path("folder")}) {
+    auto const a = lib.del("File", R"({"path":)" + quoted(target) + "}");
+    EXPECT_EQ(a.status, 400);
+    EXPECT_EQ(a.errorMessage(), "Input path is not a file or not existed.");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(path("folder")));
+  EXPECT_EQ(lib.del("File", "{}").errorMessage(), "'path' is required.");
+}
+
+TEST_F(FileResources, MoveAndCopyNeverReplaceUnlessAsked) {
+  write_file(path("a.txt"), "A");
+  write_file(path("b.txt"), "B");
+  std::string const a = quoted(path("a.txt"));
+  std::string const b = quoted(path("b.txt"));
+
+  for (char const* resource : {"FileMove", "FileCopy"}) {
+    SCOPED_TRACE(resource);
+    auto const answer = lib.post(resource, R"({"srcPath":)" + a + R"(,"dstPath":)" + b + "}");
+    EXPECT_EQ(answer.status, 500);
+    EXPECT_EQ(answer.errorMessage(), std::string(resource) == "FileMove" ? "Failed to move file." : "Failed to copy file.");
+    EXPECT_EQ(read_file(path("a.txt")), "A");
+    EXPECT_EQ(read_file(path("b.txt")), "B");
+  }
+
+  EXPECT_EQ(lib.post("FileCopy", R"({"srcPath":)" + a + R"(,"dstPath":)" + b + R"(,"overwrite":true})").status, 200);
+  EXPECT_EQ(read_file(path("b.txt")), "A");
+  write_file(path("a.txt"), "A2");
+  EXPECT_EQ(lib.post("FileMove", R"({"srcPath":)" + a + R"(,"dstPath":)" + b + R"(,"overwrite":true})").status, 200);
+  EXPECT_EQ(read_file(path("b.txt")), "A2");
+  EXPECT_FALSE(std::filesystem::exists(path("a.txt")));
+
+  EXPECT_EQ(lib.post("FileCopy", R"({"srcPath":)" + b + R"(,"dstPath":)" + quoted(path("c.txt")) + "}").status, 200);
+  EXPECT_EQ(lib.post("FileMove", R"({"srcPath":)" + b + R"(,"dstPath":)" + quoted(path("d.txt")) + "}").status, 200);
+  EXPECT_EQ(read_file(path("c.txt")), "A2");
+  EXPECT_EQ(read_file(path("d.txt")), "A2");
+  EXPECT_FALSE(std::filesystem::exists(path("b.txt")));
+  // No temporary file is left beside the copies.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
+}
+
+TEST_F(FileResources, MoveAndCopyCheckTheirArguments) {
+  write_file(path("a.txt"), "A");
+  std::filesystem::create_directory(path("folder"));
+  struct Case {
+    char const* resource;
+    std::string body;
+    std::string message;
+  };
+  std::vector<Case> const cases = {
+      {"FileMove", R"({"dstPath":"x"})", "'srcPath' is required."},
+      {"FileCopy", R"({"srcPath":"x","dstPath":7})", "'dstPath' is required."},
+      {"FileMove", R"({"srcPath":)" + quoted(path("folder")) + R"(,"dstPath":)" + quoted(path("f2")) + "}",
+       "Input source path is not a file or not existed."},
+      {"FileCopy", R"({"srcPath":)" + quoted(path("none")) + R"(,"dstPath":)" + quoted(path("f2")) + "}",
+       "Input source path is not a file or not existed."},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.body);
+    auto const a = lib.post(c.resource, c.body);
+    EXPECT_EQ(a.status, 400);
+    EXPECT_EQ(a.errorMessage(), c.message);
+  }
+  // The destination's folder is not made.
+  auto const a = lib.post("FileCopy", R"({"srcPath":)" + quoted(path("a.txt")) + R"(,"dstPath":)" +
+                                          quoted(path("no/such/b.txt")) + "}");
+  EXPECT_EQ(a.errorMessage(), "Failed to copy file.");
+}
+
+TEST_F(FileResources, MethodsItDoesNotServeAnswer405) {
+  auto const a = lib.post("File", R"({"path":"x"})");
+  EXPECT_EQ(a.status, 405);
+  EXPECT_EQ(a.text, R"({"error":{"message":"POST method is not allowed.","name":"MethodError"},"value":null})");
+  // Unknown methods run as GET.
+  write_file(path("p.txt"), "x");
+  EXPECT_EQ(lib.call("File", "patch", "", R"({"path":)" + quoted(path("p.txt")) + R"(,"exists":0})", "").text,
+            R"({"error":null,"value":true})");
+}
+
+}  // namespace

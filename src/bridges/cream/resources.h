@@ -1,0 +1,98 @@
+// The resource classes of libcream, one per export. Get handlers read their
+// arguments from the query; Put, Post and Delete from the data (FileLock's
+// Delete from the params). Path arguments are JSON strings whose symbolic
+// roots are resolved; answers carry the resolved paths. A method a resource
+// does not list answers the framework's 405.
+#pragma once
+
+#include <string>
+
+#include <pocketjson/pocketjson.h>
+
+#include "bridge/bridge_log.h"
+#include "bridge/path.h"
+
+namespace brioche {
+
+BRIOCHE_LOGGER_CLASS(CreamLogger, "Cream");
+
+namespace bridge {
+
+struct Path : Bridge {
+  BridgeResult Get(BridgeData const& request) override;
+};
+
+struct File : Bridge {
+  BridgeResult Get(BridgeData const& request) override;
+  BridgeResult Put(BridgeData const& request) override;
+  BridgeResult Delete(BridgeData const& request) override;
+};
+
+struct FileMove : Bridge {
+  BridgeResult Post(BridgeData const& request) override;
+};
+
+struct FileCopy : Bridge {
+  BridgeResult Post(BridgeData const& request) override;
+};
+
+struct Directory : Bridge {
+  BridgeResult Get(BridgeData const& request) override;
+  BridgeResult Put(BridgeData const& request) override;
+  BridgeResult Delete(BridgeData const& request) override;
+};
+
+struct DirectoryMove : Bridge {
+  BridgeResult Post(BridgeData const& request) override;
+};
+
+struct DirectoryCopy : Bridge {
+  BridgeResult Post(BridgeData const& request) override;
+};
+
+struct FileLock : Bridge {
+  BridgeResult Post(BridgeData const& request) override;
+  BridgeResult Delete(BridgeData const& request) override;
+};
+
+struct Hash : Bridge {
+  BridgeResult Get(BridgeData const& request) override;
+};
+
+struct ZipCompress : Bridge {
+  BridgeResult Post(BridgeData const& request) override;
+};
+
+struct ZipDecompress : Bridge {
+  BridgeResult Post(BridgeData const& request) override;
+};
+
+struct FileDownload : Bridge {
+  BridgeResult Post(BridgeData const& request) override;
+};
+
+}  // namespace bridge
+
+namespace cream {
+
+// The member as a path with its roots resolved; 400 "BadRequestError" with
+// the message when it is not a string.
+fs::Path required_path(pocketjson::Value const& args, char const* key, std::string const& message);
+// The text form of a value: strings as they are, "true"/"false", numbers in
+// decimal; null, objects and arrays give "".
+std::string text_form(pocketjson::Value const& value);
+// The page's contents: the text form when the value is a string or `asText`,
+// else its JSON text (pretty: two blanks, LF).
+std::string contents_text(pocketjson::Value const& value, bool asText, bool pretty);
+
+struct SourceAndDestination {
+  fs::Path source;
+  fs::Path destination;
+};
+// "srcPath" and "dstPath", both checked ("'srcPath' is required.", "'dstPath'
+// is required.") before either is resolved.
+SourceAndDestination source_and_destination(pocketjson::Value const& args);
+
+}  // namespace cream
+
+}  // namespace brioche

@@ -1,0 +1,252 @@
+#include "zip_archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "bridge/uuid.h"
+#include "cream_files.h"
+
+namespace {
+
+constexpr std::size_t kBlock = 64 * 1024;
+
+// The name of `file` below `base`, or the whole path when it is not below it.
+std::string relative_name(fs::Path const& file, fs::Path const& base) {
+  std::string const& f = file.string();
+  std::string const& b = base.string();
+  if (f.size() > b.size() + 1 && f.compare(0, b.size(), b) == 0 && f[b.size()] == '/')
+    return f.substr(b.size() + 1);
+  if (b == "/" && f.size() > 1 && f[0] == '/') return f.substr(1);
+  return f;
+}
+
+// Entry names from other systems may use "\"; a component ".." or a rooted
+// name would leave the target folder. Gives the safe relative name, or false.
+bool safe_entry_name(std::string name, std::string& out) {
+  for (auto& c : name)
+    if (c == '\\') c = '/';
+  // One leading separator is dropped, as joining a component does; more is a rooted name.
+  if (!name.empty() && name[0] == '/') name.erase(0, 1);
+  if (name.empty() || name[0] == '/') return false;
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t const end = name.find('/', start);
+    std::string const part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part == "..") return false;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  out = name;
+  return true;
+}
+
+bool is_inside(std::string const& inner, std::string const& outer) {
+  if (outer == "/") return true;
+  return inner == outer || (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
+                            inner[outer.size()] == '/');
+}
+
+std::string real_path(fs::Path const& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return std::string();
+  std::string text(real);
+  std::free(real);
+  return text;
+}
+
+// minizip cannot open an archive that is only its end record (it never looks
+// at offset 0), which is what an archive of an empty folder is.
+bool is_empty_archive(fs::Path const& archive) {
+  std::FILE* in = fs::open_file(archive, "rb");
+  if (in == nullptr) return false;
+  unsigned char record[23] = {};
+  std::size_t const n = std::fread(record, 1, sizeof record, in);
+  std::fclose(in);
+  if (n < 22) return false;
+  unsigned const entries = record[10] | (record[11] << 8);
+  unsigned const comment = record[20] | (record[21] << 8);
+  return record[0] == 'P' && record[1] == 'K' && record[2] == 5 && record[3] == 6 && entries == 0 &&
+         static_cast<std::int64_t>(22 + comment) == fs::file_size(archive);
+}
+
+bool make_directories(fs::Path const& folder) { return fs::is_directory(folder) || fs::make_directory(folder); }
+
+}  // namespace
+
+bool ZipCompressFile(void* zip, fs::Path const& file, fs::Path const& base) {
+  if (!fs::is_file(file)) return false;
+  std::string const name = relative_name(file, base);
+  std::FILE* in = fs::open_file(file, "rb");
+  if (in == nullptr) return false;
+
+  zip_fileinfo info{};
+  struct stat st{};
+  if (::fstat(::fileno(in), &st) == 0) {
+    // Zip times are local wall-clock times.
+    std::tm tm{};
+    time_t const t = st.st_mtim.tv_sec;
+    if (::localtime_r(&t, &tm) != nullptr) {
+      info.tmz_date.tm_year = static_cast<uInt>(tm.tm_year + 1900);
+      info.tmz_date.tm_mon = static_cast<uInt>(tm.tm_mon);
+      info.tmz_date.tm_mday = static_cast<uInt>(tm.tm_mday);
+      info.tmz_date.tm_hour = static_cast<uInt>(tm.tm_hour);
+      info.tmz_date.tm_min = static_cast<uInt>(tm.tm_min);
+      info.tmz_date.tm_sec = static_cast<uInt>(tm.tm_sec);
+    }
+  }
+  int const zip64 = st.st_size >= 0xFFFFFFFFLL ? 1 : 0;
+  if (zipOpenNewFileInZip3_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                              zip64) != ZIP_OK) {
+    std::fclose(in);
+    return false;
+  }
+  bool ok = true;
+  std::vector<char> block(kBlock);
+  for (;;) {
+    std::size_t const n = std::fread(block.data(), 1, block.size(), in);
+    if (n == 0) {
+      ok = std::ferror(in) == 0;
+      break;
+    }
+    if (zipWriteInFileInZip(zip, block.data(), static_cast<unsigned>(n)) != ZIP_OK) {
+      ok = false;
+      break;
+    }
+  }
+  std::fclose(in);
+  return (zipCloseFileInZip(zip) == ZIP_OK) && ok;
+}
+
+bool ZipCompressDirectory(void* zip, fs::Path const& folder, fs::Path const& base) {
+  std::vector<fs::Path> entries;
+  fs::paths_in_directory(entries, folder);
+  for (auto const& entry : entries) {
+    struct stat st;
+    if (::lstat(entry.c_str(), &st) != 0) return false;
+    // Linked folders are not followed: a link back up would never end.
+    if (S_ISDIR(st.st_mode)) {
+      if (!ZipCompressDirectory(zip, entry, base)) return false;
+    } else if (!ZipCompressFile(zip, entry, base)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ZipCompressTo(fs::Path const& source, fs::Path const& archive) {
+  // Written beside the archive and renamed over it at the end: a failure
+  // leaves no archive, and an archive named like its source never empties it
+  // before it was read.
+  std::string const& target = archive.string();
+  fs::Path temp = fs::parent_directory(archive);
+  temp.appendPathComponent("." + target.substr(target.find_last_of('/') + 1) + "." + uuid::create().substr(0, 8) +
+                           ".part");
+  zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
+  if (zip == nullptr) return false;
+  bool ok;
+  if (fs::is_directory(source))
+    ok = ZipCompressDirectory(zip, source, source);
+  else
+    ok = ZipCompressFile(zip, source, fs::parent_directory(source));
+  ok = (zipClose(zip, nullptr) == ZIP_OK) && ok;
+  if (ok) ok = !fs::is_directory(archive) && ::rename(temp.c_str(), archive.c_str()) == 0;
+  if (!ok) fs::remove_file(temp);
+  return ok;
+}
+
+bool ZipDecompressFile(void* unzip, fs::Path const& folder) {
+  unz_file_info64 info{};
+  std::vector<char> raw(2049, '\0');
+  if (unzGetCurrentFileInfo64(unzip, &info, raw.data(), 2048, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+  std::string name;
+  if (!safe_entry_name(std::string(raw.data()), name)) return false;
+
+  fs::Path target = folder;
+  target.appendPathComponent(name);
+  bool const folder_entry = name.back() == '/';
+  if (folder_entry && !make_directories(target)) return false;
+  fs::Path const parent = fs::parent_directory(target);
+  if (!make_directories(parent)) return false;
+  // A link already in the folder must not carry the entry outside it.
+  std::string const root = real_path(folder);
+  if (root.empty() || !is_inside(real_path(parent), root)) return false;
+  if (folder_entry || fs::is_directory(target)) return true;
+
+  if (unzOpenCurrentFile(unzip) != UNZ_OK) return false;
+  // Never through a link at the entry's own name, and never over a locked file.
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+  std::FILE* out = nullptr;
+  if (fd >= 0) {
+    ::close(fd);
+    out = fs::open_file(target, "wb");
+  }
+  if (out == nullptr) {
+    unzCloseCurrentFile(unzip);
+    return false;
+  }
+  bool ok = true;
+  std::vector<char> block(kBlock);
+  for (;;) {
+    int const n = unzReadCurrentFile(unzip, block.data(), static_cast<unsigned>(block.size()));
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    if (std::fwrite(block.data(), 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n)) {
+      ok = false;
+      break;
+    }
+  }
+  ok = (std::fclose(out) == 0) && ok;
+  // Reports a wrong CRC-32 once the entry was read whole.
+  return (unzCloseCurrentFile(unzip) == UNZ_OK) && ok;
+}
+
+bool ZipDecompressTo(fs::Path const& archive, fs::Path const& folder) {
+  if (!make_directories(folder)) return false;
+  unzFile unzip = unzOpen64(archive.c_str());
+  if (unzip == nullptr) return is_empty_archive(archive);
+  // An archive without entries (such as one of an empty folder) has nothing to extract.
+  unz_global_info64 global{};
+  if (unzGetGlobalInfo64(unzip, &global) != UNZ_OK) {
+    unzClose(unzip);
+    return false;
+  }
+  if (global.number_entry == 0) {
+    unzClose(unzip);
+    return true;
+  }
+  int status = unzGoToFirstFile(unzip);
+  if (status != UNZ_OK) {
+    unzClose(unzip);
+    return false;
+  }
+  bool ok = true;
+  while (status == UNZ_OK) {
+    if (!ZipDecompressFile(unzip, folder)) {
+      ok = false;
+      break;
+    }
+    status = unzGoToNextFile(unzip);
+  }
+  if (ok && status != UNZ_END_OF_LIST_OF_FILE) ok = false;
+  unzClose(unzip);
+  return ok;
+}

@@ -1,0 +1,21 @@
+// Zip archives (PKWARE format, deflate) of libcream: packing a file or a
+// folder tree, and extracting an archive into a folder. Entry names are
+// relative with "/" separators; an entry whose name would land outside the
+// target folder stops the extraction before anything of it is written.
+// Free functions reporting success only; they never throw.
+#pragma once
+
+#include "bridge/path.h"
+
+// Creates (or replaces) the archive from a file (one entry, its bare name) or
+// a folder (every file below it, relative to it; folders get no entries).
+// A failed compression removes the archive.
+bool ZipCompressTo(fs::Path const& source, fs::Path const& archive);
+bool ZipCompressDirectory(void* zip, fs::Path const& folder, fs::Path const& base);
+bool ZipCompressFile(void* zip, fs::Path const& file, fs::Path const& base);
+
+// Extracts every entry in archive order into the folder (made when missing);
+// existing files of the same names are replaced. What was extracted before a
+// failure stays.
+bool ZipDecompressTo(fs::Path const& archive, fs::Path const& folder);
+bool ZipDecompressFile(void* unzip, fs::Path const& folder);

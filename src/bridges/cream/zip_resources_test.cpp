@@ -1,0 +1,180 @@
+// ZipCompress and ZipDecompress through the exports, checked against
+// Debian's zip and unzip, and against archives crafted to escape the target.
+#include <minizip/zip.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cream_test_support.h"
+
+namespace {
+
+using creamtest::quoted;
+using twtest::read_file;
+using twtest::write_file;
+
+// Output of a shell command; the exit status in *status.
+std::string run(std::string const& command, int* status = nullptr) {
+  std::string out;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  int const rc = ::pclose(pipe);
+  if (status) *status = rc;
+  return out;
+}
+
+// An archive with the given entries, names as written.
+void craft(std::string const& archive, std::vector<std::pair<std::string, std::string>> const& entries) {
+  zipFile zip = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zip, nullptr);
+  for (auto const& [name, content] : entries) {
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, 0),
+              ZIP_OK);
+    if (!content.empty()) zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size()));
+    zipCloseFileInZip(zip);
+  }
+  zipClose(zip, nullptr);
+}
+
+class ZipResources : public creamtest::CreamTest {
+ protected:
+  creamtest::Answer compress(std::string const& src, std::string const& dst) {
+    return lib.post("ZipCompress", R"({"srcPath":)" + quoted(src) + R"(,"dstPath":)" + quoted(dst) + "}");
+  }
+  creamtest::Answer decompress(std::string const& src, std::string const& dst) {
+    return lib.post("ZipDecompress", R"({"srcPath":)" + quoted(src) + R"(,"dstPath":)" + quoted(dst) + "}");
+  }
+  std::vector<std::string> members(std::string const& archive) {
+    auto names = twtest::lines(run("unzip -Z1 " + archive));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(ZipResources, CompressedFolderOpensWithUnzip) {
+  write_file(path("src/top.txt"), "top level");
+  write_file(path("src/sub/deep.bin"), std::string("\x00\x01\x02", 3) + std::string(200000, 'z'));
+  std::filesystem::create_directories(path("src/empty"));
+  auto const a = compress(path("src"), path("out.zip"));
+  ASSERT_EQ(a.status, 200) << a.text;
+  EXPECT_EQ(a.value().serialize(0),
+            R"({"dstPath":)" + quoted(path("out.zip")) + R"(,"srcPath":)" + quoted(path("src")) + "}");
+
+  int status = -1;
+  run("unzip -tq " + path("out.zip"), &status);
+  EXPECT_EQ(status, 0) << "unzip finds the archive sound";
+  EXPECT_EQ(members(path("out.zip")), (std::vector<std::string>{"sub/deep.bin", "top.txt"}));
+  EXPECT_EQ(run("unzip -p " + path("out.zip") + " sub/deep.bin"), read_file(path("src/sub/deep.bin")));
+  EXPECT_EQ(run("unzip -p " + path("out.zip") + " top.txt"), "top level");
+  EXPECT_NE(run("unzip -Zv " + path("out.zip")).find("deflated"), std::string::npos);
+
+  // A single file is stored under its bare name; an older archive is replaced.
+  EXPECT_EQ(compress(path("src/top.txt"), path("out.zip")).status, 200);
+  EXPECT_EQ(members(path("out.zip")), (std::vector<std::string>{"top.txt"}));
+}
+
+TEST_F(ZipResources, ZipMadeByDebianZipExtractsToTheSameFiles) {
+  write_file(path("orig/a.txt"), "alpha");
+  write_file(path("orig/dir/b.bin"), std::string(70000, '\x7f'));
+  write_file(path("orig/dir/deeper/c"), "");
+  int status = -1;
+  run("cd " + path("orig") + " && zip -qr " + path("debian.zip") + " .", &status);
+  ASSERT_EQ(status, 0);
+
+  // Into a folder that does not exist yet; folder entries are made too.
+  auto const a = decompress(path("debian.zip"), path("new/out"));
+  ASSERT_EQ(a.status, 200) << a.text;
+  for (char const* name : {"a.txt", "dir/b.bin", "dir/deeper/c"})
+    EXPECT_EQ(read_file(path(std::string("new/out/") + name)), read_file(path(std::string("orig/") + name))) << name;
+
+  // Over existing files: same names are replaced, others stay.
+  write_file(path("new/out/a.txt"), "changed");
+  write_file(path("new/out/mine"), "stays");
+  EXPECT_EQ(decompress(path("debian.zip"), path("new/out")).status, 200);
+  EXPECT_EQ(read_file(path("new/out/a.txt")), "alpha");
+  EXPECT_EQ(read_file(path("new/out/mine")), "stays");
+}
+
+TEST_F(ZipResources, RoundTripKeepsEveryFileAndEmptyArchivesWork) {
+  write_file(path("src/one"), "1");
+  write_file(path("src/x/y/two"), "2");
+  ASSERT_EQ(compress(path("src"), path("rt.zip")).status, 200);
+  ASSERT_EQ(decompress(path("rt.zip"), path("back")).status, 200);
+  EXPECT_EQ(read_file(path("back/one")), "1");
+  EXPECT_EQ(read_file(path("back/x/y/two")), "2");
+
+  std::filesystem::create_directories(path("hollow/empty"));
+  ASSERT_EQ(compress(path("hollow"), path("hollow.zip")).status, 200);
+  EXPECT_NE(run("unzip -l " + path("hollow.zip") + " 2>&1").find("zipfile is empty"), std::string::npos);
+  EXPECT_EQ(decompress(path("hollow.zip"), path("hollow_out")).status, 200);
+  EXPECT_TRUE(std::filesystem::is_directory(path("hollow_out")));
+}
+
+TEST_F(ZipResources, EntriesThatEscapeTheTargetAreRefused) {
+  std::filesystem::create_directories(path("outside"));
+  std::filesystem::create_directories(path("target"));
+  std::filesystem::create_directory_symlink(path("outside"), path("target/link"));
+  struct Case {
+    std::string entry;
+    std::string escaped;  // where the entry would have landed
+  };
+  std::vector<Case> const cases = {
+      {"../escaped.txt", path("escaped.txt")},
+      {"sub/../../escaped.txt", path("escaped.txt")},
+      {"..\\escaped.txt", path("escaped.txt")},
+      {"//" + path("outside/rooted.txt").substr(1), path("outside/rooted.txt")},
+      {"link/through.txt", path("outside/through.txt")},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.entry);
+    std::string const archive = path("evil.zip");
+    craft(archive, {{"fine.txt", "ok"}, {c.entry, "pwned"}});
+    auto const a = decompress(archive, path("target"));
+    EXPECT_EQ(a.status, 500);
+    EXPECT_EQ(a.errorMessage(), "Failed to decompress src path.");
+    EXPECT_FALSE(std::filesystem::exists(c.escaped));
+    EXPECT_EQ(read_file(path("target/fine.txt")), "ok") << "entries before the bad one stay";
+  }
+  // A single leading separator is only dropped.
+  craft(path("rooted.zip"), {{"/inside.txt", "in"}});
+  EXPECT_EQ(decompress(path("rooted.zip"), path("target")).status, 200);
+  EXPECT_EQ(read_file(path("target/inside.txt")), "in");
+}
+
+TEST_F(ZipResources, BadSourcesAndTargetsAreReported) {
+  write_file(path("not.zip"), "this is no archive");
+  write_file(path("file"), "x");
+  struct Case {
+    char const* resource;
+    std::string body;
+    int status;
+    std::string message;
+  };
+  std::vector<Case> const cases = {
+      {"ZipCompress", R"({"dstPath":"x"})", 400, "'srcPath' is required."},
+      {"ZipDecompress", R"({"srcPath":"x"})", 400, "'dstPath' is required."},
+      {"ZipCompress", R"({"srcPath":)" + quoted(path("none")) + R"(,"dstPath":"x"})", 400, "Input path is not existed."},
+      {"ZipDecompress", R"({"srcPath":)" + quoted(dir.path()) + R"(,"dstPath":"x"})", 400, "Input path is not existed."},
+      {"ZipCompress", R"({"srcPath":)" + quoted(path("file")) + R"(,"dstPath":)" + quoted(path("no/such/a.zip")) + "}",
+       500, "Failed to compress src path as a zip file."},
+      {"ZipDecompress", R"({"srcPath":)" + quoted(path("not.zip")) + R"(,"dstPath":)" + quoted(path("o")) + "}", 500,
+       "Failed to decompress src path."},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.body);
+    auto const a = lib.post(c.resource, c.body);
+    EXPECT_EQ(a.status, c.status);
+    EXPECT_EQ(a.errorMessage(), c.message);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path("no")));
+
+  // Packing a file onto its own name reads it before the archive replaces it.
+  ASSERT_EQ(compress(path("file"), path("file")).status, 200);
+  EXPECT_EQ(run("unzip -p " + path("file") + " file"), "x");
+}
+
+}  // namespace
