@@ -1,6 +1,7 @@
 #include "icc_tag.h"
 
 #include "icc_tag_curve.h"
+#include "icc_tag_lut.h"
 #include "icc_tag_text.h"
 #include "icc_tag_xyz.h"
 
@@ -47,6 +48,10 @@ std::unique_ptr<CIccTag> modelFor(uint32_t type, std::span<const uint8_t> data) 
     case sig("text"): return std::make_unique<CIccTagText>();
     case sig("desc"): return std::make_unique<CIccTagTextDescription>();
     case sig("mluc"): return std::make_unique<CIccTagMultiLocalizedUnicode>();
+    case sig("mft1"): return std::make_unique<CIccTagLut8>();
+    case sig("mft2"): return std::make_unique<CIccTagLut16>();
+    case sig("mAB "): return std::make_unique<CIccTagLutAtoB>();
+    case sig("mBA "): return std::make_unique<CIccTagLutBtoA>();
     default: return nullptr;
   }
 }
