@@ -5,6 +5,8 @@
 #include "libgaugedevice.h"
 
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -16,6 +18,8 @@ using tws::World;
 struct GDSensor {
   std::string id;
   void* hid = nullptr;  // built-in sensors only
+  bool armOut = false;
+  GDExteriorLightingState exteriorLight = 0;
 };
 
 #define GD_ENTER(ResultType, ...)                                                \
@@ -89,6 +93,33 @@ MmError measure(World& w, GDHandle handle, std::optional<std::array<double, 3>> 
   return r.status;
 }
 
+// The kinds of model, by device identifier (see the header).
+bool spectral(Sensor const& s) { return !s.builtin && s.deviceID >= 100 && s.deviceID <= 199; }
+
+Sensor* sensorOf(World& w, GDHandle h) { return known(h) ? w.sensor(h->id) : nullptr; }
+
+// A truth value of the sensor behind the handle; 0 for an unknown handle.
+template <class F>
+int32_t sensorHas(World& w, GDHandle h, F f) {
+  Sensor* s = sensorOf(w, h);
+  return s && f(*s) ? 1 : 0;
+}
+
+// The reference records, kept per world sensor for the life of the process.
+std::map<std::string, GDParameterDescription>& parameterDescriptions() {
+  static auto* records = new std::map<std::string, GDParameterDescription>();
+  return *records;
+}
+
+GDParameterDescription blankParameterDescription() {
+  GDParameterDescription d;
+  std::memset(&d, 0, sizeof d);
+  std::memset(d.serial, 0xFF, sizeof d.serial);
+  return d;
+}
+
+constexpr MmError kUnimplemented = static_cast<MmError>(0x80000009);
+
 }  // namespace
 
 extern "C" {
@@ -118,6 +149,11 @@ MmError GDInitDeviceLibrariesDirectoryPath(char const* folder) {
 MmError GDSetDeviceSettingsFilePath(char const* path) {
   GD_ENTER(MmError, path);
   return path ? TWS_OK : TWS_E_INVALID_ARGUMENT;
+}
+
+MmError GDOpenXRiteControlPanel(void) {
+  GD_ENTER(MmError);
+  return TWS_OK;
 }
 
 // --- Sensor list and opening ---------------------------------------------------
@@ -214,6 +250,12 @@ MmError GDCalibrate(GDHandle handle) {
   return reach(w, handle) ? TWS_OK : TWS_E_FAILED;
 }
 
+MmError GDUpdateBlackCancelParam(GDHandle handle) {
+  GD_ENTER(MmError, handle);
+  if (!known(handle)) return TWS_E_INVALID_ARGUMENT;
+  return reach(w, handle) ? TWS_OK : TWS_E_FAILED;
+}
+
 int32_t GDIsCalibrationNecessary(GDHandle handle) {
   GD_ENTER(int32_t, handle);
   return 0;
@@ -229,14 +271,101 @@ MmError GDTakeOutArm(GDHandle handle) {
   GD_ENTER(MmError, handle);
   if (!known(handle)) return TWS_E_INVALID_ARGUMENT;
   Sensor* s = reach(w, handle);
-  return !s ? TWS_E_FAILED : s->builtin ? TWS_OK : TWS_E_UNSUPPORTED;
+  if (!s) return TWS_E_FAILED;
+  if (!s->builtin) return TWS_E_UNSUPPORTED;
+  handle->armOut = true;
+  return TWS_OK;
 }
 
 MmError GDTakeInArm(GDHandle handle) {
   GD_ENTER(MmError, handle);
   if (!known(handle)) return TWS_E_INVALID_ARGUMENT;
   Sensor* s = reach(w, handle);
-  return !s ? TWS_E_FAILED : s->builtin ? TWS_OK : TWS_E_UNSUPPORTED;
+  if (!s) return TWS_E_FAILED;
+  if (!s->builtin) return TWS_E_UNSUPPORTED;
+  handle->armOut = false;
+  return TWS_OK;
+}
+
+int32_t GDHasMultipleSensorPosition(GDHandle handle) {
+  GD_ENTER(int32_t, handle);
+  return sensorHas(w, handle, [](Sensor const& s) { return s.builtin; });
+}
+
+MmError GDGetSensorPosition(GDHandle handle, int32_t* position) {
+  GD_ENTER(MmError, handle, position);
+  if (!known(handle)) return TWS_E_INVALID_ARGUMENT;
+  if (!position) return TWS_E_INVALID_BUFFER;
+  if (!reach(w, handle)) return TWS_E_FAILED;
+  *position = handle->armOut ? 1 : 0;
+  return TWS_OK;
+}
+
+int32_t GDSupportsAmbient(GDHandle handle) {
+  GD_ENTER(int32_t, handle);
+  return sensorHas(w, handle, [](Sensor const& s) { return !s.builtin; });
+}
+
+int32_t GDSupportsReflectance(GDHandle handle) {
+  GD_ENTER(int32_t, handle);
+  return sensorHas(w, handle, spectral);
+}
+
+int32_t GDHasTargetMarker(GDHandle handle) {
+  GD_ENTER(int32_t, handle);
+  return sensorHas(w, handle, spectral);
+}
+
+MmError GDSpectralRadianceFixedData(GDHandle handle, uint32_t* min, uint32_t* max, uint32_t* bandWidth,
+                                    uint32_t* count) {
+  GD_ENTER(MmError, handle, min, max, bandWidth, count);
+  if (!known(handle)) return TWS_E_INVALID_ARGUMENT;
+  if (!min || !max || !bandWidth || !count) return TWS_E_INVALID_BUFFER;
+  bool const isSpectral = sensorHas(w, handle, spectral) != 0;
+  *min = isSpectral ? 380 : 0;
+  *max = isSpectral ? 780 : 0;
+  *bandWidth = isSpectral ? 10 : 0;
+  *count = isSpectral ? 41 : 0;
+  return isSpectral ? TWS_OK : TWS_E_UNSUPPORTED;
+}
+
+int32_t GDHasExteriorLight(GDHandle handle) {
+  GD_ENTER(int32_t, handle);
+  return sensorHas(w, handle, spectral);
+}
+
+MmError GDGetExteriorLightingState(GDHandle handle, GDExteriorLightingState* state) {
+  GD_ENTER(MmError, handle, state);
+  if (!known(handle)) return TWS_E_INVALID_ARGUMENT;
+  if (!state) return TWS_E_INVALID_BUFFER;
+  if (!sensorHas(w, handle, spectral)) return TWS_E_UNSUPPORTED;
+  *state = handle->exteriorLight;
+  return TWS_OK;
+}
+
+MmError GDSetExteriorLightingState(GDHandle handle, GDExteriorLightingState state) {
+  GD_ENTER(MmError, handle, state);
+  if (!known(handle)) return TWS_E_INVALID_ARGUMENT;
+  if (!sensorHas(w, handle, spectral)) return TWS_E_UNSUPPORTED;
+  handle->exteriorLight = state;
+  return TWS_OK;
+}
+
+MmError GDGetParameterDescription(GDHandle handle, GDParameterDescription* description) {
+  GD_ENTER(MmError, handle, description);
+  if (!known(handle)) return TWS_E_INVALID_ARGUMENT;
+  if (!description) return TWS_E_INVALID_BUFFER;
+  auto found = parameterDescriptions().find(handle->id);
+  *description = found != parameterDescriptions().end() ? found->second : blankParameterDescription();
+  return TWS_OK;
+}
+
+MmError GDSetParameterDescription(GDHandle handle, GDParameterDescription description) {
+  GD_ENTER(MmError, handle, description.year, description.deviceID);
+  if (!known(handle)) return TWS_E_INVALID_ARGUMENT;
+  if (!reach(w, handle)) return TWS_E_FAILED;
+  parameterDescriptions()[handle->id] = description;
+  return TWS_OK;
 }
 
 // --- Measuring --------------------------------------------------------------------
@@ -258,6 +387,99 @@ MmError GDMeasureXYZWithPatch(GDHandle handle, GDColour const* patch, GDColour* 
   if (!std::isfinite(patch->R) || !std::isfinite(patch->G) || !std::isfinite(patch->B))
     return TWS_E_INVALID_ARGUMENT;
   return measure(w, handle, std::array<double, 3>{patch->R, patch->G, patch->B}, nullptr, result);
+}
+
+MmError GDMeasureRaw(GDHandle handle, GDMeasurementData* data) {
+  GD_ENTER(MmError, handle, data);
+  if (!data) return TWS_E_INVALID_BUFFER;
+  GDColour reading{};
+  MmError status = measure(w, handle, std::nullopt, nullptr, &reading);
+  if (status == TWS_OK || status == TWS_E_LOW_LUMINANCE) {
+    data->value[0] = reading.X;
+    data->value[1] = reading.Y;
+    data->value[2] = reading.Z;
+  }
+  return status;
+}
+
+// --- Not here ----------------------------------------------------------------------
+
+MmError GDApplyPlainCorrection(GDHandle handle) {
+  GD_ENTER(MmError, handle);
+  return kUnimplemented;
+}
+
+MmError GDApplyEmissionCorrection(GDHandle handle, uint32_t observerKey, char const* product, uint16_t panelRevision) {
+  GD_ENTER(MmError, handle, observerKey, product, panelRevision);
+  return kUnimplemented;
+}
+
+MmError GDApplyPaperWhiteCorrection(GDHandle handle, uint32_t observerKey) {
+  GD_ENTER(MmError, handle, observerKey);
+  return kUnimplemented;
+}
+
+MmError GDApply10DegCorrectionFor2DegCorrelatedMeasurement(GDHandle handle) {
+  GD_ENTER(MmError, handle);
+  return kUnimplemented;
+}
+
+MmError GDApplyPlainCorrectionFor2DegCorrelatedMeasurement(GDHandle handle) {
+  GD_ENTER(MmError, handle);
+  return kUnimplemented;
+}
+
+MmError GDReleaseCorrection(GDHandle handle) {
+  GD_ENTER(MmError, handle);
+  return kUnimplemented;
+}
+
+uint32_t GDGetExCorrectionCount(GDHandle handle) {
+  GD_ENTER(uint32_t, handle);
+  return 0;
+}
+
+MmError GDGetExCorrectionName(GDHandle handle, uint32_t index, char* buffer, uint32_t* length) {
+  GD_ENTER(MmError, handle, index, buffer, length);
+  return kUnimplemented;
+}
+
+MmError GDGetExCorrectionIndex(GDHandle handle, uint32_t* index) {
+  GD_ENTER(MmError, handle, index);
+  return kUnimplemented;
+}
+
+MmError GDSetExCorrectionIndex(GDHandle handle, uint32_t index) {
+  GD_ENTER(MmError, handle, index);
+  return kUnimplemented;
+}
+
+MmError GDEnumCorrelationCorrection(GDHandle handle, uint32_t index, GDDeviceID* referenceDeviceID,
+                                    char* referenceSerial, char* monitorProduct, char* monitorSerial,
+                                    uint32_t* identifier) {
+  GD_ENTER(MmError, handle, index, referenceDeviceID, referenceSerial, monitorProduct, monitorSerial, identifier);
+  return kUnimplemented;
+}
+
+MmError GDApplyCorrelationCorrection(GDHandle handle, uint32_t identifier) {
+  GD_ENTER(MmError, handle, identifier);
+  return kUnimplemented;
+}
+
+MmError GDApplyCorrelationCorrectionWithRecalcLuminanceLevelCorrection(GDHandle handle, uint32_t identifier,
+                                                                       void const* targetWhite) {
+  GD_ENTER(MmError, handle, identifier, targetWhite);
+  return kUnimplemented;
+}
+
+MmError GDReleaseCorrelationCorrection(GDHandle handle) {
+  GD_ENTER(MmError, handle);
+  return kUnimplemented;
+}
+
+MmError GDClear9PointsCorrelationCorrection(GDHandle handle) {
+  GD_ENTER(MmError, handle);
+  return kUnimplemented;
 }
 
 }  // extern "C"

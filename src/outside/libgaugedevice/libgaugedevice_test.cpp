@@ -221,3 +221,49 @@ TEST_F(GaugeDeviceTest, InjectedResultsWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GaugeDeviceTest, KindsOfModelAndUnimplementedFunctions) {
+  // A USB colorimeter: ambient, no arm, not spectral.
+  EXPECT_EQ(GDSupportsAmbient(sensor), 1);
+  EXPECT_EQ(GDHasArm(sensor) + GDHasMultipleSensorPosition(sensor) + GDSupportsReflectance(sensor), 0);
+  uint32_t range[4] = {9, 9, 9, 9};
+  EXPECT_EQ(GDSpectralRadianceFixedData(sensor, &range[0], &range[1], &range[2], &range[3]), TWS_E_UNSUPPORTED);
+  EXPECT_EQ(range[3], 0u);
+  GDExteriorLightingState state = 0;
+  EXPECT_EQ(GDGetExteriorLightingState(sensor, &state), TWS_E_UNSUPPORTED);
+
+  // Never given a reference: the serial bytes are erased.
+  GDParameterDescription d{};
+  ASSERT_EQ(GDGetParameterDescription(sensor, &d), 0);
+  EXPECT_EQ(static_cast<unsigned char>(d.serial[0]), 0xFFu);
+  d.year = 2024;
+  ASSERT_EQ(GDSetParameterDescription(sensor, d), 0);
+  GDParameterDescription back{};
+  ASSERT_EQ(GDGetParameterDescription(sensor, &back), 0);
+  EXPECT_EQ(back.year, 2024);
+
+  EXPECT_EQ(GDApplyPlainCorrection(sensor), static_cast<MmError>(0x80000009));
+  EXPECT_EQ(GDReleaseCorrelationCorrection(sensor), static_cast<MmError>(0x80000009));
+}
+
+TEST_F(GaugeDeviceTest, BuiltInArmPositions) {
+  void* hid = tws_hid_handle(S, P);
+  GDHandle front = nullptr;
+  ASSERT_EQ(GDOpenWithHIDHandle(hid, &front), 0);
+  int32_t position = -1;
+  EXPECT_EQ(GDHasMultipleSensorPosition(front), 1);
+  ASSERT_EQ(GDTakeOutArm(front), 0);
+  ASSERT_EQ(GDGetSensorPosition(front, &position), 0);
+  EXPECT_EQ(position, 1);
+  ASSERT_EQ(GDTakeInArm(front), 0);
+  ASSERT_EQ(GDGetSensorPosition(front, &position), 0);
+  EXPECT_EQ(position, 0);
+  GDMeasurementData raw{};
+  EXPECT_EQ(GDMeasureRaw(front, &raw), 0);
+  EXPECT_GT(raw.value[1], 0);
+  GDClose(&front);
+}
+
+}  // namespace

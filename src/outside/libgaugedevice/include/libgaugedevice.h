@@ -21,6 +21,13 @@
  * - Truth values are 32-bit integers, nonzero meaning yes.
  * - Measurements fill X, Y, Z (cd/m2) and x, y of the colour record and leave
  *   its other members as they were.
+ * - Sensor models: the device identifier tells the kind. Built-in front
+ *   sensors swing out on an arm (positions 0 in, 1 out) and have no ambient
+ *   mode; USB models measure ambient light too; models 100 to 199 are
+ *   spectral instruments (380 to 780 nm in 10 nm bands) with reflectance, a
+ *   target marker and an exterior light. Nothing else has those.
+ * - Functions marked "not here" exist for callers that link them and answer
+ *   0x80000009 ("Unimplemented.") without touching their arguments.
  */
 #ifndef TW_OUTSIDE_LIBGAUGEDEVICE_H
 #define TW_OUTSIDE_LIBGAUGEDEVICE_H
@@ -56,6 +63,24 @@ typedef struct colour GDColour;
 typedef int32_t MmError;
 typedef uint32_t GDDeviceID;         /* sensor model; 0 names none */
 typedef struct GDSensor* GDHandle;   /* one open instrument */
+typedef uint32_t GDExteriorLightingState;
+
+/* Three values of one raw reading, in the sensor's own channel order. */
+typedef struct GDMeasurementData {
+  double value[3];
+} GDMeasurementData;
+
+/* The reference the sensor was matched against: 48 bytes, machine byte order.
+ * A sensor that was never given one holds 0xFF in every serial byte. */
+typedef struct GDParameterDescription {
+  uint16_t year;
+  uint8_t month, day, hour, minute;
+  uint8_t reserved1[2];
+  GDDeviceID deviceID;   /* of the reference sensor */
+  char serial[32];       /* NUL-padded, not always NUL-terminated */
+  char terminator;
+  uint8_t reserved2[3];
+} GDParameterDescription;
 
 /* --- Library entry ------------------------------------------------------ */
 /* Nonzero when one of the models needs the 32-bit host; never here. */
@@ -64,6 +89,8 @@ GD_API MmError GDLaunchSubprocess(char const* hostPath, char const* applicationN
 GD_API MmError GDQuitSubprocess(void);
 GD_API MmError GDInitDeviceLibrariesDirectoryPath(char const* folder);
 GD_API MmError GDSetDeviceSettingsFilePath(char const* path);
+/* Opens the control panel of one maker's instruments; here it only answers 0. */
+GD_API MmError GDOpenXRiteControlPanel(void);
 
 /* --- Sensor list and opening --------------------------------------------- */
 /* USB sensors in connection order; built-in sensors open through their monitor. */
@@ -86,10 +113,28 @@ GD_API int32_t GDIsValidConnection(GDHandle handle);
 GD_API MmError GDSetMode(GDHandle handle, int32_t mode, int32_t observerKey);
 GD_API MmError GDCalibrate(GDHandle handle);
 GD_API int32_t GDIsCalibrationNecessary(GDHandle handle);
+/* Built-in sensors: take the dark reading again after the monitor changed. */
+GD_API MmError GDUpdateBlackCancelParam(GDHandle handle);
 /* Built-in front sensors swing out on an arm to measure. */
 GD_API int32_t GDHasArm(GDHandle handle);
 GD_API MmError GDTakeOutArm(GDHandle handle);
 GD_API MmError GDTakeInArm(GDHandle handle);
+GD_API int32_t GDHasMultipleSensorPosition(GDHandle handle);
+GD_API MmError GDGetSensorPosition(GDHandle handle, int32_t* position);
+GD_API int32_t GDSupportsAmbient(GDHandle handle);
+GD_API int32_t GDSupportsReflectance(GDHandle handle);
+GD_API int32_t GDHasTargetMarker(GDHandle handle);
+/* Wavelength range and band width (nm) and band count; all 0 and
+ * 0x80000007 for an instrument that is not spectral. */
+GD_API MmError GDSpectralRadianceFixedData(GDHandle handle, uint32_t* min, uint32_t* max, uint32_t* bandWidth,
+                                           uint32_t* count);
+GD_API int32_t GDHasExteriorLight(GDHandle handle);
+/* 0x80000007 without an exterior light; the state stays with the handle. */
+GD_API MmError GDGetExteriorLightingState(GDHandle handle, GDExteriorLightingState* state);
+GD_API MmError GDSetExteriorLightingState(GDHandle handle, GDExteriorLightingState state);
+/* Kept per sensor for the life of the process. */
+GD_API MmError GDGetParameterDescription(GDHandle handle, GDParameterDescription* description);
+GD_API MmError GDSetParameterDescription(GDHandle handle, GDParameterDescription description);
 
 /* --- Measuring ------------------------------------------------------------ */
 /* What the monitor under the sensor shows now. */
@@ -98,6 +143,32 @@ GD_API MmError GDMeasureXYZ(GDHandle handle, GDColour* result);
 GD_API MmError GDMeasureXYZ2(GDHandle handle, GDColour* raw, GDColour* result);
 /* The patch (R, G, B drive levels 0..1) as that monitor would show it. */
 GD_API MmError GDMeasureXYZWithPatch(GDHandle handle, GDColour const* patch, GDColour* result);
+/* The reading before the sensor's corrections: X, Y, Z in that order. */
+GD_API MmError GDMeasureRaw(GDHandle handle, GDMeasurementData* data);
+
+/* --- Corrections (not here) -------------------------------------------------- */
+GD_API MmError GDApplyPlainCorrection(GDHandle handle);
+GD_API MmError GDApplyEmissionCorrection(GDHandle handle, uint32_t observerKey, char const* product,
+                                         uint16_t panelRevision);
+GD_API MmError GDApplyPaperWhiteCorrection(GDHandle handle, uint32_t observerKey);
+GD_API MmError GDApply10DegCorrectionFor2DegCorrelatedMeasurement(GDHandle handle);
+GD_API MmError GDApplyPlainCorrectionFor2DegCorrelatedMeasurement(GDHandle handle);
+GD_API MmError GDReleaseCorrection(GDHandle handle);
+GD_API uint32_t GDGetExCorrectionCount(GDHandle handle);  /* 0 here */
+GD_API MmError GDGetExCorrectionName(GDHandle handle, uint32_t index, char* buffer, uint32_t* length);
+GD_API MmError GDGetExCorrectionIndex(GDHandle handle, uint32_t* index);
+GD_API MmError GDSetExCorrectionIndex(GDHandle handle, uint32_t index);
+
+/* --- Correlation (not here) ----------------------------------------------------- */
+GD_API MmError GDEnumCorrelationCorrection(GDHandle handle, uint32_t index, GDDeviceID* referenceDeviceID,
+                                           char* referenceSerial /* 33 */, char* monitorProduct /* 33 */,
+                                           char* monitorSerial /* 17 */, uint32_t* identifier);
+GD_API MmError GDApplyCorrelationCorrection(GDHandle handle, uint32_t identifier);
+/* targetWhite: the caller's target-white record, passed by address. */
+GD_API MmError GDApplyCorrelationCorrectionWithRecalcLuminanceLevelCorrection(GDHandle handle, uint32_t identifier,
+                                                                              void const* targetWhite);
+GD_API MmError GDReleaseCorrelationCorrection(GDHandle handle);
+GD_API MmError GDClear9PointsCorrelationCorrection(GDHandle handle);
 
 #ifdef __cplusplus
 }

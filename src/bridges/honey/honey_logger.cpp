@@ -1,0 +1,3 @@
+#include "honey_logger.h"
+
+BRIOCHE_BRIDGE_LIBRARY(brioche::HoneyLogger, "honey")
