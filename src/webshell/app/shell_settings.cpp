@@ -43,7 +43,17 @@ QString ShellSettings::renderingName() const {
 }
 
 void ShellSettings::load() {
-    readFile(QStringLiteral("settings.json"));
+    // "settings.json" beside the program, then in the data folder of the
+    // host's settings file; never from whatever folder the program was
+    // started in, which anyone could have put a file into.
+    QString const programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    QStringList folders;
+    if (!programFolder.isEmpty()) folders << programFolder;
+    if (!settingsFilePath.isEmpty()) {
+        QString const dataFolder = QFileInfo(settingsFilePath).absolutePath();
+        if (!folders.contains(dataFolder)) folders << dataFolder;
+    }
+    for (QString const& folder : folders) readFile(folder + QStringLiteral("/settings.json"));
     if (!settingsFilePath.isEmpty()) readFile(settingsFilePath);
 }
 

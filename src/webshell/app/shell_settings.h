@@ -1,6 +1,6 @@
 // The shell's start-up settings: rendering, Qt logging, remote debugging, web
-// security, window nudge. Read from "settings.json" in the working directory
-// and then from the file the host names, each key overriding the earlier
+// security, window nudge. Read from "settings.json" beside the program and in
+// the folder of the file the host names, then from that file itself, each key overriding the earlier
 // state; bad files and values are ignored. One per process, GUI thread only.
 #pragma once
 

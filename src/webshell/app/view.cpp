@@ -167,6 +167,7 @@ void WebShellBridgeView::onPrintFinished(bool success) {
                         QStringLiteral("Failed to print page.\twindow:") + escapeLogField(name_));
     }
     WebShellBridge::instance()->raiseEvent(QStringLiteral("finishPrint"), data);
+    ResourceManager::instance()->finishPrinting();
 }
 
 void WebShellBridgeView::onLifecycleStateChanged(QWebEnginePage::LifecycleState state) {

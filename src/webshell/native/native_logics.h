@@ -67,6 +67,19 @@ class QtNativeLogics : public QObject {
 public:
     explicit QtNativeLogics(QObject* parent = nullptr) : QObject(parent) {}
 
+    // The shell's resources, by the function name the page calls.
+    Q_INVOKABLE QVariantMap Application(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap Window(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap WindowPDF(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap WindowPrint(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap Path(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap Menu(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap Tray(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap OpenUrl(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap NotificationAuthorization(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap SystemUI(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap LocalSockets(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+
     QString applicationHTMLDirectory() const { return htmlDirectory_; }
     void setApplicationHTMLDirectory(QString const& folder) { htmlDirectory_ = folder; }
 

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QPrinter>
 #include <QUuid>
 
 #include <algorithm>
@@ -201,6 +202,35 @@ void ResourceManager::adjustMenu() {
     menu->show();
 }
 
+QMenuBar* ResourceManager::ensureMenuBar() {
+    if (!menuBar_) menuBar_ = new QMenuBar(nullptr);
+    return menuBar_;
+}
+
+QSystemTrayIcon* ResourceManager::ensureTrayIcon() {
+    if (!trayIcon_) {
+        trayIcon_ = new QSystemTrayIcon(nullptr);
+        connect(trayIcon_, &QSystemTrayIcon::messageClicked, this, &ResourceManager::trayMessageClicked);
+        connect(trayIcon_, &QSystemTrayIcon::activated, this, &ResourceManager::trayActivated);
+    }
+    return trayIcon_;
+}
+
+void ResourceManager::startPrinting(QPrinter* printer, WebShellBridgeView* view) {
+    printer_ = printer;
+    printingView_ = view;
+    // A view that goes away mid-job ends the job with it.
+    connect(view, &QObject::destroyed, this, [this, printer]() {
+        if (printer_ == printer) finishPrinting();
+    });
+}
+
+void ResourceManager::finishPrinting() {
+    delete printer_;
+    printer_ = nullptr;
+    printingView_ = nullptr;
+}
+
 void ResourceManager::release() {
     if (menuBar_) menuBar_->deleteLater();
     menuBar_ = nullptr;
@@ -212,6 +242,9 @@ void ResourceManager::release() {
     trayIcon_ = nullptr;
     if (fileDialog_) fileDialog_->deleteLater();
     fileDialog_ = nullptr;
+    // The engine still writes to the printer of a running job; the job's end
+    // (or its view's destruction) frees it.
+    if (printer_ && !printingView_) finishPrinting();
     menuItems = QVariant();
     trayMenuItems = QVariant();
     windows_.clear();

@@ -17,6 +17,7 @@
 
 #include <map>
 
+class QPrinter;
 class WebShellBridgeView;
 
 // Raises a page event through the bridge helper: type and the compact JSON of
@@ -49,11 +50,19 @@ public:
     void removeAllImages() { images_.clear(); }
 
     QMenuBar* menuBar() const { return menuBar_; }
+    QMenuBar* ensureMenuBar();  // made without parent on first use
     QVariant menuItems;
     QSystemTrayIcon* trayIcon() const { return trayIcon_; }
+    QSystemTrayIcon* ensureTrayIcon();  // made on first use, its signals wired
     QVariant trayMenuItems;
     QFileDialog* fileDialog() const { return fileDialog_; }
     void setFileDialog(QFileDialog* dialog) { fileDialog_ = dialog; }
+
+    // The one print job of the application: its printer, owned from the start
+    // of the job until the view reports the job's end.
+    QPrinter* printer() const { return printer_; }
+    void startPrinting(QPrinter* printer, WebShellBridgeView* view);
+    void finishPrinting();
 
     // Texts of a render-process termination status.
     static QString terminationText(int status);
@@ -80,4 +89,6 @@ private:
     std::map<QString, QPointer<QWidget>> windows_;
     std::map<QString, WebShellBridgeView*> bridgeViewMap_;
     std::map<QString, QPixmap> images_;
+    QPrinter* printer_ = nullptr;
+    QPointer<WebShellBridgeView> printingView_;
 };

@@ -37,7 +37,11 @@ class Library {
     EXPECT_NE(fn, nullptr) << resource;
     if (!fn) return {};
     std::string const settings = std::string(R"({"method":")") + method + "\"}";
-    uint32_t const id = fn(settings.c_str(), params.c_str(), query.c_str(), data.c_str());
+    return collect(fn(settings.c_str(), params.c_str(), query.c_str(), data.c_str()));
+  }
+
+  // Both phases of the helper's read.
+  Answer collect(uint32_t id) {
     size_t length = 0;
     Answer answer;
     answer.status = getResponse_(id, nullptr, &length);
@@ -45,6 +49,18 @@ class Library {
     getResponse_(id, buffer.data(), &length);
     answer.text = buffer.data();
     return answer;
+  }
+
+  // An export by name, e.g. fn<uint32_t (*)(char const*)>("DatabaseFileOpen").
+  template <class F>
+  F fn(char const* name) {
+    void* symbol = dlsym(treacle_, name);
+    EXPECT_NE(symbol, nullptr) << name;
+    return reinterpret_cast<F>(symbol);
+  }
+  template <class F>
+  F helperFn(char const* name) {
+    return reinterpret_cast<F>(dlsym(helper_, name));
   }
 
   void tearDown() { reinterpret_cast<void (*)()>(dlsym(treacle_, "TearDown"))(); }

@@ -1,8 +1,11 @@
 #include "db/db_manager.h"
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bridge/bridge_result.h"
+#include "db/backup.h"
 
 namespace brioche::db {
 
@@ -26,10 +29,13 @@ pocketjson::Value DBManager::open(std::unique_ptr<DBBase> database, std::string 
   }
   fs::Path const target = targetFilePath(name, path);
   try {
-    // Backups at open hook in here once they exist: with backup.enable and a
-    // store already at target, the open goes through the backup path.
-    (void)backup;
-    pocketjson::Value models = database->open(target, options);
+    // A new database has nothing to back up or restore. An aside copy left by
+    // an interrupted restore counts as the database: the backup path moves it back.
+    bool const present = fs::exists(target) || fs::exists(fs::Path(target.string() + "_tmp"));
+    pocketjson::Value models = backup.enable && present
+                                   ? OpenWithAutoBackup(database.get(), backup, target, options,
+                                                        backup.disableBackupAtOpen, {})
+                                   : database->open(target, options);
     databases_[name] = std::move(database);
     return models;
   } catch (BridgeResultError const&) {
@@ -55,10 +61,28 @@ void DBManager::remove(std::string const& name) {
   } else {
     path = targetFilePath(name, std::string());
   }
-  if (fs::is_directory(path))
+  // Only a store is deleted: a name or path that leads elsewhere removes nothing.
+  if (isLevelDBFolder(path))
     removeTree(path);
-  else if (fs::is_file(path))
+  else if (isSQLiteFile(path))
     fs::remove_file(path);
+}
+
+bool isLevelDBFolder(fs::Path const& path) {
+  fs::Path current = path;
+  current.appendPathComponent("CURRENT");
+  return fs::is_directory(path) && fs::is_file(current);
+}
+
+bool isSQLiteFile(fs::Path const& path) {
+  static constexpr char kHeader[] = "SQLite format 3";  // with its NUL: 16 bytes
+  if (!fs::is_file(path)) return false;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char head[sizeof kHeader] = {};
+  size_t const n = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  return n == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0;
 }
 
 void DBManager::reset() {

@@ -17,12 +17,17 @@
 
 namespace brioche::db {
 
-// Automatic backups of databases as they are opened.
+// Automatic backups of databases as they are opened (flows in db/backup.h).
 struct AutoBackupSettings {
   bool enable = false;
   bool disableBackupAtOpen = false;
   fs::Path outputDirectory;  // empty: the "backup" folder inside the database folder
-  uint32_t maxOutputCount = 1;
+  uint64_t maxOutputCount = 1;  // archives kept per database, 0 to 4294967295
+
+  // Overlays the members present in an object; anything else changes nothing.
+  void apply(pocketjson::Value const& value);
+  // The four members; an unset folder shows as the default backup folder.
+  pocketjson::Value toJson() const;
 };
 
 class DBManager {
@@ -43,7 +48,8 @@ class DBManager {
 
   DBBase* at(std::string const& name) const;
   void close(std::string const& name);
-  // Closes the database if registered, then deletes its folder or file.
+  // Closes the database if registered, then deletes its folder or file when
+  // that is a store (a LevelDB folder or an SQLite file); anything else stays.
   void remove(std::string const& name);
   // Closes everything and restores the default folder; settings stay.
   void reset();
@@ -74,5 +80,7 @@ class DBManager {
 // Deletes a folder with everything below it; stops at the first entry that
 // cannot be deleted and leaves the rest.
 bool removeTree(fs::Path const& path);
+bool isLevelDBFolder(fs::Path const& path);  // a folder holding a CURRENT file
+bool isSQLiteFile(fs::Path const& path);     // a file that starts with the SQLite header
 
 }  // namespace brioche::db

@@ -1,0 +1,104 @@
+// Package files read through libbutter's exports before installing: the
+// manifest's record and single members in their content forms.
+#include "butter_test_support.h"
+
+namespace {
+
+using buttertest::Answer;
+using buttertest::expect_plg_error;
+
+class PluginFileResources : public buttertest::ButterTest {
+ protected:
+  void SetUp() override {
+    ButterTest::SetUp();
+    plgtest::PackageSpec spec{"delta", "2.1"};
+    spec.updateUrl = "http://127.0.0.1:1/d.json";
+    spec.files = {
+        {"bom.json", "\xEF\xBB\xBF{\"a\":[1,2]}"},
+        {"empty.bin", ""},
+        {"nul.bin", std::string("ab\0cd", 5)},
+        {"plain.txt", "not json"},
+    };
+    manifest = plgtest::manifestText(spec);
+    package = dir / "delta.zip";
+    ASSERT_TRUE(plgtest::writePackage(package, spec));
+  }
+  Answer file(std::string const& member, std::string const& type = "") {
+    std::string query = R"({"path":)" + buttertest::quoted(package) + R"(,"filePath":)" + buttertest::quoted(member);
+    if (!type.empty()) query += ",\"type\":" + type;
+    return get("PluginFileFile", "", query + "}");
+  }
+  std::string package;
+  std::string manifest;
+};
+
+TEST_F(PluginFileResources, PackageRecordComesFromItsManifest) {
+  Answer const a = get("PluginFile", "", R"({"path":)" + buttertest::quoted(package) + "}");
+  EXPECT_EQ(a.value().serialize(0),
+            R"({"name":"delta","options":null,"updateUrl":"http://127.0.0.1:1/d.json","version":"2.1.0.0"})");
+  ASSERT_EQ(post("PluginInstall", R"({"path":)" + buttertest::quoted(package) + "}").status, 200);
+  Answer const installed = get("PluginInfo", R"({"name":"delta"})");
+  EXPECT_EQ(installed.value()["version"], a.value()["version"]);
+
+  plgtest::writeFile(dir / "text.zip", "plain text");
+  expect_plg_error(get("PluginFile", "", R"({"path":)" + buttertest::quoted(dir / "text.zip") + "}"), "File invalid.",
+                   "Load plugin information.");
+  expect_plg_error(get("PluginFile", "", R"({"path":)" + buttertest::quoted(dir / "none.zip") + "}"), "File not found.",
+                   "Load plugin information.");
+  Answer const none = get("PluginFile", "", "{}");
+  EXPECT_EQ(none.status, 400);
+  EXPECT_EQ(none.errorMessage(), "path is empty.");
+  EXPECT_EQ(post("PluginFile").status, 405);
+}
+
+TEST_F(PluginFileResources, MemberContentInEachForm) {
+  struct Case {
+    std::string member;
+    std::string type;    // JSON text of "type", or empty for none
+    std::string answer;  // the whole answer value
+  } const cases[] = {
+      {"manifest.json", "", R"({"fileSize":)" + std::to_string(manifest.size()) + "}"},
+      {"manifest.json", R"("json")", R"({"data":)" + pocketjson::parse(manifest, 0).serialize(0) + R"(,"fileSize":)" +
+                                         std::to_string(manifest.size()) + "}"},
+      {"bom.json", R"("json")", R"({"data":{"a":[1,2]},"fileSize":14})"},
+      {"bom.json", R"("text")", R"({"data":"{\"a\":[1,2]}","fileSize":14})"},
+      {"bom.json", R"("base64")", R"({"data":"77u/eyJhIjpbMSwyXX0=","fileSize":14})"},
+      {"bom.json", R"("")", R"({"data":{"a":[1,2]},"fileSize":14})"},
+      {"empty.bin", R"("base64")", R"({"data":"","fileSize":0})"},
+      {"empty.bin", R"("text")", R"({"data":"","fileSize":0})"},
+      {"empty.bin", R"("xml")", R"({"data":"","fileSize":0})"},
+      {"nul.bin", R"("text")", R"({"data":"ab","fileSize":5})"},
+      {"nul.bin", R"("base64")", R"({"data":"YWIAY2Q=","fileSize":5})"},
+      {"plain.txt", R"("JSON")", R"({"data":"not json","fileSize":8})"},
+      {"plain.txt", "null", R"({"data":"not json","fileSize":8})"},
+  };
+  for (auto const& c : cases) {
+    Answer const a = file(c.member, c.type);
+    EXPECT_EQ(a.status, 200) << c.member << " " << c.type << ": " << a.text;
+    EXPECT_EQ(a.value().serialize(0), c.answer) << c.member << " " << c.type;
+  }
+}
+
+TEST_F(PluginFileResources, MemberFailures) {
+  for (char const* member : {"empty.bin", "plain.txt"}) {
+    Answer const a = file(member, R"("json")");
+    EXPECT_EQ(a.status, 500) << member;
+    EXPECT_EQ(a.text, R"({"error":{"message":"Failed to parse json string.","name":"InternalError"},"value":null})");
+  }
+  expect_plg_error(file("missing.txt"), "File not found.", "Get PluginFile Content size.");
+  struct Case {
+    std::string query;
+    char const* message;
+  } const refused[] = {
+      {"{}", "path is empty."},
+      {R"({"filePath":"a"})", "path is empty."},
+      {R"({"path":)" + buttertest::quoted(package) + "}", "filePath is empty."},
+  };
+  for (auto const& c : refused) {
+    Answer const a = get("PluginFileFile", "", c.query);
+    EXPECT_EQ(a.status, 400) << c.query;
+    EXPECT_EQ(a.errorMessage(), c.message) << c.query;
+  }
+}
+
+}  // namespace

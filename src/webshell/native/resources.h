@@ -1,0 +1,118 @@
+// The shell's own native resources, one class per resource path, each made
+// for one request by QtNativeLogics (see native_logics.h for the model).
+// GUI thread only: they touch windows, dialogs, menus and the tray.
+#pragma once
+
+#include <QVariantList>
+
+#include "native/native_logics.h"
+
+class QMenu;
+class QMenuBar;
+
+namespace bridge {
+
+#define TW_NATIVE_HANDLER(Method) \
+    NativeBridgeResult Method(QVariantMap const& settings, QVariantMap const& params, QVariantMap const& query, \
+                              QVariant const& requestData) override;
+
+class Application : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Get)
+    TW_NATIVE_HANDLER(Delete)
+};
+
+class Window : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Get)
+    TW_NATIVE_HANDLER(Put)
+    TW_NATIVE_HANDLER(Post)
+    TW_NATIVE_HANDLER(Delete)
+};
+
+class WindowPDF : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Post)
+};
+
+class WindowPrint : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Post)
+};
+
+// Writes the engine's PDF bytes to the file and tells the page.
+struct PDFPrintFunctor {
+    QString windowName;
+    QString filePath;
+    void operator()(QByteArray const& pdf) const;
+};
+
+class Path : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Get)
+    TW_NATIVE_HANDLER(Put)
+    TW_NATIVE_HANDLER(Delete)
+};
+
+class Menu : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Get)
+    TW_NATIVE_HANDLER(Put)
+};
+
+class Tray : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Get)
+    TW_NATIVE_HANDLER(Put)
+    TW_NATIVE_HANDLER(Post)
+    TW_NATIVE_HANDLER(Delete)
+};
+
+class OpenUrl : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Post)
+};
+
+class NotificationAuthorization : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Get)
+    TW_NATIVE_HANDLER(Post)
+};
+
+class SystemUI : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Get)
+    TW_NATIVE_HANDLER(Put)
+};
+
+class LocalSockets : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Get)
+    TW_NATIVE_HANDLER(Post)
+};
+
+#undef TW_NATIVE_HANDLER
+
+// The menu bar's menus from the page's list (skipped elements left out).
+void buildMenuBar(QMenuBar* bar, QVariant const& items);
+// The tray menu's entries; shortcuts in portable form.
+void buildTrayMenu(QMenu* menu, QVariantList const& items);
+// Only these schemes leave the shell for the desktop.
+bool isOpenableUrl(QUrl const& url);
+// The save dialog's doubled suffix ("a.txt.txt" for the filter "(*.txt)") made single.
+QString correctDoubledSuffix(QString const& path, QString const& filter);
+// The bytes a local client receives for a page message.
+QByteArray localMessageBytes(QVariant const& message);
+
+}  // namespace bridge
