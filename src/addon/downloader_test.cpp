@@ -68,7 +68,7 @@ protected:
         std::string exports = dir / "exports/linux.x86_64";
         stdfs::create_directories(exports);
         stdfs::copy_file(ADDON_FAKE_INKPRINT, exports + "/" + kLoggingLibraryName);
-        Plg_SetRegistryPath(dir.text().c_str());
+        Plg_SetRegistryPath(dir.path().c_str());
         Plg_SetEnableLogging(1);
         Updater& u = Updater::instance();
         u.extraCaFile = cert.pemPath();

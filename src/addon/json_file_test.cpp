@@ -194,7 +194,7 @@ TEST(ApplicationInformationTest, ReadsTheFileAndKeepsWhatItGotWithoutVersion) {
 class UpdateFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Plg_SetRegistryPath(dir.text().c_str());
+        Plg_SetRegistryPath(dir.path().c_str());
         forgetPlatformNames();
     }
     void TearDown() override {
@@ -273,7 +273,7 @@ TEST_F(UpdateFileTest, PlatformEntryAndItsConditions) {
     // A fresh registry folder, since a library that stays loaded in the process
     // would still be found under its old path.
     plgtest::TempDir empty;
-    Plg_SetRegistryPath(empty.text().c_str());
+    Plg_SetRegistryPath(empty.path().c_str());
     forgetPlatformNames();
     ASSERT_TRUE(parse(text));
     EXPECT_EQ(summary(), "fallback=2.0.0.0@http://x/fb2 null;met=2.0.0.0@http://x/met2 null;"

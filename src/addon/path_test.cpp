@@ -28,7 +28,7 @@ TEST(PathTest, ReplacingWriteSwapsWholeFileAndLeavesNoTemporary) {
     plgtest::writeFile(file.string(), "old content that is longer");
     ASSERT_TRUE(writeFileReplacing(file, "new"));
     EXPECT_EQ(plgtest::readFile(file.string()), "new");
-    EXPECT_EQ(listEntries(Path(dir.text())), std::vector<std::string>{"registry.json"});
+    EXPECT_EQ(listEntries(Path(dir.path())), std::vector<std::string>{"registry.json"});
     struct stat st;
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     mode_t mask = umask(0);
@@ -39,7 +39,7 @@ TEST(PathTest, ReplacingWriteSwapsWholeFileAndLeavesNoTemporary) {
 TEST(PathTest, ReplacingWriteFailsCleanlyWithoutFolder) {
     plgtest::TempDir dir;
     EXPECT_FALSE(writeFileReplacing(Path(dir / "missing/registry.json"), "x"));
-    EXPECT_TRUE(listEntries(Path(dir.text())).empty());
+    EXPECT_TRUE(listEntries(Path(dir.path())).empty());
 }
 
 }  // namespace

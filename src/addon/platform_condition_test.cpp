@@ -51,7 +51,7 @@ TEST(PlatformConditionTest, ValuesOfOtherKindsMatchEverything) {
 
 TEST(PlatformConditionTest, NamesComeFromTheLibraryInTheExportsFolder) {
     plgtest::TempDir dir;
-    Plg_SetRegistryPath(dir.text().c_str());
+    Plg_SetRegistryPath(dir.path().c_str());
     forgetPlatformNames();
     std::string os = "x", arch = "x";
     platformNames(os, arch);  // no library yet: both empty, every call tries again

@@ -229,7 +229,7 @@ TEST_F(PackageTest, UnreadablePackagesGiveTheirCodes) {
     EXPECT_EQ(read(dir / "missing.zip", info), PLG_E_FILE_NOT_FOUND);
     plgtest::writeFile(dir / "broken.zip", "PK\x03\x04 this is no archive");
     EXPECT_EQ(read(dir / "broken.zip", info), PLG_E_FILE_INVALID);
-    EXPECT_EQ(read(dir.text(), info), PLG_E_FILE_INVALID);  // a folder exists but has no manifest
+    EXPECT_EQ(read(dir.path(), info), PLG_E_FILE_INVALID);  // a folder exists but has no manifest
     ASSERT_TRUE(plgtest::writeZip(dir / "nomanifest.zip", {{"other.json", "{}"}}));
     EXPECT_EQ(read(dir / "nomanifest.zip", info), PLG_E_FILE_INVALID);
     EXPECT_EQ(read(package(R"({"name":"alpha"})", "noversion.zip"), info), PLG_E_FILE_INVALID);

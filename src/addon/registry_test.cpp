@@ -50,7 +50,7 @@ TEST_F(FrameworkStateTest, RegistryFolderIsCreatedAndFoldersDerived) {
 
 TEST_F(FrameworkStateTest, RelativeRegistryFolderBecomesAbsolute) {
     auto previous = stdfs::current_path();
-    stdfs::current_path(dir.text());
+    stdfs::current_path(dir.path());
     Plg_SetRegistryPath("reg/./sub/../final");
     stdfs::current_path(previous);
     EXPECT_EQ(std::string(Plg_GetRegistryPath()), dir / "reg/final");
@@ -83,7 +83,7 @@ protected:
         std::string exports = dir / "exports/linux.x86_64";
         stdfs::create_directories(exports);
         stdfs::copy_file(ADDON_FAKE_INKPRINT, exports + "/" + kLoggingLibraryName);
-        Plg_SetRegistryPath(dir.text().c_str());
+        Plg_SetRegistryPath(dir.path().c_str());
     }
     // Lines the stand-in received, through its own exports.
     static std::vector<std::string> lines() {

@@ -130,7 +130,7 @@ TEST_F(SignatureTest, FailuresStopWithTheirKey) {
     };
     for (const auto& c : cases) {
         plgtest::Recorder recorder;
-        ZipFile zip{Path(*c.what ? dir / c.what : dir.text())};
+        ZipFile zip{Path(*c.what ? dir / c.what : dir.path())};
         EXPECT_EQ(zip.validate(), c.result) << c.what;
         ASSERT_FALSE(recorder.all.empty());
         EXPECT_EQ(recorder.all.back().key, c.lastKey) << c.what;

@@ -1,4 +1,4 @@
-// Helpers shared by the framework's tests: a temporary folder, a package
+// Helpers shared by the framework's tests: the shared temporary folder, a package
 // builder over minizip's zip interface, a key pair made for the test run, and
 // a recorder of progress notifications.
 #pragma once
@@ -8,6 +8,7 @@
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <unistd.h>
+#include <twtest/twtest.h>
 #include <zip.h>
 
 #include <cstdint>
@@ -24,25 +25,7 @@ namespace plgtest {
 
 namespace stdfs = std::filesystem;
 
-// A fresh folder per test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (stdfs::temp_directory_path() / "addon_test.XXXXXX").string();
-        path_ = mkdtemp(tmpl.data()) ? tmpl : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        stdfs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& text() const { return path_; }
-    std::string operator/(const std::string& rest) const { return path_ + "/" + rest; }
-
-private:
-    std::string path_;
-};
+using twtest::TempDir;
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
     stdfs::create_directories(stdfs::path(path).parent_path());

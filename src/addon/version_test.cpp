@@ -119,7 +119,7 @@ TEST(TextFileTest, ReadsUtf8WithoutMarkUpToFirstZero) {
         EXPECT_EQ(readTextFile(Path(dir / "f.json")), c.text);
     }
     EXPECT_EQ(readTextFile(Path(dir / "missing.json")), "");
-    EXPECT_EQ(readTextFile(Path(dir.text())), "");  // a folder reads as nothing
+    EXPECT_EQ(readTextFile(Path(dir.path())), "");  // a folder reads as nothing
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "bridge/library_loaders.h"
 #include "download_progress.h"
-#include "plg_error.h"
+#include "bridge/plg_error.h"
 
 namespace plugin {
 

@@ -11,6 +11,7 @@
 
 #include <bridgehelper/bridge_helper.h>
 #include <pocketjson/pocketjson.h>
+#include <twtest/bridge_call.h>
 #include <twtest/twtest.h>
 
 #include <cstdint>
@@ -67,17 +68,11 @@ class Butter {
   Answer call(char const* resource, char const* method, std::string const& params, std::string const& query,
               std::string const& data) const {
     Answer answer;
-    using Resource = uint32_t (*)(char const*, char const*, char const*, char const*);
-    auto fn = reinterpret_cast<Resource>(dlsym(handle_, resource));
-    EXPECT_NE(fn, nullptr) << resource << " is not exported";
-    if (!fn) return answer;
-    std::string const settings = std::string(R"({"method":")") + method + "\"}";
-    uint32_t const id = fn(settings.c_str(), params.c_str(), query.c_str(), data.c_str());
-    size_t length = 0;
-    answer.status = BridgeHelperGetResponse(id, nullptr, &length);
-    std::vector<char> buffer(length ? length : 1, '\0');
-    BridgeHelperGetResponse(id, buffer.data(), &length);
-    answer.text = buffer.data();
+    // The helper of the process is the linked one, the one libbutter answers through.
+    auto raw = twtest::bridge_call(handle_, &BridgeHelperGetResponse, resource, method, params, query, data);
+    if (!raw) return answer;
+    answer.status = raw->status;
+    answer.text = raw->text;
     answer.json = pocketjson::parse(answer.text, 0);
     return answer;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <pocketjson/pocketjson.h>
+#include <twtest/bridge_call.h>
 #include <twtest/twtest.h>
 
 namespace creamtest {
@@ -33,13 +34,10 @@ inline std::string quoted(std::string const& text) { return pocketjson::Value(te
 
 class Library {
  public:
-  Library() {
-    helper_ = dlopen((lib_dir() + "/WebShellBridgeHelper_x64.so").c_str(), RTLD_NOW);
-    cream_ = dlopen((lib_dir() + "/libcream_x64.so").c_str(), RTLD_NOW);
-    if (helper_) {
-      get_ = reinterpret_cast<GetResponse>(dlsym(helper_, "BridgeHelperGetResponse"));
-      add_ = reinterpret_cast<AddCallback>(dlsym(helper_, "BridgeHelperAddEventCallback"));
-      remove_ = reinterpret_cast<RemoveCallback>(dlsym(helper_, "BridgeHelperRemoveEventCallback"));
+  Library() : shell_(lib_dir(), "libcream_x64.so") {
+    if (shell_.helper()) {
+      add_ = shell_.helper_fn<AddCallback>("BridgeHelperAddEventCallback");
+      remove_ = shell_.helper_fn<RemoveCallback>("BridgeHelperRemoveEventCallback");
     }
   }
   ~Library() {
@@ -48,22 +46,16 @@ class Library {
   Library(Library const&) = delete;
   Library& operator=(Library const&) = delete;
 
-  bool ok() const { return helper_ && cream_ && get_ && add_ && remove_; }
-  void* handle() const { return cream_; }
+  bool ok() const { return shell_.ok() && add_ && remove_; }
+  void* handle() const { return shell_.handle(); }
 
   Answer call(char const* resource, char const* method, std::string const& params, std::string const& query,
               std::string const& data) {
     Answer answer;
-    auto fn = reinterpret_cast<Resource>(dlsym(cream_, resource));
-    EXPECT_NE(fn, nullptr) << resource << " is not exported";
-    if (!fn) return answer;
-    std::string const settings = std::string(R"({"method":")") + method + "\"}";
-    uint32_t const id = fn(settings.c_str(), params.c_str(), query.c_str(), data.c_str());
-    size_t length = 0;
-    answer.status = get_(id, nullptr, &length);
-    std::vector<char> buffer(length ? length : 1, '\0');
-    get_(id, buffer.data(), &length);
-    answer.text = buffer.data();
+    auto raw = shell_.call(resource, method, params, query, data);
+    if (!raw) return answer;
+    answer.status = raw->status;
+    answer.text = raw->text;
     answer.json = pocketjson::parse(answer.text, 0);
     return answer;
   }
@@ -80,8 +72,6 @@ class Library {
   }
 
  private:
-  using Resource = uint32_t (*)(char const*, char const*, char const*, char const*);
-  using GetResponse = int32_t (*)(uint32_t, char*, size_t*);
   using Callback = void (*)(char const*, char const*, void*);
   using AddCallback = void (*)(Callback, void*);
   using RemoveCallback = void (*)(void*);
@@ -92,9 +82,7 @@ class Library {
     self->events_.emplace_back(type ? type : "", data ? data : "");
   }
 
-  void* helper_ = nullptr;
-  void* cream_ = nullptr;
-  GetResponse get_ = nullptr;
+  twtest::BridgeLibrary shell_;
   AddCallback add_ = nullptr;
   RemoveCallback remove_ = nullptr;
   std::mutex mutex_;

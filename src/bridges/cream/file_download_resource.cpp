@@ -8,7 +8,7 @@
 #include "bridge/string_util.h"
 #include "bridge/uuid.h"
 #include "cream_files.h"
-#include "plg_error.h"
+#include "bridge/plg_error.h"
 #include "resources.h"
 
 namespace brioche::bridge {

@@ -13,6 +13,7 @@
 #include <pocketjson/pocketjson.h>
 
 #include "twsim/twsim.h"
+#include "twsim/twsim_correlation.h"
 
 namespace honey_test {
 
@@ -105,6 +106,7 @@ class HoneyTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(shell.ready()) << dlerror();
     tws_load_default();
+    tws_correlation_reset();
     ASSERT_EQ(shell.call("Sensors", "DELETE").status, 200);
     tws_clear_faults();
   }

@@ -26,4 +26,16 @@ R call(std::string const& name, Args... args) {
 // operation the library does not offer instead of failing the request.
 inline void* find(std::string const& name) { return libmmcLoader::loader().symbol(name); }
 
+// A MmCtrlSupported* answer: nonzero is yes. Never a status.
+inline bool supported(std::string const& name, char const* serial, char const* product) {
+  return call<int32_t>(name, serial, product) != 0;
+}
+
+// Calls a status-answering export and fails the request on its status, with
+// `reason` as the operation text.
+template <class... Args>
+void checked(std::string const& reason, std::string const& name, Args... args) {
+  BridgeCheckMmError(call<MmError>(name, args...), reason);
+}
+
 }  // namespace brioche::mmc

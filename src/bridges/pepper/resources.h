@@ -4,8 +4,11 @@
 #pragma once
 
 #include "bridge/bridge_log.h"
+#include "gamma_gamut.h"
+#include "luminance.h"
 #include "monitor_bridge_template.h"
 #include "monitors.h"
+#include "white_point.h"
 
 namespace brioche::bridge {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <twtest/twtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,15 +18,8 @@ namespace iccwrap::test {
 
 class IccTest : public ::testing::Test {
  public:
-  void SetUp() override {
-    IccProfAllClose();
-    char tmpl[] = "/tmp/iccwrap-test-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override {
-    IccProfAllClose();
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { IccProfAllClose(); }
+  void TearDown() override { IccProfAllClose(); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   static std::vector<uint8_t> readAll(const std::string& p) {
     std::ifstream f(p, std::ios::binary);
@@ -48,7 +42,9 @@ class IccTest : public ::testing::Test {
     out.resize(size);
     return out;
   }
-  std::filesystem::path dir_;
+  // Removed after TearDown has closed every handle.
+  twtest::TempDir tmp_;
+  std::filesystem::path dir_ = tmp_.path();
 };
 
 // Raw profile bytes: a header with 'acsp', a tag directory as given, then data.

@@ -4,12 +4,16 @@
 // unreachable instead of dangling.
 #include "libgaugedevice.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
 
+#include "twsim/correlation.hpp"
 #include "twsim/world.hpp"
 
 using tws::Sensor;
@@ -20,6 +24,14 @@ struct GDSensor {
   void* hid = nullptr;  // built-in sensors only
   bool armOut = false;
   GDExteriorLightingState exteriorLight = 0;
+  // Corrections, applied to every corrected reading (see the header).
+  std::array<double, 3> correction{1, 1, 1};
+  uint32_t exCorrection = 0;
+  bool ambientCancelled = false;
+  std::optional<std::array<double, 9>> matrix;
+  std::optional<uint32_t> correlation;
+  uint8_t brightUpdate = 0;
+  uint32_t targetMarker = 0;
 };
 
 #define GD_ENTER(ResultType, ...)                                                \
@@ -64,7 +76,9 @@ char const* keep(std::string const& text) {
 MmError open(Sensor* s, void* hid, GDHandle* handle) {
   if (!handle) return TWS_E_INVALID_BUFFER;
   if (!s) return TWS_E_NOT_REGISTERED;
-  auto* h = new GDSensor{s->id, hid};
+  auto* h = new GDSensor();
+  h->id = s->id;
+  h->hid = hid;
   openHandles().insert(h);
   *handle = h;
   return TWS_OK;
@@ -81,6 +95,24 @@ void fill(tws::Xyz const& v, GDColour* out) {
   }
 }
 
+// The corrected reading: ambient cancel, then the correction kind, the
+// extended correction, then the correlation matrix.
+tws::Xyz corrected(GDSensor const& h, Sensor const& s, tws::Xyz v) {
+  if (h.ambientCancelled) {
+    v.X -= s.ambient.X;
+    v.Y -= s.ambient.Y;
+    v.Z -= s.ambient.Z;
+  }
+  double const ex = 1 - 0.01 * h.exCorrection;
+  v = {v.X * h.correction[0] * ex, v.Y * h.correction[1] * ex, v.Z * h.correction[2] * ex};
+  if (h.matrix) {
+    auto const& m = *h.matrix;
+    v = {m[0] * v.X + m[1] * v.Y + m[2] * v.Z, m[3] * v.X + m[4] * v.Y + m[5] * v.Z,
+         m[6] * v.X + m[7] * v.Y + m[8] * v.Z};
+  }
+  return v;
+}
+
 MmError measure(World& w, GDHandle handle, std::optional<std::array<double, 3>> patch, GDColour* raw,
                 GDColour* result) {
   if (!known(handle)) return TWS_E_INVALID_ARGUMENT;
@@ -89,7 +121,7 @@ MmError measure(World& w, GDHandle handle, std::optional<std::array<double, 3>> 
   if (!s) return TWS_E_FAILED;
   tws::Reading r = w.measure(*s, patch);
   if (raw) fill(r.xyz, raw);
-  fill(r.xyz, result);
+  fill(corrected(*handle, *s, r.xyz), result);
   return r.status;
 }
 
@@ -118,7 +150,36 @@ GDParameterDescription blankParameterDescription() {
   return d;
 }
 
-constexpr MmError kUnimplemented = static_cast<MmError>(0x80000009);
+bool ifs(Sensor const& s) { return s.builtin && (s.deviceID == 304 || s.deviceID == 305); }
+
+// The handle's sensor while it is reachable, with the status that says why not.
+MmError reachable(World& w, GDHandle h, Sensor** out) {
+  if (!known(h)) return TWS_E_INVALID_ARGUMENT;
+  *out = reach(w, h);
+  return *out ? TWS_OK : TWS_E_FAILED;
+}
+
+MmError setCorrection(World& w, GDHandle h, std::array<double, 3> factors) {
+  Sensor* s = nullptr;
+  if (MmError e = reachable(w, h, &s)) return e;
+  h->correction = factors;
+  return TWS_OK;
+}
+
+std::vector<std::string> const& exCorrections(Sensor const& s) {
+  return tws::corr::State::get().sensors[s.id].exCorrections;
+}
+
+template <size_t N>
+void put(char* field, std::string const& text) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+#define GD_SENSOR(...)                            \
+  GD_ENTER(MmError, __VA_ARGS__);                 \
+  Sensor* s = nullptr;                            \
+  if (MmError e = reachable(w, handle, &s)) return e
 
 }  // namespace
 
@@ -402,84 +463,233 @@ MmError GDMeasureRaw(GDHandle handle, GDMeasurementData* data) {
   return status;
 }
 
-// --- Not here ----------------------------------------------------------------------
+// --- Corrections ---------------------------------------------------------------------
 
 MmError GDApplyPlainCorrection(GDHandle handle) {
   GD_ENTER(MmError, handle);
-  return kUnimplemented;
+  return setCorrection(w, handle, {1, 1, 1});
 }
 
 MmError GDApplyEmissionCorrection(GDHandle handle, uint32_t observerKey, char const* product, uint16_t panelRevision) {
   GD_ENTER(MmError, handle, observerKey, product, panelRevision);
-  return kUnimplemented;
+  if (!product) return TWS_E_INVALID_ARGUMENT;
+  return setCorrection(w, handle, {1.02, 1.0, 0.97});
 }
 
 MmError GDApplyPaperWhiteCorrection(GDHandle handle, uint32_t observerKey) {
   GD_ENTER(MmError, handle, observerKey);
-  return kUnimplemented;
+  return setCorrection(w, handle, {0.98, 1.0, 1.04});
 }
 
 MmError GDApply10DegCorrectionFor2DegCorrelatedMeasurement(GDHandle handle) {
   GD_ENTER(MmError, handle);
-  return kUnimplemented;
+  return setCorrection(w, handle, {1.01, 1.0, 0.99});
 }
 
 MmError GDApplyPlainCorrectionFor2DegCorrelatedMeasurement(GDHandle handle) {
   GD_ENTER(MmError, handle);
-  return kUnimplemented;
+  return setCorrection(w, handle, {1, 1, 1});
 }
 
 MmError GDReleaseCorrection(GDHandle handle) {
   GD_ENTER(MmError, handle);
-  return kUnimplemented;
+  return setCorrection(w, handle, {1, 1, 1});
 }
 
 uint32_t GDGetExCorrectionCount(GDHandle handle) {
   GD_ENTER(uint32_t, handle);
-  return 0;
+  Sensor* s = sensorOf(w, handle);
+  return s ? static_cast<uint32_t>(exCorrections(*s).size()) : 0;
 }
 
 MmError GDGetExCorrectionName(GDHandle handle, uint32_t index, char* buffer, uint32_t* length) {
-  GD_ENTER(MmError, handle, index, buffer, length);
-  return kUnimplemented;
+  GD_SENSOR(handle, index, buffer, length);
+  if (!length) return TWS_E_INVALID_BUFFER;
+  auto const& names = exCorrections(*s);
+  if (index >= names.size()) return TWS_E_OUT_OF_RANGE;
+  std::string const& name = names[index];
+  uint32_t const needed = static_cast<uint32_t>(name.size() + 1);
+  if (!buffer) {
+    *length = needed;
+    return TWS_OK;
+  }
+  if (*length == 0) return TWS_E_INVALID_BUFFER_SIZE;
+  uint32_t const n = std::min(needed, *length) - 1;
+  std::memcpy(buffer, name.data(), n);
+  buffer[n] = '\0';
+  return TWS_OK;
 }
 
 MmError GDGetExCorrectionIndex(GDHandle handle, uint32_t* index) {
-  GD_ENTER(MmError, handle, index);
-  return kUnimplemented;
+  GD_SENSOR(handle, index);
+  if (!index) return TWS_E_INVALID_BUFFER;
+  *index = handle->exCorrection;
+  return TWS_OK;
 }
 
 MmError GDSetExCorrectionIndex(GDHandle handle, uint32_t index) {
-  GD_ENTER(MmError, handle, index);
-  return kUnimplemented;
+  GD_SENSOR(handle, index);
+  if (index > 0 && index >= exCorrections(*s).size()) return TWS_E_OUT_OF_RANGE;
+  handle->exCorrection = index;
+  return TWS_OK;
 }
+
+int32_t GDSupportsBlackCancelParam(GDHandle handle) {
+  GD_ENTER(int32_t, handle);
+  return sensorHas(w, handle, [](Sensor const& s) { return s.builtin; });
+}
+
+int32_t GDSupportsAmbientLightCancel(GDHandle handle) {
+  GD_ENTER(int32_t, handle);
+  return sensorHas(w, handle, [](Sensor const& s) { return !s.builtin; });
+}
+
+MmError GDAmbientLightCancel(GDHandle handle) {
+  GD_SENSOR(handle);
+  if (s->builtin) return TWS_E_UNSUPPORTED;
+  handle->ambientCancelled = true;
+  return TWS_OK;
+}
+
+MmError GDClearAmbientLightCancelResult(GDHandle handle) {
+  GD_SENSOR(handle);
+  if (s->builtin) return TWS_E_UNSUPPORTED;
+  handle->ambientCancelled = false;
+  return TWS_OK;
+}
+
+MmError GDCalcIFSTempCorrectParam(GDHandle handle) {
+  GD_SENSOR(handle);
+  return ifs(*s) ? TWS_OK : TWS_E_UNSUPPORTED;
+}
+
+MmError GDGetIFSBrightCorrectParamUpdateEnabled(GDHandle handle, uint8_t* enabled) {
+  GD_SENSOR(handle, enabled);
+  if (!enabled) return TWS_E_INVALID_BUFFER;
+  if (!ifs(*s)) return TWS_E_UNSUPPORTED;
+  *enabled = handle->brightUpdate;
+  return TWS_OK;
+}
+
+MmError GDSetIFSBrightCorrectParamUpdateEnabled(GDHandle handle, uint8_t enabled) {
+  GD_SENSOR(handle, int64_t{enabled});
+  if (!ifs(*s)) return TWS_E_UNSUPPORTED;
+  handle->brightUpdate = enabled;
+  return TWS_OK;
+}
+
+// --- Target marker and device options ----------------------------------------------------
+
+MmError GDGetTargetMarker(GDHandle handle, GDTargetMarkerStatus* status) {
+  GD_SENSOR(handle, status);
+  if (!status) return TWS_E_INVALID_BUFFER;
+  if (!spectral(*s)) return TWS_E_UNSUPPORTED;
+  *status = handle->targetMarker;
+  return TWS_OK;
+}
+
+MmError GDSetTargetMarker(GDHandle handle, GDTargetMarkerStatus status) {
+  GD_SENSOR(handle, status);
+  if (!spectral(*s)) return TWS_E_UNSUPPORTED;
+  handle->targetMarker = status;
+  return TWS_OK;
+}
+
+MmError GDGetDeviceOptionValue(GDHandle handle, char const* name, int32_t* value) {
+  GD_SENSOR(handle, name, value);
+  if (!name) return TWS_E_INVALID_ARGUMENT;
+  if (!value) return TWS_E_INVALID_BUFFER;
+  auto const& options = tws::corr::State::get().sensors[s->id].options;
+  auto found = options.find(name);
+  *value = found == options.end() ? 0 : found->second;
+  return TWS_OK;
+}
+
+MmError GDSetDeviceOptionValue(GDHandle handle, char const* name, int32_t value) {
+  GD_SENSOR(handle, name, value);
+  if (!name) return TWS_E_INVALID_ARGUMENT;
+  tws::corr::State::get().sensors[s->id].options[name] = value;
+  return TWS_OK;
+}
+
+// --- Correlation -------------------------------------------------------------------------
 
 MmError GDEnumCorrelationCorrection(GDHandle handle, uint32_t index, GDDeviceID* referenceDeviceID,
                                     char* referenceSerial, char* monitorProduct, char* monitorSerial,
                                     uint32_t* identifier) {
-  GD_ENTER(MmError, handle, index, referenceDeviceID, referenceSerial, monitorProduct, monitorSerial, identifier);
-  return kUnimplemented;
+  GD_SENSOR(handle, index, referenceDeviceID, referenceSerial, monitorProduct, monitorSerial, identifier);
+  if (!referenceDeviceID || !referenceSerial || !monitorProduct || !monitorSerial || !identifier)
+    return TWS_E_INVALID_BUFFER;
+  uint32_t i = 0;
+  for (auto const& e : tws::corr::State::get().data) {
+    if (e.owner.deviceID != s->deviceID || e.owner.serial != s->serial || i++ != index) continue;
+    *referenceDeviceID = e.owner.referenceDeviceID;
+    put<33>(referenceSerial, e.owner.referenceSerial);
+    put<33>(monitorProduct, e.owner.product);
+    put<17>(monitorSerial, e.owner.monitorSerial);
+    *identifier = e.id;
+    return TWS_OK;
+  }
+  return TWS_E_NO_MORE_DATA;
 }
 
 MmError GDApplyCorrelationCorrection(GDHandle handle, uint32_t identifier) {
-  GD_ENTER(MmError, handle, identifier);
-  return kUnimplemented;
+  GD_SENSOR(handle, identifier);
+  if (!tws::corr::State::get().dataEntry(identifier)) return TWS_E_NOT_REGISTERED;
+  handle->correlation = identifier;
+  return TWS_OK;
 }
 
 MmError GDApplyCorrelationCorrectionWithRecalcLuminanceLevelCorrection(GDHandle handle, uint32_t identifier,
                                                                        void const* targetWhite) {
-  GD_ENTER(MmError, handle, identifier, targetWhite);
-  return kUnimplemented;
+  GD_SENSOR(handle, identifier, targetWhite);
+  if (!targetWhite) return TWS_E_INVALID_ARGUMENT;
+  if (!tws::corr::State::get().dataEntry(identifier)) return TWS_E_NOT_REGISTERED;
+  handle->correlation = identifier;
+  return TWS_OK;
 }
 
 MmError GDReleaseCorrelationCorrection(GDHandle handle) {
-  GD_ENTER(MmError, handle);
-  return kUnimplemented;
+  GD_SENSOR(handle);
+  handle->correlation.reset();
+  return TWS_OK;
 }
 
 MmError GDClear9PointsCorrelationCorrection(GDHandle handle) {
-  GD_ENTER(MmError, handle);
-  return kUnimplemented;
+  GD_SENSOR(handle);
+  return TWS_OK;
+}
+
+MmError GDEnumCorrelationMatrix(GDHandle handle, char const* monitorProduct, uint16_t panelRevision, uint32_t index,
+                                GDDeviceID* referenceDeviceID, char* referenceSerial, uint32_t* identifier) {
+  GD_SENSOR(handle, monitorProduct, panelRevision, index, referenceDeviceID, referenceSerial, identifier);
+  if (!monitorProduct) return TWS_E_INVALID_ARGUMENT;
+  if (!referenceDeviceID || !referenceSerial || !identifier) return TWS_E_INVALID_BUFFER;
+  uint32_t i = 0;
+  for (auto const& e : tws::corr::State::get().matrices) {
+    if (e.owner.deviceID != s->deviceID || e.owner.product != monitorProduct ||
+        e.owner.panelRevision != panelRevision || i++ != index)
+      continue;
+    *referenceDeviceID = e.owner.referenceDeviceID;
+    put<33>(referenceSerial, e.owner.referenceSerial);
+    *identifier = e.id;
+    return TWS_OK;
+  }
+  return TWS_E_NO_MORE_DATA;
+}
+
+MmError GDApplyCorrelationMatrix(GDHandle handle, uint32_t identifier) {
+  GD_SENSOR(handle, identifier);
+  auto* e = tws::corr::State::get().matrixEntry(identifier);
+  if (!e) return TWS_E_NOT_REGISTERED;
+  handle->matrix = e->matrix;
+  return TWS_OK;
+}
+
+MmError GDReleaseCorrelationMatrix(GDHandle handle) {
+  GD_SENSOR(handle);
+  handle->matrix.reset();
+  return TWS_OK;
 }
 
 }  // extern "C"

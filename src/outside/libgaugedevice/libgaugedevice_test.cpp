@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "libmmc.h"
 #include "twsim/twsim.h"
+#include "twsim/twsim_correlation.h"
 
 namespace {
 
@@ -224,7 +226,7 @@ TEST_F(GaugeDeviceTest, InjectedResultsWriteNothing) {
 
 namespace {
 
-TEST_F(GaugeDeviceTest, KindsOfModelAndUnimplementedFunctions) {
+TEST_F(GaugeDeviceTest, KindsOfModel) {
   // A USB colorimeter: ambient, no arm, not spectral.
   EXPECT_EQ(GDSupportsAmbient(sensor), 1);
   EXPECT_EQ(GDHasArm(sensor) + GDHasMultipleSensorPosition(sensor) + GDSupportsReflectance(sensor), 0);
@@ -243,9 +245,79 @@ TEST_F(GaugeDeviceTest, KindsOfModelAndUnimplementedFunctions) {
   GDParameterDescription back{};
   ASSERT_EQ(GDGetParameterDescription(sensor, &back), 0);
   EXPECT_EQ(back.year, 2024);
+}
 
-  EXPECT_EQ(GDApplyPlainCorrection(sensor), static_cast<MmError>(0x80000009));
-  EXPECT_EQ(GDReleaseCorrelationCorrection(sensor), static_cast<MmError>(0x80000009));
+TEST_F(GaugeDeviceTest, CorrectionsChangeTheCorrectedReadingOnly) {
+  tws_correlation_reset();
+  ASSERT_EQ(tws_show_patch(S, P, 1, 1, 1), 0);
+  auto read = [&] {
+    GDColour raw{}, result{};
+    EXPECT_EQ(GDMeasureXYZ2(sensor, &raw, &result), 0);
+    return std::pair{raw, result};
+  };
+  GDColour const plain = read().second;
+
+  struct Case {
+    char const* what;
+    std::function<MmError()> apply;
+    std::array<double, 3> factors;
+  };
+  char const* names[] = {"Panel A", "Panel B"};
+  ASSERT_EQ(tws_set_ex_corrections("colorimeter", names, 2), 0);
+  Case const cases[] = {
+      {"emission", [&] { return GDApplyEmissionCorrection(sensor, 2, "TW2740X", 1); }, {1.02, 1, 0.97}},
+      {"paper white", [&] { return GDApplyPaperWhiteCorrection(sensor, 2); }, {0.98, 1, 1.04}},
+      {"10 for 2", [&] { return GDApply10DegCorrectionFor2DegCorrelatedMeasurement(sensor); }, {1.01, 1, 0.99}},
+      {"released", [&] { return GDReleaseCorrection(sensor); }, {1, 1, 1}},
+      {"extended 1", [&] { return GDSetExCorrectionIndex(sensor, 1); }, {0.99, 0.99, 0.99}},
+  };
+  for (Case const& c : cases) {
+    ASSERT_EQ(c.apply(), 0) << c.what;
+    auto const [raw, result] = read();
+    EXPECT_NEAR(raw.X, plain.X, 1e-12) << c.what;
+    EXPECT_NEAR(result.X, plain.X * c.factors[0], 1e-9) << c.what;
+    EXPECT_NEAR(result.Y, plain.Y * c.factors[1], 1e-9) << c.what;
+    EXPECT_NEAR(result.Z, plain.Z * c.factors[2], 1e-9) << c.what;
+  }
+  EXPECT_EQ(GDSetExCorrectionIndex(sensor, 2), TWS_E_OUT_OF_RANGE);
+  ASSERT_EQ(GDSetExCorrectionIndex(sensor, 0), 0);
+
+  // A name asked with a buffer too small is cut to it.
+  uint32_t length = 0;
+  ASSERT_EQ(GDGetExCorrectionName(sensor, 1, nullptr, &length), 0);
+  EXPECT_EQ(length, 8u);
+  char small[5] = {'x', 'x', 'x', 'x', 'x'};
+  uint32_t smallLength = 4;
+  ASSERT_EQ(GDGetExCorrectionName(sensor, 1, small, &smallLength), 0);
+  EXPECT_STREQ(small, "Pan");
+  EXPECT_EQ(small[4], 'x');
+
+  // A matrix of the database, for the model on that monitor.
+  double const swap[9] = {0, 1, 0, 1, 0, 0, 0, 0, 2};
+  uint32_t id = 0;
+  ASSERT_EQ(tws_correlation_add_matrix(
+                R"({"deviceID":20,"monitor":{"product":"TW2740X","panelRevision":1},"referenceSensor":{"deviceID":7,"serial":"R1"}})",
+                swap, &id),
+            0);
+  GDDeviceID reference = 0;
+  char referenceSerial[33] = {};
+  uint32_t listed = 0;
+  ASSERT_EQ(GDEnumCorrelationMatrix(sensor, "TW2740X", 1, 0, &reference, referenceSerial, &listed), 0);
+  EXPECT_EQ(listed, id);
+  EXPECT_EQ(GDEnumCorrelationMatrix(sensor, "TW2740X", 2, 0, &reference, referenceSerial, &listed), TWS_E_NO_MORE_DATA);
+  ASSERT_EQ(GDApplyCorrelationMatrix(sensor, id), 0);
+  GDColour const swapped = read().second;
+  EXPECT_NEAR(swapped.X, plain.Y, 1e-9);
+  EXPECT_NEAR(swapped.Z, 2 * plain.Z, 1e-9);
+  ASSERT_EQ(GDReleaseCorrelationMatrix(sensor), 0);
+  EXPECT_EQ(GDApplyCorrelationMatrix(sensor, id + 100), TWS_E_NOT_REGISTERED);
+
+  // Ambient light taken off until cleared.
+  ASSERT_EQ(GDAmbientLightCancel(sensor), 0);
+  EXPECT_LT(read().second.Y, plain.Y);
+  ASSERT_EQ(GDClearAmbientLightCancelResult(sensor), 0);
+  EXPECT_NEAR(read().second.Y, plain.Y, 1e-12);
+  tws_correlation_reset();
 }
 
 TEST_F(GaugeDeviceTest, BuiltInArmPositions) {

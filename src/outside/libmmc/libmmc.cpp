@@ -63,6 +63,69 @@ MmError setPercentage(World& w, Monitor& m, char const* key, double p) {
   return TWS_OK;
 }
 
+// What gains, white point, gamut, matrix and tone curve leave of the full
+// white: candela ranges and the candela setter follow it.
+double whiteShare(World& w, Monitor& m) {
+  double const lw = w.whiteLuminance(m);
+  return lw > 0 ? w.candela(m) / lw : 1;
+}
+
+// One element of a list setting; 0x8000000B past its end.
+MmError listEntry(World& w, Monitor& m, char const* key, uint32_t index, uint32_t* out) {
+  Values* v = w.setting(m, key);
+  if (!v) return TWS_E_UNSUPPORTED;
+  if (!out) return TWS_E_INVALID_BUFFER;
+  if (index >= v->size()) return TWS_E_NO_MORE_DATA;
+  *out = uint32_t((*v)[index]);
+  return TWS_OK;
+}
+
+bool listed(World& w, Monitor& m, char const* key, double value) {
+  Values* v = w.setting(m, key);
+  return !v || std::find(v->begin(), v->end(), value) != v->end();
+}
+
+uint32_t codeOfTemperature(uint32_t value) {
+  if (value == MMC_NATIVE_WHITE) return MMC_NATIVE_WHITE_CODE;
+  if (value == MMC_STANDARD_WHITE) return MMC_STANDARD_WHITE_CODE;
+  return value;
+}
+
+MmError getTemperature(World& w, Monitor& m, uint32_t* out) {
+  Values* v = scalar(w, m, "colorTemperature");
+  if (!v) return TWS_E_UNSUPPORTED;
+  if (!out) return TWS_E_INVALID_BUFFER;
+  *out = uint32_t((*v)[0]);
+  return TWS_OK;
+}
+
+MmError setTemperature(World& w, Monitor& m, uint32_t value) {
+  Values* v = scalar(w, m, "colorTemperature");
+  if (!v) return TWS_E_UNSUPPORTED;
+  bool const special = value == MMC_NATIVE_WHITE || value == MMC_STANDARD_WHITE;
+  if (!special && !inRange(w, m, "colorTemperature", double(value))) return TWS_E_OUT_OF_RANGE;
+  (*v)[0] = double(value);
+  return TWS_OK;
+}
+
+// Four x, y pairs (red, green, blue, white) of a setting.
+Values* chromaticities(World& w, Monitor& m, char const* key) {
+  Values* v = w.setting(m, key);
+  return v && v->size() == 8 ? v : nullptr;
+}
+
+MmError getPrimaries(World& w, Monitor& m, char const* key, MmCtrlPrimaryColours* out) {
+  Values* v = chromaticities(w, m, key);
+  if (!v) return TWS_E_UNSUPPORTED;
+  if (!out) return TWS_E_INVALID_BUFFER;
+  colour* records[4] = {&out->red, &out->green, &out->blue, &out->white};
+  for (int i = 0; i < 4; ++i) {
+    records[i]->x = (*v)[i * 2];
+    records[i]->y = (*v)[i * 2 + 1];
+  }
+  return TWS_OK;
+}
+
 Values* matrices(World& w, Monitor& m) {
   Values* v = w.setting(m, "colorMatrix");
   return v && !v->empty() && v->size() % 9 == 0 ? v : nullptr;
@@ -287,8 +350,9 @@ MmError MmCtrlGetCandela(char const* serial, char const* product, double* candel
   MMC_MONITOR();
   if (!w.supported(*m, "Candela")) return TWS_E_UNSUPPORTED;
   if (!candela) return TWS_E_INVALID_BUFFER;
-  *candela = w.whiteLuminance(*m);
-  if (status) *status = TWS_OK;
+  *candela = w.candela(*m);
+  Values* readout = scalar(w, *m, "candelaReadoutStatus");  // what the monitor's read-out says, 0 by default
+  if (status) *status = readout ? int32_t(int64_t((*readout)[0])) : TWS_OK;
   return TWS_OK;
 }
 
@@ -299,7 +363,7 @@ MmError MmCtrlSetCandela(char const* serial, char const* product, double candela
   Values* step = scalar(w, *m, "brightness");
   if (!w.supported(*m, "Candela") || !step || !stepRange(w, *m, "brightnessRange", max, min))
     return TWS_E_UNSUPPORTED;
-  double c = w.contrastLevel(*m);
+  double c = w.contrastLevel(*m) * whiteShare(w, *m);
   tws::Panel const& p = m->panel;
   if (!std::isfinite(candela) || c <= 0) return TWS_E_OUT_OF_RANGE;
   double level = (candela / c - p.minLuminance) / (p.maxLuminance - p.minLuminance);
@@ -315,7 +379,7 @@ MmError MmCtrlGetCandelaParam(char const* serial, char const* product, double* m
   MMC_MONITOR();
   double max, min;
   if (!w.supported(*m, "Candela") || !stepRange(w, *m, "brightnessRange", max, min)) return TWS_E_UNSUPPORTED;
-  double c = w.contrastLevel(*m);
+  double c = w.contrastLevel(*m) * whiteShare(w, *m);
   tws::Panel const& p = m->panel;
   if (maximum) *maximum = p.maxLuminance * c;
   if (minimum) *minimum = p.minLuminance * c;
@@ -328,7 +392,7 @@ MmError MmCtrlGetRangeCandela(char const* serial, char const* product, double* u
   MMC_MONITOR();
   double max, min;
   if (!w.supported(*m, "Candela") || !stepRange(w, *m, "brightnessRange", max, min)) return TWS_E_UNSUPPORTED;
-  double c = w.contrastLevel(*m);
+  double c = w.contrastLevel(*m) * whiteShare(w, *m);
   tws::Panel const& p = m->panel;
   if (upper) *upper = p.maxLuminance * c;
   if (lower) *lower = p.minLuminance * c;
@@ -341,8 +405,220 @@ MmError MmCtrlGetMaxCandela(char const* serial, char const* product, double* can
   MMC_MONITOR();
   if (!w.supported(*m, "MaxCandela")) return TWS_E_UNSUPPORTED;
   if (!candela) return TWS_E_INVALID_BUFFER;
-  *candela = m->panel.maxLuminance * w.contrastLevel(*m);
+  *candela = m->panel.maxLuminance * w.contrastLevel(*m) * whiteShare(w, *m);
   return TWS_OK;
+}
+
+// --- White point, gain definition and chromaticities ------------------------
+
+MmError MmCtrlEnumColorTemperature(char const* serial, char const* product, uint32_t index, uint32_t* value) {
+  MMC_ENTER(MmError, serial, product, index, value);
+  MMC_MONITOR();
+  return listEntry(w, *m, "colorTemperatures", index, value);
+}
+
+MmError MmCtrlGetColorTemperature(char const* serial, char const* product, uint32_t* value) {
+  MMC_ENTER(MmError, serial, product, value);
+  MMC_MONITOR();
+  return getTemperature(w, *m, value);
+}
+
+MmError MmCtrlSetColorTemperature(char const* serial, char const* product, uint32_t value) {
+  MMC_ENTER(MmError, serial, product, value);
+  MMC_MONITOR();
+  return setTemperature(w, *m, value);
+}
+
+MmError MmCtrlEnumColorTemperatureIndex(char const* serial, char const* product, uint32_t index, uint32_t* code) {
+  MMC_ENTER(MmError, serial, product, index, code);
+  MMC_MONITOR();
+  MmError status = listEntry(w, *m, "colorTemperatures", index, code);
+  if (status == TWS_OK) *code = codeOfTemperature(*code);
+  return status;
+}
+
+MmError MmCtrlGetColorTemperatureIndex(char const* serial, char const* product, uint32_t* code) {
+  MMC_ENTER(MmError, serial, product, code);
+  MMC_MONITOR();
+  MmError status = getTemperature(w, *m, code);
+  if (status == TWS_OK) *code = codeOfTemperature(*code);
+  return status;
+}
+
+MmError MmCtrlSetColorTemperatureIndex(char const* serial, char const* product, uint32_t code) {
+  MMC_ENTER(MmError, serial, product, code);
+  MMC_MONITOR();
+  if (code == MMC_NATIVE_WHITE || code == MMC_STANDARD_WHITE) return TWS_E_INVALID_ARGUMENT;  // plain values
+  uint32_t value = code == MMC_NATIVE_WHITE_CODE     ? MMC_NATIVE_WHITE
+                   : code == MMC_STANDARD_WHITE_CODE ? MMC_STANDARD_WHITE
+                                                     : code;
+  return setTemperature(w, *m, value);
+}
+
+MmError MmCtrlGetGainDefinition(char const* serial, char const* product, MmCtrlGainDefinition* table) {
+  MMC_ENTER(MmError, serial, product, table);
+  MMC_MONITOR();
+  Values* v = w.setting(*m, "gainDefinition");  // [kelvin, red, green, blue] per entry
+  if (!v || v->size() % 4) return TWS_E_UNSUPPORTED;
+  if (!table) return TWS_E_INVALID_BUFFER;
+  for (size_t i = 0; i < MMC_GAIN_DEFINITION_COUNT; ++i) {
+    MmCtrlGainDefinition e{};
+    if (i * 4 < v->size()) {
+      e.colorTemperature = uint32_t((*v)[i * 4]);
+      e.red = uint8_t((*v)[i * 4 + 1]);
+      e.green = uint8_t((*v)[i * 4 + 2]);
+      e.blue = uint8_t((*v)[i * 4 + 3]);
+    }
+    table[i] = e;
+  }
+  return TWS_OK;
+}
+
+MmError MmCtrlGetChromaticity(char const* serial, char const* product, MMC_CHROM* chromaticity,
+                              MmCtrlRGBParameter which) {
+  MMC_ENTER(MmError, serial, product, chromaticity, which);
+  MMC_MONITOR();
+  Values* v = chromaticities(w, *m, "chromaticity");
+  if (!v) return TWS_E_UNSUPPORTED;
+  if (which < 0 || which > 3) return TWS_E_INVALID_ARGUMENT;
+  if (!chromaticity) return TWS_E_INVALID_BUFFER;
+  *chromaticity = {(*v)[size_t(which) * 2], (*v)[size_t(which) * 2 + 1]};
+  return TWS_OK;
+}
+
+MmError MmCtrlSetChromaticity(char const* serial, char const* product, MMC_CHROM chromaticity,
+                              MmCtrlRGBParameter which) {
+  MMC_ENTER(MmError, serial, product, chromaticity.x, chromaticity.y, which);
+  MMC_MONITOR();
+  Values* v = chromaticities(w, *m, "chromaticity");
+  if (!v) return TWS_E_UNSUPPORTED;
+  if (which < 0 || which > 3) return TWS_E_INVALID_ARGUMENT;
+  if (!inRange(w, *m, "chromaticity", chromaticity.x) || !inRange(w, *m, "chromaticity", chromaticity.y) ||
+      !std::isfinite(chromaticity.x) || !std::isfinite(chromaticity.y))
+    return TWS_E_OUT_OF_RANGE;
+  (*v)[size_t(which) * 2] = chromaticity.x;
+  (*v)[size_t(which) * 2 + 1] = chromaticity.y;
+  return TWS_OK;
+}
+
+MmError MmCtrlGetRGBWChromaticities(char const* serial, char const* product, MmCtrlPrimaryColours* colours) {
+  MMC_ENTER(MmError, serial, product, colours);
+  MMC_MONITOR();
+  return getPrimaries(w, *m, "chromaticity", colours);
+}
+
+MmError MmCtrlGetSystemChromaticity(char const* serial, char const* product, MmCtrlPrimaryColours* colours) {
+  MMC_ENTER(MmError, serial, product, colours);
+  MMC_MONITOR();
+  return getPrimaries(w, *m, "systemChromaticity", colours);
+}
+
+MmError MmCtrlSetSystemChromaticity(char const* serial, char const* product, MmCtrlPrimaryColours colours) {
+  MMC_ENTER(MmError, serial, product, colours.red.x, colours.red.y, colours.green.x, colours.green.y,
+            colours.blue.x, colours.blue.y, colours.white.x, colours.white.y);
+  MMC_MONITOR();
+  Values* v = chromaticities(w, *m, "systemChromaticity");
+  if (!v) return TWS_E_UNSUPPORTED;
+  colour const* records[4] = {&colours.red, &colours.green, &colours.blue, &colours.white};
+  Values next(8);
+  for (int i = 0; i < 4; ++i) {
+    for (double c : {records[i]->x, records[i]->y})
+      if (!std::isfinite(c) || c < 0 || c > 1) return TWS_E_INVALID_ARGUMENT;
+    next[size_t(i) * 2] = records[i]->x;
+    next[size_t(i) * 2 + 1] = records[i]->y;
+  }
+  *v = std::move(next);
+  return TWS_OK;
+}
+
+// --- Tone curve, gamut and flavour ---------------------------------------------
+
+MmError MmCtrlEnumGammaIndex(char const* serial, char const* product, uint32_t index, uint32_t* code) {
+  MMC_ENTER(MmError, serial, product, index, code);
+  MMC_MONITOR();
+  return listEntry(w, *m, "gammaCodes", index, code);
+}
+
+MmError MmCtrlGetGammaIndex(char const* serial, char const* product, uint32_t* code) {
+  MMC_ENTER(MmError, serial, product, code);
+  MMC_MONITOR();
+  return listEntry(w, *m, "gammaIndex", 0, code);
+}
+
+MmError MmCtrlSetGammaIndex(char const* serial, char const* product, uint32_t code) {
+  MMC_ENTER(MmError, serial, product, code);
+  MMC_MONITOR();
+  Values* v = scalar(w, *m, "gammaIndex");
+  if (!v) return TWS_E_UNSUPPORTED;
+  if (!listed(w, *m, "gammaCodes", double(code))) return TWS_E_INVALID_ARGUMENT;
+  (*v)[0] = double(code);
+  w.rebuildToneCurve(*m, code);  // the monitor follows the new code with its front LUT
+  return TWS_OK;
+}
+
+MmError MmCtrlEnumGamutIndex(char const* serial, char const* product, uint32_t index, uint32_t* code) {
+  MMC_ENTER(MmError, serial, product, index, code);
+  MMC_MONITOR();
+  return listEntry(w, *m, "gamutCodes", index, code);
+}
+
+MmError MmCtrlGetGamutIndex(char const* serial, char const* product, uint32_t* code) {
+  MMC_ENTER(MmError, serial, product, code);
+  MMC_MONITOR();
+  return listEntry(w, *m, "gamutIndex", 0, code);
+}
+
+MmError MmCtrlSetGamutIndex(char const* serial, char const* product, uint32_t code) {
+  MMC_ENTER(MmError, serial, product, code);
+  MMC_MONITOR();
+  Values* v = scalar(w, *m, "gamutIndex");
+  if (!v) return TWS_E_UNSUPPORTED;
+  if (!listed(w, *m, "gamutCodes", double(code))) return TWS_E_INVALID_ARGUMENT;
+  (*v)[0] = double(code);
+  return TWS_OK;
+}
+
+MmError MmCtrlGetPresetFlavor(char const* serial, char const* product, int32_t mode, uint32_t* flavor) {
+  MMC_ENTER(MmError, serial, product, mode, flavor);
+  MMC_MONITOR();
+  if (mode < 0 || size_t(mode) >= m->modes.size()) return TWS_E_OUT_OF_RANGE;
+  Values* v = w.setting(*m, "presetFlavor", mode);
+  if (!v || v->empty()) return TWS_E_UNSUPPORTED;
+  if (!flavor) return TWS_E_INVALID_BUFFER;
+  *flavor = uint32_t((*v)[0]);
+  return TWS_OK;
+}
+
+MmError MmCtrlGetIFSCalibrationWindow(char const* serial, char const* product, MmCtrlIFSCalibrationWindow* window) {
+  MMC_ENTER(MmError, serial, product, window);
+  MMC_MONITOR();
+  Values* v = w.setting(*m, "ifsCalibrationWindow");  // [state, red, green, blue]
+  if (!v || v->size() != 4) return TWS_E_UNSUPPORTED;
+  if (!window) return TWS_E_INVALID_BUFFER;
+  *window = {uint32_t((*v)[0]), uint8_t((*v)[1]), uint8_t((*v)[2]), uint8_t((*v)[3]), 0};
+  return TWS_OK;
+}
+
+MmError MmCtrlSetIFSCalibrationWindow(char const* serial, char const* product, MmCtrlIFSCalibrationWindow window) {
+  MMC_ENTER(MmError, serial, product, window.state, uint32_t(window.red), uint32_t(window.green),
+            uint32_t(window.blue));
+  MMC_MONITOR();
+  Values* v = w.setting(*m, "ifsCalibrationWindow");
+  if (!v || v->size() != 4) return TWS_E_UNSUPPORTED;
+  *v = {double(window.state), double(window.red), double(window.green), double(window.blue)};
+  return TWS_OK;
+}
+
+// --- Self-calibration -----------------------------------------------------------
+
+MmError MmCtrlEnumSupportedSelfCalibrationScheduleType(char const* serial, char const* product, uint32_t index,
+                                                       int32_t* type) {
+  MMC_ENTER(MmError, serial, product, index, type);
+  MMC_MONITOR();
+  uint32_t value = 0;
+  MmError status = listEntry(w, *m, "selfCalibrationScheduleTypes", index, type ? &value : nullptr);
+  if (status == TWS_OK) *type = int32_t(value);
+  return status;
 }
 
 // --- Colour matrices ---------------------------------------------------------

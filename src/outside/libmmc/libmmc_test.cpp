@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -312,6 +313,78 @@ TEST_F(LibmmcTest, VariantWithoutTheLockLacksExactlyThoseExportsAndSharesTheWorl
   EXPECT_EQ(count(), 0u);
   EXPECT_NE(dlsym(lib, "MmCtrlGetGain"), nullptr);  // generated exports are there too
   dlclose(lib);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LibmmcTest, ColourTemperatureHasAPlainAndAnIndexView) {
+  uint32_t value = 1, code = 1;
+  ASSERT_EQ(MmCtrlGetColorTemperature(S, P, &value), 0);
+  ASSERT_EQ(MmCtrlGetColorTemperatureIndex(S, P, &code), 0);
+  EXPECT_EQ(value, MMC_NATIVE_WHITE);
+  EXPECT_EQ(code, MMC_NATIVE_WHITE_CODE);
+  ASSERT_EQ(MmCtrlSetColorTemperatureIndex(S, P, MMC_STANDARD_WHITE_CODE), 0);
+  ASSERT_EQ(MmCtrlGetColorTemperature(S, P, &value), 0);
+  EXPECT_EQ(value, MMC_STANDARD_WHITE);
+  EXPECT_EQ(MmCtrlSetColorTemperatureIndex(S, P, MMC_STANDARD_WHITE), TWS_E_INVALID_ARGUMENT);
+  EXPECT_EQ(MmCtrlSetColorTemperature(S, P, 3000), TWS_E_OUT_OF_RANGE);
+  ASSERT_EQ(MmCtrlEnumColorTemperatureIndex(S, P, 6, &code), 0);
+  EXPECT_EQ(code, MMC_STANDARD_WHITE_CODE);
+  EXPECT_EQ(MmCtrlEnumColorTemperature(S, P, 7, &value), TWS_E_NO_MORE_DATA);
+}
+
+TEST_F(LibmmcTest, GammaCodeMustBeOfferedAndRebuildsTheFrontLut) {
+  EXPECT_EQ(MmCtrlSetGammaIndex(S, P, 263), TWS_E_INVALID_ARGUMENT);
+  ASSERT_EQ(MmCtrlSetGammaIndex(S, P, 5), 0);
+  std::vector<double> red(1024);
+  ASSERT_EQ(MmCtrlGetFrontLUT(S, P, 10, red.data(), nullptr, nullptr, 1024), 0);
+  EXPECT_NEAR(red[512], std::pow(512.0 / 1023, 1.8), 1e-9);
+  uint32_t code = 0;
+  ASSERT_EQ(MmCtrlGetGammaIndex(S, P, &code), 0);
+  EXPECT_EQ(code, 5u);
+  ASSERT_EQ(MmCtrlEnumGamutIndex(S, P, 4, &code), 0);
+  EXPECT_EQ(code, 4u);
+  EXPECT_EQ(MmCtrlSetGamutIndex(S, P, 5), TWS_E_INVALID_ARGUMENT);
+}
+
+TEST_F(LibmmcTest, ChromaticityRecordsKeepOnlyXAndY) {
+  MmCtrlPrimaryColours in{};
+  in.red.X = 5, in.red.x = 0.64, in.red.y = 0.33;
+  in.green.x = 0.3, in.green.y = 0.6, in.blue.x = 0.15, in.blue.y = 0.06, in.white.x = 0.31, in.white.y = 0.33;
+  ASSERT_EQ(MmCtrlSetSystemChromaticity(S, P, in), 0);
+  MmCtrlPrimaryColours out{};
+  ASSERT_EQ(MmCtrlGetSystemChromaticity(S, P, &out), 0);
+  EXPECT_EQ(out.red.x, 0.64);
+  EXPECT_EQ(out.white.y, 0.33);
+  EXPECT_EQ(out.red.X, 0);
+  in.blue.y = 1.5;
+  EXPECT_EQ(MmCtrlSetSystemChromaticity(S, P, in), TWS_E_INVALID_ARGUMENT);
+
+  EXPECT_EQ(MmCtrlSetChromaticity(S, P, {0.9, 0.3}, 0), TWS_E_OUT_OF_RANGE);
+  EXPECT_EQ(MmCtrlSetChromaticity(S, P, {0.3, 0.3}, 4), TWS_E_INVALID_ARGUMENT);
+  ASSERT_EQ(MmCtrlSetChromaticity(S, P, {0.3, 0.31}, 3), 0);
+  MMC_CHROM white{};
+  ASSERT_EQ(MmCtrlGetChromaticity(S, P, &white, 3), 0);
+  EXPECT_EQ(white.y, 0.31);
+}
+
+TEST_F(LibmmcTest, GainDefinitionFillsTheWholeTable) {
+  MmCtrlGainDefinition table[MMC_GAIN_DEFINITION_COUNT];
+  std::memset(table, 0xAB, sizeof table);
+  ASSERT_EQ(MmCtrlGetGainDefinition(S, P, table), 0);
+  EXPECT_EQ(table[2].colorTemperature, 6500u);
+  EXPECT_EQ(table[0].blue, 190);
+  EXPECT_EQ(table[24].colorTemperature, 0u);
+  EXPECT_EQ(table[24].red, 0);
+
+  MmCtrlIFSCalibrationWindow window{7, 1, 2, 3, 0};
+  ASSERT_EQ(MmCtrlSetIFSCalibrationWindow(S, P, window), 0);
+  MmCtrlIFSCalibrationWindow back{};
+  ASSERT_EQ(MmCtrlGetIFSCalibrationWindow(S, P, &back), 0);
+  EXPECT_EQ(back.state, 7u);
+  EXPECT_EQ(back.blue, 3);
 }
 
 }  // namespace

@@ -25,32 +25,53 @@ std::string const& World::defaultWorldText() {
       },
       "supports": {
         "Brightness": 1, "Contrast": 1, "Candela": 1, "MaxCandela": 1, "Gain": 1,
-        "ColorMatrix": 1, "Mode": 1, "CalibrationState": 1, "GammaIndex": 1, "GamutIndex": 1, "CriticalSection": 1, "TargetSelection": 1
+        "ColorMatrix": 1, "Mode": 1, "CalibrationState": 1, "GammaIndex": 1, "GamutIndex": 1, "CriticalSection": 1, "TargetSelection": 1,
+        "ColorTemperature": 1, "ColorTemperatureIndex": 1, "GainDefinition": 1, "Chromaticity": 1,
+        "SystemChromaticity": 1, "Clipping": 1, "HybridGammaPXL": 1, "IFSCalibrationWindow": 1
       },
       "settings": {
         "mode": 0,
         "brightnessRange": [4095, 0],
         "contrastRange": [100, 0, 100],
         "gainRange": [1000, 0],
-        "calibrationState": 0
+        "calibrationState": 0,
+        "colorTemperatures": [0, 5000, 5500, 6500, 7500, 9300, 65534],
+        "colorTemperatureRange": [10000, 4000],
+        "gammaCodes": [5, 9, 11, 240, 257, 259, 260],
+        "gamutCodes": [0, 1, 2, 3, 4],
+        "gainDefinition": [[5000, 255, 228, 190], [5500, 255, 236, 205], [6500, 255, 255, 255], [9300, 224, 236, 255]],
+        "chromaticity": [0.680, 0.320, 0.265, 0.690, 0.150, 0.060, 0.3127, 0.3290],
+        "chromaticityRange": [0.8, 0.0],
+        "systemChromaticity": [0.680, 0.320, 0.265, 0.690, 0.150, 0.060, 0.3127, 0.3290],
+        "flavor": 0,
+        "gamutClipping": 1,
+        "hlgSystemGammaEnable": 0,
+        "hlgSystemGamma": 2,
+        "hlgSystemGammaClipping": 0,
+        "ifsCalibrationWindow": [0, 128, 128, 128],
+        "selfCalibrationScheduleTypes": [1, 2, 3]
       },
       "modes": [
         {"name": "User", "settings": {
           "brightness": 904, "contrast": 100, "gain": [1000, 1000, 1000],
           "colorMatrix": [[1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1]],
-          "colorMatrixInUse": 1, "gammaIndex": 1, "gamutIndex": 0, "frontLUT": {"gamma": 2.2, "size": 1024}}},
+          "colorMatrixInUse": 1, "gammaIndex": 9, "gamutIndex": 0, "colorTemperature": 0, "hybridGammaPXL": 0, "presetFlavor": 0,
+          "frontLUT": {"gamma": 2.2, "size": 1024}}},
         {"name": "sRGB", "settings": {
           "brightness": 904, "contrast": 100, "gain": [1000, 1000, 1000],
           "colorMatrix": [[1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1]],
-          "colorMatrixInUse": 1, "gammaIndex": 1, "gamutIndex": 0, "frontLUT": {"gamma": 2.2, "size": 1024}}},
+          "colorMatrixInUse": 1, "gammaIndex": 9, "gamutIndex": 0, "colorTemperature": 0, "hybridGammaPXL": 0, "presetFlavor": 0,
+          "frontLUT": {"gamma": 2.2, "size": 1024}}},
         {"name": "Paper", "settings": {
           "brightness": 350, "contrast": 100, "gain": [1000, 960, 880],
           "colorMatrix": [[1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1]],
-          "colorMatrixInUse": 1, "gammaIndex": 1, "gamutIndex": 0, "frontLUT": {"gamma": 1.8, "size": 1024}}},
+          "colorMatrixInUse": 1, "gammaIndex": 5, "gamutIndex": 0, "colorTemperature": 0, "hybridGammaPXL": 1, "presetFlavor": 1,
+          "frontLUT": {"gamma": 1.8, "size": 1024}}},
         {"name": "CAL1", "settings": {
           "brightness": 904, "contrast": 100, "gain": [1000, 1000, 1000],
           "colorMatrix": [[1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1]],
-          "colorMatrixInUse": 1, "gammaIndex": 1, "gamutIndex": 0, "frontLUT": {"gamma": 2.2, "size": 1024}}}
+          "colorMatrixInUse": 1, "gammaIndex": 9, "gamutIndex": 0, "colorTemperature": 0, "hybridGammaPXL": 0, "presetFlavor": 0,
+          "frontLUT": {"gamma": 2.2, "size": 1024}}}
       ],
       "builtinSensor": {"deviceID": 300, "name": "Front Sensor", "serial": "F1203001"}
     }

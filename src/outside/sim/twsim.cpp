@@ -239,4 +239,13 @@ int32_t tws_last_args(char const* function, char* buffer, uint32_t size) {
   return copyText(a.empty() ? "[]" : a, buffer, size);
 }
 
+int32_t tws_call_sequence(char* buffer, uint32_t size) {
+  std::string out = "[";
+  for (auto const& name : World::get().callSequence()) {
+    if (out.size() > 1) out += ',';
+    tws::detail::appendArg(out, name.c_str());
+  }
+  return copyText(out + "]", buffer, size);
+}
+
 }  // extern "C"

@@ -307,7 +307,39 @@ double World::whiteLuminance(Monitor& m, int mode) {
 
 Xyz World::emitted(Monitor& m, std::array<double, 3> const& rgb) {
   std::lock_guard g(m_mutex);
-  int mode = int(currentMode(m));  // the screen shows the current mode, whatever calls address
+  return emitted(m, rgb, int(currentMode(m)));  // the screen shows the current mode, whatever calls address
+}
+
+double World::candela(Monitor& m, int mode) {
+  std::lock_guard g(m_mutex);
+  if (mode == kSelected) mode = selectedMode(m);
+  Panel bare = m.panel;
+  bare.blackY = 0;
+  Drive const set = drive(m, mode);
+  Drive full;
+  full.whiteLuminance = set.whiteLuminance;
+  double const top = emit(bare, full, {1, 1, 1}).Y;
+  return top > 0 ? set.whiteLuminance * (emit(bare, set, {1, 1, 1}).Y / top) : 0;
+}
+
+bool World::rebuildToneCurve(Monitor& m, uint32_t code) {
+  std::lock_guard g(m_mutex);
+  Values* lut = setting(m, "frontLUT");
+  if (!lut || lut->empty() || lut->size() % 3) return false;
+  size_t const n = lut->size() / 3;
+  Values curve(n);
+  if (!toneCurve(code, m.panel.maxLuminance * contrastLevel(m), curve)) return false;
+  for (size_t c = 0; c < 3; ++c) std::copy(curve.begin(), curve.end(), lut->begin() + ptrdiff_t(c * n));
+  return true;
+}
+
+Xyz World::emitted(Monitor& m, std::array<double, 3> const& rgb, int mode) {
+  std::lock_guard g(m_mutex);
+  return emit(m.panel, drive(m, mode), rgb);
+}
+
+Drive World::drive(Monitor& m, int mode) {
+  std::lock_guard g(m_mutex);
   auto get = [&](char const* key) { return setting(m, key, mode); };
   Drive d;
   d.whiteLuminance = whiteLuminance(m, mode);
@@ -324,7 +356,13 @@ Xyz World::emitted(Monitor& m, std::array<double, 3> const& rgb) {
     if (range && !range->empty() && (*range)[0] > 0)
       for (int c = 0; c < 3; ++c) d.gain[c] = std::clamp((*gain)[c] / (*range)[0], 0.0, 1.0);
   }
-  return emit(m.panel, d, rgb);
+  if (Values* ct = get("colorTemperature"); ct && !ct->empty() && (*ct)[0] >= 0)
+    if (auto white = whiteOfTemperature(uint32_t((*ct)[0])))
+      if (auto balance = whiteBalance(m.panel, *white)) d.balance = *balance;
+  if (Values* gamut = get("gamutIndex"); gamut && !gamut->empty() && (*gamut)[0] >= 0)
+    if (auto primaries = gamutOfCode(uint32_t((*gamut)[0])))
+      if (auto G = gamutMatrix(m.panel, *primaries)) d.gamut = *G;
+  return d;
 }
 
 Reading World::measure(Sensor& s, std::optional<std::array<double, 3>> patch) {
@@ -383,6 +421,8 @@ std::optional<int64_t> World::enter(std::string const& function, std::string arg
   std::lock_guard g(m_mutex);
   Calls& c = m_calls[function];
   ++c.count;
+  if (m_sequence.size() >= kSequenceLimit) m_sequence.pop_front();
+  m_sequence.push_back(function);
   c.args = std::move(args);
   auto it = m_injections.find(function);
   if (it == m_injections.end()) return std::nullopt;
@@ -403,6 +443,12 @@ void World::clearFaults() {
   std::lock_guard g(m_mutex);
   m_injections.clear();
   m_calls.clear();
+  m_sequence.clear();
+}
+
+std::vector<std::string> World::callSequence() const {
+  std::lock_guard g(m_mutex);
+  return {m_sequence.begin(), m_sequence.end()};
 }
 
 uint64_t World::callCount(std::string const& function) const {

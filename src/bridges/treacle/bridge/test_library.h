@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <pocketjson/pocketjson.h>
+#include <twtest/bridge_call.h>
 
 namespace treacle_test {
 
@@ -32,54 +33,40 @@ class Library {
 
   Answer call(char const* resource, char const* method, std::string const& params, std::string const& query = "",
               std::string const& data = "") {
-    using Resource = uint32_t (*)(char const*, char const*, char const*, char const*);
-    auto fn = reinterpret_cast<Resource>(dlsym(treacle_, resource));
-    EXPECT_NE(fn, nullptr) << resource;
-    if (!fn) return {};
-    std::string const settings = std::string(R"({"method":")") + method + "\"}";
-    return collect(fn(settings.c_str(), params.c_str(), query.c_str(), data.c_str()));
+    auto raw = shell_.call(resource, method, params, query, data);
+    if (!raw) return {};
+    return {raw->status, raw->text};
   }
 
   // Both phases of the helper's read.
   Answer collect(uint32_t id) {
-    size_t length = 0;
-    Answer answer;
-    answer.status = getResponse_(id, nullptr, &length);
-    std::vector<char> buffer(length ? length : 1);
-    getResponse_(id, buffer.data(), &length);
-    answer.text = buffer.data();
-    return answer;
+    auto raw = shell_.collect(id);
+    return {raw.status, raw.text};
   }
 
   // An export by name, e.g. fn<uint32_t (*)(char const*)>("DatabaseFileOpen").
   template <class F>
   F fn(char const* name) {
-    void* symbol = dlsym(treacle_, name);
+    void* symbol = dlsym(shell_.handle(), name);
     EXPECT_NE(symbol, nullptr) << name;
     return reinterpret_cast<F>(symbol);
   }
   template <class F>
   F helperFn(char const* name) {
-    return reinterpret_cast<F>(dlsym(helper_, name));
+    return shell_.helper_fn<F>(name);
   }
 
-  void tearDown() { reinterpret_cast<void (*)()>(dlsym(treacle_, "TearDown"))(); }
-  void* handle() const { return treacle_; }
+  void tearDown() { reinterpret_cast<void (*)()>(dlsym(shell_.handle(), "TearDown"))(); }
+  void* handle() const { return shell_.handle(); }
 
   static std::string folder() { return TW_TEST_LIB_DIR; }
 
  private:
-  Library() {
-    helper_ = dlopen((folder() + "/WebShellBridgeHelper_x64.so").c_str(), RTLD_NOW);
-    treacle_ = dlopen((folder() + "/libtreacle_x64.so").c_str(), RTLD_NOW);
-    EXPECT_NE(helper_, nullptr) << dlerror();
-    EXPECT_NE(treacle_, nullptr) << dlerror();
-    getResponse_ = reinterpret_cast<GetResponse>(dlsym(helper_, "BridgeHelperGetResponse"));
+  Library() : shell_(folder(), "libtreacle_x64.so") {
+    EXPECT_NE(shell_.helper(), nullptr) << dlerror();
+    EXPECT_NE(shell_.handle(), nullptr) << dlerror();
   }
-  using GetResponse = int32_t (*)(uint32_t, char*, size_t*);
-  void* helper_ = nullptr;
-  void* treacle_ = nullptr;
-  GetResponse getResponse_ = nullptr;
+  twtest::BridgeLibrary shell_;
 };
 
 }  // namespace treacle_test

@@ -26,8 +26,19 @@
  *   mode; USB models measure ambient light too; models 100 to 199 are
  *   spectral instruments (380 to 780 nm in 10 nm bands) with reflectance, a
  *   target marker and an exterior light. Nothing else has those.
- * - Functions marked "not here" exist for callers that link them and answer
- *   0x80000009 ("Unimplemented.") without touching their arguments.
+ * - Correction model: a corrected reading (GDMeasureXYZ, the result of
+ *   GDMeasureXYZ2) is the raw one with the sensor's ambient reading taken
+ *   off after GDAmbientLightCancel, times the factors of the correction kind
+ *   (plain and plain-for-2-degree 1, 1, 1; emission 1.02, 1, 0.97; paper white
+ *   0.98, 1, 1.04; 10-degree-for-2-degree 1.01, 1, 0.99), times 1 - 0.01 k
+ *   for extended correction k (0 none), then through the applied correlation
+ *   matrix. Kept per handle; a new handle starts plain.
+ * - Extended corrections and device options of a sensor come from the world's
+ *   correlation side (twsim_correlation.h); correlation corrections are the
+ *   database entries of the sensor (device identifier and serial), correlation
+ *   matrices those of its model for a monitor product and panel revision.
+ * - IFS sensors are built-in models 304 and 305; only they have the
+ *   temperature and brightness correction parameters (0x80000007 elsewhere).
  */
 #ifndef TW_OUTSIDE_LIBGAUGEDEVICE_H
 #define TW_OUTSIDE_LIBGAUGEDEVICE_H
@@ -64,6 +75,7 @@ typedef int32_t MmError;
 typedef uint32_t GDDeviceID;         /* sensor model; 0 names none */
 typedef struct GDSensor* GDHandle;   /* one open instrument */
 typedef uint32_t GDExteriorLightingState;
+typedef uint32_t GDTargetMarkerStatus;
 
 /* Three values of one raw reading, in the sensor's own channel order. */
 typedef struct GDMeasurementData {
@@ -146,7 +158,7 @@ GD_API MmError GDMeasureXYZWithPatch(GDHandle handle, GDColour const* patch, GDC
 /* The reading before the sensor's corrections: X, Y, Z in that order. */
 GD_API MmError GDMeasureRaw(GDHandle handle, GDMeasurementData* data);
 
-/* --- Corrections (not here) -------------------------------------------------- */
+/* --- Corrections ------------------------------------------------------------ */
 GD_API MmError GDApplyPlainCorrection(GDHandle handle);
 GD_API MmError GDApplyEmissionCorrection(GDHandle handle, uint32_t observerKey, char const* product,
                                          uint16_t panelRevision);
@@ -154,12 +166,32 @@ GD_API MmError GDApplyPaperWhiteCorrection(GDHandle handle, uint32_t observerKey
 GD_API MmError GDApply10DegCorrectionFor2DegCorrelatedMeasurement(GDHandle handle);
 GD_API MmError GDApplyPlainCorrectionFor2DegCorrelatedMeasurement(GDHandle handle);
 GD_API MmError GDReleaseCorrection(GDHandle handle);
-GD_API uint32_t GDGetExCorrectionCount(GDHandle handle);  /* 0 here */
+GD_API uint32_t GDGetExCorrectionCount(GDHandle handle);
+/* buffer null: *length becomes the size the name needs with its NUL. Else
+ * *length is the buffer's size: a longer name is cut to fit, NUL-terminated. */
 GD_API MmError GDGetExCorrectionName(GDHandle handle, uint32_t index, char* buffer, uint32_t* length);
 GD_API MmError GDGetExCorrectionIndex(GDHandle handle, uint32_t* index);
+/* An index of the list (0 also when the list is empty); 0x8000000A past it. */
 GD_API MmError GDSetExCorrectionIndex(GDHandle handle, uint32_t index);
+/* Built-in sensors; GDUpdateBlackCancelParam is above. */
+GD_API int32_t GDSupportsBlackCancelParam(GDHandle handle);
+/* USB sensors: the ambient reading is taken off corrected readings until cleared. */
+GD_API int32_t GDSupportsAmbientLightCancel(GDHandle handle);
+GD_API MmError GDAmbientLightCancel(GDHandle handle);
+GD_API MmError GDClearAmbientLightCancelResult(GDHandle handle);
+GD_API MmError GDCalcIFSTempCorrectParam(GDHandle handle);
+GD_API MmError GDGetIFSBrightCorrectParamUpdateEnabled(GDHandle handle, uint8_t* enabled);
+GD_API MmError GDSetIFSBrightCorrectParamUpdateEnabled(GDHandle handle, uint8_t enabled);
 
-/* --- Correlation (not here) ----------------------------------------------------- */
+/* --- Target marker and device options ------------------------------------------ */
+/* Spectral models only; kept per handle. */
+GD_API MmError GDGetTargetMarker(GDHandle handle, GDTargetMarkerStatus* status);
+GD_API MmError GDSetTargetMarker(GDHandle handle, GDTargetMarkerStatus status);
+/* Any option name; one never set reads 0. Kept per world sensor. */
+GD_API MmError GDGetDeviceOptionValue(GDHandle handle, char const* name, int32_t* value);
+GD_API MmError GDSetDeviceOptionValue(GDHandle handle, char const* name, int32_t value);
+
+/* --- Correlation ------------------------------------------------------------ */
 GD_API MmError GDEnumCorrelationCorrection(GDHandle handle, uint32_t index, GDDeviceID* referenceDeviceID,
                                            char* referenceSerial /* 33 */, char* monitorProduct /* 33 */,
                                            char* monitorSerial /* 17 */, uint32_t* identifier);
@@ -169,6 +201,11 @@ GD_API MmError GDApplyCorrelationCorrectionWithRecalcLuminanceLevelCorrection(GD
                                                                               void const* targetWhite);
 GD_API MmError GDReleaseCorrelationCorrection(GDHandle handle);
 GD_API MmError GDClear9PointsCorrelationCorrection(GDHandle handle);
+GD_API MmError GDEnumCorrelationMatrix(GDHandle handle, char const* monitorProduct, uint16_t panelRevision,
+                                       uint32_t index, GDDeviceID* referenceDeviceID,
+                                       char* referenceSerial /* 33 */, uint32_t* identifier);
+GD_API MmError GDApplyCorrelationMatrix(GDHandle handle, uint32_t identifier);
+GD_API MmError GDReleaseCorrelationMatrix(GDHandle handle);
 
 #ifdef __cplusplus
 }

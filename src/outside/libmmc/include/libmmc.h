@@ -41,6 +41,58 @@ typedef int32_t MmCtrlRGBParameter; /* 0 red, 1 green, 2 blue, 3 white */
 typedef int32_t MmCtrlLUTKind;      /* 1 red, 2 green, 3 blue, 4 all */
 typedef uint32_t MmCtrlBitDepth;    /* bits of a LUT index: 8, 10, 12 */
 
+#ifndef TW_COLOUR_RECORD_DEFINED
+#define TW_COLOUR_RECORD_DEFINED
+/* The shared colour record: 144 bytes, offsets fixed by the outside libraries. */
+struct colour {
+  double cyan, magenta, yellow, black; /* process colours */
+  double R, G, B;
+  double X, Y, Z; /* CIE XYZ */
+  double x, y;    /* chromaticity */
+  uint32_t T;     /* correlated colour temperature */
+  uint32_t reserved;
+  double L, a, b; /* CIELAB */
+  double C, h;    /* chroma and hue angle */
+};
+#endif
+#ifndef __cplusplus
+typedef struct colour colour;
+#endif
+
+/* One chromaticity (16 bytes). */
+typedef struct MMC_CHROM {
+  double x, y;
+} MMC_CHROM;
+
+/* The red, green and blue primaries, the white and the black (720 bytes). */
+typedef struct MmCtrlPrimaryColours {
+  struct colour red, green, blue, white, black;
+} MmCtrlPrimaryColours;
+
+/* One entry of the gain-definition table (8 bytes); the table has
+ * MMC_GAIN_DEFINITION_COUNT entries. */
+typedef struct MmCtrlGainDefinition {
+  uint8_t red, green, blue, reserved;
+  uint32_t colorTemperature;
+} MmCtrlGainDefinition;
+#define MMC_GAIN_DEFINITION_COUNT 25
+
+/* The IFS calibration window: a state code and a colour (8 bytes). */
+typedef struct MmCtrlIFSCalibrationWindow {
+  uint32_t state;
+  uint8_t red, green, blue, reserved;
+} MmCtrlIFSCalibrationWindow;
+
+typedef uint32_t MmCtrlHLGSystemGamma;
+
+/* Colour temperatures of the plain interface are kelvin, MMC_NATIVE_WHITE for
+ * the panel's own white and MMC_STANDARD_WHITE for D65; the index interface
+ * names those two MMC_NATIVE_WHITE_CODE and MMC_STANDARD_WHITE_CODE. */
+#define MMC_NATIVE_WHITE 0u
+#define MMC_STANDARD_WHITE 0xFFFEu
+#define MMC_NATIVE_WHITE_CODE 0x10000000u
+#define MMC_STANDARD_WHITE_CODE 0x1000FFFEu
+
 #define MMC_SERIAL_SIZE 9       /* serial buffer of MmCtrlGetSerialProduct */
 #define MMC_PRODUCT_SIZE 17     /* product buffer of MmCtrlGetSerialProduct */
 #define MMC_MODE_NAME_SIZE 33   /* what MmCtrlGetModeNameSize answers */
@@ -86,8 +138,10 @@ MMC_API MmError MmCtrlGetBrightnessForPercentage(char const* serial, char const*
 MMC_API MmError MmCtrlSetBrightnessForPercentage(char const* serial, char const* product, double percentage);
 MMC_API MmError MmCtrlGetContrastForPercentage(char const* serial, char const* product, double* percentage);
 MMC_API MmError MmCtrlSetContrastForPercentage(char const* serial, char const* product, double percentage);
-/* Full-white luminance in cd/m2; the measurement status is that of the
- * monitor's own read-out (0 here). Setting it moves the brightness step. */
+/* Full-white luminance above the black in cd/m2, as the picture settings
+ * leave it; the measurement status is that of the monitor's own read-out
+ * (the setting candelaReadoutStatus, else 0). Setting it moves the
+ * brightness step. */
 MMC_API MmError MmCtrlGetCandela(char const* serial, char const* product, double* candela, int32_t* status);
 MMC_API MmError MmCtrlSetCandela(char const* serial, char const* product, double candela);
 MMC_API MmError MmCtrlGetCandelaParam(char const* serial, char const* product, double* maximum, double* minimum,
@@ -95,6 +149,51 @@ MMC_API MmError MmCtrlGetCandelaParam(char const* serial, char const* product, d
 MMC_API MmError MmCtrlGetRangeCandela(char const* serial, char const* product, double* upper, double* lower,
                                       double* step);
 MMC_API MmError MmCtrlGetMaxCandela(char const* serial, char const* product, double* candela);
+
+/* --- White point, gain definition and chromaticities ------------------- */
+/* Enumerations answer 0x8000000B past the last entry. Colour temperatures
+ * other than the two special values lie in colorTemperatureRange. */
+MMC_API MmError MmCtrlEnumColorTemperature(char const* serial, char const* product, uint32_t index, uint32_t* value);
+MMC_API MmError MmCtrlGetColorTemperature(char const* serial, char const* product, uint32_t* value);
+MMC_API MmError MmCtrlSetColorTemperature(char const* serial, char const* product, uint32_t value);
+MMC_API MmError MmCtrlEnumColorTemperatureIndex(char const* serial, char const* product, uint32_t index,
+                                                uint32_t* code);
+MMC_API MmError MmCtrlGetColorTemperatureIndex(char const* serial, char const* product, uint32_t* code);
+MMC_API MmError MmCtrlSetColorTemperatureIndex(char const* serial, char const* product, uint32_t code);
+/* Writes all MMC_GAIN_DEFINITION_COUNT entries, zero past the defined ones. */
+MMC_API MmError MmCtrlGetGainDefinition(char const* serial, char const* product, MmCtrlGainDefinition* table);
+/* which: MmCtrlRGBParameter 0..3; x and y lie in chromaticityRange. */
+MMC_API MmError MmCtrlGetChromaticity(char const* serial, char const* product, MMC_CHROM* chromaticity,
+                                      MmCtrlRGBParameter which);
+MMC_API MmError MmCtrlSetChromaticity(char const* serial, char const* product, MMC_CHROM chromaticity,
+                                      MmCtrlRGBParameter which);
+/* Fill only x and y of the red, green, blue and white records; the set call
+ * keeps only those and refuses values outside 0..1. */
+MMC_API MmError MmCtrlGetRGBWChromaticities(char const* serial, char const* product, MmCtrlPrimaryColours* colours);
+MMC_API MmError MmCtrlGetSystemChromaticity(char const* serial, char const* product, MmCtrlPrimaryColours* colours);
+MMC_API MmError MmCtrlSetSystemChromaticity(char const* serial, char const* product, MmCtrlPrimaryColours colours);
+
+/* --- Tone curve, gamut and flavour --------------------------------------- */
+/* Codes the monitor offers (gammaCodes, gamutCodes); setting another code
+ * answers 0x80000001. Setting a gamma code rewrites the addressed mode's
+ * front LUT with that code's tone curve where the display model knows one. */
+MMC_API MmError MmCtrlEnumGammaIndex(char const* serial, char const* product, uint32_t index, uint32_t* code);
+MMC_API MmError MmCtrlGetGammaIndex(char const* serial, char const* product, uint32_t* code);
+MMC_API MmError MmCtrlSetGammaIndex(char const* serial, char const* product, uint32_t code);
+MMC_API MmError MmCtrlEnumGamutIndex(char const* serial, char const* product, uint32_t index, uint32_t* code);
+MMC_API MmError MmCtrlGetGamutIndex(char const* serial, char const* product, uint32_t* code);
+MMC_API MmError MmCtrlSetGamutIndex(char const* serial, char const* product, uint32_t code);
+/* The preset flavour of a colour mode (presetFlavor of that mode). */
+MMC_API MmError MmCtrlGetPresetFlavor(char const* serial, char const* product, int32_t mode, uint32_t* flavor);
+MMC_API MmError MmCtrlGetIFSCalibrationWindow(char const* serial, char const* product,
+                                              MmCtrlIFSCalibrationWindow* window);
+MMC_API MmError MmCtrlSetIFSCalibrationWindow(char const* serial, char const* product,
+                                              MmCtrlIFSCalibrationWindow window);
+
+/* --- Self-calibration ---------------------------------------------------- */
+/* The schedule types the monitor supports (selfCalibrationScheduleTypes). */
+MMC_API MmError MmCtrlEnumSupportedSelfCalibrationScheduleType(char const* serial, char const* product,
+                                                               uint32_t index, int32_t* type);
 
 /* --- Colour matrices (nine doubles, row by row) ------------------------- */
 MMC_API MmError MmCtrlGetColorMatrixCount(char const* serial, char const* product, uint16_t* count);

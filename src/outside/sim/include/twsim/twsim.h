@@ -97,6 +97,9 @@ TWS_C_API uint64_t tws_call_count(char const* function);
 /* The arguments of the last call as a JSON array text ("[]" before any call):
  * texts quoted, numbers as numbers, pointers as "ptr" or null. */
 TWS_C_API int32_t tws_last_args(char const* function, char* buffer, uint32_t size);
+/* The names of the stand-ins' calls since tws_clear_faults, oldest first, as
+ * a JSON array text (the last 4096 calls). */
+TWS_C_API int32_t tws_call_sequence(char* buffer, uint32_t size);
 
 #ifdef __cplusplus
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -89,6 +90,8 @@ struct Sensor {
   uint64_t readings = 0;
 };
 
+struct Drive;  // display_model.hpp
+
 struct Reading {
   Xyz xyz;
   int32_t status = TWS_OK;  // TWS_OK or TWS_E_LOW_LUMINANCE (values filled either way)
@@ -144,10 +147,21 @@ class TWS_API World {
   double brightnessLevel(Monitor& m, int mode = kSelected);
   double contrastLevel(Monitor& m, int mode = kSelected);
   double whiteLuminance(Monitor& m, int mode = kSelected);
+  // The full white's luminance above the native black as the mode's settings
+  // make it: whiteLuminance scaled by what gains, white point, gamut, matrix
+  // and tone curve leave of the full drive. What the monitor reports as its
+  // candela.
+  double candela(Monitor& m, int mode = kSelected);
   int32_t supported(Monitor& m, std::string const& feature);
+
+  // Rewrites the addressed mode's front LUT (at its size) with the tone
+  // curve of a gamma code; false when the monitor has no LUT or the model no
+  // curve for the code, which leaves the LUT as it was.
+  bool rebuildToneCurve(Monitor& m, uint32_t code);
 
   // The display model and the sensors.
   Xyz emitted(Monitor& m, std::array<double, 3> const& rgb);
+  Xyz emitted(Monitor& m, std::array<double, 3> const& rgb, int mode);
   Reading measure(Sensor& s, std::optional<std::array<double, 3>> patch = std::nullopt);
 
   // Locks, held per thread and counted. acquire answers `busy` when another
@@ -171,12 +185,18 @@ class TWS_API World {
   void clearFaults();
   uint64_t callCount(std::string const& function) const;
   std::string lastArgs(std::string const& function) const;
+  // Names of the calls since clearFaults(), oldest first (the last
+  // kSequenceLimit of them).
+  std::vector<std::string> callSequence() const;
+  static constexpr size_t kSequenceLimit = 4096;
 
  private:
   World();
   void saveState();
   void loadState();
   void assignHid(Monitor& m);
+  // The settings of a colour mode as the display model takes them.
+  Drive drive(Monitor& m, int mode);
 
   struct Injection {
     int64_t result;
@@ -192,6 +212,7 @@ class TWS_API World {
   std::vector<std::unique_ptr<Sensor>> m_sensors;
   std::map<std::string, Injection> m_injections;
   std::map<std::string, Calls> m_calls;
+  std::deque<std::string> m_sequence;
   std::string m_loadError;
   std::string m_statePath;
   uintptr_t m_nextHid = 0x7a000;

@@ -1,4 +1,4 @@
-#include "plg_error.h"
+#include "bridge/plg_error.h"
 
 #include <pocketjson/pocketjson.h>
 

@@ -1,0 +1,92 @@
+// Helpers of the picture resources' tests: the default world through the
+// shell, answers as JSON values, and what the stand-in was asked.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pocketjson/pocketjson.h>
+
+#include "bridge/library_loaders.h"
+#include "shell_call_test.h"
+
+namespace pepper_test {
+
+inline pocketjson::Value parse(std::string const& text) {
+  return pocketjson::parse(text, pocketjson::ParseOption{});
+}
+
+// A JSON text as the serializer writes it (doubles with 17 digits).
+inline std::string json(char const* text) { return parse(text).serialize(0); }
+
+inline constexpr char kNullAnswer[] = R"({"error":null,"value":null})";
+
+inline std::string mmError(char const* message, uint32_t code, char const* reason) {
+  return std::string(R"({"error":{"code":)") + std::to_string(code) + R"(,"message":")" + message +
+         R"(","name":"MmError","reason":")" + reason + R"("},"value":null})";
+}
+
+inline std::string lastArgs(char const* function) {
+  char buffer[512];
+  tws_last_args(function, buffer, sizeof buffer);
+  return buffer;
+}
+
+// The stand-in's calls since the last tws_clear_faults, the monitor-list
+// calls of the existence check left out.
+inline std::vector<std::string> sequence() {
+  std::vector<char> buffer(1 << 16);
+  tws_call_sequence(buffer.data(), uint32_t(buffer.size()));
+  std::vector<std::string> out;
+  pocketjson::Value const calls = parse(buffer.data());
+  for (auto const& v : calls.array()) {
+    std::string name = v.toString("");
+    if (name != "MmCtrlGetNumMonitors" && name != "MmCtrlGetSerialProduct") out.push_back(name);
+  }
+  return out;
+}
+
+inline std::vector<double> setting(char const* key, int32_t mode = TWS_MODE_SELECTED) {
+  double values[256];
+  uint32_t count = 0;
+  if (tws_get_setting(kSerial, kProduct, key, mode, values, 256, &count) != 0) return {};
+  return std::vector<double>(values, values + std::min<uint32_t>(count, 256));
+}
+
+inline void set(char const* key, std::vector<double> const& values, int32_t mode = TWS_MODE_SELECTED) {
+  ASSERT_EQ(tws_set_setting(kSerial, kProduct, key, mode, values.data(), uint32_t(values.size())), 0) << key;
+}
+
+// This process's libmmc (the one pepper_core's loader opens) swapped, while
+// the object lives, for a build without some exports over the same world.
+class LibmmcSwap {
+ public:
+  explicit LibmmcSwap(char const* folder) { swap(std::string(folder)); }
+  ~LibmmcSwap() { swap(std::nullopt); }
+  LibmmcSwap(LibmmcSwap const&) = delete;
+  LibmmcSwap& operator=(LibmmcSwap const&) = delete;
+
+ private:
+  static void swap(std::optional<std::string> folder) {
+    brioche::libmmcLoader::loader().release();
+    brioche::set_library_exports_directory_override(std::move(folder));
+  }
+};
+
+class PictureTest : public ShellTest {
+ protected:
+  Answer get(char const* resource, char const* query = "") const { return shell.call(resource, "GET", kParams, query); }
+  Answer put(char const* resource, char const* data) const { return shell.call(resource, "PUT", kParams, "", data); }
+  static pocketjson::Value value(Answer const& a) { return parse(a.text)["value"]; }
+  static std::string valueText(Answer const& a) { return value(a).serialize(0); }
+  // The stand-in's setters asked since the last tws_clear_faults.
+  static std::vector<std::string> setters() {
+    std::vector<std::string> out;
+    for (auto const& name : sequence())
+      if (name.rfind("MmCtrlSet", 0) == 0) out.push_back(name);
+    return out;
+  }
+};
+
+}  // namespace pepper_test
