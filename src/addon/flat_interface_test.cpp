@@ -19,7 +19,7 @@ namespace {
 namespace stdfs = std::filesystem;
 using plgtest::HttpRequest;
 using plgtest::HttpResponse;
-using plgtest::PackageSpec;
+using plgtest::PackageDraft;
 
 // The library and its exports by name.
 class Library {
@@ -95,18 +95,18 @@ TEST(FlatInterfaceTest, FromAnEmptyFolderThroughUpdatesToUninstall) {
 
     // Packages: "local" from a file, "alpha" over http with an update over
     // https, "beta" over https, and a few that must never be installed.
-    auto signedPackage = [&](const PackageSpec& spec) {
-        std::string file = dir / ("pkg-" + spec.name + "-" + spec.version + ".zip");
-        EXPECT_TRUE(plgtest::writeSignedPackage(file, spec, keys));
+    auto signedPackage = [&](const PackageDraft& draft) {
+        std::string file = dir / ("pkg-" + draft.name + "-" + draft.version + ".zip");
+        EXPECT_TRUE(plgtest::writeSignedPackage(file, draft, keys));
         return zipBytes(file);
     };
-    PackageSpec alpha1{"alpha", "1.0", {"libalpha_x64.so"}};
+    PackageDraft alpha1{"alpha", "1.0", {"libalpha_x64.so"}};
     alpha1.updateUrl = H + "/updates.json";
-    PackageSpec alpha2 = alpha1;
+    PackageDraft alpha2 = alpha1;
     alpha2.version = "2.0";
-    PackageSpec beta{"beta", "1.0"};
+    PackageDraft beta{"beta", "1.0"};
     beta.updateUrl = H + "/bad.json";
-    PackageSpec local{"local", "1.0", {}, R"({"html":[".*"]})"};
+    PackageDraft local{"local", "1.0", {}, R"({"html":[".*"]})"};
     local.files = {{"html/index.html", "<p>"}};
     local.updateUrl = S + "/local-updates.json";
     content.put("/alpha-1.zip", signedPackage(alpha1));

@@ -18,7 +18,7 @@ namespace plg {
 namespace {
 
 namespace stdfs = std::filesystem;
-using plgtest::PackageSpec;
+using plgtest::PackageDraft;
 
 class InstallTest : public ::testing::Test {
 protected:
@@ -30,9 +30,9 @@ protected:
         Registry::instance().terminate();
         Plg_SetRegistryPath("");
     }
-    int32_t install(const PackageSpec& spec, const std::string& file = "") {
-        std::string path = dir / (file.empty() ? spec.name + "-" + spec.version + ".zip" : file);
-        EXPECT_TRUE(plgtest::writePackage(path, spec));
+    int32_t install(const PackageDraft& draft, const std::string& file = "") {
+        std::string path = dir / (file.empty() ? draft.name + "-" + draft.version + ".zip" : file);
+        EXPECT_TRUE(plgtest::writePackage(path, draft));
         return Registry::instance().install(path, false, nullptr);
     }
     Plugin* plugin(const std::string& name) {
@@ -43,8 +43,8 @@ protected:
     std::string root;
 };
 
-PackageSpec htmlPackage() {
-    PackageSpec p{"alpha", "1.2"};
+PackageDraft htmlPackage() {
+    PackageDraft p{"alpha", "1.2"};
     p.sharedExports = R"({"html":[".*\\.html","*broken"],"archives":[".*"]})";
     p.files = {{"html/index.html", "i"}, {"html/sub/page.html", "p"}, {"html/notes.txt", "n"},
                {"archives/evil.zip", "x"}};
@@ -53,7 +53,7 @@ PackageSpec htmlPackage() {
 }
 
 TEST_F(InstallTest, PlacesFilesExportsAndArchiveAndReportsEachStep) {
-    PackageSpec p = htmlPackage();
+    PackageDraft p = htmlPackage();
     // The manifest lists two platform exports; the package holds one.
     std::vector<plgtest::Member> members = plgtest::packageMembers(p);
     members.push_back({"linux.x86_64/libalpha_x64.so", "lib"});
@@ -92,7 +92,7 @@ TEST_F(InstallTest, RefusedPackagesChangeNothing) {
     stdfs::create_directories(dir / "folder.zip");
     struct Case {
         const char* what;
-        PackageSpec spec;
+        PackageDraft draft;
         std::string path;  // instead of writing the package
         int32_t code;
         const char* key;
@@ -110,7 +110,7 @@ TEST_F(InstallTest, RefusedPackagesChangeNothing) {
         std::string path = c.path;
         if (path.empty()) {
             path = dir / (std::string(c.what) + ".zip");
-            ASSERT_TRUE(plgtest::writePackage(path, c.spec));
+            ASSERT_TRUE(plgtest::writePackage(path, c.draft));
         }
         plgtest::Recorder recorder;
         EXPECT_EQ(Registry::instance().install(path, false, nullptr), c.code) << c.what;
@@ -124,14 +124,14 @@ TEST_F(InstallTest, RefusedPackagesChangeNothing) {
 }
 
 TEST_F(InstallTest, FailedStepRollsBackToTheInstalledVersion) {
-    PackageSpec v1{"beta", "1"};
+    PackageDraft v1{"beta", "1"};
     v1.platformExports = {"libbeta_x64.so"};
     v1.sharedExports = R"({"html":["b\\.html"]})";
     v1.files = {{"html/b.html", "v1"}};
     ASSERT_EQ(install(v1), PLG_OK);
     const std::string registryBefore = plgtest::registryNames(root);
 
-    PackageSpec v2 = v1;
+    PackageDraft v2 = v1;
     v2.version = "2";
     v2.files = {{"html/b.html", "v2"}, {"html/new.html", "new"}};
     v2.sharedExports = R"({"html":[".*\\.html"]})";
@@ -169,14 +169,14 @@ TEST_F(InstallTest, FailedStepRollsBackToTheInstalledVersion) {
 }
 
 TEST_F(InstallTest, UninstallRefusalsAndWhatStays) {
-    PackageSpec lib{"lib", "1.5"};
+    PackageDraft lib{"lib", "1.5"};
     lib.platformExports = {"shared_x64.so", "libonly_x64.so"};
     lib.sharedExports = R"({"html":[".*"]})";
     lib.files = {{"html/common.html", "c"}, {"html/lib.html", "l"}};
-    PackageSpec user{"user", "1", {"shared_x64.so"}, R"({"html":["common\\.html"]})",
+    PackageDraft user{"user", "1", {"shared_x64.so"}, R"({"html":["common\\.html"]})",
                      R"([{"name":"lib","version":"1.0","condition":"ge"}])"};
     user.files = {{"html/common.html", "c"}};
-    PackageSpec locked{"locked", "1"};
+    PackageDraft locked{"locked", "1"};
     locked.extra = R"(,"uninstallable":false)";
     ASSERT_EQ(install(lib), PLG_OK);
     ASSERT_EQ(install(user), PLG_OK);
@@ -207,7 +207,7 @@ TEST_F(InstallTest, UninstallRefusalsAndWhatStays) {
 }
 
 TEST_F(InstallTest, UninstallOfAVanishedFolderRestoresItsExports) {
-    PackageSpec p{"gone", "1", {"libgone_x64.so"}};
+    PackageDraft p{"gone", "1", {"libgone_x64.so"}};
     ASSERT_EQ(install(p), PLG_OK);
     stdfs::remove_all(root + "/gone");
     EXPECT_EQ(Registry::instance().uninstall(*plugin("gone")), PLG_E_FAILED);

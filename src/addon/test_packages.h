@@ -9,9 +9,9 @@
 
 namespace plgtest {
 
-struct PackageSpec {
-    PackageSpec() = default;
-    PackageSpec(std::string n, std::string v = "1.0", std::vector<std::string> platform = {}, std::string shared = "",
+struct PackageDraft {
+    PackageDraft() = default;
+    PackageDraft(std::string n, std::string v = "1.0", std::vector<std::string> platform = {}, std::string shared = "",
                 std::string deps = "")
         : name(std::move(n)), version(std::move(v)), platformExports(std::move(platform)),
           sharedExports(std::move(shared)), dependencies(std::move(deps)) {}
@@ -25,7 +25,7 @@ struct PackageSpec {
     std::vector<Member> files;                             // further package members
 };
 
-inline std::string manifestText(const PackageSpec& p) {
+inline std::string manifestText(const PackageDraft& p) {
     std::string m = "{\"name\":\"" + p.name + "\",\"version\":\"" + p.version + "\"";
     if (!p.platformExports.empty()) {
         m += ",\"linux.x86_64\":{\"exports\":[";
@@ -38,16 +38,16 @@ inline std::string manifestText(const PackageSpec& p) {
     return m + p.extra + "}";
 }
 
-inline std::vector<Member> packageMembers(const PackageSpec& p) {
+inline std::vector<Member> packageMembers(const PackageDraft& p) {
     std::vector<Member> members{{"manifest.json", manifestText(p)}};
     for (const std::string& x : p.platformExports) members.push_back({"linux.x86_64/" + x, p.name + " " + p.version + " " + x});
     for (const Member& f : p.files) members.push_back(f);
     return members;
 }
 
-inline bool writePackage(const std::string& path, const PackageSpec& p) { return writeZip(path, packageMembers(p)); }
+inline bool writePackage(const std::string& path, const PackageDraft& p) { return writeZip(path, packageMembers(p)); }
 
-inline bool writeSignedPackage(const std::string& path, const PackageSpec& p, const KeyPair& key) {
+inline bool writeSignedPackage(const std::string& path, const PackageDraft& p, const KeyPair& key) {
     return writeSignedPackage(path, packageMembers(p), key);
 }
 

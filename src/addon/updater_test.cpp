@@ -86,10 +86,10 @@ TEST_F(UpdaterTest, DependencyCycleInTheListsIsRefused) {
     setPackagePublicKeyPem(keys.publicPem());
     const std::string list = http.base() + "/list.json";
     auto publish = [&](const std::string& name, const std::string& version, const std::string& deps) {
-        plgtest::PackageSpec spec{name, version, {}, "", deps};
-        spec.updateUrl = list;
+        plgtest::PackageDraft draft{name, version, {}, "", deps};
+        draft.updateUrl = list;
         std::string file = dir / (name + version + ".zip");
-        EXPECT_TRUE(plgtest::writeSignedPackage(file, spec, keys));
+        EXPECT_TRUE(plgtest::writeSignedPackage(file, draft, keys));
         served["/" + name + version + ".zip"] = plgtest::readFile(file);
         return file;
     };

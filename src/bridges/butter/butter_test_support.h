@@ -232,9 +232,9 @@ class ButterTest : public testing::Test {
     PLG(Plg_Init)(0);
   }
 
-  std::string signedPackage(plgtest::PackageSpec const& spec) {
-    std::string const file = dir / ("pkg-" + spec.name + "-" + spec.version + ".zip");
-    EXPECT_TRUE(plgtest::writeSignedPackage(file, spec, package_keys()));
+  std::string signedPackage(plgtest::PackageDraft const& draft) {
+    std::string const file = dir / ("pkg-" + draft.name + "-" + draft.version + ".zip");
+    EXPECT_TRUE(plgtest::writeSignedPackage(file, draft, package_keys()));
     return file;
   }
 

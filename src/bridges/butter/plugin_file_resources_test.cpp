@@ -11,17 +11,17 @@ class PluginFileResources : public buttertest::ButterTest {
  protected:
   void SetUp() override {
     ButterTest::SetUp();
-    plgtest::PackageSpec spec{"delta", "2.1"};
-    spec.updateUrl = "http://127.0.0.1:1/d.json";
-    spec.files = {
+    plgtest::PackageDraft draft{"delta", "2.1"};
+    draft.updateUrl = "http://127.0.0.1:1/d.json";
+    draft.files = {
         {"bom.json", "\xEF\xBB\xBF{\"a\":[1,2]}"},
         {"empty.bin", ""},
         {"nul.bin", std::string("ab\0cd", 5)},
         {"plain.txt", "not json"},
     };
-    manifest = plgtest::manifestText(spec);
+    manifest = plgtest::manifestText(draft);
     package = dir / "delta.zip";
-    ASSERT_TRUE(plgtest::writePackage(package, spec));
+    ASSERT_TRUE(plgtest::writePackage(package, draft));
   }
   Answer file(std::string const& member, std::string const& type = "") {
     std::string query = R"({"path":)" + buttertest::quoted(package) + R"(,"filePath":)" + buttertest::quoted(member);

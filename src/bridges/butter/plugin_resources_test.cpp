@@ -20,10 +20,10 @@ class PluginResources : public buttertest::ButterTest {
   // "alpha" 1.0 installed, its update source offering `offered`, whose
   // package is served signed.
   void installAlpha(std::string const& offered, std::string const& options = "") {
-    plgtest::PackageSpec alpha{"alpha", "1.0"};
+    plgtest::PackageDraft alpha{"alpha", "1.0"};
     alpha.updateUrl = H + "/updates.json";
     ASSERT_EQ(install(signedPackage(alpha)).status, 200);
-    plgtest::PackageSpec next = alpha;
+    plgtest::PackageDraft next = alpha;
     next.version = offered;
     content.put("/alpha-next.zip", plgtest::readFile(signedPackage(next)));
     content.put("/updates.json", R"({"plugins":[{"name":"alpha","version":")" + offered + R"(","url":")" + H +
@@ -64,10 +64,10 @@ TEST_F(PluginResources, RequestsWithoutAnInstalledNameAreRefused) {
 }
 
 TEST_F(PluginResources, InstallListReadAndUninstall) {
-  plgtest::PackageSpec beta{"beta", "1.2", {}, "", ""};
+  plgtest::PackageDraft beta{"beta", "1.2", {}, "", ""};
   beta.updateUrl = H + "/u.json";
   beta.extra = R"(,"options":{"size":2},"autoStart":true)";
-  plgtest::PackageSpec seven{"7", "3.0"};
+  plgtest::PackageDraft seven{"7", "3.0"};
   Answer const b = install(signedPackage(beta), "true");
   ASSERT_EQ(b.status, 200) << b.text;
   EXPECT_EQ(b.value().serialize(0), R"({"name":"beta","options":{"size":2},"status":"running","updateUrl":")" + H +
@@ -96,7 +96,7 @@ TEST_F(PluginResources, InstallListReadAndUninstall) {
 }
 
 TEST_F(PluginResources, AutoStartNeedsATrueValueAndTheManifest) {
-  plgtest::PackageSpec gamma{"gamma", "1.0"};
+  plgtest::PackageDraft gamma{"gamma", "1.0"};
   gamma.extra = R"(,"autoStart":true)";
   std::string const package = signedPackage(gamma);
   struct Case {
@@ -110,7 +110,7 @@ TEST_F(PluginResources, AutoStartNeedsATrueValueAndTheManifest) {
     EXPECT_EQ(a.value()["status"].toString(), c.status) << c.autoStart << ": " << a.text;
     ASSERT_EQ(del("PluginInfo", params("gamma")).status, 200);
   }
-  plgtest::PackageSpec manual{"manual", "1.0"};  // the manifest does not ask for it
+  plgtest::PackageDraft manual{"manual", "1.0"};  // the manifest does not ask for it
   EXPECT_EQ(install(signedPackage(manual), "true").value()["status"].toString(), "unloaded");
 }
 
@@ -158,7 +158,7 @@ TEST_F(PluginResources, UpdateInstallsTheNewerVersionInPlace) {
 
 TEST_F(PluginResources, UpdateRefusesAPackageWithoutSignature) {
   installAlpha("2.0");
-  plgtest::PackageSpec unsignedAlpha{"alpha", "2.0"};
+  plgtest::PackageDraft unsignedAlpha{"alpha", "2.0"};
   ASSERT_TRUE(plgtest::writePackage(dir / "unsigned.zip", unsignedAlpha));
   content.put("/alpha-next.zip", plgtest::readFile(dir / "unsigned.zip"));
   expect_plg_error(post("PluginUpdate", "", params("alpha")), "Signature file not found.", "Update plugin.");
@@ -169,7 +169,7 @@ TEST_F(PluginResources, DownloadListsEveryPackageOfTheUpdatesFolder) {
   installAlpha("2.0", R"({"size":1})");
   ASSERT_EQ(get("PluginUpdate", params("alpha")).status, 200);
   // Left there earlier: another valid package and a corrupt one.
-  plgtest::PackageSpec other{"other", "4.0"};
+  plgtest::PackageDraft other{"other", "4.0"};
   plgtest::copyFile(signedPackage(other), registry + "/updates/other.v4.0.0.0.zip");
   plgtest::writeFile(registry + "/updates/broken.zip", "no zip");
 

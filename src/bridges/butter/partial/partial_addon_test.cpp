@@ -82,8 +82,8 @@ TEST_F(PartialFramework, LinkedResourcesKeepWorking) {
   EXPECT_EQ(put("Registry", R"({"updateUrlReplaceRule":null})").status, 200);
 
   // Without the encoding query paths are converted, which changes nothing here.
-  plgtest::PackageSpec spec{"eps", "1.0"};
-  Answer const installed = post("PluginInstall", R"({"path":)" + buttertest::quoted(signedPackage(spec)) + "}");
+  plgtest::PackageDraft draft{"eps", "1.0"};
+  Answer const installed = post("PluginInstall", R"({"path":)" + buttertest::quoted(signedPackage(draft)) + "}");
   EXPECT_EQ(installed.status, 200) << installed.text;
   EXPECT_EQ(get("PluginInfo", R"({"name":"eps"})").value()["version"].toString(), "1.0.0.0");
 }
