@@ -22,16 +22,16 @@ const char* const kSeparators = "\n\r\t ;";
 
 std::vector<std::string> splitAny(const std::string& text, const std::string& separators) {
     std::vector<std::string> out;
-    std::string piece;
+    std::string token;
     for (char c : text) {
         if (separators.find(c) != std::string::npos) {
-            if (!piece.empty()) out.push_back(piece);
-            piece.clear();
+            if (!token.empty()) out.push_back(token);
+            token.clear();
         } else {
-            piece += c;
+            token += c;
         }
     }
-    if (!piece.empty()) out.push_back(piece);
+    if (!token.empty()) out.push_back(token);
     return out;
 }
 
@@ -74,20 +74,20 @@ std::string chooseProxy(const std::string& url, const std::string& proxyList, co
     if (proxyList.find(';') == std::string::npos) {
         proxy = proxyList;
     } else {
-        for (const std::string& piece : splitAny(proxyList, kSeparators)) {
-            auto eq = piece.find('=');
-            std::string key = piece.substr(0, eq);
+        for (const std::string& token : splitAny(proxyList, kSeparators)) {
+            auto eq = token.find('=');
+            std::string key = token.substr(0, eq);
             for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (key == parts.scheme) {
-                proxy = eq == std::string::npos ? std::string() : piece.substr(eq + 1);
+                proxy = eq == std::string::npos ? std::string() : token.substr(eq + 1);
                 break;
             }
         }
     }
-    for (std::string piece : splitAny(bypassList, kSeparators)) {
-        if (piece == "<local>") piece = "127.0.0.1";
+    for (std::string token : splitAny(bypassList, kSeparators)) {
+        if (token == "<local>") token = "127.0.0.1";
         std::string pattern;
-        for (char c : piece) pattern += c == '*' ? std::string("(.*)") : std::string(1, c);
+        for (char c : token) pattern += c == '*' ? std::string("(.*)") : std::string(1, c);
         std::regex expression;
         try {
             expression.assign(pattern, std::regex::ECMAScript);
