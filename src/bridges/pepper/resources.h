@@ -4,10 +4,13 @@
 #pragma once
 
 #include "bridge/bridge_log.h"
+#include "colour_modes.h"
 #include "gamma_gamut.h"
 #include "luminance.h"
+#include "luts.h"
 #include "monitor_bridge_template.h"
 #include "monitors.h"
+#include "six_colours.h"
 #include "white_point.h"
 
 namespace brioche::bridge {

@@ -16,6 +16,7 @@
 #include <QWebEngineProfile>
 
 #include "app/view.h"
+#include "graphics2d/graphics2d_view.h"
 #include "app/window_system.h"
 #include "bridge/variant_text.h"
 #include "bridge/webshell_bridge.h"
@@ -224,6 +225,15 @@ void WebShellBridgeApplication::commitData(QSessionManager& manager) {
             logger.log(kLogInfo, QStringLiteral("Application quit canceled because window prevent close event."));
             manager.cancel();
             view->close();  // refused by the view, which tells the page
+            return;
+        }
+    }
+    for (QString const& name : resources->graphicsViewNames()) {
+        Graphics2DView* view = resources->graphicsView(name);
+        if (view->preventCloseEvent() && !quitting_) {
+            logger.log(kLogInfo, QStringLiteral("Application quit canceled because window prevent close event."));
+            manager.cancel();
+            view->close();
             return;
         }
     }

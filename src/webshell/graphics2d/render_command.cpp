@@ -1,12 +1,19 @@
 #include "graphics2d/render_command.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QPixmap>
+#include <QTextOption>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
 
 #include <cmath>
 #include <functional>
+
+#include "bridge/webshell_bridge.h"
+#include "graphics2d/renderer.h"
 
 namespace {
 
@@ -79,21 +86,6 @@ QPointF offsetOf(QVariantMap const& options) {
 }
 QRectF shifted(QRectF r, QPointF const& by) { return r.translated(by); }
 
-void antialias(QPainter& painter, QVariantMap const& command, QPainter::RenderHint hint = QPainter::Antialiasing) {
-    QVariant const a = key(command, "antialiasing");
-    if (isBoolean(a)) painter.setRenderHint(hint, boolean(a));
-}
-
-// Runs `draw` with the command's antialiasing, the painter's state kept.
-bool withState(QPainter& painter, QVariantMap const& command, std::function<void()> const& draw,
-               QPainter::RenderHint hint = QPainter::Antialiasing) {
-    painter.save();
-    antialias(painter, command, hint);
-    draw();
-    painter.restore();
-    return true;
-}
-
 QBrush brushFrom(QVariantMap const& fill, QBrush brush) {
     if (present(fill, "linearGradient")) {
         QVariantMap const g = key(fill, "linearGradient").toMap();
@@ -152,7 +144,8 @@ QRectF rectFromVariant(QVariant const& value, QRectF const& fallback) {
     if (!isObject(value)) return fallback;
     QVariantMap const m = value.toMap();
     QRectF r = fallback;
-    if (present(m, "origin")) r.setTopLeft(pointFromVariant(key(m, "origin"), r.topLeft()));
+    // Moving the corner keeps the size: an origin alone gives an empty rectangle, not a negative one.
+    if (present(m, "origin")) r.moveTopLeft(pointFromVariant(key(m, "origin"), r.topLeft()));
     if (present(m, "size")) r.setSize(sizeFromVariant(key(m, "size"), r.size()));
     return r;
 }
@@ -215,9 +208,16 @@ void setGradientCoordinateMode(QGradient& gradient, QVariantMap const& object) {
     if (lookup(kModes, key(object, "coordinateMode"), &mode)) gradient.setCoordinateMode(mode);
 }
 
-QPainterPath pathFromVariant(QVariantList const& elements, QPointF const& offset) {
+QPainterPath pathFromVariant(QVariantList const& elements, QPointF const& offset, QPainter const* alignTo) {
     QPainterPath path;
-    auto point = [&offset](QVariantMap const& m, char const* name) { return pointFromVariant(key(m, name)) + offset; };
+    auto point = [&](QVariantMap const& m, char const* name) {
+        QPointF const p = pointFromVariant(key(m, name));
+        return (alignTo ? alignPointToPen(*alignTo, p) : p) + offset;
+    };
+    auto arcRect = [&](QVariantMap const& m) {
+        QRectF const r = shifted(rectFromVariant(key(m, "rectangle")), offset);
+        return alignTo ? alignRectToPen(*alignTo, r) : r;
+    };
     for (QVariant const& entry : elements) {
         if (!isObject(entry)) continue;
         QVariantMap const e = entry.toMap();
@@ -227,106 +227,144 @@ QPainterPath pathFromVariant(QVariantList const& elements, QPointF const& offset
         else if (type == QLatin1String("quad")) path.quadTo(point(e, "c"), point(e, "end"));
         else if (type == QLatin1String("cubic")) path.cubicTo(point(e, "c1"), point(e, "c2"), point(e, "end"));
         else if (type == QLatin1String("arc"))
-            path.arcTo(shifted(rectFromVariant(key(e, "rectangle")), offset), number(key(e, "startAngle")),
+            path.arcTo(arcRect(e), number(key(e, "startAngle")),
                        number(key(e, "sweepLength")));
         else if (type == QLatin1String("close")) path.closeSubpath();
     }
     return path;
 }
 
-bool Graphics2DSetStyle::execute(QPainter& painter, QVariantMap const& c, QVariantMap const&) {
+bool Graphics2DSetStyle::execute(QPainter& painter, QVariantMap const& c, QVariantMap const& o) {
     if (isObject(key(c, "stroke"))) painter.setPen(penFrom(key(c, "stroke").toMap(), painter.pen()));
     if (isObject(key(c, "fill"))) painter.setBrush(brushFrom(key(c, "fill").toMap(), painter.brush()));
-    if (isObject(key(c, "font"))) painter.setFont(fontFromVariant(key(c, "font").toMap(), painter.font()));
-    if (isBoolean(key(c, "antialiasing"))) painter.setRenderHint(QPainter::Antialiasing, boolean(key(c, "antialiasing")));
+    if (isObject(key(c, "font"))) {
+        QVariantMap const f = key(c, "font").toMap();
+        QFont font = fontFromVariant(f, painter.font());
+        if (isObject(key(o, "imageSize"))) {
+            // An image is seen on a screen that may scale it: keep its text at the screen's size.
+            double const factor = graphics2DScreenFactor();
+            if (isNumber(key(f, "size"))) font.setPointSizeF(font.pointSizeF() / factor);
+            if (isNumber(key(f, "letterSpacing")))
+                font.setLetterSpacing(QFont::PercentageSpacing, number(key(f, "letterSpacing")) / factor);
+        }
+        font.setHintingPreference(QFont::PreferVerticalHinting);
+        painter.setFont(font);
+    }
+    if (isBoolean(key(c, "antialiasing"))) {
+        bool const on = boolean(key(c, "antialiasing"));
+        painter.setRenderHint(QPainter::Antialiasing, on);
+        painter.setFont(withTextAntialiasing(painter.font(), on));
+    }
     return true;
 }
 
 bool Graphics2DDrawRectangle::execute(QPainter& painter, QVariantMap const& c, QVariantMap const& o) {
     if (!isObject(key(c, "rectangle"))) return false;
-    QRectF const r = shifted(rectFromVariant(key(c, "rectangle")), offsetOf(o));
-    if (!isNumber(key(c, "roundRadius"))) {
-        painter.drawRect(r);
-        return true;
+    Graphics2DAntialiasingScope scope(painter);
+    QRectF const r = alignRectToPen(painter, rectFromVariant(key(c, "rectangle"))).translated(offsetOf(o));
+    if (isNumber(key(c, "roundRadius"))) {
+        scope.applyToRenderHint(c);
+        double const radius = number(key(c, "roundRadius"));
+        painter.drawRoundedRect(r, radius, radius, Qt::AbsoluteSize);
+    } else {
+        // Plain rectangles are patches a sensor may measure: edges must not blend.
+        scope.switchHintOff();
+        painter.drawRects(&r, 1);
     }
-    double const radius = number(key(c, "roundRadius"));
-    return withState(painter, c, [&] { painter.drawRoundedRect(r, radius, radius); });
+    return true;
 }
 
 bool Graphics2DDrawEllipse::execute(QPainter& painter, QVariantMap const& c, QVariantMap const& o) {
+    Graphics2DAntialiasingScope scope(painter);
+    scope.applyToRenderHint(c);
     QPointF const offset = offsetOf(o);
     QVariant const radius = key(c, "radius");
-    QRectF r;
     if (isObject(key(c, "rectangle"))) {
-        r = shifted(rectFromVariant(key(c, "rectangle")), offset);
+        painter.drawEllipse(shifted(rectFromVariant(key(c, "rectangle")), offset));
     } else if (isObject(key(c, "center")) && (isNumber(radius) || isObject(radius))) {
-        QPointF const center = pointFromVariant(key(c, "center")) + offset;
+        QPointF const center = pointFromVariant(key(c, "center"), QPointF()) + offset;
         QPointF const radii = isObject(radius) ? pointFromVariant(radius) : QPointF(number(radius), number(radius));
-        r = QRectF(center - radii, center + radii);
+        painter.drawEllipse(center, radii.x(), radii.y());
     } else {
         return false;
     }
-    return withState(painter, c, [&] { painter.drawEllipse(r); });
+    return true;
 }
 
 bool Graphics2DDrawLine::execute(QPainter& painter, QVariantMap const& c, QVariantMap const& o) {
     if (!isArray(key(c, "points"))) return false;
-    QVariantList const points = key(c, "points").toList();
+    Graphics2DAntialiasingScope scope(painter);
+    scope.applyToRenderHint(c);
     QPointF const offset = offsetOf(o);
-    return withState(painter, c, [&] {
-        for (qsizetype i = 0; i + 1 < points.size(); i += 2)
-            painter.drawLine(pointFromVariant(points.at(i)) + offset, pointFromVariant(points.at(i + 1)) + offset);
-    });
+    QVector<QPointF> points;
+    for (QVariant const& entry : key(c, "points").toList())
+        points.append(alignPointToPen(painter, pointFromVariant(entry)) + offset);
+    if (points.size() % 2) points.removeLast();
+    if (!points.isEmpty()) painter.drawLines(points);
+    return true;
 }
 
 bool Graphics2DDrawPath::execute(QPainter& painter, QVariantMap const& c, QVariantMap const& o) {
     if (!isArray(key(c, "path"))) return false;
-    QPainterPath const path = pathFromVariant(key(c, "path").toList(), offsetOf(o));
-    return withState(painter, c, [&] { painter.drawPath(path); });
+    Graphics2DAntialiasingScope scope(painter);
+    scope.applyToRenderHint(c);
+    painter.drawPath(pathFromVariant(key(c, "path").toList(), offsetOf(o), &painter));
+    return true;
 }
 
 bool Graphics2DDrawImage::execute(QPainter& painter, QVariantMap const& c, QVariantMap const& o) {
     if (!isString(key(c, "imagePath"))) return false;
-    QImage const image(text(key(c, "imagePath")));
-    if (image.isNull()) return false;
+    QString const given = text(key(c, "imagePath"));
+    QString file = given;
+    if (!QFileInfo::exists(file)) {
+        WebShellBridge* bridge = WebShellBridge::instance();
+        file = (bridge ? bridge->applicationHTMLDirectory() : QString()) + QDir::separator() + given;
+    }
+    QPixmap pixmap(file);
+    if (pixmap.isNull()) return false;
     QPointF const offset = offsetOf(o);
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, text(key(c, "scalingMode")) != QLatin1String("fast"));
-    if (isObject(key(c, "rectangle"))) painter.drawImage(shifted(rectFromVariant(key(c, "rectangle")), offset), image);
-    else painter.drawImage(pointFromVariant(key(c, "point")) + offset, image);
-    painter.restore();
+    if (isObject(key(c, "rectangle"))) {
+        QRectF const target = shifted(rectFromVariant(key(c, "rectangle")), offset);
+        if (target.size().toSize() != pixmap.size())
+            pixmap = pixmap.scaled(target.size().toSize(), Qt::IgnoreAspectRatio,
+                                   text(key(c, "scalingMode")) == QLatin1String("fast") ? Qt::FastTransformation
+                                                                                         : Qt::SmoothTransformation);
+        painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+    } else {
+        painter.drawPixmap(pointFromVariant(key(c, "point")) + offset, pixmap);
+    }
     return true;
 }
 
 bool Graphics2DDrawText::execute(QPainter& painter, QVariantMap const& c, QVariantMap const& o) {
     if (!isString(key(c, "text"))) return false;
-    QString const t = text(key(c, "text"));
+    Graphics2DAntialiasingScope scope(painter);
+    scope.applyToFont(c);
     QPointF const offset = offsetOf(o);
-    return withState(
-        painter, c,
-        [&] {
-            if (isObject(key(c, "rectangle"))) {
-                Qt::Alignment const a =
-                    alignmentFromVariant(key(c, "alignment")) | verticalAlignmentFromVariant(key(c, "verticalAlignment"));
-                painter.drawText(shifted(rectFromVariant(key(c, "rectangle")), offset), int(a), t);
-            } else {
-                QPointF const at = pointFromVariant(key(c, "point")) + offset;
-                painter.drawText(QRectF(at, QSizeF(1e6, 1e6)), int(Qt::AlignLeft | Qt::AlignTop), t);
-            }
-        },
-        QPainter::TextAntialiasing);
+    QString const t = text(key(c, "text"));
+    if (isObject(key(c, "rectangle"))) {
+        Qt::Alignment const flags =
+            alignmentFromVariant(key(c, "alignment")) | verticalAlignmentFromVariant(key(c, "verticalAlignment"));
+        painter.drawText(shifted(rectFromVariant(key(c, "rectangle")), offset), t, QTextOption(flags));
+    } else {
+        QPointF const at = pointFromVariant(key(c, "point")) + offset;
+        painter.drawText(QRectF(at, QSizeF(65535.0, 65535.0)), t, QTextOption());
+    }
+    return true;
 }
 
 namespace {
 bool drawAngled(QPainter& painter, QVariantMap const& c, QVariantMap const& o, bool pie) {
+    Graphics2DAntialiasingScope scope(painter);
+    scope.applyToRenderHint(c);
     if (!isObject(key(c, "rectangle"))) return false;
     QRectF const r = shifted(rectFromVariant(key(c, "rectangle")), offsetOf(o));
+    // Sixteenths of a degree, rounded half away from zero so that -90 stays -1440.
     int const start = int(std::lround(number(key(c, "startAngle")) * 16));
     int const span = int(std::lround(number(key(c, "spanAngle")) * 16));
-    return withState(painter, c, [&] {
-        if (pie) painter.drawPie(r, start, span);
-        else painter.drawArc(r, start, span);
-    });
+    if (pie) painter.drawPie(r, start, span);
+    else painter.drawArc(r, start, span);
+    return true;
 }
 }  // namespace
 
@@ -343,7 +381,7 @@ bool Graphics2DClipPath::execute(QPainter& painter, QVariantMap const& c, QVaria
         return true;
     }
     if (!isArray(key(c, "path"))) return false;
-    painter.setClipPath(pathFromVariant(key(c, "path").toList(), offsetOf(o)));
+    painter.setClipPath(pathFromVariant(key(c, "path").toList(), offsetOf(o), &painter), Qt::ReplaceClip);
     return true;
 }
 

@@ -28,8 +28,10 @@ Qt::Alignment alignmentFromVariant(QVariant const& value);
 Qt::Alignment verticalAlignmentFromVariant(QVariant const& value);
 void setGradientStops(QGradient& gradient, QVariantList const& stops);
 void setGradientCoordinateMode(QGradient& gradient, QVariantMap const& object);
-// The elements of a "path" array; entries of an unknown type are skipped.
-QPainterPath pathFromVariant(QVariantList const& elements, QPointF const& offset = QPointF());
+// The elements of a "path" array, moved by `offset`; entries of an unknown type
+// are skipped. With `alignTo`, points and arc rectangles sit on that painter's pen grid.
+QPainterPath pathFromVariant(QVariantList const& elements, QPointF const& offset = QPointF(),
+                             QPainter const* alignTo = nullptr);
 
 class Graphics2DRenderCommand {
 public:

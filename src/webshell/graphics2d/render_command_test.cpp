@@ -27,8 +27,8 @@ TEST(RenderCommandModel, ColoursAreReadLeniently) {
 }
 
 TEST(RenderCommandModel, GeometryFontAndAlignment) {
-    EXPECT_EQ(rectFromVariant(json(R"({"origin": {"x": 10, "y": 20}})")), QRectF(10, 20, -10, -20));
-    EXPECT_EQ(rectFromVariant(json(R"({"origin": {"x": 10, "y": 20}, "size": {"width": 100}})")), QRectF(10, 20, 100, -20));
+    EXPECT_EQ(rectFromVariant(json(R"({"origin": {"x": 10, "y": 20}})")), QRectF(10, 20, 0, 0));
+    EXPECT_EQ(rectFromVariant(json(R"({"origin": {"x": 10, "y": 20}, "size": {"width": 100}})")), QRectF(10, 20, 100, 0));
     EXPECT_EQ(rectFromVariant(json(R"({"size": {"width": 5, "height": "6"}})")), QRectF(0, 0, 5, 6));
     EXPECT_EQ(pointFromVariant(json("[1, 2]"), QPointF(3, 4)), QPointF(3, 4));
 

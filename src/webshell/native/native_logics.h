@@ -79,6 +79,12 @@ public:
     Q_INVOKABLE QVariantMap NotificationAuthorization(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
     Q_INVOKABLE QVariantMap SystemUI(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
     Q_INVOKABLE QVariantMap LocalSockets(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap Image(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap ImageResize(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap Graphics2DWindow(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap Graphics2DWindowRender(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap Graphics2DImage(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
+    Q_INVOKABLE QVariantMap Graphics2DTextBounds(QVariantMap const& s, QVariantMap const& p, QVariantMap const& q, QVariant const& d);
 
     QString applicationHTMLDirectory() const { return htmlDirectory_; }
     void setApplicationHTMLDirectory(QString const& folder) { htmlDirectory_ = folder; }

@@ -15,6 +15,7 @@
 #include "app/application.h"
 #include "app/view.h"
 #include "app/window_system.h"
+#include "graphics2d/graphics2d_view.h"
 #include "native/shell_logger.h"
 
 void dispatchShellEvent(QString const& type, QVariantMap const& data) {
@@ -68,12 +69,48 @@ QStringList ResourceManager::bridgeViewNames() const {
     return names;
 }
 
+void ResourceManager::registerGraphicsView(QString const& name, Graphics2DView* view) {
+    windows_[name] = view;
+    graphicsViewMap_[name] = view;
+}
+
+Graphics2DView* ResourceManager::graphicsView(QString const& name) const {
+    auto it = graphicsViewMap_.find(name);
+    return it == graphicsViewMap_.end() ? nullptr : it->second.data();
+}
+
+QStringList ResourceManager::graphicsViewNames() const {
+    QStringList names;
+    for (auto const& entry : graphicsViewMap_)
+        if (entry.second) names << entry.first;
+    return names;
+}
+
 void ResourceManager::unregisterWindow(QString const& name) {
     windows_.erase(name);
     bridgeViewMap_.erase(name);
+    graphicsViewMap_.erase(name);
+}
+
+void ResourceManager::graphicsViewClosed() {
+    auto* view = qobject_cast<Graphics2DView*>(sender());
+    if (!view) return;
+    for (auto const& entry : graphicsViewMap_) {
+        if (entry.second == view) {
+            unregisterWindow(QString(entry.first));
+            view->deleteLater();
+            return;
+        }
+    }
 }
 
 void ResourceManager::closeAllWindows() {
+    for (auto const& entry : std::map<QString, QPointer<Graphics2DView>>(graphicsViewMap_)) {
+        if (!entry.second) continue;
+        entry.second->setPreventCloseEvent(false);
+        entry.second->close();
+        entry.second->deleteLater();
+    }
     for (WebShellBridgeView* view : bridgeViews()) {
         view->setPreventCloseEvent(false);
         view->close();
@@ -249,5 +286,6 @@ void ResourceManager::release() {
     trayMenuItems = QVariant();
     windows_.clear();
     bridgeViewMap_.clear();
+    graphicsViewMap_.clear();
     images_.clear();
 }

@@ -18,6 +18,7 @@
 #include <map>
 
 class QPrinter;
+class Graphics2DView;
 class WebShellBridgeView;
 
 // Raises a page event through the bridge helper: type and the compact JSON of
@@ -38,6 +39,10 @@ public:
     QList<WebShellBridgeView*> bridgeViews() const;
     QStringList bridgeViewNames() const;  // by window depth, then name
     int bridgeViewCount() const { return int(bridgeViewMap_.size()); }
+    // 2-D drawing windows share the window name space.
+    void registerGraphicsView(QString const& name, Graphics2DView* view);
+    Graphics2DView* graphicsView(QString const& name) const;
+    QStringList graphicsViewNames() const;  // ascending
     void unregisterWindow(QString const& name);
     void closeAllWindows();
 
@@ -75,6 +80,7 @@ public slots:
     void trayMenuAboutToShow();
     void trayMenuAboutToHide();
     void bridgeViewClosed();
+    void graphicsViewClosed();
     void fileDialogFinished(int result);
     void fileDialogSelectedFile(QString const&) {}
     void fileDialogSelectedFiles(QStringList const&) {}
@@ -88,6 +94,7 @@ private:
     QPointer<QFileDialog> fileDialog_;
     std::map<QString, QPointer<QWidget>> windows_;
     std::map<QString, WebShellBridgeView*> bridgeViewMap_;
+    std::map<QString, QPointer<Graphics2DView>> graphicsViewMap_;
     std::map<QString, QPixmap> images_;
     QPrinter* printer_ = nullptr;
     QPointer<WebShellBridgeView> printingView_;

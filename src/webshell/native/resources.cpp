@@ -31,6 +31,12 @@ TW_ROUTE(OpenUrl, OpenUrl, "OpenUrl")
 TW_ROUTE(NotificationAuthorization, NotificationAuthorization, "Notification")
 TW_ROUTE(SystemUI, SystemUI, "SystemUI")
 TW_ROUTE(LocalSockets, LocalSockets, "LocalSockets")
+TW_ROUTE(Image, Image, "Image")
+TW_ROUTE(ImageResize, ImageResize, "Image")
+TW_ROUTE(Graphics2DWindow, Graphics2DWindow, "Graphics2DWindow")
+TW_ROUTE(Graphics2DWindowRender, Graphics2DWindowRender, "Graphics2DWindow")
+TW_ROUTE(Graphics2DImage, Graphics2DImage, "Graphics2DImage")
+TW_ROUTE(Graphics2DTextBounds, Graphics2DTextBounds, "Graphics2DTextBounds")
 #undef TW_ROUTE
 
 namespace bridge {

@@ -102,6 +102,46 @@ public:
     TW_NATIVE_HANDLER(Post)
 };
 
+class Image : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Get)
+};
+
+class ImageResize : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Post)
+};
+
+class Graphics2DWindow : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Get)
+    TW_NATIVE_HANDLER(Put)
+    TW_NATIVE_HANDLER(Delete)
+};
+
+class Graphics2DWindowRender : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Post)
+};
+
+class Graphics2DImage : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Get)
+    TW_NATIVE_HANDLER(Post)
+    TW_NATIVE_HANDLER(Delete)
+};
+
+class Graphics2DTextBounds : public NativeBridgeTemplate {
+public:
+    using NativeBridgeTemplate::NativeBridgeTemplate;
+    TW_NATIVE_HANDLER(Get)
+};
+
 #undef TW_NATIVE_HANDLER
 
 // The menu bar's menus from the page's list (skipped elements left out).

@@ -11,6 +11,7 @@
 
 #include "app/application.h"
 #include "app/view.h"
+#include "graphics2d/graphics2d_view.h"
 #include "app/window_system.h"
 #include "bridge/webshell_bridge.h"
 
@@ -45,9 +46,12 @@ void sizeLimit(QVariantMap const& options, char const* key, SetWidth setWidth, S
 
 QString viewName(QWidget const* widget) {
     if (auto const* view = qobject_cast<WebShellBridgeView const*>(widget)) return view->windowName();
+    if (auto const* view = qobject_cast<Graphics2DView const*>(widget)) return view->name();
     return QString();
 }
-bool isNamedView(QWidget const* widget) { return qobject_cast<WebShellBridgeView const*>(widget) != nullptr; }
+bool isNamedView(QWidget const* widget) {
+    return qobject_cast<WebShellBridgeView const*>(widget) != nullptr || qobject_cast<Graphics2DView const*>(widget) != nullptr;
+}
 
 bool isAncestorOrSelf(QWidget const* candidate, QWidget const* window) {
     for (QWidget const* w = candidate; w; w = w->parentWidget())
@@ -94,7 +98,10 @@ void CommonViewControl::apply(QWidget* window, QVariantMap const& options) {
     if (!window) return;
     // 1-3: close prevention, title, drops.
     if (converts(options, "preventCloseEvent", QMetaType::Bool))
+    {
         if (auto* view = qobject_cast<WebShellBridgeView*>(window)) view->setPreventCloseEvent(boolOf(options, "preventCloseEvent"));
+        if (auto* view = qobject_cast<Graphics2DView*>(window)) view->setPreventCloseEvent(boolOf(options, "preventCloseEvent"));
+    }
     if (converts(options, "title", QMetaType::QString)) window->setWindowTitle(options.value(QStringLiteral("title")).toString());
     if (converts(options, "droppable", QMetaType::Bool)) window->setAcceptDrops(boolOf(options, "droppable"));
     if (converts(options, "acceptDrop", QMetaType::Bool)) window->setAcceptDrops(boolOf(options, "acceptDrop"));

@@ -100,8 +100,9 @@ NativeBridgeResult Window::Put(QVariantMap const&, QVariantMap const& params, QV
     QString const name = nameOf(params);
     if (name.isEmpty()) return nameEmpty();
     uri += QLatin1Char('/') + name;
-    // 2-D drawing windows share the name space; none exist in this shell
-    // build, so there is nothing to refuse here.
+    if (ResourceManager::instance()->graphicsView(name))
+        return NativeBridgeResult(400, QStringLiteral("BadRequestError"),
+                                  QStringLiteral("Graphics2DWindow is already created with requested window name."));
     QVariantMap const options = data.toMap();
     QUrl url;
     if (options.contains(QStringLiteral("url")))

@@ -20,6 +20,18 @@ async function main(bridge) {
   function put(name, data) { return cross(bridge, "Window", {settings: {method: "PUT"}, params: {name: name}, data: data}); }
   function get(name) { return cross(bridge, "Window", {params: name === undefined ? {} : {name: name}}); }
   function del(name, data) { return cross(bridge, "Window", {settings: {method: "DELETE"}, params: {name: name}, data: data}); }
+  // Reads the window again until the window manager has applied the size
+  // asked for (a loaded machine takes longer); the last answer otherwise.
+  async function sized(name, width, height) {
+    var r;
+    for (var i = 0; i < 60; ++i) {
+      r = await get(name);
+      var size = r && r.data && r.data.value && r.data.value.size;
+      if (size && size.width === width && (height === undefined || size.height === height)) return r;
+      await sleep(50);
+    }
+    return r;
+  }
   async function until(type, ms) {
     for (var i = 0; i < ms / 20; ++i) {
       var e = events.filter(function (x) { return x.type === type; });
@@ -32,16 +44,22 @@ async function main(bridge) {
   var created = await put("w1", {url: "/page.html?x=1#part", title: "One", size: {width: 700, height: 500},
                                  position: {x: 40, y: 50}, minimizeButton: false, acceptDrop: true});
   await sleep(1500);
-  var first = await get("w1");
+  var first = await sized("w1", 700, 500);
   await put("w1", {fixedSize: {width: 520, height: 410}, title: 5});
   await sleep(300);
-  var fixed = await get("w1");
+  var fixed = await sized("w1", 520, 410);
   await put("w1", {fixedSize: false, size: {width: 600}});
   await sleep(300);
-  var released = await get("w1");
+  var released = await sized("w1", 600);
   var malformed = [await put("w1", "not an object"), await put("w1", {size: "big", position: [1, 2], fixedSize: "x",
                                                                       windowType: {}, modal: {}, frameless: []})];
+  // Browser windows and 2-D drawing windows share one name space.
+  var twoD = await cross(bridge, "Graphics2DWindow", {settings: {method: "PUT"}, params: {name: "g2d"},
+                                                      data: {size: {width: 100, height: 80}}});
   var errors = {
+    browserOnTwoD: await put("g2d", {url: "/page.html"}),
+    twoDOnBrowser: await cross(bridge, "Graphics2DWindow", {settings: {method: "PUT"}, params: {name: "w1"}, data: {}}),
+    renderOnBrowser: await cross(bridge, "Graphics2DWindowRender", {settings: {method: "POST"}, params: {name: "w1"}, data: {}}),
     emptyName: await put("", {}),
     main: await put("ApplicationMain", {}),
     getMissing: await get("nope"),
@@ -67,10 +85,11 @@ async function main(bridge) {
   var noPath = await cross(bridge, "WindowPDF", {settings: {method: "POST"}, params: {name: "w1"}, data: {}});
   for (var i = 0; i < 500 && events.filter(function (x) { return x.type === "finishPrintPDF"; }).length < 2; ++i) await sleep(20);
   var closed = await del("w1");
+  var twoDClosed = await cross(bridge, "Graphics2DWindow", {settings: {method: "DELETE"}, params: {name: "g2d"}});
   await sleep(200);
   report("done", {created: created, first: first, fixed: fixed, released: released, malformed: malformed,
                   errors: errors, posted: posted, child: child, list: list, blocked: blocked, childClosed: childClosed,
-                  pdf: pdf, noPath: noPath, closed: closed, after: await get("w1"), events: events});
+                  pdf: pdf, noPath: noPath, closed: closed, twoD: twoD, twoDClosed: twoDClosed, after: await get("w1"), events: events});
 }
 )JS";
 
@@ -156,6 +175,9 @@ TEST_F(WindowX11, MalformedRequestsAndUnknownNamesGetTheirAnswers) {
     QJsonObject const errors = at(done, "errors");
     struct Case { char const* key; int status; char const* message; };
     Case const cases[] = {
+        {"browserOnTwoD", 400, "Graphics2DWindow is already created with requested window name."},
+        {"twoDOnBrowser", 400, "Window is already created with requested window name."},
+        {"renderOnBrowser", 400, "Graphics2DWindow is not found."},
         {"emptyName", 400, "name is empty."},
         {"main", 400, "ApplicationMain is not allowed to execute PUT method."},
         {"getMissing", 404, "Window is not found."},
@@ -170,6 +192,8 @@ TEST_F(WindowX11, MalformedRequestsAndUnknownNamesGetTheirAnswers) {
         EXPECT_EQ(message(at(errors, c.key)), QString::fromLatin1(c.message)) << c.key;
     }
     EXPECT_EQ(status(at(done, "posted")), 200);
+    EXPECT_EQ(status(at(done, "twoD")), 200);
+    EXPECT_EQ(status(at(done, "twoDClosed")), 200);
 }
 
 TEST_F(WindowX11, ModalChildBlocksClosingItsOwnerUntilItCloses) {

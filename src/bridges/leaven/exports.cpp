@@ -1,0 +1,9 @@
+// The exports of libleaven that the shell calls.
+#include "bridge/bridge_template.h"
+#include "calibration.h"
+#include "entry.h"
+
+BRIDGE_EXPORT(Calibration, brioche::bridge::Calibration)
+
+BRIDGE_EXPORT_VISIBILITY void Setup() { brioche::LeavenSetup(); }
+BRIDGE_EXPORT_VISIBILITY void TearDown() { brioche::LeavenTearDown(); }

@@ -1,0 +1,3 @@
+#include "leaven_logger.h"
+
+BRIOCHE_BRIDGE_LIBRARY(brioche::LeavenLogger, "leaven")
