@@ -4,16 +4,9 @@
 #include "libmmc_correlation.h"
 
 #include "twsim/correlation.hpp"
-#include "twsim/world.hpp"
+#include "mmc_entry.h"
 
-using tws::Monitor;
-using tws::World;
 using tws::corr::State;
-
-#define MMC_ENTER(ResultType, ...)                                               \
-  World& w = World::get();                                                       \
-  std::lock_guard worldLock(w.lock());                                           \
-  if (auto injected = w.enter(__func__, tws::args(__VA_ARGS__))) return static_cast<ResultType>(*injected)
 
 extern "C" {
 

@@ -5,20 +5,7 @@
 
 #include <cmath>
 
-#include "twsim/world.hpp"
-
-using tws::Monitor;
-using tws::Values;
-using tws::World;
-
-#define MMC_ENTER(ResultType, ...)                                               \
-  World& w = World::get();                                                       \
-  std::lock_guard worldLock(w.lock());                                           \
-  if (auto injected = w.enter(__func__, tws::args(__VA_ARGS__))) return static_cast<ResultType>(*injected)
-
-#define MMC_MONITOR()                      \
-  Monitor* m = w.monitor(serial, product); \
-  if (!m) return TWS_E_FAILED
+#include "mmc_entry.h"
 
 MmError MmCtrlSetMaxCandela(char const* serial, char const* product, double candela) {
   MMC_ENTER(MmError, serial, product, candela);
