@@ -132,7 +132,7 @@ TEST_F(Graphics2DWindowX11, OpensDrawsReportsClicksAndCloses) {
     ASSERT_TRUE(eventually([&] { return count("windowRendered") == 1 && view->windowHandle() && view->windowHandle()->isExposed(); }));
     ASSERT_TRUE(eventually([&] { return onScreen(view, {70, 70}) == qRgb(0, 255, 0); })) << std::hex << onScreen(view, {70, 70});
     EXPECT_EQ(onScreen(view, {10, 10}), qRgb(255, 0, 0));
-    EXPECT_NE(view->frameGeometry(), view->geometry());  // the window manager framed it
+    EXPECT_TRUE(eventually([&] { return view->frameGeometry() != view->geometry(); }));  // the window manager framed it
     ASSERT_TRUE(eventually([&] { return count("windowActivated") >= 1; }));  // the window manager focused it
     EXPECT_EQ(last("windowActivated").data.value(QStringLiteral("name")).toString(), QStringLiteral("g1"));
 
