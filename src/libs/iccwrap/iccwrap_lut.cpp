@@ -24,6 +24,15 @@ bool channelsOk(int32_t n) { return n >= 1 && n <= 15; }
 
 CIccCurveSet* tableSet(CIccMBB* lut, bool input) { return lut->curves(input ? IccLutSet::B : IccLutSet::A); }
 int tableChannels(CIccMBB* lut, bool input) { return input ? lut->inputs() : lut->outputs(); }
+// The tone table of one channel of a legacy LUT's input or output set.
+IccProfError channelTable(CIccMBB* lut, bool input, int32_t channel, CIccTagCurve** table) {
+  CIccCurveSet* set = tableSet(lut, input);
+  if (!set) return IccProfErrNotFound;
+  if (channel < 0 || channel >= tableChannels(lut, input) || size_t(channel) >= set->size())
+    return IccProfErrBadElementIndex;
+  *table = dynamic_cast<CIccTagCurve*>((*set)[size_t(channel)].get());
+  return *table ? IccProfSuccess : IccProfErrNotFound;
+}
 
 std::shared_ptr<CIccTagCurve> curveOf(std::vector<float> entries) {
   auto c = std::make_shared<CIccTagCurve>();
@@ -186,12 +195,8 @@ IccProfError IccProfGetLutTableNumEntries(int32_t handle, uint32_t s, bool input
   if (!count) return IccProfErrFailed;
   ICCWRAP_LUT_LOOKUP(profile, lut, handle, s);
   if (!legacyOf(lut)) return IccProfErrNotFound;
-  CIccCurveSet* set = tableSet(lut, input);
-  if (!set) return IccProfErrNotFound;
-  if (channel < 0 || channel >= tableChannels(lut, input) || size_t(channel) >= set->size())
-    return IccProfErrBadElementIndex;
-  auto* table = dynamic_cast<CIccTagCurve*>((*set)[size_t(channel)].get());
-  if (!table) return IccProfErrNotFound;
+  CIccTagCurve* table = nullptr;
+  if (IccProfError const e = channelTable(lut, input, channel, &table); e != IccProfSuccess) return e;
   *count = int32_t(uint16_t(table->entries().size()));
   return IccProfSuccess;
 }
@@ -201,12 +206,8 @@ IccProfError IccProfGetLutTableEntry(int32_t handle, uint32_t s, bool input, int
   if (!value) return IccProfErrFailed;
   ICCWRAP_LUT_LOOKUP(profile, lut, handle, s);
   if (!legacyOf(lut)) return input ? IccProfErrNotFound : IccProfErrFailed;
-  CIccCurveSet* set = tableSet(lut, input);
-  if (!set) return IccProfErrNotFound;
-  if (channel < 0 || channel >= tableChannels(lut, input) || size_t(channel) >= set->size())
-    return IccProfErrBadElementIndex;
-  auto* table = dynamic_cast<CIccTagCurve*>((*set)[size_t(channel)].get());
-  if (!table) return IccProfErrNotFound;
+  CIccTagCurve* table = nullptr;
+  if (IccProfError const e = channelTable(lut, input, channel, &table); e != IccProfSuccess) return e;
   if (index < 0 || size_t(index) >= table->entries().size()) return IccProfErrBadElementIndex;
   *value = double(table->entries()[size_t(index)]);
   return IccProfSuccess;
@@ -216,12 +217,8 @@ IccProfError IccProfGetLutTableEntries(int32_t handle, uint32_t s, bool input, i
   if (!values) return IccProfErrFailed;
   ICCWRAP_LUT_LOOKUP(profile, lut, handle, s);
   if (!legacyOf(lut)) return IccProfErrFailed;
-  CIccCurveSet* set = tableSet(lut, input);
-  if (!set) return IccProfErrNotFound;
-  if (channel < 0 || channel >= tableChannels(lut, input) || size_t(channel) >= set->size())
-    return IccProfErrBadElementIndex;
-  auto* table = dynamic_cast<CIccTagCurve*>((*set)[size_t(channel)].get());
-  if (!table) return IccProfErrNotFound;
+  CIccTagCurve* table = nullptr;
+  if (IccProfError const e = channelTable(lut, input, channel, &table); e != IccProfSuccess) return e;
   for (size_t i = 0; i < table->entries().size(); ++i) values[i] = double(table->entries()[i]);
   return IccProfSuccess;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "front_lut.h"
 #include "mmc_entry.h"
 
 namespace {
@@ -129,21 +130,15 @@ MmError setMatrix(World& w, Monitor& m, uint32_t index, double const* matrix) {
   return TWS_OK;
 }
 
-bool depthSupported(Monitor const& m, MmCtrlBitDepth depth) {
-  auto const& d = m.panel.lutDepths;
-  return depth <= 16 && std::find(d.begin(), d.end(), depth) != d.end();
-}
+bool depthSupported(Monitor const& m, MmCtrlBitDepth depth) { return depth <= 16 && mmc::hasLutDepth(m, depth); }
 
-// One channel of a stored LUT resampled to n entries.
-void resample(Values const& lut, int channel, double* out, uint32_t n) {
-  size_t have = lut.size() / 3;
-  for (uint32_t i = 0; i < n; ++i) {
-    double pos = n > 1 ? double(i) * double(have - 1) / double(n - 1) : 0;
-    size_t j = std::min(size_t(pos), have > 1 ? have - 2 : 0);
-    double f = have > 1 ? pos - double(j) : 0;
-    double const* c = lut.data() + size_t(channel) * have;
-    out[i] = have > 1 ? c[j] + (c[j + 1] - c[j]) * f : c[0];
-  }
+// Stores a code the monitor lists among the codes it offers.
+MmError setListedCode(World& w, Monitor& m, char const* key, char const* codes, uint32_t code) {
+  Values* v = scalar(w, m, key);
+  if (!v) return TWS_E_UNSUPPORTED;
+  if (!listed(w, m, codes, double(code))) return TWS_E_INVALID_ARGUMENT;
+  (*v)[0] = double(code);
+  return TWS_OK;
 }
 
 MmError copyText(std::string const& text, char* buffer, size_t size) {
@@ -535,12 +530,9 @@ MmError MmCtrlGetGammaIndex(char const* serial, char const* product, uint32_t* c
 MmError MmCtrlSetGammaIndex(char const* serial, char const* product, uint32_t code) {
   MMC_ENTER(MmError, serial, product, code);
   MMC_MONITOR();
-  Values* v = scalar(w, *m, "gammaIndex");
-  if (!v) return TWS_E_UNSUPPORTED;
-  if (!listed(w, *m, "gammaCodes", double(code))) return TWS_E_INVALID_ARGUMENT;
-  (*v)[0] = double(code);
-  w.rebuildToneCurve(*m, code);  // the monitor follows the new code with its front LUT
-  return TWS_OK;
+  MmError const status = setListedCode(w, *m, "gammaIndex", "gammaCodes", code);
+  if (status == TWS_OK) w.rebuildToneCurve(*m, code);  // the monitor follows the new code with its front LUT
+  return status;
 }
 
 MmError MmCtrlEnumGamutIndex(char const* serial, char const* product, uint32_t index, uint32_t* code) {
@@ -558,11 +550,7 @@ MmError MmCtrlGetGamutIndex(char const* serial, char const* product, uint32_t* c
 MmError MmCtrlSetGamutIndex(char const* serial, char const* product, uint32_t code) {
   MMC_ENTER(MmError, serial, product, code);
   MMC_MONITOR();
-  Values* v = scalar(w, *m, "gamutIndex");
-  if (!v) return TWS_E_UNSUPPORTED;
-  if (!listed(w, *m, "gamutCodes", double(code))) return TWS_E_INVALID_ARGUMENT;
-  (*v)[0] = double(code);
-  return TWS_OK;
+  return setListedCode(w, *m, "gamutIndex", "gamutCodes", code);
 }
 
 MmError MmCtrlGetPresetFlavor(char const* serial, char const* product, int32_t mode, uint32_t* flavor) {
@@ -671,39 +659,22 @@ MmError MmCtrlGetFrontLUT(char const* serial, char const* product, MmCtrlBitDept
                           double* green, double* blue, uint32_t count) {
   MMC_ENTER(MmError, serial, product, depth, red, green, blue, count);
   MMC_MONITOR();
-  Values* lut = w.setting(*m, "frontLUT");
-  if (!lut || lut->empty() || lut->size() % 3) return TWS_E_UNSUPPORTED;
+  if (!mmc::frontLUT(w, *m)) return TWS_E_UNSUPPORTED;
   if (!depthSupported(*m, depth)) return TWS_E_INVALID_ARGUMENT;
   if (count != (1u << depth)) return TWS_E_INVALID_BUFFER_SIZE;
-  double* out[3] = {red, green, blue};
-  for (int c = 0; c < 3; ++c)
-    if (out[c]) resample(*lut, c, out[c], count);
-  return TWS_OK;
+  double* const out[3] = {red, green, blue};
+  return mmc::readFrontLUT(w, *m, count, out);
 }
 
 MmError MmCtrlSetFrontLUT(char const* serial, char const* product, MmCtrlBitDepth depth, double const* red,
                           double const* green, double const* blue, uint32_t count) {
   MMC_ENTER(MmError, serial, product, depth, red, green, blue, count);
   MMC_MONITOR();
-  Values* lut = w.setting(*m, "frontLUT");
-  if (!lut || lut->empty() || lut->size() % 3) return TWS_E_UNSUPPORTED;
+  if (!mmc::frontLUT(w, *m)) return TWS_E_UNSUPPORTED;
   if (!depthSupported(*m, depth)) return TWS_E_INVALID_ARGUMENT;
   if (count != (1u << depth)) return TWS_E_INVALID_BUFFER_SIZE;
-  double const* in[3] = {red, green, blue};
-  for (int c = 0; c < 3; ++c)
-    if (in[c] && !std::all_of(in[c], in[c] + count, [](double v) { return std::isfinite(v); }))
-      return TWS_E_INVALID_ARGUMENT;
-  // The table is kept at the depth of the last write; channels not given keep
-  // their curve, resampled to it.
-  Values next(size_t(count) * 3);
-  for (int c = 0; c < 3; ++c) {
-    if (in[c])
-      std::copy_n(in[c], count, next.begin() + c * count);
-    else
-      resample(*lut, c, next.data() + c * count, count);
-  }
-  *lut = std::move(next);
-  return TWS_OK;
+  double const* const in[3] = {red, green, blue};
+  return mmc::writeFrontLUT(w, *m, count, in);
 }
 
 // --- Plain getters and setters ---------------------------------------------

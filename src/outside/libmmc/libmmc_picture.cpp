@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "front_lut.h"
 #include "mmc_entry.h"
 
 namespace {
@@ -46,54 +47,6 @@ MmError setColour(World& w, Monitor& m, char const* key, size_t colour, int32_t 
   if (!v) return TWS_E_UNSUPPORTED;
   if (!inRange(w, m, key, value)) return TWS_E_OUT_OF_RANGE;
   (*v)[colour] = value;
-  return TWS_OK;
-}
-
-bool hasDepth(Monitor const& m, uint32_t depth) {
-  auto const& d = m.panel.lutDepths;
-  return std::find(d.begin(), d.end(), depth) != d.end();
-}
-
-Values* frontLUT(World& w, Monitor& m) {
-  Values* v = w.setting(m, "frontLUT");
-  return v && !v->empty() && v->size() % 3 == 0 ? v : nullptr;
-}
-
-// One channel of a stored table resampled to n entries (linear between entries).
-void resample(Values const& lut, int channel, double* out, uint32_t n) {
-  size_t const have = lut.size() / 3;
-  double const* c = lut.data() + size_t(channel) * have;
-  for (uint32_t i = 0; i < n; ++i) {
-    double const pos = n > 1 ? double(i) * double(have - 1) / double(n - 1) : 0;
-    size_t const j = std::min(size_t(pos), have > 1 ? have - 2 : 0);
-    out[i] = have > 1 ? c[j] + (c[j + 1] - c[j]) * (pos - double(j)) : c[0];
-  }
-}
-
-MmError readChannels(World& w, Monitor& m, uint32_t n, double* const out[3]) {
-  Values* lut = frontLUT(w, m);
-  if (!lut) return TWS_E_UNSUPPORTED;
-  for (int c = 0; c < 3; ++c)
-    if (out[c]) resample(*lut, c, out[c], n);
-  return TWS_OK;
-}
-
-// The table is kept at n entries after a write; channels not given keep
-// their curve, resampled to it.
-MmError writeChannels(World& w, Monitor& m, uint32_t n, double const* const in[3]) {
-  Values* lut = frontLUT(w, m);
-  if (!lut) return TWS_E_UNSUPPORTED;
-  for (int c = 0; c < 3; ++c)
-    if (in[c] && !std::all_of(in[c], in[c] + n, [](double v) { return std::isfinite(v); }))
-      return TWS_E_INVALID_ARGUMENT;
-  Values next(size_t(n) * 3);
-  for (int c = 0; c < 3; ++c) {
-    if (in[c])
-      std::copy_n(in[c], n, next.begin() + c * n);
-    else
-      resample(*lut, c, next.data() + c * n, n);
-  }
-  *lut = std::move(next);
   return TWS_OK;
 }
 
@@ -281,52 +234,52 @@ MmError MmCtrlEnumClaritone(char const* serial, char const* product, uint32_t po
 int32_t MmCtrlSupportedLUT(char const* serial, char const* product, int32_t thirdArgument) {
   MMC_ENTER(int32_t, serial, product, thirdArgument);
   Monitor* m = w.monitor(serial, product);
-  return m && hasDepth(*m, 8) && frontLUT(w, *m) ? 1 : 0;
+  return m && mmc::hasLutDepth(*m, 8) && mmc::frontLUT(w, *m) ? 1 : 0;
 }
 
 int32_t MmCtrlSupportedLUT10bit(char const* serial, char const* product) {
   MMC_ENTER(int32_t, serial, product);
   Monitor* m = w.monitor(serial, product);
-  return m && hasDepth(*m, 10) && frontLUT(w, *m) ? 1 : 0;
+  return m && mmc::hasLutDepth(*m, 10) && mmc::frontLUT(w, *m) ? 1 : 0;
 }
 
 MmError MmCtrlGetLUT(char const* serial, char const* product, MmCtrlLUTKind kind, double* table, int8_t eep) {
   MMC_ENTER(MmError, serial, product, kind, table, eep);
   MMC_MONITOR();
-  if (!hasDepth(*m, 8)) return TWS_E_UNSUPPORTED;
+  if (!mmc::hasLutDepth(*m, 8)) return TWS_E_UNSUPPORTED;
   if (kind < 1 || kind > 3) return TWS_E_INVALID_ARGUMENT;
   if (!table) return TWS_E_INVALID_BUFFER;
   double* out[3] = {};
   out[kind - 1] = table;
-  return readChannels(w, *m, 256, out);
+  return mmc::readFrontLUT(w, *m, 256, out);
 }
 
 MmError MmCtrlSetLUT(char const* serial, char const* product, MmCtrlLUTKind kind, double const* table, int8_t eep) {
   MMC_ENTER(MmError, serial, product, kind, table, eep);
   MMC_MONITOR();
-  if (!hasDepth(*m, 8)) return TWS_E_UNSUPPORTED;
+  if (!mmc::hasLutDepth(*m, 8)) return TWS_E_UNSUPPORTED;
   if (kind < 1 || kind > 3) return TWS_E_INVALID_ARGUMENT;
   if (!table) return TWS_E_INVALID_BUFFER;
   double const* in[3] = {};
   in[kind - 1] = table;
-  return writeChannels(w, *m, 256, in);
+  return mmc::writeFrontLUT(w, *m, 256, in);
 }
 
 MmError MmCtrlGetLUT10bit(char const* serial, char const* product, double* red, double* green, double* blue) {
   MMC_ENTER(MmError, serial, product, red, green, blue);
   MMC_MONITOR();
-  if (!hasDepth(*m, 10)) return TWS_E_UNSUPPORTED;
+  if (!mmc::hasLutDepth(*m, 10)) return TWS_E_UNSUPPORTED;
   double* const out[3] = {red, green, blue};
-  return readChannels(w, *m, 1024, out);
+  return mmc::readFrontLUT(w, *m, 1024, out);
 }
 
 MmError MmCtrlSetLUT10bit(char const* serial, char const* product, double const* red, double const* green,
                           double const* blue) {
   MMC_ENTER(MmError, serial, product, red, green, blue);
   MMC_MONITOR();
-  if (!hasDepth(*m, 10)) return TWS_E_UNSUPPORTED;
+  if (!mmc::hasLutDepth(*m, 10)) return TWS_E_UNSUPPORTED;
   double const* const in[3] = {red, green, blue};
-  return writeChannels(w, *m, 1024, in);
+  return mmc::writeFrontLUT(w, *m, 1024, in);
 }
 
 MmError MmCtrlGetLUTAData(char const* serial, char const* product, double* red, double* green, double* blue) {
