@@ -10,8 +10,11 @@
 #include "luts.h"
 #include "monitor_bridge_template.h"
 #include "monitors.h"
+#include "patches.h"
+#include "self_calibration.h"
 #include "six_colours.h"
 #include "white_point.h"
+#include "window_operation.h"
 
 namespace brioche::bridge {
 

@@ -1,0 +1,6 @@
+// Window layout and operation of the monitor.
+#pragma once
+
+#include "monitor_bridge_template.h"
+
+namespace brioche::bridge {}  // namespace brioche::bridge

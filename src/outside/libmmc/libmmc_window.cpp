@@ -1,0 +1,3 @@
+// libmmc stand-in, window layout and operation.
+#include "libmmc_window.h"
+#include "mmc_entry.h"
