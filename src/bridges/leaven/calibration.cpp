@@ -5,7 +5,6 @@
 #include "bridge/colour_json.h"
 #include "conversions.h"
 #include "panelcal2_loader.h"
-#include "quality_manager.h"
 
 extern "C" int SensorControlGetHandleForID(char const* id, void** handle);
 
@@ -15,36 +14,20 @@ namespace {
 
 constexpr int32_t kNoResult = static_cast<int32_t>(0x80000006u);
 
-bool flag(pocketjson::Value const& value) { return value.isBool() && value.toBool(); }
-
-pocketjson::Value xyXYZ(colour const& c) { return ToJson(c, "xyXYZ"); }
+using bridge::calibration_run::XyXYZ;
 
 pocketjson::Value primaries(PrimaryColours const& p, bool black) {
   pocketjson::Value out;
-  out["red"] = xyXYZ(p.red);
-  out["green"] = xyXYZ(p.green);
-  out["blue"] = xyXYZ(p.blue);
-  out["white"] = xyXYZ(p.white);
-  if (black) out["black"] = xyXYZ(p.black);
+  out["red"] = XyXYZ(p.red);
+  out["green"] = XyXYZ(p.green);
+  out["blue"] = XyXYZ(p.blue);
+  out["white"] = XyXYZ(p.white);
+  if (black) out["black"] = XyXYZ(p.black);
   return out;
 }
 
-struct Monitor {
-  std::string serial, product;
-};
-
-Monitor monitorOf(BridgeData const& request, std::string& uri) {
-  Monitor m{request.params["serial"].toString(), request.params["product"].toString()};
-  uri += "Monitors/" + m.product + "/" + m.serial + "/Calibration";
-  BridgeCheckRequestCondition(!m.serial.empty() && !m.product.empty(), "URI is invalid.");
-  return m;
-}
-
-// Releases the monitor's item on every way out of the PUT once it is registered.
-struct ReleaseOnExit {
-  Monitor const& m;
-  ~ReleaseOnExit() { QualityManager::Instance().releaseCalibrationItem(m.serial, m.product); }
-};
+using BeginHook = void* (*)(char const*, char const*, void*, char const*);
+using EndHook = void (*)(void*);
 
 }  // namespace
 
@@ -60,27 +43,104 @@ void BridgeCheckMmErrorWithErrorReason(MmError status, std::string const& reason
 
 namespace bridge {
 
-BridgeResult Calibration::Put(BridgeData const& request) {
-  Monitor const m = monitorOf(request, uri);
-  pocketjson::Value const& data = request.data;
+namespace calibration_run {
+
+Monitor MonitorOf(BridgeData const& request, std::string& uri, char const* resource) {
+  Monitor m{request.params["serial"].toString(""), request.params["product"].toString("")};
+  uri += "Monitors/" + m.product + "/" + m.serial + "/" + resource;
+  BridgeCheckRequestCondition(!m.serial.empty() && !m.product.empty(), "URI is invalid.");
+  return m;
+}
+
+void* SensorOf(pocketjson::Value const& data) {
   BridgeCheckRequestCondition(data["sensor"].isString(), "sensor is not found.");
   void* sensor = nullptr;
-  BridgeCheckError(SensorControlGetHandleForID(data["sensor"].toString().c_str(), &sensor) != 0,
+  BridgeCheckError(SensorControlGetHandleForID(data["sensor"].toString("").c_str(), &sensor) != 0,
                    "Sensor is not found.");
-  QualityManager& manager = QualityManager::Instance();
-  BridgeCheckError(manager.calibrationItem(m.serial, m.product) == nullptr, "Calibration is already running.");
+  return sensor;
+}
+
+void CheckNotCalibrating(Monitor const& monitor) {
+  BridgeCheckError(QualityManager::Instance().calibrationItem(monitor.serial, monitor.product) == nullptr,
+                   "Calibration is already running.");
+}
+
+bool Flag(pocketjson::Value const& value) { return value.isBool() && value.toBool(false); }
+
+pocketjson::Value XyXYZ(colour const& c) { return brioche::ToJson(c, "xyXYZ"); }
+
+Run::Run(Monitor const& monitor, std::unique_ptr<MCHCalibratorBase> calibrator)
+    : monitor_(monitor), handle_(calibrator->handle()) {
+  item_ = QualityManager::Instance().newCalibrationItem(monitor.serial, monitor.product, std::move(calibrator));
+  // A refused calibrator is still ours here and goes with this scope.
+  if (!item_) throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "Calibration is already running.");
+}
+
+Run::~Run() {
+  // Only this run's own item: after TearDown the slot may hold a later run.
+  QualityManager::Instance().releaseItem(item_);
+}
+
+void Run::prepare(pocketjson::Value const& data, void* sensor) {
+  calibration::CalibrationDelegate& delegate = item_->delegate();
+  item_->calibrator().setDelegate(&delegate);
+  pocketjson::Value const& options = data["options"];
+  if (options.isObject() && options.hasKey("hookLibraryPath")) {
+    if (!item_->loadHookLibrary(options["hookLibraryPath"].toString("")))
+      throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "Failed to load hook library.");
+    delegate.setHookLibrary(&item_->hookLibrary());
+    // Attached again now that the hooks are known, so that a library with
+    // all six check exports takes over the precision checks.
+    if (delegate.customCheckPrecisionEnabled()) item_->calibrator().setDelegate(&delegate);
+  }
+  if (void* begin = item_->hasHookLibrary() ? item_->hookLibrary().symbol("QCHookCalibrationBegin") : nullptr) {
+    std::string const text = options.serialize(pocketjson::SerializeOption());
+    delegate.setUserData(
+        reinterpret_cast<BeginHook>(begin)(monitor_.serial.c_str(), monitor_.product.c_str(), sensor, text.c_str()));
+  }
+}
+
+int32_t Run::execute() {
+  int32_t status = MC_E_CANCELED;
+  if (item_->beginRun()) {
+    status = MCExecuteCalibration(handle_);
+    item_->endRun();
+  }
+  if (void* end = item_->hasHookLibrary() ? item_->hookLibrary().symbol("QCHookCalibrationEnd") : nullptr)
+    reinterpret_cast<EndHook>(end)(item_->delegate().userData());
+  return status;
+}
+
+BridgeResult Cancel(BridgeData const& request, std::string& uri, char const* resource) {
+  Monitor const m = MonitorOf(request, uri, resource);
+  std::shared_ptr<CalibrationItem> item = QualityManager::Instance().calibrationItem(m.serial, m.product);
+  // A run that has already returned is past cancelling.
+  BridgeCheckRequestCondition(item != nullptr && item->cancel() != MC_E_PRECONDITION,
+                              m.product + "(" + m.serial + ") is not calibrating now.");
+  return BridgeResultOK(pocketjson::Value());
+}
+
+}  // namespace calibration_run
+
+using namespace calibration_run;
+
+BridgeResult Calibration::Put(BridgeData const& request) {
+  Monitor const m = MonitorOf(request, uri, "Calibration");
+  pocketjson::Value const& data = request.data;
+  void* const sensor = SensorOf(data);
+  CheckNotCalibrating(m);
 
   uint32_t flags = 0;
-  if (flag(data["measurePQR"])) flags |= MC_FLAG_PQR;
-  bool const lut10bit = flag(data["lut10bit"]);
+  if (Flag(data["measurePQR"])) flags |= MC_FLAG_PQR;
+  bool const lut10bit = Flag(data["lut10bit"]);
   if (lut10bit) flags |= MC_FLAG_10BIT;
-  if (flag(data["limited109Percent"])) flags |= MC_FLAG_LIMITED_109;
-  if (flag(data["measureCalibratedSecond"])) flags |= MC_FLAG_MEASURE_TWICE;
+  if (Flag(data["limited109Percent"])) flags |= MC_FLAG_LIMITED_109;
+  if (Flag(data["measureCalibratedSecond"])) flags |= MC_FLAG_MEASURE_TWICE;
 
   auto calibrator = std::make_unique<MCHCalibrator>(m.serial.c_str(), m.product.c_str(), sensor, flags);
   MCCalibratorHandle const handle = calibrator->handle();
   if (data["minimumAdjustBrightness"].isNumber())
-    MCSetMinimumAdjustBrightnessForPolicyStandard(handle, data["minimumAdjustBrightness"].toDouble());
+    MCSetMinimumAdjustBrightnessForPolicyStandard(handle, data["minimumAdjustBrightness"].toDouble(0));
   ApplyGrayBalanceTones(handle, data["grayBalanceTones"], lut10bit);
   pocketjson::Value const& target = data["target"];
   ApplyBrightness(handle, target["brightness"], false);
@@ -92,18 +152,9 @@ BridgeResult Calibration::Put(BridgeData const& request) {
   ApplyPolicy(handle, target["policy"]);
   if (target.hasKey("advancedSettings")) ApplyAdvancedSettings(handle, target["advancedSettings"]);
 
-  MCHCalibrator* const wrapper = calibrator.get();
-  std::shared_ptr<CalibrationItem> item = manager.newCalibrationItem(m.serial, m.product, std::move(calibrator));
-  if (!item) throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "Calibration is already running.");
-  ReleaseOnExit release{m};
-  wrapper->setDelegate(&item->delegate());
-  // Quality-control hook libraries are not loaded yet: a request naming one is refused.
-  if (data["options"].isObject() && data["options"].hasKey("hookLibraryPath"))
-    throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "Failed to load hook library.");
-
-  // A cancel that came before the run started ends it here.
-  int32_t status = item->cancelled() ? MC_E_CANCELED : MCExecuteCalibration(handle);
-  if (status >= 0 && item->cancelled()) status = MC_E_CANCELED;
+  Run run(m, std::move(calibrator));
+  run.prepare(data, sensor);
+  int32_t status = run.execute();
 
   pocketjson::Value answer;
   if (status >= 0) {
@@ -116,7 +167,9 @@ BridgeResult Calibration::Put(BridgeData const& request) {
       answer["pqr"]["R"] = pqr[2];
     }
     colour white{};
-    if (MCGetWhiteXYZAfterWhiteAdjustment(handle, &white) >= 0) answer["whiteXYZAfterWhiteAdjustment"] = xyXYZ(white);
+    if (MCGetWhiteXYZAfterWhiteAdjustment(handle, &white) >= 0) answer["whiteXYZAfterWhiteAdjustment"] = XyXYZ(white);
+    if (colour const* correlated = run.item().delegate().correlationTargetWhite())
+      answer["correlationTargetWhiteXYZ"] = XyXYZ(*correlated);
     answer["usage"]["hour"] = r.usageHours;
     answer["usage"]["minute"] = r.usageMinutes;
     answer["brightness"] = r.brightness;
@@ -149,12 +202,7 @@ BridgeResult Calibration::Put(BridgeData const& request) {
   return BridgeResultOK(answer);
 }
 
-BridgeResult Calibration::Delete(BridgeData const& request) {
-  Monitor const m = monitorOf(request, uri);
-  BridgeCheckRequestCondition(QualityManager::Instance().cancelCalibration(m.serial, m.product),
-                              m.product + "(" + m.serial + ") is not calibrating now.");
-  return BridgeResultOK(pocketjson::Value());
-}
+BridgeResult Calibration::Delete(BridgeData const& request) { return Cancel(request, uri, "Calibration"); }
 
 }  // namespace bridge
 }  // namespace brioche

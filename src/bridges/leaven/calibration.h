@@ -1,9 +1,15 @@
 // The page's calibration of one monitor: PUT runs it on the calling thread
-// and answers the results; DELETE, from another call, cancels it.
+// (progress events reach the page meanwhile) and answers the results; DELETE,
+// from another call, cancels it. The run lives in the quality manager's
+// calibration slot of the monitor, which the standard-mode resource shares.
 #pragma once
+
+#include <memory>
+#include <string>
 
 #include "bridge/bridge_log.h"
 #include "bridge/mmerror.h"
+#include "quality_manager.h"
 
 namespace brioche {
 
@@ -19,6 +25,57 @@ class Calibration : public Bridge {
   BridgeResult Put(BridgeData const& request) override;
   BridgeResult Delete(BridgeData const& request) override;
 };
+
+// What both calibration resources share.
+namespace calibration_run {
+
+struct Monitor {
+  std::string serial, product;
+};
+
+// Reads the monitor from params, appends "Monitors/<product>/<serial>/<resource>"
+// to `uri`, then refuses an empty serial or product (400 "URI is invalid.").
+Monitor MonitorOf(BridgeData const& request, std::string& uri, char const* resource);
+// The open sensor of data "sensor": 400 when it is not a text, 500 when no
+// open sensor has it.
+void* SensorOf(pocketjson::Value const& data);
+// 500 "Calibration is already running." when the monitor's slot is taken.
+void CheckNotCalibrating(Monitor const& monitor);
+// A flag counts only as the JSON boolean true.
+bool Flag(pocketjson::Value const& value);
+pocketjson::Value XyXYZ(colour const& c);
+
+// One registered run: takes the calibrator (400 "Calibration is already
+// running." when another request took the slot meanwhile), and releases its
+// own item on every way out.
+class Run {
+ public:
+  Run(Monitor const& monitor, std::unique_ptr<MCHCalibratorBase> calibrator);
+  ~Run();
+  Run(Run const&) = delete;
+  Run& operator=(Run const&) = delete;
+
+  // Attaches the delegate, loads the hook library of data "options" (400
+  // "Failed to load hook library.") and calls its begin hook.
+  void prepare(pocketjson::Value const& data, void* sensor);
+  // MCExecuteCalibration unless a cancel came first (then "Canceled."), then
+  // the end hook whatever the status.
+  int32_t execute();
+
+  CalibrationItem& item() { return *item_; }
+  MCCalibratorHandle handle() const { return handle_; }
+
+ private:
+  Monitor monitor_;
+  std::shared_ptr<CalibrationItem> item_;
+  MCCalibratorHandle handle_;
+};
+
+// The DELETE of both resources: cancels the monitor's calibration, whichever
+// resource started it.
+BridgeResult Cancel(BridgeData const& request, std::string& uri, char const* resource);
+
+}  // namespace calibration_run
 
 }  // namespace bridge
 }  // namespace brioche

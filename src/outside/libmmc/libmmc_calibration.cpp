@@ -138,9 +138,22 @@ int32_t MmCtrlIsEqualLUT(char const* serial, char const* product, MmCtrlBitDepth
 MmError MmCtrlReset(char const* serial, char const* product, int32_t kind) {
   MMC_ENTER(MmError, serial, product, kind);
   MMC_MONITOR();
-  if (kind == 3)
-    if (Values* v = w.setting(*m, "lut3d"); v && !v->empty()) std::fill(v->begin(), v->end(), 0.0);
-  return TWS_OK;
+  switch (kind) {
+    case 0:  // the whole monitor: its own settings, every mode's settings and names
+      w.restoreFactorySettings(*m, World::kMonitor);
+      for (uint32_t mode = 0; mode < m->modes.size(); ++mode) {
+        w.restoreFactorySettings(*m, int(mode));
+        w.restoreFactoryModeName(*m, mode);
+      }
+      return TWS_OK;
+    case 1:  // the colour mode that calls address now
+      return w.restoreFactorySettings(*m, w.selectedMode(*m)) ? TWS_OK : TWS_E_FAILED;
+    case 3:
+      if (Values* v = w.setting(*m, "lut3d"); v && !v->empty()) std::fill(v->begin(), v->end(), 0.0);
+      return TWS_OK;
+    default:  // kinds this monitor does not know leave it as it is
+      return TWS_OK;
+  }
 }
 
 MmError MmCtrlGetMediaEmuSelection(char const* serial, char const* product, int32_t* first, int32_t* second) {

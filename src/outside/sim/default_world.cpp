@@ -24,13 +24,22 @@ std::string const& World::defaultWorldText() {
         "lutRawMax": 65535
       },
       "supports": {
+        "ColorPatch": 1, "CenterCrossMarker": 1, "FactoryAdjustedColorSettings": 1, "FactoryPanelLuminance": 1,
+        "RangeExtension": 1, "RangeExtensionSetting": 1,
         "Brightness": 1, "Contrast": 1, "Candela": 1, "MaxCandela": 1, "Gain": 1,
         "ColorMatrix": 1, "Mode": 1, "CalibrationState": 1, "GammaIndex": 1, "GamutIndex": 1, "CriticalSection": 1, "TargetSelection": 1,
         "ColorTemperature": 1, "ColorTemperatureIndex": 1, "GainDefinition": 1, "Chromaticity": 1,
-        "SystemChromaticity": 1, "Clipping": 1, "HybridGammaPXL": 1, "IFSCalibrationWindow": 1
+        "SystemChromaticity": 1, "Clipping": 1, "HybridGammaPXL": 1, "IFSCalibrationWindow": 1,
+        "QuorvPbyPLayout": 1, "QuorvActiveWindow": 1, "EnableWholeWindowColorSetting": 1, "WallLightStatus": 1,
+        "WallLightBrightness": 1, "KeyLockSetting": 1, "AllKeyLock": 1, "VirtualKey": 1,
+        "SelfCalibration": 1, "SelfCalibrationScheduleV2": 1, "AmbientLightCancelOnSelfCalibration": 1
       },
       "settings": {
         "mode": 0,
+        "factoryBrightness": 904, "factoryGamma": 9,
+        "factoryColorMatrix": [[0.98, 0.02, 0], [0.01, 0.98, 0.01], [0, 0.02, 0.98]],
+        "rangeExtension": 0, "rangeExtensionRange": [1, 0],
+        "rangeExtensionSetting": 0, "rangeExtensionSettingRange": [2, 0],
         "brightnessRange": [4095, 0],
         "contrastRange": [100, 0, 100],
         "gainRange": [1000, 0],
@@ -49,7 +58,13 @@ std::string const& World::defaultWorldText() {
         "hlgSystemGamma": 2,
         "hlgSystemGammaClipping": 0,
         "ifsCalibrationWindow": [0, 128, 128, 128],
-        "selfCalibrationScheduleTypes": [1, 2, 3]
+        "selfCalibrationScheduleTypes": [1, 2, 3],
+        "quorvPbyPLayout": 0, "quorvActiveWindow": 0, "enableWholeWindowColorSetting": 0, "wallLightStatus": 0,
+        "wallLightBrightness": 50, "wallLightBrightnessRange": [100, 0], "keyLockState": 0, "keyLockTimeout": 0,
+        "virtualKeys": [1, 2, 3, 4, 5], "osdIndicator": 0,
+        "selfCalibrationState": 0, "selfCalibrationStateRange": [1, 0],
+        "ambientLightCancelOnSelfCalibration": 0, "ambientLightCancelOnSelfCalibrationRange": [1, 0],
+        "selfTargetPairing": [0, 0, 0, 1], "selfTargetIndex": 0
       },
       "modes": [
         {"name": "User", "settings": {

@@ -73,7 +73,10 @@ bool World::loadText(std::string const& json, std::string* error) {
   m_sensors = std::move(c.sensors);
   m_statePath.clear();
   m_loadError.clear();
-  for (auto& m : m_monitors) assignHid(*m);
+  for (auto& m : m_monitors) {
+    assignHid(*m);
+    m->factory = {m->settings, m->modes};
+  }
   return true;
 }
 
@@ -165,6 +168,7 @@ bool World::addMonitor(std::string const& json, std::string* error) {
     return false;
   }
   assignHid(*m);
+  m->factory = {m->settings, m->modes};
   m_monitors.push_back(std::move(m));
   if (builtin) m_sensors.push_back(std::move(builtin));
   return true;
@@ -331,6 +335,31 @@ bool World::rebuildToneCurve(Monitor& m, uint32_t code) {
   if (!toneCurve(code, m.panel.maxLuminance * contrastLevel(m), curve)) return false;
   for (size_t c = 0; c < 3; ++c) std::copy(curve.begin(), curve.end(), lut->begin() + ptrdiff_t(c * n));
   return true;
+}
+
+bool World::restoreFactorySettings(Monitor& m, int mode) {
+  std::lock_guard g(m_mutex);
+  if (mode == kMonitor) {
+    m.settings = m.factory.settings;
+    return true;
+  }
+  if (mode < 0 || size_t(mode) >= m.modes.size() || size_t(mode) >= m.factory.modes.size()) return false;
+  m.modes[size_t(mode)].settings = m.factory.modes[size_t(mode)].settings;
+  return true;
+}
+
+bool World::restoreFactoryModeName(Monitor& m, uint32_t mode) {
+  std::lock_guard g(m_mutex);
+  if (mode >= m.modes.size() || mode >= m.factory.modes.size()) return false;
+  m.modes[mode].name = m.factory.modes[mode].name;
+  return true;
+}
+
+Xyz World::panelEmitted(Monitor& m, std::array<double, 3> const& rgb) {
+  std::lock_guard g(m_mutex);
+  Drive bare;
+  bare.whiteLuminance = m.panel.maxLuminance;
+  return emit(m.panel, bare, rgb);
 }
 
 Xyz World::emitted(Monitor& m, std::array<double, 3> const& rgb, int mode) {

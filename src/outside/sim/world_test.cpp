@@ -176,6 +176,58 @@ TEST_F(WorldTest, MalformedWorldFilesAreRefusedWithTheMemberAtFaultAndKeepTheWor
   }
 }
 
+TEST_F(WorldTest, FactoryRestoreTakesBackOnlyThePartAsked) {
+  auto& w = tws::World::get();
+  tws::Monitor* m = w.monitor(kSerial, kProduct);
+  w.setSetting(*m, "brightness", {1}, 0);
+  w.setSetting(*m, "brightness", {2}, 1);
+  w.setSetting(*m, "gainRange", {500, 0}, tws::World::kMonitor);
+  w.setSetting(*m, "added", {7}, tws::World::kMonitor);
+  m->modes[1].name = "Renamed";
+
+  ASSERT_TRUE(w.restoreFactorySettings(*m, 0));
+  EXPECT_EQ(*w.setting(*m, "brightness", 0), tws::Values{904});
+  EXPECT_EQ(*w.setting(*m, "brightness", 1), tws::Values{2});
+  EXPECT_EQ(m->modes[1].name, "Renamed");  // a mode's settings keep its name
+
+  ASSERT_TRUE(w.restoreFactoryModeName(*m, 1));
+  EXPECT_EQ(m->modes[1].name, "sRGB");
+  EXPECT_EQ(*w.setting(*m, "brightness", 1), tws::Values{2});
+
+  ASSERT_TRUE(w.restoreFactorySettings(*m, tws::World::kMonitor));
+  EXPECT_EQ(*w.setting(*m, "gainRange", tws::World::kMonitor), (tws::Values{1000, 0}));
+  EXPECT_EQ(w.setting(*m, "added", tws::World::kMonitor), nullptr);  // not a factory setting
+
+  EXPECT_FALSE(w.restoreFactorySettings(*m, 4));
+  EXPECT_FALSE(w.restoreFactorySettings(*m, tws::World::kSelected));
+  EXPECT_FALSE(w.restoreFactoryModeName(*m, 4));
+}
+
+TEST_F(WorldTest, AddedMonitorsFactoryStateIsWhatItWasAddedWith) {
+  char error[256];
+  std::string json = R"({"product": "TW1900", "serial": "5550001", "settings": {"mode": 0},
+                         "modes": [{"name": "A", "settings": {"brightness": 10}}]})";
+  ASSERT_EQ(tws_add_monitor(json.c_str(), error, sizeof error), 0) << error;
+  auto& w = tws::World::get();
+  tws::Monitor* m = w.monitor("5550001", "TW1900");
+  w.setSetting(*m, "brightness", {20});
+  ASSERT_TRUE(w.restoreFactorySettings(*m, 0));
+  EXPECT_EQ(*w.setting(*m, "brightness"), tws::Values{10});
+}
+
+TEST_F(WorldTest, BarePanelIgnoresEveryPictureSetting) {
+  auto& w = tws::World::get();
+  tws::Monitor* m = w.monitor(kSerial, kProduct);
+  w.setSetting(*m, "brightness", {0});
+  w.setSetting(*m, "gain", {200, 1000, 1000});
+  tws::Xyz white = w.panelEmitted(*m, {1, 1, 1});
+  EXPECT_NEAR(white.Y, 420 + 0.25, 1e-9);
+  EXPECT_NEAR(white.X / (white.X + white.Y + white.Z), 0.3127, 1e-9);
+  tws::Xyz half = w.panelEmitted(*m, {0.5, 0.5, 0.5});  // no tone curve: linear drive
+  EXPECT_NEAR(half.Y, 210 + 0.25, 1e-9);
+  EXPECT_LT(w.emitted(*m, {1, 1, 1}).Y, white.Y);
+}
+
 class WorldFileTest : public WorldTest {
  protected:
   void SetUp() override {

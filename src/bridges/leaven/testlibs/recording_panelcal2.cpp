@@ -8,6 +8,7 @@ std::vector<Call>& calls() {
 }
 uint32_t candelaCount = 0;
 int32_t candelaStatus = 0;
+int32_t cancelStatus = 0;
 MCColorPatchCallback patchCallback = nullptr;
 MCCheckColourPrecisionCallback colourCallback = nullptr;
 void* baseUser = nullptr;
@@ -16,6 +17,7 @@ void reset() {
   calls().clear();
   candelaCount = 0;
   candelaStatus = 0;
+  cancelStatus = 0;
   patchCallback = nullptr;
   colourCallback = nullptr;
   baseUser = nullptr;
@@ -139,5 +141,5 @@ uint32_t MCLUTGetSize(MCLUT const* lut) { return lut ? uint32_t(lut->values.size
 
 extern "C" int32_t MCCancelCalibration(MCCalibratorHandle) {
   recording::calls().push_back({"MCCancelCalibration", {}});
-  return 0;
+  return recording::cancelStatus;
 }

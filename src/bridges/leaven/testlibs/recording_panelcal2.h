@@ -33,6 +33,8 @@ MCCalibratorHandle fakeHandle();
 // What the candela-map query answers: its count and status.
 extern uint32_t candelaCount;
 extern int32_t candelaStatus;
+// What MCCancelCalibration answers (0 until set).
+extern int32_t cancelStatus;
 // Registered callbacks, as the last MCSet*Callback left them.
 extern MCColorPatchCallback patchCallback;
 extern MCCheckColourPrecisionCallback colourCallback;

@@ -58,7 +58,9 @@ MMC_API MmError MmCtrlSetColorMatrixDirect(char const* serial, char const* produ
 MMC_API int32_t MmCtrlIsEqualLUT(char const* serial, char const* product, MmCtrlBitDepth depth, double const* a,
                                  double const* b, uint32_t count, double tolerance);
 
-/* kind 3: the 3D LUT back to identity. Other kinds are accepted and do nothing. */
+/* Back to the factory state: kind 0 the whole monitor (its own settings and
+ * every colour mode's settings and name), kind 1 the addressed colour mode,
+ * kind 3 the 3D LUT to identity. Other kinds are accepted and do nothing. */
 MMC_API MmError MmCtrlReset(char const* serial, char const* product, int32_t kind);
 
 MMC_API MmError MmCtrlGetMediaEmuSelection(char const* serial, char const* product, int32_t* first,

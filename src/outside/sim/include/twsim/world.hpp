@@ -57,6 +57,12 @@ struct Hold {
   bool held() const { return depth > 0; }
 };
 
+// The settings a monitor left the factory with: what a reset restores.
+struct FactoryState {
+  std::map<std::string, Values> settings;
+  std::vector<Mode> modes;
+};
+
 struct Monitor {
   std::string serial, product, firmware;
   void* hid = nullptr;
@@ -68,6 +74,7 @@ struct Monitor {
   std::array<double, 3> patch{0, 0, 0};       // RGB 0..1 on screen
   int32_t targetSelection = -1;               // colour mode addressed instead of the current one
   Hold lock, criticalSection;
+  FactoryState factory;                       // settings and modes as loaded or added
 };
 
 struct SensorError {
@@ -159,9 +166,17 @@ class TWS_API World {
   // curve for the code, which leaves the LUT as it was.
   bool rebuildToneCurve(Monitor& m, uint32_t code);
 
+  // Back to the factory state: the per-monitor store (kMonitor) or one
+  // colour mode's settings; a mode's name. False for a mode the monitor or
+  // its factory state lacks, which changes nothing.
+  bool restoreFactorySettings(Monitor& m, int mode);
+  bool restoreFactoryModeName(Monitor& m, uint32_t mode);
+
   // The display model and the sensors.
   Xyz emitted(Monitor& m, std::array<double, 3> const& rgb);
   Xyz emitted(Monitor& m, std::array<double, 3> const& rgb, int mode);
+  // The bare panel at its top luminance, none of the settings applied.
+  Xyz panelEmitted(Monitor& m, std::array<double, 3> const& rgb);
   Reading measure(Sensor& s, std::optional<std::array<double, 3>> patch = std::nullopt);
 
   // Locks, held per thread and counted. acquire answers `busy` when another
