@@ -76,6 +76,14 @@ Run::Run(Monitor const& monitor, std::unique_ptr<MCHCalibratorBase> calibrator)
   if (!item_) throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "Calibration is already running.");
 }
 
+void AddPQR(MCCalibratorHandle handle, pocketjson::Value& answer) {
+  double pqr[3] = {0, 0, 0};
+  if (MCGetPQRResult(handle, pqr) < 0) return;
+  answer["pqr"]["P"] = pqr[0];
+  answer["pqr"]["Q"] = pqr[1];
+  answer["pqr"]["R"] = pqr[2];
+}
+
 Run::~Run() {
   // Only this run's own item: after TearDown the slot may hold a later run.
   QualityManager::Instance().releaseItem(item_);
@@ -160,12 +168,7 @@ BridgeResult Calibration::Put(BridgeData const& request) {
   if (status >= 0) {
     MCCalibrationResult r{};
     status = MCGetCalibrationResult(handle, &r);
-    double pqr[3] = {0, 0, 0};
-    if (MCGetPQRResult(handle, pqr) >= 0) {
-      answer["pqr"]["P"] = pqr[0];
-      answer["pqr"]["Q"] = pqr[1];
-      answer["pqr"]["R"] = pqr[2];
-    }
+    AddPQR(handle, answer);
     colour white{};
     if (MCGetWhiteXYZAfterWhiteAdjustment(handle, &white) >= 0) answer["whiteXYZAfterWhiteAdjustment"] = XyXYZ(white);
     if (colour const* correlated = run.item().delegate().correlationTargetWhite())

@@ -44,6 +44,8 @@ void CheckNotCalibrating(Monitor const& monitor);
 // A flag counts only as the JSON boolean true.
 bool Flag(pocketjson::Value const& value);
 pocketjson::Value XyXYZ(colour const& c);
+// "pqr" {"P", "Q", "R"} of the finished run, when the calibrator measured them.
+void AddPQR(MCCalibratorHandle handle, pocketjson::Value& answer);
 
 // One registered run: takes the calibrator (400 "Calibration is already
 // running." when another request took the slot meanwhile), and releases its

@@ -37,12 +37,7 @@ BridgeResult StandardModeCalibration::Put(BridgeData const& request) {
   if (status >= 0) {
     MCStandardModeCalibrationResult r{};
     status = MCGetStandardModeCalibrationResult(handle, &r);
-    double pqr[3] = {0, 0, 0};
-    if (MCGetPQRResult(handle, pqr) >= 0) {
-      answer["pqr"]["P"] = pqr[0];
-      answer["pqr"]["Q"] = pqr[1];
-      answer["pqr"]["R"] = pqr[2];
-    }
+    AddPQR(handle, answer);
     if (colour const* correlated = run.item().delegate().correlationTargetWhite())
       answer["correlationTargetWhiteXYZ"] = XyXYZ(*correlated);
     answer["usage"]["hour"] = r.usageHours;
