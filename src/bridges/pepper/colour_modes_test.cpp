@@ -26,11 +26,7 @@ class ColourModesTest : public PictureTest {
 };
 
 TEST_F(ColourModesTest, GetVariantsFollowTheFirstQueryKey) {
-  struct Case {
-    char const* resource;
-    char const* query;
-    char const* value;
-  } const cases[] = {
+  ReadingCase const cases[] = {
       {"Mode", "", "0"},
       {"Mode", R"({"supports":false,"count":1})", "true"},
       {"Mode", R"({"count":null})", "4"},
@@ -43,11 +39,7 @@ TEST_F(ColourModesTest, GetVariantsFollowTheFirstQueryKey) {
       {"CompatibilityMode", "", "true"},
       {"CompatibilityMode", R"({"supports":1})", "false"},
   };
-  for (auto const& c : cases) {
-    Answer a = get(c.resource, c.query);
-    EXPECT_EQ(a.status, 200) << c.resource << " " << c.query << " " << a.text;
-    EXPECT_EQ(valueText(a), c.value) << c.resource << " " << c.query;
-  }
+  expectReadings(cases);
 }
 
 TEST_F(ColourModesTest, ClaritoneListEndsAtTheFirstFailingPosition) {
@@ -91,11 +83,7 @@ TEST_F(ColourModesTest, PutsConvertAsTheirResourceSays) {
 }
 
 TEST_F(ColourModesTest, BadDataIsRefusedBeforeTheMonitorIsAsked) {
-  struct Case {
-    char const* resource;
-    char const* data;
-    char const* message;
-  } const cases[] = {
+  BadDataCase const cases[] = {
       {"Mode", "", "data is empty."},
       {"Mode", R"("1")", "data must be number."},
       {"Claritone", "", "data is empty."},
@@ -104,43 +92,28 @@ TEST_F(ColourModesTest, BadDataIsRefusedBeforeTheMonitorIsAsked) {
       {"CompatibilityMode", "1", "data must be boolean."},
       {"CompatibilityMode", R"("true")", "data must be boolean."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    EXPECT_EQ(put(c.resource, c.data).text, error("BadRequestError", c.message)) << c.resource << " " << c.data;
-    EXPECT_TRUE(setters().empty()) << c.resource << " " << c.data;
-  }
+  expectRefusedData(cases);
 }
 
 TEST_F(ColourModesTest, MonitorFailureAnswersMmErrorWithTheOperation) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* data;
-    char const* function;
-    char const* reason;
-  } const cases[] = {
-      {"Mode", "GET", "", "MmCtrlGetMode", "Get mode."},
-      {"Mode", "PUT", "1", "MmCtrlSetMode", "Set mode."},
-      {"Claritone", "GET", "", "MmCtrlGetClaritone", "Get claritone."},
-      {"Claritone", "PUT", "1", "MmCtrlSetClaritone", "Set claritone."},
-      {"PinPClaritone", "GET", "", "MmCtrlGetPinPClaritone", "Get PinP claritone."},
-      {"PinPClaritone", "PUT", "1", "MmCtrlSetPinPClaritone", "Set PinP claritone."},
-      {"CompatibilityMode", "GET", "", "MmCtrlGetCompatibilityMode", "Get compatibility mode."},
-      {"CompatibilityMode", "PUT", "true", "MmCtrlSetCompatibilityMode", "Set compatibility mode."},
-      {"ModeSkip", "GET", "", "MmCtrlGetModeSkip", "Get mode skip."},
-      {"ModeSkip", "PUT", R"({"mode":1,"skip":true})", "MmCtrlSetModeSkip", "Set mode skip."},
-      {"ClaritoneSkip", "GET", "", "MmCtrlGetClaritoneSkip", "Get claritone skip."},
-      {"ModeName", "GET", "", "MmCtrlGetModeName", "Get mode name."},
-      {"ModeName", "PUT", R"({"mode":1,"name":"A"})", "MmCtrlSetModeName", "Set mode name."},
-      {"ClaritoneName", "PUT", R"({"claritone":3,"name":"A"})", "MmCtrlSetClaritoneName", "Set claritone name."},
-      {"ClaritoneSkip", "PUT", R"({"claritone":3,"skip":true})", "MmCtrlSetClaritoneSkip", "Set claritone skip."},
+  FailureCase const cases[] = {
+      {"Mode", "GET", "", "", "MmCtrlGetMode", "Get mode."},
+      {"Mode", "PUT", "", "1", "MmCtrlSetMode", "Set mode."},
+      {"Claritone", "GET", "", "", "MmCtrlGetClaritone", "Get claritone."},
+      {"Claritone", "PUT", "", "1", "MmCtrlSetClaritone", "Set claritone."},
+      {"PinPClaritone", "GET", "", "", "MmCtrlGetPinPClaritone", "Get PinP claritone."},
+      {"PinPClaritone", "PUT", "", "1", "MmCtrlSetPinPClaritone", "Set PinP claritone."},
+      {"CompatibilityMode", "GET", "", "", "MmCtrlGetCompatibilityMode", "Get compatibility mode."},
+      {"CompatibilityMode", "PUT", "", "true", "MmCtrlSetCompatibilityMode", "Set compatibility mode."},
+      {"ModeSkip", "GET", "", "", "MmCtrlGetModeSkip", "Get mode skip."},
+      {"ModeSkip", "PUT", "", R"({"mode":1,"skip":true})", "MmCtrlSetModeSkip", "Set mode skip."},
+      {"ClaritoneSkip", "GET", "", "", "MmCtrlGetClaritoneSkip", "Get claritone skip."},
+      {"ModeName", "GET", "", "", "MmCtrlGetModeName", "Get mode name."},
+      {"ModeName", "PUT", "", R"({"mode":1,"name":"A"})", "MmCtrlSetModeName", "Set mode name."},
+      {"ClaritoneName", "PUT", "", R"({"claritone":3,"name":"A"})", "MmCtrlSetClaritoneName", "Set claritone name."},
+      {"ClaritoneSkip", "PUT", "", R"({"claritone":3,"skip":true})", "MmCtrlSetClaritoneSkip", "Set claritone skip."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    tws_inject(c.function, int32_t(0x80000000u), 1);
-    Answer a = shell.call(c.resource, c.method, kParams, "", c.data);
-    EXPECT_EQ(a.text, mmError("Failed.", 0x80000000u, c.reason)) << c.function;
-  }
+  expectMmFailures(cases);
 }
 
 TEST_F(ColourModesTest, SkipMemberSelectsOneEntryOrTheList) {
@@ -192,11 +165,7 @@ TEST_F(ColourModesTest, SkipPutsWriteEntriesInOrderAndStopAtTheFirstBadOne) {
   EXPECT_EQ(put("ClaritoneSkip", R"({"claritone":-2,"skip":false})").text, kNullAnswer);
   EXPECT_EQ(setting("claritoneSkip", TWS_MODE_MONITOR), (std::vector<double>{0, 0, 1}));
 
-  struct Case {
-    char const* resource;
-    char const* data;
-    char const* message;
-  } const cases[] = {
+  BadDataCase const cases[] = {
       {"ModeSkip", R"("A")", "data must object or array."},
       {"ModeSkip", R"({"mode":1})", "data must have skip."},
       {"ModeSkip", R"({"mode":1,"skip":1})", "data must have skip."},
@@ -205,11 +174,7 @@ TEST_F(ColourModesTest, SkipPutsWriteEntriesInOrderAndStopAtTheFirstBadOne) {
       {"ClaritoneSkip", R"([{"claritone":3}])", "each object must have skip."},
       {"ClaritoneSkip", R"({"skip":true})", "data must have claritone."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    EXPECT_EQ(put(c.resource, c.data).text, error("BadRequestError", c.message)) << c.resource << " " << c.data;
-    EXPECT_TRUE(setters().empty()) << c.resource << " " << c.data;
-  }
+  expectRefusedData(cases);
 }
 
 TEST_F(ColourModesTest, NamesAreListedOrChosenByTheQueryMember) {
@@ -265,22 +230,14 @@ TEST_F(ColourModesTest, NamePutsCarryTheRegisteredSignAsTheMonitorsByte) {
   EXPECT_EQ(setters(), std::vector<std::string>{"MmCtrlSetModeName"});
   EXPECT_EQ(valueText(get("ModeName", R"({"mode":2})")), json(R"({"mode":2,"name":"C"})"));
 
-  struct Case {
-    char const* resource;
-    char const* data;
-    char const* message;
-  } const cases[] = {
+  BadDataCase const cases[] = {
       {"ModeName", R"("A")", "data must object or array."},
       {"ModeName", R"([5])", "each object must have mode."},
       {"ModeName", R"({"mode":"1","name":"A"})", "each object must have mode."},
       {"ClaritoneName", R"({"mode":1,"name":"A"})", "each object must have claritone."},
       {"ClaritoneName", R"({"claritone":3,"name":5})", "each object must have name."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    EXPECT_EQ(put(c.resource, c.data).text, error("BadRequestError", c.message)) << c.resource << " " << c.data;
-    EXPECT_TRUE(setters().empty()) << c.resource << " " << c.data;
-  }
+  expectRefusedData(cases);
   tws_clear_faults();
   EXPECT_EQ(put("ModeName", "[]").text, kNullAnswer);
   EXPECT_TRUE(setters().empty());

@@ -13,11 +13,7 @@ using namespace pepper_test;
 using GammaGamutTest = PictureTest;
 
 TEST_F(GammaGamutTest, GetVariantsFollowTheFirstQueryKey) {
-  struct Case {
-    char const* resource;
-    char const* query;
-    char const* value;
-  } const cases[] = {
+  ReadingCase const cases[] = {
       {"Gamma", "", "9"},
       {"Gamma", R"({"supports":false})", "true"},
       {"Gamma", R"({"available":1,"supports":1})", "true"},
@@ -36,11 +32,7 @@ TEST_F(GammaGamutTest, GetVariantsFollowTheFirstQueryKey) {
       {"HybridGammaPXL", R"({"mode":-1})", "false"},
       {"IFSCalibrationWindow", "", R"({"color":{"blue":128,"green":128,"red":128},"state":0})"},
   };
-  for (auto const& c : cases) {
-    Answer a = get(c.resource, c.query);
-    EXPECT_EQ(a.status, 200) << c.resource << " " << c.query << " " << a.text;
-    EXPECT_EQ(valueText(a), c.value) << c.resource << " " << c.query;
-  }
+  expectReadings(cases);
 }
 
 TEST_F(GammaGamutTest, AvailableCodesEndAtTheFirstFailingEntry) {
@@ -86,11 +78,7 @@ TEST_F(GammaGamutTest, GammaPutKeepsThePaperCurveOffTheListedModels) {
 }
 
 TEST_F(GammaGamutTest, BadDataIsRefusedBeforeTheMonitorIsAsked) {
-  struct Case {
-    char const* resource;
-    char const* data;
-    char const* message;
-  } const cases[] = {
+  BadDataCase const cases[] = {
       {"Gamma", R"("9")", "data must be number."},
       {"Gamut", "true", "data must be number."},
       {"Flavor", R"("1")", "data must be number."},
@@ -100,12 +88,7 @@ TEST_F(GammaGamutTest, BadDataIsRefusedBeforeTheMonitorIsAsked) {
       {"HLGSystemGamma", "true", "data must be object."},
       {"HybridGammaPXL", "", "data is empty."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    Answer a = put(c.resource, c.data);
-    EXPECT_EQ(a.text, error("BadRequestError", c.message)) << c.resource << " " << c.data;
-    EXPECT_TRUE(setters().empty()) << c.resource << " " << c.data;
-  }
+  expectRefusedData(cases);
 }
 
 TEST_F(GammaGamutTest, SwitchesAndHLGWriteWhatTheDataSays) {
@@ -257,14 +240,7 @@ TEST_F(GammaGamutTest, IFSWindowOfAMonitorWithoutOne) {
 }
 
 TEST_F(GammaGamutTest, MonitorFailureAnswersMmErrorWithTheOperation) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* query;
-    char const* data;
-    char const* function;
-    char const* reason;
-  } const cases[] = {
+  FailureCase const cases[] = {
       {"Gamma", "GET", "", "", "MmCtrlGetGammaIndex", "Get gamma index."},
       {"Gamma", "PUT", "", "5", "MmCtrlSetGammaIndex", "Set gamma index."},
       {"Gamut", "GET", "", "", "MmCtrlGetGamutIndex", "Get gamut index."},
@@ -288,12 +264,7 @@ TEST_F(GammaGamutTest, MonitorFailureAnswersMmErrorWithTheOperation) {
       {"IFSCalibrationWindow", "PUT", "", "{}", "MmCtrlGetIFSCalibrationWindow", "Get IFS calibration window."},
       {"IFSCalibrationWindow", "PUT", "", "{}", "MmCtrlSetIFSCalibrationWindow", "Set IFS calibration window."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    tws_inject(c.function, int32_t(0x80000000u), 1);
-    Answer a = shell.call(c.resource, c.method, kParams, c.query, c.data);
-    EXPECT_EQ(a.text, mmError("Failed.", 0x80000000u, c.reason)) << c.function;
-  }
+  expectMmFailures(cases);
 }
 
 }  // namespace

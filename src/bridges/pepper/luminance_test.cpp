@@ -12,11 +12,7 @@ using namespace pepper_test;
 using LuminanceTest = PictureTest;
 
 TEST_F(LuminanceTest, GetVariantsFollowTheFirstQueryKey) {
-  struct Case {
-    char const* resource;
-    char const* query;
-    char const* value;
-  } const cases[] = {
+  ReadingCase const cases[] = {
       {"Brightness", "", "904"},
       {"Brightness", R"({"supports":false})", "true"},
       {"Brightness", R"({"range":true,"percentage":true})", R"({"max":4095,"min":0})"},
@@ -30,11 +26,7 @@ TEST_F(LuminanceTest, GetVariantsFollowTheFirstQueryKey) {
       {"CalibrationState", R"({"range":true})", "false"},
       {"CalibrationState", R"({"supports":true})", "true"},
   };
-  for (auto const& c : cases) {
-    Answer a = get(c.resource, c.query);
-    EXPECT_EQ(a.status, 200) << c.resource << " " << c.query << " " << a.text;
-    EXPECT_EQ(valueText(a), c.value) << c.resource << " " << c.query;
-  }
+  expectReadings(cases);
 }
 
 TEST_F(LuminanceTest, PutBrightnessStepTakesTheUnsignedConversion) {
@@ -67,11 +59,7 @@ TEST_F(LuminanceTest, PutPercentageIsPassedAsGiven) {
 }
 
 TEST_F(LuminanceTest, BadDataIsRefusedBeforeTheMonitorIsAsked) {
-  struct Case {
-    char const* resource;
-    char const* data;
-    char const* message;
-  } const cases[] = {
+  BadDataCase const cases[] = {
       {"Brightness", "true", "data must be number."},
       {"Brightness", R"("50")", "data must be number."},
       {"Brightness", "", "data must be number."},
@@ -84,13 +72,7 @@ TEST_F(LuminanceTest, BadDataIsRefusedBeforeTheMonitorIsAsked) {
       {"CalibrationState", "1", "data is not boolean."},
       {"CalibrationState", R"("true")", "data is not boolean."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    Answer a = put(c.resource, c.data);
-    EXPECT_EQ(a.status, 400) << c.resource << " " << c.data;
-    EXPECT_EQ(a.text, error("BadRequestError", c.message)) << c.resource << " " << c.data;
-    EXPECT_TRUE(setters().empty()) << c.resource << " " << c.data;
-  }
+  expectRefusedData(cases);
 }
 
 TEST_F(LuminanceTest, CandelaAnswersTheReadOutStatusWithoutFailing) {
@@ -120,35 +102,18 @@ TEST_F(LuminanceTest, CandelaAnswersTheReadOutStatusWithoutFailing) {
 }
 
 TEST_F(LuminanceTest, UnknownStatusCountsAsSuccessWithThePresetOutputs) {
-  struct Case {
-    char const* resource;
-    char const* query;
-    char const* function;
-    char const* value;
-  } const cases[] = {
+  PresetCase const cases[] = {
       {"Brightness", "", "MmCtrlGetBrightnessForStep", "0"},
       {"Brightness", R"({"range":1})", "MmCtrlGetRangeBrightnessForStep", R"({"max":0,"min":0})"},
       {"Contrast", R"({"percentage":1})", "MmCtrlGetContrastForPercentage", "0.0"},
       {"Candela", "", "MmCtrlGetCandela", R"({"candela":0.0,"status":"unsupported"})"},
       {"CalibrationState", "", "MmCtrlGetCalibrationState", "false"},
   };
-  for (auto const& c : cases) {
-    tws_inject(c.function, int32_t(0x80000006u), 1);
-    Answer a = get(c.resource, c.query);
-    EXPECT_EQ(a.status, 200) << c.function;
-    EXPECT_EQ(valueText(a), c.value) << c.function;
-  }
+  expectPresetValues(cases);
 }
 
 TEST_F(LuminanceTest, MonitorFailureAnswersMmErrorWithTheOperation) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* query;
-    char const* data;
-    char const* function;
-    char const* reason;
-  } const cases[] = {
+  FailureCase const cases[] = {
       {"Brightness", "GET", "", "", "MmCtrlGetBrightnessForStep", "Get brightness."},
       {"Brightness", "GET", R"({"range":1})", "", "MmCtrlGetRangeBrightnessForStep", "Get brightness range."},
       {"Brightness", "GET", R"({"percentage":1})", "", "MmCtrlGetBrightnessForPercentage", "Get brightness percentage."},
@@ -166,12 +131,7 @@ TEST_F(LuminanceTest, MonitorFailureAnswersMmErrorWithTheOperation) {
       {"CalibrationState", "GET", "", "", "MmCtrlGetCalibrationState", "Get calibration state."},
       {"CalibrationState", "PUT", "", "true", "MmCtrlSetCalibrationState", "Set calibration state."},
   };
-  for (auto const& c : cases) {
-    tws_inject(c.function, int32_t(0x80000000u), 1);
-    Answer a = shell.call(c.resource, c.method, kParams, c.query, c.data);
-    EXPECT_EQ(a.status, 500) << c.function;
-    EXPECT_EQ(a.text, mmError("Failed.", 0x80000000u, c.reason)) << c.function;
-  }
+  expectMmFailures(cases);
 }
 
 TEST_F(LuminanceTest, CalibrationStateWritesOneOrZero) {

@@ -313,14 +313,7 @@ TEST_F(LutTest, MonochromeSettings) {
 }
 
 TEST_F(LutTest, MonitorFailureAnswersMmErrorWithTheOperation) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* query;
-    char const* data;
-    char const* function;
-    char const* reason;
-  } const cases[] = {
+  FailureCase const cases[] = {
       {"LUT1D", "GET", "", "", "MmCtrlGetFrontLUT", "Get front LUT."},
       {"LUT1D", "GET", R"({"maxRawValue":1})", "", "MmCtrlGetFrontLUTMaxRawValue", "Get front lut max raw value."},
       {"LUT1D", "PUT", "", R"({"red":[1]})", "MmCtrlSetFrontLUT", "Set front LUT."},
@@ -342,12 +335,7 @@ TEST_F(LutTest, MonitorFailureAnswersMmErrorWithTheOperation) {
       {"MonochromeConversion", "GET", "", "", "MmCtrlGetMonochromeConversion", "Get MonochromeConversion."},
       {"MonochromeConversion", "PUT", "", "true", "MmCtrlSetMonochromeConversion", "Set MonochromeConversion."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    tws_inject(c.function, int32_t(0x80000000u), 1);
-    Answer a = shell.call(c.resource, c.method, kParams, c.query, c.data);
-    EXPECT_EQ(a.text, mmError("Failed.", 0x80000000u, c.reason)) << c.resource << " " << c.function;
-  }
+  expectMmFailures(cases);
 }
 
 }  // namespace

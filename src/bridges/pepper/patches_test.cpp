@@ -296,21 +296,12 @@ TEST_F(PatchesTest, SignalRangePutTakesTheLow32BitsOfANumber) {
 }
 
 TEST_F(PatchesTest, SignalRangeReadWithoutAnAnswerGivesItsStartingValue) {
-  struct Case {
-    char const* resource;
-    char const* function;
-    char const* value;
-  } const cases[] = {
-      {"RangeExtension", "MmCtrlGetRangeExtension", "0"},
-      {"RangeExtensionSetting", "MmCtrlGetRangeExtensionSetting", "0"},
-      {"Limited109Setting", "MmCtrlGetLimited109Setting", "4294967295"},
+  PresetCase const cases[] = {
+      {"RangeExtension", "", "MmCtrlGetRangeExtension", "0"},
+      {"RangeExtensionSetting", "", "MmCtrlGetRangeExtensionSetting", "0"},
+      {"Limited109Setting", "", "MmCtrlGetLimited109Setting", "4294967295"},
   };
-  for (auto const& c : cases) {
-    tws_inject(c.function, int32_t(0x80000006u), 1);
-    Answer a = get(c.resource);
-    EXPECT_EQ(a.status, 200) << c.resource;
-    EXPECT_EQ(valueText(a), c.value) << c.resource;
-  }
+  expectPresetValues(cases);
 }
 
 TEST_F(PatchesTest, SaveAndResetTakeTheAtIndexFormOnlyForTheirIndexedTypes) {
@@ -410,14 +401,7 @@ TEST_F(PatchesTest, PlainResetRestoresTheWholeMonitorOrTheAddressedMode) {
 }
 
 TEST_F(PatchesTest, MonitorFailureAnswersMmErrorWithTheOperation) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* query;
-    char const* data;
-    char const* function;
-    char const* reason;
-  } const cases[] = {
+  FailureCase const cases[] = {
       {"ColorPatch", "PUT", "", "{}", "MmCtrlShowColorPatch", "Show color patch."},
       {"ColorPatch", "DELETE", "", "", "MmCtrlHideColorPatch", "Hide color patch."},
       {"CenterCrossMarker", "PUT", "", "", "MmCtrlShowCenterCrossMarker", "Show center cross marker."},
@@ -437,14 +421,7 @@ TEST_F(PatchesTest, MonitorFailureAnswersMmErrorWithTheOperation) {
       {"Reset", "PUT", "", R"({"type":0})", "MmCtrlReset", "Reset."},
       {"Reset", "PUT", "", R"({"type":5,"index":0})", "MmCtrlResetAtIndex", "Reset at index."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    tws_inject(c.function, int32_t(0x80000000u), 1);
-    Answer a = shell.call(c.resource, c.method, kParams, c.query, c.data);
-    EXPECT_EQ(a.status, 500) << c.function;
-    EXPECT_EQ(a.text, mmError("Failed.", 0x80000000u, c.reason)) << c.function;
-    EXPECT_EQ(tws_call_count(c.function), 1u) << c.function;
-  }
+  expectMmFailures(cases);
 }
 
 TEST_F(PatchesTest, OtherMethodsAreRefusedAfterTheMonitorCheck) {

@@ -2,6 +2,7 @@
 // shell, answers as JSON values, and what the stand-in was asked.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,12 +75,95 @@ class LibmmcSwap {
   }
 };
 
+// A request whose one monitor call, `function`, fails with 0x80000000.
+struct FailureCase {
+  char const* resource;
+  char const* method;
+  char const* query;
+  char const* data;
+  char const* function;
+  char const* reason;  // the operation its MmError names
+};
+
+// A plain reading and the value it answers, as the serializer writes it.
+struct ReadingCase {
+  char const* resource;
+  char const* query;
+  char const* value;
+};
+
+// A call answering 0x80000006, a success that wrote nothing: the request
+// answers the value its outputs were preset to. A PUT when `data` is given.
+struct PresetCase {
+  char const* resource;
+  char const* query;
+  char const* function;
+  char const* value;  // as the serializer writes it
+  char const* data = "";
+};
+
+// A PUT whose data the resource refuses before asking the monitor.
+struct BadDataCase {
+  char const* resource;
+  std::string data;
+  char const* message;  // of the BadRequestError
+};
+
 class PictureTest : public ShellTest {
  protected:
   Answer get(char const* resource, char const* query = "") const { return shell.call(resource, "GET", kParams, query); }
   Answer put(char const* resource, char const* data) const { return shell.call(resource, "PUT", kParams, "", data); }
   static pocketjson::Value value(Answer const& a) { return parse(a.text)["value"]; }
   static std::string valueText(Answer const& a) { return value(a).serialize(0); }
+  // Each case on its own: the failure answers 500 with the MmError of its
+  // operation, and the failing call was made once, not retried.
+  template <size_t N>
+  void expectMmFailures(FailureCase const (&cases)[N]) const {
+    for (auto const& c : cases) {
+      SCOPED_TRACE(std::string(c.resource) + " " + c.method + " " + c.query + c.data + " " + c.function);
+      tws_clear_faults();
+      tws_inject(c.function, int32_t(0x80000000u), 1);
+      Answer a = shell.call(c.resource, c.method, kParams, c.query, c.data);
+      EXPECT_EQ(a.status, 500);
+      EXPECT_EQ(a.text, mmError("Failed.", 0x80000000u, c.reason));
+      EXPECT_EQ(tws_call_count(c.function), 1u);
+    }
+  }
+  template <size_t N>
+  void expectReadings(ReadingCase const (&cases)[N]) const {
+    for (auto const& c : cases) {
+      SCOPED_TRACE(std::string(c.resource) + " " + c.query);
+      Answer a = get(c.resource, c.query);
+      EXPECT_EQ(a.status, 200) << a.text;
+      EXPECT_EQ(valueText(a), c.value);
+    }
+  }
+  template <size_t N>
+  void expectPresetValues(PresetCase const (&cases)[N]) const {
+    for (auto const& c : cases) {
+      SCOPED_TRACE(std::string(c.resource) + " " + c.query + c.data + " " + c.function);
+      tws_clear_faults();
+      tws_inject(c.function, int32_t(0x80000006u), 1);
+      Answer a = shell.call(c.resource, *c.data ? "PUT" : "GET", kParams, c.query, c.data);
+      EXPECT_EQ(a.status, 200) << a.text;
+      EXPECT_EQ(valueText(a), c.value);
+    }
+  }
+  // What a refused PUT may have asked the monitor past its existence check:
+  // nothing, or readings that precede the checks of some data.
+  enum class Refused { beforeAnyCall, beforeAnySetter };
+  template <size_t N>
+  void expectRefusedData(BadDataCase const (&cases)[N], Refused refused = Refused::beforeAnyCall) const {
+    for (auto const& c : cases) {
+      SCOPED_TRACE(std::string(c.resource) + " " + c.data);
+      tws_clear_faults();
+      Answer a = put(c.resource, c.data.c_str());
+      EXPECT_EQ(a.status, 400);
+      EXPECT_EQ(a.text, error("BadRequestError", c.message));
+      std::vector<std::string> const asked = refused == Refused::beforeAnyCall ? sequence() : setters();
+      EXPECT_TRUE(asked.empty()) << testing::PrintToString(asked);
+    }
+  }
   // The stand-in's setters asked since the last tws_clear_faults.
   static std::vector<std::string> setters() {
     std::vector<std::string> out;

@@ -6,16 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <twtest/twtest.h>
-
-#include "bridge/library_loaders.h"
-#include "pepper_logger.h"
-#include "self_calibration.h"
 #include "picture_test.h"
+#include "request_log_test.h"
+#include "self_calibration.h"
 
 namespace {
 
@@ -419,11 +415,7 @@ TEST_F(SelfCalibrationTest, BadDataIsRefusedBeforeAnythingIsWritten) {
       if (key != member) out += std::string(out.size() > 1 ? "," : "") + "\"" + member + "\":1";
     return out + "}";
   };
-  struct Case {
-    char const* resource;
-    std::string data;
-    char const* message;
-  } const cases[] = {
+  BadDataCase const cases[] = {
       {"SelfCalibration", R"("1")", "data must be number."},
       {"SelfCalibration", "", "data must be number."},
       {"SelfCalibrationPairing", "{}", "data must be array."},
@@ -461,25 +453,12 @@ TEST_F(SelfCalibrationTest, BadDataIsRefusedBeforeAnythingIsWritten) {
       {"SelfCalibrationAmbientLightCancelSetting", "1", "data must be boolean."},
       {"SelfCalibrationAmbientLightCancelSetting", R"("true")", "data must be boolean."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    Answer a = put(c.resource, c.data.c_str());
-    EXPECT_EQ(a.status, 400) << c.resource << " " << c.data;
-    EXPECT_EQ(a.text, error("BadRequestError", c.message)) << c.resource << " " << c.data;
-    EXPECT_TRUE(setters().empty()) << c.resource << " " << c.data;
-  }
+  expectRefusedData(cases, Refused::beforeAnySetter);  // some read the monitor first
   for (char const* name : {kTarget, kResult, kResultSetting, kClock, kSchedule}) EXPECT_TRUE(record(name).empty());
 }
 
 TEST_F(SelfCalibrationTest, MonitorFailureAnswersMmErrorWithTheOperation) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* query;
-    char const* data;
-    char const* function;
-    char const* reason;
-  } const cases[] = {
+  FailureCase const cases[] = {
       {"SelfCalibration", "GET", "", "", "MmCtrlGetSelfCalibrationState", "Get SelfCalibration state."},
       {"SelfCalibration", "PUT", "", "1", "MmCtrlSetSelfCalibrationState", "Set SelfCalibration state."},
       {"SelfCalibrationPairing", "PUT", "", "[0,0,0,0]", "MmCtrlSetSelfTargetPairing", "Set self target pairing."},
@@ -511,31 +490,19 @@ TEST_F(SelfCalibrationTest, MonitorFailureAnswersMmErrorWithTheOperation) {
       {"SelfCalibrationAmbientLightCancelSetting", "PUT", "", "true", "MmCtrlSetAmbientLightCancelOnSelfCalibration",
        "Set SelfCalibration ambient light cancel setting."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    tws_inject(c.function, int32_t(0x80000000u), 1);
-    Answer a = shell.call(c.resource, c.method, kParams, c.query, c.data);
-    EXPECT_EQ(a.status, 500) << c.function;
-    EXPECT_EQ(a.text, mmError("Failed.", 0x80000000u, c.reason)) << c.function;
-  }
+  expectMmFailures(cases);
   // Self index of a monitor without modes.
   support("Mode", 0);
   set("selfIndex", {4, 1}, TWS_MODE_MONITOR);
   set("selfIndexCount", {3}, TWS_MODE_MONITOR);
-  tws_inject("MmCtrlGetSelfIndex", int32_t(0x80000000u), 1);
-  EXPECT_EQ(get("SelfCalibrationIndex").text, mmError("Failed.", 0x80000000u, "Get self index."));
-  tws_inject("MmCtrlSetSelfIndex", int32_t(0x80000000u), 1);
-  EXPECT_EQ(put("SelfCalibrationIndex", R"({"index":0,"claritone":4})").text,
-            mmError("Failed.", 0x80000000u, "Set self index."));
+  expectMmFailures({
+      {"SelfCalibrationIndex", "GET", "", "", "MmCtrlGetSelfIndex", "Get self index."},
+      {"SelfCalibrationIndex", "PUT", "", R"({"index":0,"claritone":4})", "MmCtrlSetSelfIndex", "Set self index."},
+  });
 }
 
 TEST_F(SelfCalibrationTest, UnknownStatusAnswersThePresetValues) {
-  struct Case {
-    char const* resource;
-    char const* query;
-    char const* function;
-    char const* value;
-  } const cases[] = {
+  PresetCase const cases[] = {
       {"SelfCalibration", "", "MmCtrlGetSelfCalibrationState", "0"},
       {"SelfCalibrationIndex", "", "MmCtrlGetSelfTargetIndex", "0"},
       {"SelfCalibrationAmbientLightCancelSetting", "", "MmCtrlGetAmbientLightCancelOnSelfCalibration", "false"},
@@ -546,10 +513,7 @@ TEST_F(SelfCalibrationTest, UnknownStatusAnswersThePresetValues) {
   ASSERT_EQ(put("SelfCalibration", "1").text, kNullAnswer);
   ASSERT_EQ(put("SelfCalibrationAmbientLightCancelSetting", "true").text, kNullAnswer);
   ASSERT_EQ(put("SelfCalibrationClockTime", "[2024,0,1]").text, kNullAnswer);
-  for (auto const& c : cases) {
-    tws_inject(c.function, int32_t(0x80000006u), 1);
-    EXPECT_EQ(valueText(get(c.resource, c.query)), json(c.value)) << c.resource;
-  }
+  expectPresetValues(cases);
 }
 
 // The four SelfCorrection* exports build the SelfCalibration* classes with
@@ -604,41 +568,10 @@ TEST_F(SelfCalibrationTest, AliasesAnswerExactlyLikeTheirTwins) {
   EXPECT_EQ(value(get("SelfCalibrationSchedule"))["minute"].toInt(0), 15);
 }
 
-namespace stdfs = std::filesystem;
+using SelfCalibrationRequestLog = RequestLogTest;
 
 // The request log line of an alias names its twin's path.
-TEST(SelfCalibrationRequestLog, AliasesLogTheirTwinsPath) {
-  std::string const bin = TW_TEST_LIB_DIR;
-  for (char const* file : {"libinkprint_x64.so", "libmtk_x64.so", "libAddon_x64.so"})
-    if (!stdfs::exists(bin + "/" + file)) GTEST_SKIP() << file << " is not built";
-  tws_load_default();
-  tws_clear_faults();
-
-  twtest::TempDir dir;
-  auto& addon = brioche::libAddonLoader::loader();
-  ASSERT_TRUE(addon.isLoaded());
-  auto setRegistry = reinterpret_cast<void (*)(char const*)>(addon.symbol("Plg_SetRegistryPath"));
-  auto exportsPath = reinterpret_cast<char const* (*)()>(addon.symbol("Plg_GetRegistryExportsPath"));
-  ASSERT_TRUE(setRegistry && exportsPath);
-  setRegistry((dir / "reg").c_str());
-  std::string const exports = exportsPath();
-  stdfs::create_directories(exports);
-  for (char const* file : {"libinkprint_x64.so", "libmtk_x64.so"})
-    stdfs::copy_file(bin + "/" + file, exports + "/" + file);
-
-  void* inkprint = dlopen((exports + "/libinkprint_x64.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(inkprint, nullptr) << dlerror();
-  auto getLogger = reinterpret_cast<void* (*)()>(dlsym(inkprint, "inkprint_get_logger"));
-  auto setOutput =
-      reinterpret_cast<void (*)(void*, char const*, char const*)>(dlsym(inkprint, "inkprint_set_output_dir"));
-  auto setLevel = reinterpret_cast<void (*)(void*, int32_t)>(dlsym(inkprint, "inkprint_set_output_level"));
-  auto sync = reinterpret_cast<void (*)(void*)>(dlsym(inkprint, "inkprint_sync"));
-  ASSERT_TRUE(getLogger && setOutput && setLevel && sync);
-  void* logger = getLogger();
-  stdfs::create_directories(dir / "logs");
-  setOutput(logger, (dir / "logs").c_str(), "requests");
-  setLevel(logger, brioche::kLogDebug);
-
+TEST_F(SelfCalibrationRequestLog, AliasesLogTheirTwinsPath) {
   struct Pair {
     char const* alias;
     char const* twin;
@@ -650,8 +583,7 @@ TEST(SelfCalibrationRequestLog, AliasesLogTheirTwinsPath) {
       {"SelfCorrectionSchedule", "SelfCalibrationSchedule", "SelfCalibration/Schedule"},
   };
   {
-    stdfs::copy_file(bin + "/libpepper_x64.so", dir / "libpepper_x64.so");
-    ShellLibrary shell(dir / "libpepper_x64.so");
+    ShellLibrary shell(freshPepper());
     ASSERT_TRUE(shell.ready()) << dlerror();
     for (auto const& p : pairs)
       for (char const* resource : {p.twin, p.alias}) {
@@ -659,12 +591,7 @@ TEST(SelfCalibrationRequestLog, AliasesLogTheirTwinsPath) {
         shell.call(resource, "PUT", kParams, "", "\"bad\"");
       }
   }
-  sync(logger);
-
-  std::vector<std::string> lines;
-  for (auto const& entry : stdfs::directory_iterator(dir / "logs"))
-    for (std::string const& line : twtest::lines(twtest::read_file(entry.path())))
-      if (line.find("statusCode:") != std::string::npos) lines.push_back(line.substr(line.find("statusCode:")));
+  std::vector<std::string> const lines = logLines();
   ASSERT_EQ(lines.size(), 16u);
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(pairs[i].alias);
@@ -674,10 +601,6 @@ TEST(SelfCalibrationRequestLog, AliasesLogTheirTwinsPath) {
     EXPECT_NE(lines[4 * i].find("method:GET\t" + uri), std::string::npos) << lines[4 * i];
     EXPECT_NE(lines[4 * i + 1].find("method:PUT\t" + uri), std::string::npos) << lines[4 * i + 1];
   }
-
-  setOutput(logger, "", "");
-  setRegistry("");
-  dlclose(inkprint);
 }
 
 }  // namespace

@@ -97,11 +97,7 @@ TEST_F(SixColoursTest, WholePicturePutConvertsToInt32) {
 }
 
 TEST_F(SixColoursTest, BadDataIsRefusedBeforeTheMonitorIsAsked) {
-  struct Case {
-    char const* resource;
-    char const* data;
-    char const* message;
-  } const cases[] = {
+  BadDataCase const cases[] = {
       {"Hue", R"("5")", "data must be number."},
       {"Hue", "true", "data must be number."},
       {"Saturation", "null", "data must be number."},
@@ -109,12 +105,7 @@ TEST_F(SixColoursTest, BadDataIsRefusedBeforeTheMonitorIsAsked) {
       {"SixColorsSaturation", "3", "data must be object."},
       {"SixColorsLightness", R"("{}")", "data must be object."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    Answer a = put(c.resource, c.data);
-    EXPECT_EQ(a.text, error("BadRequestError", c.message)) << c.resource << " " << c.data;
-    EXPECT_TRUE(sequence().empty()) << c.resource << " " << c.data;
-  }
+  expectRefusedData(cases);
 }
 
 TEST_F(SixColoursTest, SixColourPutSetsOnlyNumericColourMembersInRecordOrder) {
@@ -160,14 +151,7 @@ TEST_F(SixColoursTest, LightnessPutWhoseReadFailsWritesNothing) {
 }
 
 TEST_F(SixColoursTest, MonitorFailureAnswersMmErrorWithTheOperation) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* query;
-    char const* data;
-    char const* function;
-    char const* reason;
-  } const cases[] = {
+  FailureCase const cases[] = {
       {"Hue", "GET", "", "", "MmCtrlGet6ColorsHue", "Get hue."},
       {"Hue", "GET", R"({"range":1})", "", "MmCtrlGetRange6ColorsHue", "Get hue range."},
       {"Hue", "PUT", "", "1", "MmCtrlSet6ColorsHue", "Set hue."},
@@ -187,13 +171,7 @@ TEST_F(SixColoursTest, MonitorFailureAnswersMmErrorWithTheOperation) {
        "Get 6 colors lightness range."},
       {"SixColorsLightness", "PUT", "", R"({"red":1})", "MmCtrlSet6ColorsAllLightness", "Set 6 colors lightness."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    tws_inject(c.function, int32_t(0x80000000u), 1);
-    Answer a = shell.call(c.resource, c.method, kParams, c.query, c.data);
-    EXPECT_EQ(a.status, 500) << c.function;
-    EXPECT_EQ(a.text, mmError("Failed.", 0x80000000u, c.reason)) << c.function;
-  }
+  expectMmFailures(cases);
 }
 
 }  // namespace

@@ -198,14 +198,7 @@ TEST_F(WhitePointTest, SystemChromaticityIsWrittenWholeOrNotAtAll) {
 }
 
 TEST_F(WhitePointTest, MonitorFailureAnswersMmErrorWithTheOperation) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* query;
-    char const* data;
-    char const* function;
-    char const* reason;
-  } const cases[] = {
+  FailureCase const cases[] = {
       {"ColorTemperature", "GET", "", "", "MmCtrlGetColorTemperatureIndex", "Get color temperature."},
       {"ColorTemperature", "PUT", "", "6500", "MmCtrlSetColorTemperatureIndex", "Set color temperature."},
       {"Gain", "GET", R"({"range":1})", "", "MmCtrlGetRangeGain", "Get gain range."},
@@ -219,14 +212,9 @@ TEST_F(WhitePointTest, MonitorFailureAnswersMmErrorWithTheOperation) {
       {"SystemChromaticity", "PUT", "", R"({"red":{},"green":{},"blue":{},"white":{}})",
        "MmCtrlSetSystemChromaticity", "Set system chromaticity."},
   };
-  for (auto const& c : cases) {
-    tws_inject(c.function, int32_t(0x80000000u), 1);
-    Answer a = shell.call(c.resource, c.method, kParams, c.query, c.data);
-    EXPECT_EQ(a.text, mmError("Failed.", 0x80000000u, c.reason)) << c.function;
-  }
+  expectMmFailures(cases);
   plainInterfaceOnly();
-  tws_inject("MmCtrlGetColorTemperature", int32_t(0x80000000u), 1);
-  EXPECT_EQ(get("ColorTemperature").text, mmError("Failed.", 0x80000000u, "Get color temperature."));
+  expectMmFailures({{"ColorTemperature", "GET", "", "", "MmCtrlGetColorTemperature", "Get color temperature."}});
 }
 
 }  // namespace

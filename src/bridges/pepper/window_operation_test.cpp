@@ -48,11 +48,7 @@ class WindowOperationTest : public PictureTest {
 };
 
 TEST_F(WindowOperationTest, GetVariantsFollowTheQueryKeys) {
-  struct Case {
-    char const* resource;
-    char const* query;
-    char const* value;
-  } const cases[] = {
+  ReadingCase const cases[] = {
       {"QuorvPbyPLayout", "", "2"},
       {"QuorvPbyPLayout", R"({"supports":false})", "true"},
       {"QuorvPbyPLayout", R"(["supports"])", "2"},
@@ -75,11 +71,7 @@ TEST_F(WindowOperationTest, GetVariantsFollowTheQueryKeys) {
       {"VirtualKey", R"({"supports":1,"available":1})", "true"},
       {"VirtualKey", R"({"available":0})", "[16,32,48]"},
   };
-  for (auto const& c : cases) {
-    Answer a = call(c.resource, "GET", c.query);
-    EXPECT_EQ(a.status, 200) << c.resource << " " << c.query << " " << a.text;
-    EXPECT_EQ(valueText(a), json(c.value)) << c.resource << " " << c.query;
-  }
+  expectReadings(cases);
 }
 
 TEST_F(WindowOperationTest, KeyLockSupportQueriesAskOnlyTheirFunctions) {
@@ -211,14 +203,7 @@ TEST_F(WindowOperationTest, BadRequestsAreRefusedBeforeTheMonitorIsAsked) {
 }
 
 TEST_F(WindowOperationTest, FailedCallsAnswerMmErrorWithTheOperation) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* query;
-    char const* data;
-    char const* function;
-    char const* reason;
-  } const cases[] = {
+  FailureCase const cases[] = {
       {"QuorvPbyPLayout", "GET", "", "", "MmCtrlGetQuorvPbyPLayout", "Get Quorv PbyP layout."},
       {"QuorvPbyPLayout", "PUT", "", "1", "MmCtrlSetQuorvPbyPLayout", "Set Quorv PbyP layout."},
       {"QuorvActiveWindow", "GET", "", "", "MmCtrlGetQuorvActiveWindow", "Get Quorv active window."},
@@ -243,14 +228,7 @@ TEST_F(WindowOperationTest, FailedCallsAnswerMmErrorWithTheOperation) {
       {"OSDIndicator", "PUT", "", R"({"action":"hide","keyLockState":1})", "MmCtrlHideIndicatorOSD",
        "Hide OSD indicator."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    tws_inject(c.function, int32_t(kFailed), 1);
-    Answer a = call(c.resource, c.method, c.query, c.data);
-    EXPECT_EQ(a.status, 500) << c.resource << " " << c.method << " " << c.query << c.data;
-    EXPECT_EQ(a.text, mmError("Failed.", kFailed, c.reason)) << c.resource << " " << c.method << " " << c.data;
-    EXPECT_EQ(tws_call_count(c.function), 1u) << c.function;
-  }
+  expectMmFailures(cases);
   // Nothing that failed reached the monitor.
   EXPECT_EQ(setting("quorvPbyPLayout"), std::vector<double>{2});
   EXPECT_EQ(setting("keyLockTimeout"), std::vector<double>{0});
@@ -259,27 +237,15 @@ TEST_F(WindowOperationTest, FailedCallsAnswerMmErrorWithTheOperation) {
 
 // 0x80000006 passes as a success that wrote nothing: readings answer 0.
 TEST_F(WindowOperationTest, UnknownStatusAnswersThePresetValues) {
-  struct Case {
-    char const* resource;
-    char const* query;
-    char const* data;
-    char const* function;
-    char const* value;
-  } const cases[] = {
-      {"QuorvPbyPLayout", "", "", "MmCtrlGetQuorvPbyPLayout", "0"},
-      {"QuorvEnableWholeWindowColorSetting", "", "", "MmCtrlGetEnableWholeWindowColorSetting", "false"},
-      {"WallLightBrightness", R"({"range":1})", "", "MmCtrlGetRangeWallLightBrightness", R"({"max":0,"min":0})"},
-      {"KeyLock", "", "", "MmCtrlGetKeyLockState", "0"},
-      {"OSDIndicator", "", R"({"action":"show"})", "MmCtrlShowIndicatorOSD", "0"},
+  PresetCase const cases[] = {
+      {"QuorvPbyPLayout", "", "MmCtrlGetQuorvPbyPLayout", "0"},
+      {"QuorvEnableWholeWindowColorSetting", "", "MmCtrlGetEnableWholeWindowColorSetting", "false"},
+      {"WallLightBrightness", R"({"range":1})", "MmCtrlGetRangeWallLightBrightness", R"({"max":0,"min":0})"},
+      {"KeyLock", "", "MmCtrlGetKeyLockState", "0"},
+      {"OSDIndicator", "", "MmCtrlShowIndicatorOSD", "0", R"({"action":"show"})"},
   };
   set("keyLockState", {5});
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    tws_inject(c.function, int32_t(0x80000006u), 1);
-    Answer a = call(c.resource, *c.data ? "PUT" : "GET", c.query, c.data);
-    EXPECT_EQ(a.status, 200) << c.resource << " " << a.text;
-    EXPECT_EQ(valueText(a), json(c.value)) << c.resource;
-  }
+  expectPresetValues(cases);
 }
 
 TEST_F(WindowOperationTest, VirtualKeysEndAtTheFirstFailingIndex) {
