@@ -1,27 +1,37 @@
 // One sensor correlation of one monitor: owns the correlation library's
 // correlator, receives its callbacks during a run, reports progress to the
-// page and lets the job's hook library watch, stop or suspend the run.
+// page and lets the job's hook library watch, stop or suspend the run. The
+// callbacks come on the PUT's thread; cancel() may come from any thread.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "bridge/dynamic_library.h"
+#include "libautocal.h"
 
 namespace brioche::correlation {
 
 enum CorrelationType : int32_t { kOrdinaryCorrelation = 0, kMatrixCorrelation = 1 };
 
-class SensorCorrelator {
+// The text of a measurement-value kind and whether its value is R, G, B.
+std::string TypeString(AUTOCALSensorValueType kind);
+bool UseRGB(AUTOCALSensorValueType kind);
+// The log line of a measurement value: the patch's R, G, B, then the kind
+// and the value's R, G, B or X, Y, Z.
+std::string MeasurementValueLine(AUTOCALSensorValueType kind, AUTOCALColour const& first,
+                                 AUTOCALColour const& second);
+
+class SensorCorrelator : public mirelo::autocal::SensorCorrelatorBase,
+                         public mirelo::autocal::SensorCorrelatorDelegate {
  public:
   // Creates the correlator for type 0 or 1; any other type creates none.
   SensorCorrelator(std::string serial, std::string product, void* targetSensor, void* referenceSensor,
                    CorrelationType type);
-  SensorCorrelator(SensorCorrelator const&) = delete;
-  SensorCorrelator& operator=(SensorCorrelator const&) = delete;
-  virtual ~SensorCorrelator();
+  ~SensorCorrelator() override;
 
-  void* handle() const { return handle_; }
+  AUTOCALHandle handle() const { return correlator_; }
   CorrelationType type() const { return type_; }
   std::string const& serial() const { return serial_; }
   std::string const& product() const { return product_; }
@@ -33,11 +43,31 @@ class SensorCorrelator {
   void setUserData(void* data) { userData_ = data; }
   void* userData() const { return userData_; }
 
-  // Asks the correlation library to stop the run; its status is returned.
+  // Asks the correlation library to stop the run (AUTOCALCancelCorrelation
+  // with 0). A cancel before the run has started keeps it from starting;
+  // 0x80000015 once the run has returned, when there is nothing to cancel.
   int32_t cancel();
+  // The PUT brackets its run with these: beginRun() answers false when a
+  // cancel came first, and the run must not start.
+  bool beginRun();
+  void endRun();
+
+  // The status at which the run may be suspended: 63, or 15 for a matrix.
+  uint32_t checkPoint() const;
+  bool hasSensorInterference() const;
+
+  void onProgress(uint32_t status, int32_t progress, int32_t total) override;
+  void onMeasurementValue(AUTOCALSensorValueType kind, AUTOCALColour const& first,
+                          AUTOCALColour const& second) override;
 
  private:
-  void* handle_ = nullptr;
+  void* hook(char const* name) const;
+
+  enum class Phase { Registered, Running, Returned };
+  std::mutex mutex_;
+  Phase phase_ = Phase::Registered;
+  bool cancelled_ = false;
+
   CorrelationType type_;
   std::string serial_;
   std::string product_;
