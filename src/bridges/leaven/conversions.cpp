@@ -1,6 +1,8 @@
 #include "conversions.h"
 
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,13 +20,18 @@ std::string lower(std::string text) {
 // A keyword value is a text; a number never matches.
 bool is(pocketjson::Value const& value, char const* keyword) { return lower(value.toString()) == lower(keyword); }
 
-// Only the JSON boolean true sets a flag; the reader would also take numbers and texts.
-bool flag(pocketjson::Value const& value) { return value.isBool() && value.toBool(); }
-
 }  // namespace
 
 colour ToColour(pocketjson::Value const& value) {
   colour c{};
+  // An ink colour carries only its four inks.
+  if (value["C"].isNumber() && value["M"].isNumber() && value["Y"].isNumber() && value["K"].isNumber()) {
+    c.cyan = value["C"].toDouble();
+    c.magenta = value["M"].toDouble();
+    c.yellow = value["Y"].toDouble();
+    c.black = value["K"].toDouble();
+    return c;
+  }
   struct Field {
     char const* key;
     double colour::*field;
@@ -36,7 +43,12 @@ colour ToColour(pocketjson::Value const& value) {
   };
   for (Field const& f : kFields)
     if (value[f.key].isNumber()) c.*f.field = value[f.key].toDouble();
-  if (value["T"].isNumber()) c.T = value["T"].toUInt();
+  // A large integer temperature keeps its low 32 bits; a non-positive one is 0.
+  pocketjson::Value const& t = value["T"];
+  if (t.isInt())
+    c.T = t.toInt64() > 0 ? static_cast<uint32_t>(static_cast<uint64_t>(t.toInt64())) : 0;
+  else if (t.isDouble())
+    c.T = t.toUInt();
   return c;
 }
 
@@ -120,7 +132,7 @@ void ApplyGamma(MCHCalibratorBase* calibrator, pocketjson::Value const& gamma) {
 void ApplyGamut(MCHCalibrator* calibrator, pocketjson::Value const& gamut, pocketjson::Value const& clipping) {
   if (!gamut.isObject()) return;
   MCGamut target{ToColour(gamut["red"]), ToColour(gamut["green"]), ToColour(gamut["blue"])};
-  calibrator->setTargetGamut(target, flag(clipping));
+  calibrator->setTargetGamut(target, clipping.toBool(false));
 }
 
 void ApplyHLGSystemGamma(MCCalibratorHandle handle, pocketjson::Value const& hlg) {
@@ -130,7 +142,7 @@ void ApplyHLGSystemGamma(MCCalibratorHandle handle, pocketjson::Value const& hlg
     MCSetTargetHLGSystemGamma(handle, &value);
   }
   if (hlg.hasKey("clipping")) {
-    int32_t clipping = flag(hlg["clipping"]) ? 1 : 0;
+    int32_t clipping = hlg["clipping"].toBool(false) ? 1 : 0;
     MCSetTargetHLGSystemGammaClipping(handle, &clipping);
   }
 }
@@ -176,8 +188,19 @@ void ApplyGrayBalanceTones(MCCalibratorHandle handle, pocketjson::Value const& t
   if (!tones.isArray()) return;
   double const scale = lut10bit ? 1023.0 : 255.0;
   std::vector<uint32_t> levels;
-  for (pocketjson::Value const& tone : tones.array())
-    levels.push_back(static_cast<uint32_t>(tone.toDouble() * scale + 0.5));
+  for (pocketjson::Value const& tone : tones.array()) {
+    // The integer part as a 32-bit integer; out-of-range page values are
+    // pinned rather than left to an undefined conversion.
+    double const level = std::trunc(tone.toDouble() * scale + 0.5);
+    int32_t whole = 0;
+    if (level <= INT32_MIN)
+      whole = INT32_MIN;
+    else if (level >= INT32_MAX)
+      whole = INT32_MAX;
+    else if (!std::isnan(level))
+      whole = static_cast<int32_t>(level);
+    levels.push_back(static_cast<uint32_t>(whole));
+  }
   MCSetGrayBalanceTones(handle, levels.data(), static_cast<uint32_t>(levels.size()));
 }
 

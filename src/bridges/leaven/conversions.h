@@ -1,6 +1,6 @@
 // The page's calibration target JSON to libpanelcal2's records and calls,
 // and libpanelcal2's results back to JSON. Keywords compare without regard to
-// case; a flag counts only when it is the JSON boolean true. Each Apply*
+// case; the clipping switches read as JSON truth values (toBool). Each Apply*
 // makes no call when its JSON does not have the expected form.
 #pragma once
 
@@ -10,8 +10,9 @@
 
 namespace brioche::bridge {
 
-// The page's colour object: every numeric member of x, y, X, Y, Z, R, G, B,
-// L, a, b, C, h and T; the rest stays zero.
+// The page's colour object: only the inks when C, M, Y and K are all
+// numbers; else every numeric member of x, y, X, Y, Z, R, G, B, L, a, b,
+// C (chroma), h and T. The rest stays zero.
 colour ToColour(pocketjson::Value const& value);
 
 void ApplyBrightness(MCCalibratorHandle handle, pocketjson::Value const& brightness, bool standardMode);

@@ -97,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"policy not a text", Rule::Policy, R"({"policy":1})", {}},
         Case{"HLG gamma and clipping", Rule::HLG, R"({"value":12,"clipping":true})",
              {{"MCSetTargetHLGSystemGamma", {12}}, {"MCSetTargetHLGSystemGammaClipping", {1}}}},
-        Case{"HLG clipping counts only a true boolean", Rule::HLG, R"({"clipping":1})",
+        Case{"HLG clipping reads as a truth value", Rule::HLG, R"({"clipping":1})",
+             {{"MCSetTargetHLGSystemGammaClipping", {1}}}},
+        Case{"HLG clipping false as a text", Rule::HLG, R"({"clipping":"yes"})",
              {{"MCSetTargetHLGSystemGammaClipping", {0}}}},
         Case{"advanced settings in their fixed order", Rule::Advanced,
              R"({"lightness6Color":{"yellow":1},"hue6Color":{"red":3,"cyan":-2},"blackLevel":{"red":1,"green":2,"blue":3},"saturation":-4,"hue":5})",
@@ -109,11 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"grey tones at 8 bits", Rule::Tones8, R"([0.5,1.2])", {{"MCSetGrayBalanceTones", {2, 128, 306}}}},
         Case{"grey tones at 10 bits", Rule::Tones10, R"([0.5,1.2])", {{"MCSetGrayBalanceTones", {2, 512, 1228}}}},
         Case{"grey tones empty", Rule::Tones8, R"([])", {{"MCSetGrayBalanceTones", {0}}}},
+        Case{"grey tones below zero keep their integer part", Rule::Tones8, R"([-1, 1e300])",
+             {{"MCSetGrayBalanceTones", {2, double(uint32_t(-254)), double(uint32_t(INT32_MAX))}}}},
         Case{"gamut with a missing primary and clipping", Rule::Gamut,
              R"({"gamut":{"red":{"x":0.64,"y":0.33},"green":{"x":0.3,"y":0.6}},"clipping":true})",
              {{"MCSetTargetGamut", {0.64, 0.33, 0.3, 0.6, 0, 0, 1}}}},
-        Case{"gamut clipping counts only a true boolean", Rule::Gamut, R"({"gamut":{},"clipping":"true"})",
-             {{"MCSetTargetGamut", {0, 0, 0, 0, 0, 0, 0}}}}),
+        Case{"gamut clipping reads the text true as a truth value", Rule::Gamut,
+             R"({"gamut":{},"clipping":"true"})", {{"MCSetTargetGamut", {0, 0, 0, 0, 0, 0, 1}}}},
+        Case{"gamut clipping inside the gamut does not count", Rule::Gamut,
+             R"({"gamut":{"clipping":true},"clipping":0})", {{"MCSetTargetGamut", {0, 0, 0, 0, 0, 0, 0}}}}),
     [](auto const& info) { return std::to_string(info.index); });
 
 // The XYZ black target reaches libpanelcal2 as Yxy, the luminance unchanged.
@@ -126,6 +132,34 @@ TEST(ConversionBlackLevel, XYZTargetIsConvertedToChromaticity) {
   EXPECT_DOUBLE_EQ(a[1], 0.2);
   EXPECT_NEAR(a[2], 0.19 / 0.61, 1e-9);  // x
   EXPECT_NEAR(a[3], 0.2 / 0.61, 1e-9);   // y
+}
+
+// The page's colour objects: inks only when all four are numbers, else the
+// named members (C then being the chroma); T as an unsigned 32-bit number.
+TEST(ConversionColour, PageColourToRecord) {
+  struct Row {
+    char const* json;
+    double cyan, magenta, yellow, black, chroma, Y;
+    uint32_t T;
+  } const rows[] = {
+      {R"({"C":0.1,"M":0.2,"Y":0.3,"K":0.4,"x":0.5,"T":6500})", 0.1, 0.2, 0.3, 0.4, 0, 0, 0},
+      {R"({"C":0.1,"M":0.2,"Y":0.3,"K":"0.4"})", 0, 0, 0, 0, 0.1, 0.3, 0},
+      {R"({"T":4294967301})", 0, 0, 0, 0, 0, 0, 5},
+      {R"({"T":-3})", 0, 0, 0, 0, 0, 0, 0},
+      {R"({"T":6500.4})", 0, 0, 0, 0, 0, 0, 6500},
+      {R"({"T":"6500"})", 0, 0, 0, 0, 0, 0, 0},
+  };
+  for (Row const& r : rows) {
+    colour const c = brioche::bridge::ToColour(parse(r.json));
+    EXPECT_EQ(c.cyan, r.cyan) << r.json;
+    EXPECT_EQ(c.magenta, r.magenta) << r.json;
+    EXPECT_EQ(c.yellow, r.yellow) << r.json;
+    EXPECT_EQ(c.black, r.black) << r.json;
+    EXPECT_EQ(c.C, r.chroma) << r.json;
+    EXPECT_EQ(c.Y, r.Y) << r.json;
+    EXPECT_EQ(c.x, 0) << r.json;
+    EXPECT_EQ(c.T, r.T) << r.json;
+  }
 }
 
 TEST(ConversionResults, LutAndMatrixToJson) {
