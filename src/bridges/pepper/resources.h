@@ -3,14 +3,18 @@
 // pending_resources.def.
 #pragma once
 
+#include "backlight.h"
 #include "bridge/bridge_log.h"
+#include "device_information.h"
 #include "colour_modes.h"
 #include "gamma_gamut.h"
+#include "input_signal.h"
 #include "luminance.h"
 #include "luts.h"
 #include "monitor_bridge_template.h"
 #include "monitors.h"
 #include "patches.h"
+#include "power.h"
 #include "self_calibration.h"
 #include "six_colours.h"
 #include "white_point.h"

@@ -1,0 +1,17 @@
+/* libmmc stand-in, inputs, signal selection and signal information. Same conventions as libmmc.h. */
+#ifndef TW_OUTSIDE_LIBMMC_INPUT_H
+#define TW_OUTSIDE_LIBMMC_INPUT_H
+
+#include <stdint.h>
+
+#include "libmmc.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
