@@ -15,10 +15,10 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
-# intercept_tls_get_addr=0: g++ 12's leak scan guesses the size of a loaded
-# library's thread-local block from the 16 bytes before it when the block sits
-# 16 bytes past a page, and then reads garbage and crashes at exit (seen with
-# our own and libgnutls's blocks). Without the guess it can only report more.
+# intercept_tls_get_addr=0 keeps g++ 12's leak scan from crashing at exit on
+# a guessed thread-local block size (see src/testing/sanitizer_options.cpp,
+# which gives every test binary the same default); here it also reaches the
+# programs the tests start.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TINTWISE_TIME_SCALE=${TINTWISE_TIME_SCALE:-0}

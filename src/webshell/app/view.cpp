@@ -148,6 +148,11 @@ void WebShellBridgeView::forceUpdateLayout() {
     if (raised) setMaximumSize(maximum.width(), maximum.height() + 1);
     resize(size.width(), size.height() + 1);
     QTimer::singleShot(0, this, [this, size, maximum, raised]() {
+        // A window-manager notification sent before the nudge can put the
+        // cached size back meanwhile; resize(size) would then send nothing and
+        // the nudge, still on its way, would stay as the window's size. Going
+        // through the nudged size again makes the restoring request the last.
+        if (this->size() == size) resize(size.width(), size.height() + 1);
         resize(size);
         if (raised) setMaximumSize(maximum);
         updateGeometry();

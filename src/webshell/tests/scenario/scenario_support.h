@@ -14,7 +14,12 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <ostream>
 #include <string>
+
+// Failed comparisons of JSON show the JSON text, not the object's bytes.
+inline void PrintTo(QJsonObject const& o, std::ostream* os) { *os << QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+inline void PrintTo(QJsonArray const& a, std::ostream* os) { *os << QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString(); }
 
 struct Scenario {
     Scenario();

@@ -20,37 +20,44 @@ async function main(bridge) {
   function put(name, data) { return cross(bridge, "Window", {settings: {method: "PUT"}, params: {name: name}, data: data}); }
   function get(name) { return cross(bridge, "Window", {params: name === undefined ? {} : {name: name}}); }
   function del(name, data) { return cross(bridge, "Window", {settings: {method: "DELETE"}, params: {name: name}, data: data}); }
-  // Reads the window again until the window manager has applied the size
-  // asked for (a loaded machine takes longer); the last answer otherwise.
-  async function sized(name, width, height) {
-    var r;
-    for (var i = 0; i < 60; ++i) {
-      r = await get(name);
-      var size = r && r.data && r.data.value && r.data.value.size;
-      if (size && size.width === width && (height === undefined || size.height === height)) return r;
-      await sleep(50);
+  // The window manager answers late on a loaded machine (and timers of this
+  // hidden page fire at most once a second), so every wait for something it
+  // sends is a poll with a generous deadline; an idle machine passes the
+  // first check.
+  var kPatience = 60000;
+  // Reads the window again until `ok` holds for its description; the last answer otherwise.
+  async function settled(name, ok) {
+    for (var end = Date.now() + kPatience; ; await sleep(50)) {
+      var r = await get(name);
+      var v = r && r.data && r.data.value;
+      if ((v && ok(v)) || Date.now() > end) return r;
     }
-    return r;
   }
-  async function until(type, ms) {
-    for (var i = 0; i < ms / 20; ++i) {
-      var e = events.filter(function (x) { return x.type === type; });
-      if (e.length) return e;
-      await sleep(20);
-    }
-    return [];
+  function sized(width, height) {
+    return function (v) {
+      return !!v.size && v.size.width === width && (height === undefined || v.size.height === height);
+    };
+  }
+  function named(type) { return events.filter(function (x) { return x.type === type; }); }
+  // Waits until `count` events of the type came; those that came.
+  async function until(type, count) {
+    for (var end = Date.now() + kPatience; named(type).length < count && Date.now() <= end;) await sleep(20);
+    return named(type);
   }
 
   var created = await put("w1", {url: "/page.html?x=1#part", title: "One", size: {width: 700, height: 500},
                                  position: {x: 40, y: 50}, minimizeButton: false, acceptDrop: true});
-  await sleep(1500);
-  var first = await sized("w1", 700, 500);
+  await sleep(1500);  // the window manager's first answers, so what is read back has settled
+  var first = await settled("w1", function (v) {
+    return sized(700, 500)(v) && !!v.position && v.position.x === 40 && v.position.y === 50 && v.isActive === true &&
+           /[/]html[/]page[.]html[?]x=1#part$/.test(v.url);
+  });
   await put("w1", {fixedSize: {width: 520, height: 410}, title: 5});
   await sleep(300);
-  var fixed = await sized("w1", 520, 410);
+  var fixed = await settled("w1", sized(520, 410));
   await put("w1", {fixedSize: false, size: {width: 600}});
   await sleep(300);
-  var released = await sized("w1", 600);
+  var released = await settled("w1", sized(600));
   var malformed = [await put("w1", "not an object"), await put("w1", {size: "big", position: [1, 2], fixedSize: "x",
                                                                       windowType: {}, modal: {}, frameless: []})];
   // Browser windows and 2-D drawing windows share one name space.
@@ -81,12 +88,12 @@ async function main(bridge) {
 
   var pdf = await cross(bridge, "WindowPDF", {settings: {method: "POST"}, params: {name: "w1"},
                                              data: {filePath: PDF_PATH, margin: {left: 10, top: 100000}}});
-  var pdfEvents = await until("finishPrintPDF", 20000);
+  await until("finishPrintPDF", 1);
   var noPath = await cross(bridge, "WindowPDF", {settings: {method: "POST"}, params: {name: "w1"}, data: {}});
-  for (var i = 0; i < 500 && events.filter(function (x) { return x.type === "finishPrintPDF"; }).length < 2; ++i) await sleep(20);
+  await until("finishPrintPDF", 2);
   var closed = await del("w1");
   var twoDClosed = await cross(bridge, "Graphics2DWindow", {settings: {method: "DELETE"}, params: {name: "g2d"}});
-  await sleep(200);
+  await until("windowClosed", 3);  // the child, w1 and g2d
   report("done", {created: created, first: first, fixed: fixed, released: released, malformed: malformed,
                   errors: errors, posted: posted, child: child, list: list, blocked: blocked, childClosed: childClosed,
                   pdf: pdf, noPath: noPath, closed: closed, twoD: twoD, twoDClosed: twoDClosed, after: await get("w1"), events: events});
@@ -115,7 +122,7 @@ protected:
                             "<div style='width:300px;height:300px;background:#000'></div>"
                             "<h1 style='font-size:80px'>PRINTED</h1></body></html>");
         scenario->onReport = [](QString const&, QJsonValue const&) { Scenario::quit(); };
-        scenario->run(QString(), 90000);
+        scenario->run(QString(), 240000);  // within the ctest limit; the polls above wait up to a minute each
         done = scenario->reports.value(QLatin1String("done")).toObject();
     }
     static void TearDownTestSuite() {
