@@ -4,12 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
-#include <optional>
-
 #include "picture_test.h"
-#include "twtest/twtest.h"
 
 namespace {
 
@@ -30,10 +25,6 @@ class BacklightTest : public PictureTest {
     set("instantBacklightBooster", {1, 600, 0.5, 6500, 2, 7, 4});
     set("instantBacklightBoosterUsageTime", {12, 34, 56});
     tws_clear_faults();
-  }
-
-  Answer call(char const* resource, char const* method, char const* query = "", char const* data = "") const {
-    return shell.call(resource, method, kParams, query, data);
   }
 };
 
@@ -296,11 +287,7 @@ TEST_F(BacklightTest, UnknownStatusAnswersThePresetValues) {
 }
 
 TEST_F(BacklightTest, MethodsNotAnsweredAreRefused) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* message;
-  } const cases[] = {
+  MethodCase const cases[] = {
       {"BacklightState", "DELETE", "DELETE is not allowed."},
       {"BacklightState", "POST", "POST is not allowed."},
       {"BacklightLightingTime", "PUT", "PUT is not allowed."},
@@ -310,46 +297,15 @@ TEST_F(BacklightTest, MethodsNotAnsweredAreRefused) {
       {"InstantBacklightBoosterUsageTime", "DELETE", "DELETE is not allowed."},
       {"LuminanceWarning", "DELETE", "DELETE is not allowed."},
   };
-  for (auto const& c : cases) {
-    SCOPED_TRACE(std::string(c.resource) + " " + c.method);
-    tws_clear_faults();
-    Answer a = call(c.resource, c.method, "", "1");
-    EXPECT_EQ(a.status, 405);
-    EXPECT_EQ(a.text, error("MethodError", c.message));
-    EXPECT_TRUE(sequence().empty()) << testing::PrintToString(sequence());
-  }
+  expectMethodsRefused(cases);
 }
 
-// A library without any MmCtrl export stands in for a libmmc that lacks the
-// backlight functions: those looked up by name answer 404, "supports"
-// included, while the linked ones still reach the monitor.
-class BacklightMissingFunctions : public testing::Test {
- protected:
-  void SetUp() override {
-    tws_load_default();
-    tws_clear_faults();
-    std::filesystem::create_symlink(std::string(TW_TEST_LIB_DIR) + "/libtwsim_x64.so", folder / "libmmc_x64.so");
-    variant.emplace(folder.path().c_str());
-  }
-  void TearDown() override { variant.reset(); }
-
-  template <class Resource>
-  static BridgeResult run(char const* path, char const* method, char const* query, char const* data = "") {
-    Resource resource(path);
-    std::string const settings = std::string(R"({"method":")") + method + "\"}";
-    return resource.execute(settings.c_str(), kParams, query, data);
-  }
-
-  twtest::TempDir folder;
-  std::optional<LibmmcSwap> variant;
-};
+// The backlight functions looked up by name answer 404, "supports" included.
+using BacklightMissingFunctions = MissingFunctionsTest;
 
 TEST_F(BacklightMissingFunctions, LookedUpFunctionsAnswerNotFound) {
   using namespace brioche::bridge;
-  struct Case {
-    char const* name;
-    std::function<BridgeResult()> run;
-  } const cases[] = {
+  NotFoundCase const cases[] = {
       {"BacklightReplaceInfo supports",
        [] { return run<BacklightReplaceInfo>("Backlight/ReplaceInfo", "GET", R"({"supports":1})"); }},
       {"BacklightReplaceInfo GET", [] { return run<BacklightReplaceInfo>("Backlight/ReplaceInfo", "GET", ""); }},
@@ -367,12 +323,7 @@ TEST_F(BacklightMissingFunctions, LookedUpFunctionsAnswerNotFound) {
        [] { return run<LuminanceWarning>("LuminanceWarning", "GET", R"({"supports":1})"); }},
       {"LuminanceWarning PUT", [] { return run<LuminanceWarning>("LuminanceWarning", "PUT", "", "1"); }},
   };
-  for (auto const& c : cases) {
-    BridgeResult r = c.run();
-    EXPECT_EQ(r.statusCode, 404) << c.name;
-    EXPECT_EQ(r.error.name, "FunctionNotFoundError") << c.name;
-    EXPECT_EQ(r.error.message, "libmmc does not have a requested function.") << c.name;
-  }
+  expectNotFound(cases);
   // Refused data is still refused first.
   EXPECT_EQ(run<LuminanceWarning>("LuminanceWarning", "PUT", "", R"("1")").statusCode, 400);
   EXPECT_EQ(run<InstantBacklightBooster>("InstantBacklightBooster", "PUT", "", "{}").statusCode, 400);

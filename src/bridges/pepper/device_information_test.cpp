@@ -4,13 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
-#include <optional>
-
 #include "picture_test.h"
 #include "twsim/twsim_correlation.h"
-#include "twtest/twtest.h"
 
 namespace {
 
@@ -55,10 +50,6 @@ class DeviceInformationTest : public PictureTest {
     tws_clear_faults();
   }
   void TearDown() override { tws_correlation_reset(); }
-
-  Answer call(char const* resource, char const* method, char const* query, char const* data = "") const {
-    return shell.call(resource, method, kParams, query, data);
-  }
 };
 
 TEST_F(DeviceInformationTest, GetVariantsFollowTheQueryKeys) {
@@ -289,55 +280,22 @@ TEST_F(DeviceInformationTest, UnknownStatusAnswersThePresetValues) {
 }
 
 TEST_F(DeviceInformationTest, MethodsNotAnsweredAreRefused) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* message;
-  } const cases[] = {
+  MethodCase const cases[] = {
       {"PanelType", "PUT", "PUT is not allowed."},
       {"FirmwareVersion", "POST", "POST is not allowed."},
       {"UsageTime", "DELETE", "DELETE is not allowed."},
       {"AssetTag", "DELETE", "DELETE is not allowed."},
       {"UDI", "POST", "POST is not allowed."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    Answer a = call(c.resource, c.method, "", R"("x")");
-    EXPECT_EQ(a.status, 405) << c.resource << " " << c.method;
-    EXPECT_EQ(a.text, error("MethodError", c.message)) << c.resource << " " << c.method;
-    EXPECT_TRUE(sequence().empty()) << c.resource << " " << c.method;
-  }
+  expectMethodsRefused(cases, R"("x")");
 }
 
-// Any library without the device functions stands in for a libmmc that lacks
-// them: the functions looked up by name answer 404, "supports" included.
-class DeviceInformationMissingFunctions : public testing::Test {
- protected:
-  void SetUp() override {
-    tws_load_default();
-    tws_clear_faults();
-    std::filesystem::create_symlink(std::string(TW_TEST_LIB_DIR) + "/libtwsim_x64.so", folder / "libmmc_x64.so");
-    variant.emplace(folder.path().c_str());
-  }
-  void TearDown() override { variant.reset(); }
-
-  template <class Resource>
-  static BridgeResult run(char const* path, char const* method, char const* query, char const* data = "") {
-    Resource resource(path);
-    std::string const settings = std::string(R"({"method":")") + method + "\"}";
-    return resource.execute(settings.c_str(), kParams, query, data);
-  }
-
-  twtest::TempDir folder;
-  std::optional<LibmmcSwap> variant;
-};
+// The device functions looked up by name answer 404, "supports" included.
+using DeviceInformationMissingFunctions = MissingFunctionsTest;
 
 TEST_F(DeviceInformationMissingFunctions, LookedUpFunctionsAnswerNotFound) {
   using namespace brioche::bridge;
-  struct Case {
-    char const* name;
-    std::function<BridgeResult()> run;
-  } const cases[] = {
+  NotFoundCase const cases[] = {
       {"OSDDisplayFirmwareVersion supports",
        [] { return run<OSDDisplayFirmwareVersion>("OSDDisplayFirmwareVersion", "GET", R"({"supports":1})"); }},
       {"PanelType GET", [] { return run<PanelType>("PanelType", "GET", ""); }},
@@ -351,12 +309,7 @@ TEST_F(DeviceInformationMissingFunctions, LookedUpFunctionsAnswerNotFound) {
       {"UDI supports", [] { return run<UDI>("UDI", "GET", R"({"supports":1})"); }},
       {"UDI PUT", [] { return run<UDI>("UDI", "PUT", "", R"("x")"); }},
   };
-  for (auto const& c : cases) {
-    BridgeResult r = c.run();
-    EXPECT_EQ(r.statusCode, 404) << c.name;
-    EXPECT_EQ(r.error.name, "FunctionNotFoundError") << c.name;
-    EXPECT_EQ(r.error.message, "libmmc does not have a requested function.") << c.name;
-  }
+  expectNotFound(cases);
   // Refused data is still refused first.
   EXPECT_EQ(run<UDI>("UDI", "PUT", "", "5").statusCode, 400);
 

@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <optional>
 
 #include "picture_test.h"
-#include "twtest/twtest.h"
 
 namespace {
 
@@ -41,10 +38,6 @@ class InputSignalTest : public PictureTest {
       tws_set_supported(kSerial, kProduct, feature, 1);
     tws_set_supported(kSerial, kProduct, "RCSignalSelectSupportModeV2", 0);
     tws_clear_faults();
-  }
-
-  Answer call(char const* resource, char const* method, char const* query, char const* data = "") const {
-    return shell.call(resource, method, kParams, query, data);
   }
 };
 
@@ -349,23 +342,13 @@ TEST_F(InputSignalTest, UnknownStatusAnswersThePresetValues) {
 }
 
 TEST_F(InputSignalTest, MethodsNotAnsweredAreRefused) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* message;
-  } const cases[] = {
+  MethodCase const cases[] = {
       {"InputSignalMode", "PUT", "PUT is not allowed."},  {"USBCAltModePort", "PUT", "PUT is not allowed."},
       {"InputPort", "POST", "POST is not allowed."},      {"USBSelection", "DELETE", "DELETE is not allowed."},
       {"Layout", "DELETE", "DELETE is not allowed."},     {"InputAuto", "POST", "POST is not allowed."},
       {"KVMSetting", "DELETE", "DELETE is not allowed."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    Answer a = call(c.resource, c.method, "", "1");
-    EXPECT_EQ(a.status, 405) << c.resource << " " << c.method;
-    EXPECT_EQ(a.text, error("MethodError", c.message)) << c.resource << " " << c.method;
-    EXPECT_TRUE(sequence().empty()) << c.resource << " " << c.method;
-  }
+  expectMethodsRefused(cases);
 }
 
 // Signals at three ports: 3 (with an InfoFrame), 2816 (the ST 2110 input)
@@ -573,36 +556,12 @@ TEST_F(SignalInformationTest, FailedWalkEndsTheTargetSelection) {
   EXPECT_EQ(tws_critical_section_depth(kSerial, kProduct), 0);
 }
 
-// A library without any libmmc function stands in for one that lacks the
-// functions looked up by name: they answer 404, "supports" included, while
-// the linked ones still reach the monitor.
-class InputSignalMissingFunctions : public testing::Test {
- protected:
-  void SetUp() override {
-    tws_load_default();
-    tws_clear_faults();
-    std::filesystem::create_symlink(std::string(TW_TEST_LIB_DIR) + "/libtwsim_x64.so", folder / "libmmc_x64.so");
-    variant.emplace(folder.path().c_str());
-  }
-  void TearDown() override { variant.reset(); }
-
-  template <class Resource>
-  static BridgeResult run(char const* path, char const* method, char const* query, char const* data = "") {
-    Resource resource(path);
-    std::string const settings = std::string(R"({"method":")") + method + "\"}";
-    return resource.execute(settings.c_str(), kParams, query, data);
-  }
-
-  twtest::TempDir folder;
-  std::optional<LibmmcSwap> variant;
-};
+// The input and signal functions looked up by name answer 404, "supports" included.
+using InputSignalMissingFunctions = MissingFunctionsTest;
 
 TEST_F(InputSignalMissingFunctions, LookedUpFunctionsAnswerNotFound) {
   using namespace brioche::bridge;
-  struct Case {
-    char const* name;
-    std::function<BridgeResult()> run;
-  } const cases[] = {
+  NotFoundCase const cases[] = {
       {"InputAuto supports", [] { return run<InputAuto>("InputAuto", "GET", R"({"supports":1})"); }},
       {"InputAuto PUT", [] { return run<InputAuto>("InputAuto", "PUT", "", "true"); }},
       {"InputPortUSBSelectionSetting supports",
@@ -632,12 +591,7 @@ TEST_F(InputSignalMissingFunctions, LookedUpFunctionsAnswerNotFound) {
        [] { return run<SignalSelectSupportMode>("SignalSelectSupportMode", "PUT", "", "1"); }},
       {"SignalInformation GET", [] { return run<SignalInformation>("SignalInformation", "GET", ""); }},
   };
-  for (auto const& c : cases) {
-    BridgeResult r = c.run();
-    EXPECT_EQ(r.statusCode, 404) << c.name;
-    EXPECT_EQ(r.error.name, "FunctionNotFoundError") << c.name;
-    EXPECT_EQ(r.error.message, "libmmc does not have a requested function.") << c.name;
-  }
+  expectNotFound(cases);
   // Refused data is still refused first.
   EXPECT_EQ(run<SplitDisplayMode>("SplitDisplayMode", "PUT", "", R"("1")").statusCode, 400);
 

@@ -143,9 +143,8 @@ TEST_F(LuminanceTest, CalibrationStateWritesOneOrZero) {
 }
 
 TEST_F(LuminanceTest, OtherMethodsAreRefusedAfterTheMonitorCheck) {
-  Answer a = shell.call("Candela", "POST", kParams);
-  EXPECT_EQ(a.status, 405);
-  EXPECT_EQ(a.text, error("MethodError", "POST is not allowed."));
+  MethodCase const cases[] = {{"Candela", "POST", "POST is not allowed."}};
+  expectMethodsRefused(cases, "");
   EXPECT_EQ(shell.call("Brightness", "DELETE", R"({"product":"TW2740X","serial":"1"})").status, 500);
 }
 

@@ -57,13 +57,8 @@ class LutTest : public PictureTest {
 // The older libmmc, and the resources as objects, so the swap reaches them.
 class OlderLutTest : public LutTest {
  protected:
-  static BridgeResult call(brioche::MonitorBridgeTemplate& r, char const* method, char const* query,
-                           char const* data = "") {
-    std::string const settings = std::string(R"({"method":")") + method + "\"}";
-    return r.execute(settings.c_str(), kParams, query, data);
-  }
-  BridgeResult get(char const* query) { return call(lut, "GET", query); }
-  BridgeResult put(char const* data) { return call(lut, "PUT", "", data); }
+  BridgeResult get(char const* query) { return execute(lut, "GET", query); }
+  BridgeResult put(char const* data) { return execute(lut, "PUT", "", data); }
   LibmmcSwap variant{TW_PEPPER_NOFRONTLUT_DIR};
   brioche::bridge::LUT1D lut{"1DLUT"};
 };

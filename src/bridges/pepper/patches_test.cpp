@@ -425,11 +425,7 @@ TEST_F(PatchesTest, MonitorFailureAnswersMmErrorWithTheOperation) {
 }
 
 TEST_F(PatchesTest, OtherMethodsAreRefusedAfterTheMonitorCheck) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* message;
-  } const cases[] = {
+  MethodCase const cases[] = {
       {"ColorPatch", "POST", "POST is not allowed."},
       {"FactoryPanelLuminance", "PUT", "PUT is not allowed."},
       {"ProfileData", "DELETE", "DELETE is not allowed."},
@@ -437,11 +433,7 @@ TEST_F(PatchesTest, OtherMethodsAreRefusedAfterTheMonitorCheck) {
       {"Save", "GET", "GET is not allowed."},
       {"Reset", "POST", "POST is not allowed."},
   };
-  for (auto const& c : cases) {
-    Answer a = shell.call(c.resource, c.method, kParams);
-    EXPECT_EQ(a.status, 405) << c.resource;
-    EXPECT_EQ(a.text, error("MethodError", c.message)) << c.resource;
-  }
+  expectMethodsRefused(cases, "");
   EXPECT_EQ(shell.call("Save", "GET", R"({"product":"TW2740X","serial":"1"})").status, 500);
 }
 

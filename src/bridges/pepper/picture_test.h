@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <pocketjson/pocketjson.h>
+#include <twtest/twtest.h>
 
+#include "bridge/bridge_template.h"
 #include "bridge/library_loaders.h"
 #include "shell_call_test.h"
 
@@ -75,6 +79,12 @@ class LibmmcSwap {
   }
 };
 
+// A resource object's answer, past the shell, so a LibmmcSwap reaches it.
+inline BridgeResult execute(BridgeTemplate& resource, char const* method, char const* query, char const* data = "") {
+  std::string const settings = std::string(R"({"method":")") + method + "\"}";
+  return resource.execute(settings.c_str(), kParams, query, data);
+}
+
 // A request whose one monitor call, `function`, fails with 0x80000000.
 struct FailureCase {
   char const* resource;
@@ -109,8 +119,18 @@ struct BadDataCase {
   char const* message;  // of the BadRequestError
 };
 
+// A method the resource does not answer, and the text of its refusal.
+struct MethodCase {
+  char const* resource;
+  char const* method;
+  char const* message;  // of the MethodError
+};
+
 class PictureTest : public ShellTest {
  protected:
+  Answer call(char const* resource, char const* method, char const* query = "", char const* data = "") const {
+    return shell.call(resource, method, kParams, query, data);
+  }
   Answer get(char const* resource, char const* query = "") const { return shell.call(resource, "GET", kParams, query); }
   Answer put(char const* resource, char const* data) const { return shell.call(resource, "PUT", kParams, "", data); }
   static pocketjson::Value value(Answer const& a) { return parse(a.text)["value"]; }
@@ -164,6 +184,20 @@ class PictureTest : public ShellTest {
       EXPECT_TRUE(asked.empty()) << testing::PrintToString(asked);
     }
   }
+  // Each method refused with 405 before the monitor is asked, whatever
+  // `data` the request carries.
+  template <size_t N>
+  void expectMethodsRefused(MethodCase const (&cases)[N], char const* data = "1") const {
+    for (auto const& c : cases) {
+      SCOPED_TRACE(std::string(c.resource) + " " + c.method);
+      tws_clear_faults();
+      Answer a = call(c.resource, c.method, "", data);
+      EXPECT_EQ(a.status, 405);
+      EXPECT_EQ(a.text, error("MethodError", c.message));
+      std::vector<std::string> const asked = sequence();
+      EXPECT_TRUE(asked.empty()) << testing::PrintToString(asked);
+    }
+  }
   // The stand-in's setters asked since the last tws_clear_faults.
   static std::vector<std::string> setters() {
     std::vector<std::string> out;
@@ -171,6 +205,48 @@ class PictureTest : public ShellTest {
       if (name.rfind("MmCtrlSet", 0) == 0) out.push_back(name);
     return out;
   }
+};
+
+// The stand-in itself, which has no libmmc function, linked as libmmc over
+// the default world: what the resources look up by name is missing, what
+// pepper_core links still reaches the monitor.
+class MissingFunctionsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    tws_load_default();
+    arrangeWorld();
+    tws_clear_faults();
+    std::filesystem::create_symlink(std::string(TW_TEST_LIB_DIR) + "/libtwsim_x64.so", folder / "libmmc_x64.so");
+    variant.emplace(folder.path().c_str());
+  }
+  void TearDown() override { variant.reset(); }
+  // A file's own settings, made before the faults are cleared.
+  virtual void arrangeWorld() {}
+
+  template <class Resource>
+  static BridgeResult run(char const* path, char const* method, char const* query, char const* data = "") {
+    Resource resource(path);
+    return execute(resource, method, query, data);
+  }
+
+  // A request that needs a missing function.
+  struct NotFoundCase {
+    char const* name;
+    std::function<BridgeResult()> run;
+  };
+  template <size_t N>
+  static void expectNotFound(NotFoundCase const (&cases)[N]) {
+    for (auto const& c : cases) {
+      SCOPED_TRACE(c.name);
+      BridgeResult r = c.run();
+      EXPECT_EQ(r.statusCode, 404);
+      EXPECT_EQ(r.error.name, "FunctionNotFoundError");
+      EXPECT_EQ(r.error.message, "libmmc does not have a requested function.");
+    }
+  }
+
+  twtest::TempDir folder;
+  std::optional<LibmmcSwap> variant;
 };
 
 }  // namespace pepper_test

@@ -4,12 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
-#include <optional>
-
 #include "picture_test.h"
-#include "twtest/twtest.h"
 
 namespace {
 
@@ -47,10 +42,6 @@ class PowerTest : public PictureTest {
     tws_set_supported(kSerial, kProduct, "PowerSaveSettingV2", 0);
     tws_set_supported(kSerial, kProduct, "VerduraSenseControl", 0);
     tws_clear_faults();
-  }
-
-  Answer call(char const* resource, char const* method, char const* query, char const* data = "") const {
-    return shell.call(resource, method, kParams, query, data);
   }
 };
 
@@ -393,11 +384,7 @@ TEST_F(PowerTest, UnknownStatusAnswersThePresetValues) {
 }
 
 TEST_F(PowerTest, MethodsNotAnsweredAreRefused) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* message;
-  } const cases[] = {
+  MethodCase const cases[] = {
       {"USBPowerDelivery", "PUT", "PUT is not allowed."},
       {"VerduraSensePowerState", "PUT", "PUT is not allowed."},
       {"Power", "POST", "POST is not allowed."},
@@ -405,46 +392,15 @@ TEST_F(PowerTest, MethodsNotAnsweredAreRefused) {
       {"VerduraSense", "POST", "POST is not allowed."},
       {"VerduraOptimizer", "DELETE", "DELETE is not allowed."},
   };
-  for (auto const& c : cases) {
-    SCOPED_TRACE(std::string(c.resource) + " " + c.method);
-    tws_clear_faults();
-    Answer a = call(c.resource, c.method, "", "1");
-    EXPECT_EQ(a.status, 405);
-    EXPECT_EQ(a.text, error("MethodError", c.message));
-    EXPECT_TRUE(sequence().empty()) << testing::PrintToString(sequence());
-  }
+  expectMethodsRefused(cases);
 }
 
-// Any library without the power functions stands in for a libmmc that lacks
-// them: the functions looked up by name answer 404, "supports" included,
-// while the linked switches still reach the monitor.
-class PowerMissingFunctions : public testing::Test {
- protected:
-  void SetUp() override {
-    tws_load_default();
-    tws_clear_faults();
-    std::filesystem::create_symlink(std::string(TW_TEST_LIB_DIR) + "/libtwsim_x64.so", folder / "libmmc_x64.so");
-    variant.emplace(folder.path().c_str());
-  }
-  void TearDown() override { variant.reset(); }
-
-  template <class Resource>
-  static BridgeResult run(char const* path, char const* method, char const* query, char const* data = "") {
-    Resource resource(path);
-    std::string const settings = std::string(R"({"method":")") + method + "\"}";
-    return resource.execute(settings.c_str(), kParams, query, data);
-  }
-
-  twtest::TempDir folder;
-  std::optional<LibmmcSwap> variant;
-};
+// The power functions looked up by name answer 404, "supports" included.
+using PowerMissingFunctions = MissingFunctionsTest;
 
 TEST_F(PowerMissingFunctions, LookedUpFunctionsAnswerNotFound) {
   using namespace brioche::bridge;
-  struct Case {
-    char const* name;
-    std::function<BridgeResult()> run;
-  } const cases[] = {
+  NotFoundCase const cases[] = {
       {"PowerLED supports", [] { return run<PowerLED>("PowerLED", "GET", R"({"supports":1})"); }},
       {"PowerLED range", [] { return run<PowerLED>("PowerLED", "GET", R"({"range":1})"); }},
       {"PowerLED PUT", [] { return run<PowerLED>("PowerLED", "PUT", "", "1"); }},
@@ -464,12 +420,7 @@ TEST_F(PowerMissingFunctions, LookedUpFunctionsAnswerNotFound) {
       {"VerduraSensePowerState GET",
        [] { return run<VerduraSensePowerState>("VerduraSense/PowerState", "GET", ""); }},
   };
-  for (auto const& c : cases) {
-    BridgeResult r = c.run();
-    EXPECT_EQ(r.statusCode, 404) << c.name;
-    EXPECT_EQ(r.error.name, "FunctionNotFoundError") << c.name;
-    EXPECT_EQ(r.error.message, "libmmc does not have a requested function.") << c.name;
-  }
+  expectNotFound(cases);
   // Refused data is still refused first.
   EXPECT_EQ(run<VerduraSenseLevel>("VerduraSense/Level", "PUT", "", "true").statusCode, 400);
 

@@ -4,12 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
-#include <optional>
-
 #include "picture_test.h"
-#include "twtest/twtest.h"
 
 namespace {
 
@@ -40,10 +35,6 @@ class WindowOperationTest : public PictureTest {
                                 "KeyLockSetting", "VirtualKey"})
       tws_set_supported(kSerial, kProduct, feature, 1);
     tws_clear_faults();
-  }
-
-  Answer call(char const* resource, char const* method, char const* query, char const* data = "") const {
-    return shell.call(resource, method, kParams, query, data);
   }
 };
 
@@ -286,55 +277,25 @@ TEST_F(WindowOperationTest, IndicatorShowAnswersTheStateAndHideSendsItsOwn) {
 }
 
 TEST_F(WindowOperationTest, MethodsNotAnsweredAreRefused) {
-  struct Case {
-    char const* resource;
-    char const* method;
-    char const* message;
-  } const cases[] = {
+  MethodCase const cases[] = {
       {"OSDIndicator", "GET", "GET is not allowed."}, {"OSDIndicator", "DELETE", "DELETE is not allowed."},
       {"QuickCheck", "POST", "POST is not allowed."}, {"WallLightBrightness", "DELETE", "DELETE is not allowed."},
       {"KeyLock", "POST", "POST is not allowed."},
   };
-  for (auto const& c : cases) {
-    tws_clear_faults();
-    Answer a = call(c.resource, c.method, "", "1");
-    EXPECT_EQ(a.status, 405) << c.resource << " " << c.method;
-    EXPECT_EQ(a.text, error("MethodError", c.message)) << c.resource << " " << c.method;
-    EXPECT_TRUE(setters().empty()) << c.resource << " " << c.method;
-  }
+  expectMethodsRefused(cases);
 }
 
-// Any library without the window functions stands in for a libmmc that lacks
-// them: the functions looked up by name answer 404, "supports" included,
-// while the linked ones still reach the monitor.
-class WindowOperationMissingFunctions : public testing::Test {
+// The window functions looked up by name answer 404, "supports" included.
+class WindowOperationMissingFunctions : public MissingFunctionsTest {
  protected:
-  void SetUp() override {
-    tws_load_default();
+  void arrangeWorld() override {
     set("keyLockState", {0});
-    tws_clear_faults();
-    std::filesystem::create_symlink(std::string(TW_TEST_LIB_DIR) + "/libtwsim_x64.so", folder / "libmmc_x64.so");
-    variant.emplace(folder.path().c_str());
   }
-  void TearDown() override { variant.reset(); }
-
-  template <class Resource>
-  static BridgeResult run(char const* path, char const* method, char const* query, char const* data = "") {
-    Resource resource(path);
-    std::string const settings = std::string(R"({"method":")") + method + "\"}";
-    return resource.execute(settings.c_str(), kParams, query, data);
-  }
-
-  twtest::TempDir folder;
-  std::optional<LibmmcSwap> variant;
 };
 
 TEST_F(WindowOperationMissingFunctions, LookedUpFunctionsAnswerNotFound) {
   using namespace brioche::bridge;
-  struct Case {
-    char const* name;
-    std::function<BridgeResult()> run;
-  } const cases[] = {
+  NotFoundCase const cases[] = {
       {"QuorvPbyPLayout supports", [] { return run<QuorvPbyPLayout>("QuorvPbyPLayout", "GET", R"({"supports":1})"); }},
       {"QuorvPbyPLayout PUT", [] { return run<QuorvPbyPLayout>("QuorvPbyPLayout", "PUT", "", "1"); }},
       {"QuorvActiveWindow GET", [] { return run<QuorvActiveWindow>("QuorvActiveWindow", "GET", ""); }},
@@ -352,12 +313,7 @@ TEST_F(WindowOperationMissingFunctions, LookedUpFunctionsAnswerNotFound) {
        [] { return run<WallLightBrightness>("WallLight/Brightness", "GET", R"({"range":1})"); }},
       {"WallLightBrightness PUT", [] { return run<WallLightBrightness>("WallLight/Brightness", "PUT", "", "1"); }},
   };
-  for (auto const& c : cases) {
-    BridgeResult r = c.run();
-    EXPECT_EQ(r.statusCode, 404) << c.name;
-    EXPECT_EQ(r.error.name, "FunctionNotFoundError") << c.name;
-    EXPECT_EQ(r.error.message, "libmmc does not have a requested function.") << c.name;
-  }
+  expectNotFound(cases);
   // Refused data is still refused first.
   EXPECT_EQ(run<QuickCheck>("QuickCheck", "PUT", "", R"("1")").statusCode, 400);
 
