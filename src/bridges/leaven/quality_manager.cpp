@@ -80,35 +80,16 @@ CalibrationItem::~CalibrationItem() {
 }
 
 int32_t CalibrationItem::cancel() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (phase_ == Phase::Returned) return MC_E_PRECONDITION;
-  cancelled_ = true;
-  delegate_->requestStop();
-  if (phase_ == Phase::Registered) return MC_OK;
-  // libpanelcal2 refuses while it has not marked the run yet; the delegate's
-  // stop then ends the run at its first progress report.
-  int32_t const status = MCCancelCalibration(calibrator_->handle());
-  return status == MC_E_PRECONDITION ? MC_OK : status;
-}
-
-bool CalibrationItem::beginRun() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (cancelled_) {
-    phase_ = Phase::Returned;
-    return false;
-  }
-  phase_ = Phase::Running;
-  return true;
-}
-
-void CalibrationItem::endRun() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  phase_ = Phase::Returned;
-}
-
-bool CalibrationItem::cancelRequested() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return cancelled_;
+  int32_t status = MC_OK;
+  bool const open = gate_.cancel([&](RunGate::Phase phase) {
+    delegate_->requestStop();
+    if (phase == RunGate::Phase::Registered) return;
+    // libpanelcal2 refuses while it has not marked the run yet; the delegate's
+    // stop then ends the run at its first progress report.
+    int32_t const answer = MCCancelCalibration(calibrator_->handle());
+    status = answer == MC_E_PRECONDITION ? MC_OK : answer;
+  });
+  return open ? status : MC_E_PRECONDITION;
 }
 
 CorrelationItem::CorrelationItem(std::string serial, std::string product,

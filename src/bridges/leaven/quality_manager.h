@@ -16,6 +16,7 @@
 #include "bridge/dynamic_library.h"
 #include "calibration_delegate.h"
 #include "mch_calibrator.h"
+#include "run_gate.h"
 #include "sensor_correlator.h"
 
 namespace brioche {
@@ -68,18 +69,15 @@ class CalibrationItem final : public QualityItem {
 
   // The PUT brackets MCExecuteCalibration with these: beginRun() answers
   // false when a cancel came first, and the run must not start.
-  bool beginRun();
-  void endRun();
-  bool cancelRequested() const;
+  bool beginRun() { return gate_.begin(); }
+  void endRun() { gate_.end(); }
+  bool cancelRequested() const { return gate_.cancelled(); }
 
   MCHCalibratorBase& calibrator() { return *calibrator_; }
   calibration::CalibrationDelegate& delegate() { return *delegate_; }
 
  private:
-  enum class Phase { Registered, Running, Returned };
-  mutable std::mutex mutex_;
-  Phase phase_ = Phase::Registered;
-  bool cancelled_ = false;
+  RunGate gate_;
   std::unique_ptr<MCHCalibratorBase> calibrator_;
   std::unique_ptr<calibration::CalibrationDelegate> delegate_;
 };

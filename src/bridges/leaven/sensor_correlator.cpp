@@ -74,27 +74,13 @@ SensorCorrelator::SensorCorrelator(std::string serial, std::string product, void
 SensorCorrelator::~SensorCorrelator() = default;
 
 int32_t SensorCorrelator::cancel() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (phase_ == Phase::Returned) return kNothingToCancel;
-  cancelled_ = true;
-  int32_t const status = correlator_ ? AUTOCALCancelCorrelation(correlator_, 0) : 0;
-  // Before the run the flag alone stops it, whatever the library says.
-  return phase_ == Phase::Registered ? 0 : status;
-}
-
-bool SensorCorrelator::beginRun() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (cancelled_) {
-    phase_ = Phase::Returned;
-    return false;
-  }
-  phase_ = Phase::Running;
-  return true;
-}
-
-void SensorCorrelator::endRun() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  phase_ = Phase::Returned;
+  int32_t status = 0;
+  bool const open = gate_.cancel([&](RunGate::Phase phase) {
+    int32_t const answer = correlator_ ? AUTOCALCancelCorrelation(correlator_, 0) : 0;
+    // Before the run the flag alone stops it, whatever the library says.
+    if (phase != RunGate::Phase::Registered) status = answer;
+  });
+  return open ? status : kNothingToCancel;
 }
 
 uint32_t SensorCorrelator::checkPoint() const { return type_ == kMatrixCorrelation ? 15 : 63; }

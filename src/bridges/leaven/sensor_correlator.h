@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "bridge/dynamic_library.h"
 #include "libautocal.h"
+#include "run_gate.h"
 
 namespace brioche::correlation {
 
@@ -49,8 +49,8 @@ class SensorCorrelator : public mirelo::autocal::SensorCorrelatorBase,
   int32_t cancel();
   // The PUT brackets its run with these: beginRun() answers false when a
   // cancel came first, and the run must not start.
-  bool beginRun();
-  void endRun();
+  bool beginRun() { return gate_.begin(); }
+  void endRun() { gate_.end(); }
 
   // The status at which the run may be suspended: 63, or 15 for a matrix.
   uint32_t checkPoint() const;
@@ -63,10 +63,7 @@ class SensorCorrelator : public mirelo::autocal::SensorCorrelatorBase,
  private:
   void* hook(char const* name) const;
 
-  enum class Phase { Registered, Running, Returned };
-  std::mutex mutex_;
-  Phase phase_ = Phase::Registered;
-  bool cancelled_ = false;
+  RunGate gate_;
 
   CorrelationType type_;
   std::string serial_;
