@@ -6,8 +6,6 @@
 #include "conversions.h"
 #include "panelcal2_loader.h"
 
-extern "C" int SensorControlGetHandleForID(char const* id, void** handle);
-
 namespace brioche {
 
 namespace {

@@ -11,6 +11,9 @@
 #include "bridge/mmerror.h"
 #include "quality_manager.h"
 
+// The sensor control bridge's handle of an open sensor (linked from libhoney).
+extern "C" int SensorControlGetHandleForID(char const* id, void** handle);
+
 namespace brioche {
 
 // Returns for a non-negative status or 0x80000006; otherwise throws 500

@@ -6,8 +6,6 @@
 #include "calibration.h"
 #include "quality_manager.h"
 
-extern "C" int SensorControlGetHandleForID(char const* id, void** handle);
-
 namespace brioche::bridge {
 
 namespace {
