@@ -6,6 +6,7 @@
 #include "backlight.h"
 #include "bridge/bridge_log.h"
 #include "device_information.h"
+#include "firmware_files.h"
 #include "colour_modes.h"
 #include "gamma_gamut.h"
 #include "input_signal.h"
