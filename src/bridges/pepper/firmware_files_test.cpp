@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <twtest/twtest.h>
+
 #include "picture_test.h"
 
 namespace {
@@ -45,32 +47,20 @@ std::string idParams(std::string const& id) {
   return params.serialize(0);
 }
 
-class PackageFolder {
+// A temporary folder that writes package files into itself.
+class PackageFolder : public twtest::TempDir {
  public:
-  PackageFolder() {
-    std::string pattern = (sfs::temp_directory_path() / "twpepperfw.XXXXXX").string();
-    if (::mkdtemp(pattern.data())) folder_ = pattern;
-  }
-  ~PackageFolder() {
-    std::error_code ec;
-    if (!folder_.empty()) sfs::remove_all(folder_, ec);
-  }
-  std::string const& path() const { return folder_; }
   std::string write(std::string const& name, std::string const& content) const {
-    std::string const file = folder_ + "/" + name;
-    std::ofstream(file, std::ios::binary) << content;
+    std::string const file = *this / name;
+    twtest::write_file(file, content);
     return file;
   }
-
- private:
-  std::string folder_;
 };
 
 class FirmwareFilesTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    ASSERT_FALSE(folder.path().empty());
     package = folder.write("package.mfw", kPackage);
     filesBefore = liveFiles();
     stringsBefore = liveStrings();
@@ -365,7 +355,6 @@ BridgeResult run(char const* method, std::string const& params, std::string cons
 
 class FirmwareFilesLibraryTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_FALSE(folder.path().empty()); }
   PackageFolder folder;
   std::string const package = folder.write("package.mfw", kPackage);
 };

@@ -52,10 +52,22 @@ bool portOfIndex(World& w, Monitor& m, uint32_t index, MmCtrlInputPort& port) {
   return true;
 }
 
-// The signal numbers of a port: 12 of them, or null while no signal arrives.
-Values* signalOf(World& w, Monitor& m, MmCtrlInputPort port) {
-  Values* v = w.setting(m, portKey("signal", port));
-  return v && v->size() == 12 ? v : nullptr;
+// The 12 signal numbers that a read with `index` describes: No more data past
+// the ports, Unsupported while no signal arrives.
+MmError signalOfIndex(World& w, Monitor& m, uint32_t index, Values*& out) {
+  MmCtrlInputPort port = 0;
+  if (!portOfIndex(w, m, index, port)) return TWS_E_NO_MORE_DATA;
+  out = w.setting(m, portKey("signal", port));
+  return out && out->size() == 12 ? TWS_OK : TWS_E_UNSUPPORTED;
+}
+
+// The `size` numbers "<what>.<port>" of the targeted port: a precondition
+// failure without a target, Unsupported without the record.
+MmError targetedRecord(World& w, Monitor& m, char const* what, size_t size, Values*& out) {
+  MmCtrlInputPort const port = targetPort(w, m);
+  if (port == MMC_INPUT_PORT_NONE) return TWS_E_PRECONDITION;
+  out = w.setting(m, portKey(what, port));
+  return out && out->size() == size ? TWS_OK : TWS_E_UNSUPPORTED;
 }
 
 }  // namespace
@@ -181,10 +193,8 @@ MmError MmCtrlGetSignalInformation(char const* serial, char const* product, uint
                                    MmCtrlSignalInformation* info) {
   MMC_ENTER(MmError, serial, product, index, info);
   MMC_MONITOR();
-  MmCtrlInputPort port = 0;
-  if (!portOfIndex(w, *m, index, port)) return TWS_E_NO_MORE_DATA;
-  Values* s = signalOf(w, *m, port);
-  if (!s) return TWS_E_UNSUPPORTED;
+  Values* s = nullptr;
+  if (MmError const e = signalOfIndex(w, *m, index, s); e != TWS_OK) return e;
   if (!info) return TWS_E_INVALID_BUFFER;
   Values const& v = *s;
   info->verticalSyncPolarity = uint32_t(v[0]);
@@ -204,10 +214,8 @@ MmError MmCtrlGetSignalResolution(char const* serial, char const* product, uint3
                                   uint32_t* vertical) {
   MMC_ENTER(MmError, serial, product, index, horizontal, vertical);
   MMC_MONITOR();
-  MmCtrlInputPort port = 0;
-  if (!portOfIndex(w, *m, index, port)) return TWS_E_NO_MORE_DATA;
-  Values* s = signalOf(w, *m, port);
-  if (!s) return TWS_E_UNSUPPORTED;
+  Values* s = nullptr;
+  if (MmError const e = signalOfIndex(w, *m, index, s); e != TWS_OK) return e;
   if (!horizontal || !vertical) return TWS_E_INVALID_BUFFER;
   *horizontal = uint32_t((*s)[10]);
   *vertical = uint32_t((*s)[11]);
@@ -217,10 +225,8 @@ MmError MmCtrlGetSignalResolution(char const* serial, char const* product, uint3
 MmError MmCtrlGetSignalInfoFrame(char const* serial, char const* product, MmCtrlSignalInfoFrame* frame) {
   MMC_ENTER(MmError, serial, product, frame);
   MMC_MONITOR();
-  MmCtrlInputPort const port = targetPort(w, *m);
-  if (port == MMC_INPUT_PORT_NONE) return TWS_E_PRECONDITION;
-  Values* v = w.setting(*m, portKey("infoFrame", port));
-  if (!v || v->size() != 6) return TWS_E_UNSUPPORTED;
+  Values* v = nullptr;
+  if (MmError const e = targetedRecord(w, *m, "infoFrame", 6, v); e != TWS_OK) return e;
   if (!frame) return TWS_E_INVALID_BUFFER;
   frame->inputPort = uint32_t((*v)[0]);
   frame->inputRange = uint32_t((*v)[1]);
@@ -234,10 +240,8 @@ MmError MmCtrlGetSignalInfoFrame(char const* serial, char const* product, MmCtrl
 MmError MmCtrlGetSignalInfoFrameST2110(char const* serial, char const* product, MmCtrlSignalInfoFrameST2110* frame) {
   MMC_ENTER(MmError, serial, product, frame);
   MMC_MONITOR();
-  MmCtrlInputPort const port = targetPort(w, *m);
-  if (port == MMC_INPUT_PORT_NONE) return TWS_E_PRECONDITION;
-  Values* s = w.setting(*m, portKey("st2110", port));
-  if (!s || s->size() != 12) return TWS_E_UNSUPPORTED;
+  Values* s = nullptr;
+  if (MmError const e = targetedRecord(w, *m, "st2110", 12, s); e != TWS_OK) return e;
   if (!frame) return TWS_E_INVALID_BUFFER;
   Values const& v = *s;
   frame->exactFrameRate = uint32_t(v[0]);

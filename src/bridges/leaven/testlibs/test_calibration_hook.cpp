@@ -10,26 +10,22 @@
 #include <sstream>
 #include <string>
 
+#include "hook_recorder.h"
 #include "panelcal2/libpanelcal2.h"
 
 #define HOOK_API extern "C" __attribute__((visibility("default")))
 
 namespace {
 
-std::mutex g_mutex;
-std::string g_log;
-std::string g_published;
+twhook::Recorder g_recorder;
+std::mutex g_mutex;  // the answers below
 std::map<std::string, int32_t> g_results;
-std::map<std::string, uint32_t> g_counts;
 uint32_t g_stopAt = 0;
-void (*g_onBegin)(void*) = nullptr;
-void* g_onBeginUser = nullptr;
-int g_context = 0;  // its address is the context
 
+// Records the call; its answer is what the test set for the hook, else 1.
 int32_t record(std::string const& name, std::string const& detail, void* context) {
+  g_recorder.record(name, detail, context);
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_log += name + (detail.empty() ? "" : " " + detail) + (context == &g_context ? "" : " nocontext") + "\n";
-  ++g_counts[name];
   auto it = g_results.find(name);
   return it == g_results.end() ? 1 : it->second;
 }
@@ -38,20 +34,13 @@ int32_t record(std::string const& name, std::string const& detail, void* context
 
 // The test's side.
 HOOK_API void TwHookReset() {
+  g_recorder.reset();
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_log.clear();
   g_results.clear();
-  g_counts.clear();
   g_stopAt = 0;
-  g_onBegin = nullptr;
-  g_onBeginUser = nullptr;
 }
 // Called from inside the begin hook, on the calibrating thread.
-HOOK_API void TwHookOnBegin(void (*callback)(void*), void* user) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_onBegin = callback;
-  g_onBeginUser = user;
-}
+HOOK_API void TwHookOnBegin(void (*callback)(void*), void* user) { g_recorder.onBegin(callback, user); }
 // What the named hook answers from now on (checks and progress answer 1,
 // the status hooks 0 until set).
 HOOK_API void TwHookSetResult(char const* name, int32_t result) {
@@ -63,29 +52,16 @@ HOOK_API void TwHookStopAt(uint32_t code) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_stopAt = code;
 }
-HOOK_API uint32_t TwHookCount(char const* name) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  return g_counts[name];
-}
+HOOK_API uint32_t TwHookCount(char const* name) { return g_recorder.count(name); }
 // One line per call; valid until the next call of this function.
-HOOK_API char const* TwHookLog() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_published = g_log;
-  return g_published.c_str();
-}
+HOOK_API char const* TwHookLog() { return g_recorder.log(); }
 
 #if defined(TW_HOOK_FULL) || defined(TW_HOOK_PATCHES)
 HOOK_API void* QCHookCalibrationBegin(char const* serial, char const* product, void* sensor, char const* options) {
-  record("Begin", std::string(serial) + " " + product + (sensor ? " sensor " : " nosensor ") + options, &g_context);
-  void (*callback)(void*) = nullptr;
-  void* user = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    callback = g_onBegin;
-    user = g_onBeginUser;
-  }
-  if (callback) callback(user);
-  return &g_context;
+  record("Begin", std::string(serial) + " " + product + (sensor ? " sensor " : " nosensor ") + options,
+         g_recorder.context());
+  g_recorder.runOnBegin();
+  return g_recorder.context();
 }
 
 HOOK_API void QCHookCalibrationEnd(void* context) { record("End", "", context); }
