@@ -360,6 +360,24 @@ unsigned int Value::toUInt(unsigned int const& def) const {
   }
 }
 
+unsigned int Value::toUIntLow32(unsigned int const& def) const {
+  if (m_type == Type::Integer) return m_int > 0 ? static_cast<unsigned int>(m_int & 0xFFFFFFFFLL) : def;
+  return toUInt(def);
+}
+
+unsigned char Value::toUChar(unsigned char const& def) const {
+  unsigned char out = def;
+  long long v = 0;
+  switch (m_type) {
+    case Type::Boolean: return m_bool ? 1 : 0;
+    case Type::Integer: return integerInRange(m_int, 0, UCHAR_MAX, out) ? out : def;
+    case Type::Double: return roundedDouble(m_double, 0.0, 255.0, out) ? out : def;
+    case Type::String:
+      return wholeInteger(stringRef(), v) && integerInRange(v, 0, UCHAR_MAX, out) ? out : def;
+    default: return def;
+  }
+}
+
 unsigned short Value::toUShort(unsigned short const& def) const {
   unsigned short out = def;
   long long v = 0;

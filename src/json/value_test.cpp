@@ -235,6 +235,42 @@ TEST(Value, MoveSwaps) {
   EXPECT_EQ(b.toInt(), 1);  // NOLINT: the old content moved the other way
 }
 
+TEST(Value, NarrowUnsignedConversions) {
+  // Defaults 12 and 13, so a default is never mistaken for a result.
+  struct Case {
+    char const* json;
+    unsigned toUIntLow32;
+    unsigned char toUChar;
+  };
+  std::vector<Case> const cases = {
+      {"true", 1, 1},
+      {"false", 0, 0},
+      {"0", 12, 0},
+      {"-1", 12, 13},
+      {"255", 255, 255},
+      {"256", 256, 13},
+      {"4294967296", 12, 13},
+      {"4294967297", 1, 13},
+      {"8589934591", 4294967295u, 13},
+      {"-4294967295", 12, 13},
+      {"254.5", 255, 255},
+      {"255.5", 256, 13},
+      {"-0.4", 0, 0},
+      {"4294967295.5", 12, 13},
+      {"\"0x10\"", 16, 16},
+      {"\"300\"", 300, 13},
+      {"\"-1\"", 12, 13},
+      {"\"1.5\"", 12, 13},
+      {"null", 12, 13},
+      {"[1]", 12, 13},
+  };
+  for (auto const& c : cases) {
+    Value v = parse(c.json, 0);
+    EXPECT_EQ(v.toUIntLow32(12), c.toUIntLow32) << c.json;
+    EXPECT_EQ(v.toUChar(13), c.toUChar) << c.json;
+  }
+}
+
 struct ConversionCase {
   char const* json;  // parsed to make the value
   int toInt;
@@ -296,6 +332,8 @@ TEST(Value, Conversions) {
     EXPECT_EQ(v.toBool(true), c.toBool) << c.json;
   }
   EXPECT_TRUE(Value(std::nan("")).toBool());
+  EXPECT_EQ(Value(std::nan("")).toUChar(3), 3);
+  EXPECT_EQ(Value(std::nan("")).toUIntLow32(3), 3u);
   EXPECT_EQ(Value(std::nan("")).toInt(3), 3);
   EXPECT_EQ(Value(std::nan("")).toInt64(3), 3);
   EXPECT_EQ(Value(true).toString(), "true");

@@ -114,16 +114,6 @@ uint32_t modeSelector(pocketjson::Value const& holder) { return holder["mode"].t
 using Window = MmCtrlIFSCalibrationWindow;
 static_assert(sizeof(Window) == 8, "the window layout is fixed by libmmc");
 
-// A colour component: 0..255 exactly, everything else the default.
-uint8_t toUChar(pocketjson::Value const& value, uint8_t def) {
-  if (value.isBool()) return value.toBool(false) ? 1 : 0;
-  if (!value.isNumber() && !value.isString()) return def;
-  // toInt64 rounds doubles and parses whole strings with base prefixes; a
-  // sentinel tells a failed conversion from a real -1.
-  long long const n = value.toInt64(-1);
-  return n >= 0 && n <= 255 ? static_cast<uint8_t>(n) : def;
-}
-
 Window readWindow(char const* serial, char const* product) {
   Window window{};
   mmc::checked("Get IFS calibration window.", "MmCtrlGetIFSCalibrationWindow", serial, product, &window);
@@ -279,9 +269,9 @@ BridgeResult IFSCalibrationWindow::Put(char const* serial, char const* product, 
   if (state.isNumber()) window.state = code(state);
   pocketjson::Value const& colour = request.data["color"];
   if (colour.isObject()) {
-    window.red = toUChar(colour["red"], 0);
-    window.green = toUChar(colour["green"], 0);
-    window.blue = toUChar(colour["blue"], 0);
+    window.red = colour["red"].toUChar(0);
+    window.green = colour["green"].toUChar(0);
+    window.blue = colour["blue"].toUChar(0);
   }
   mmc::checked("Set IFS calibration window.", "MmCtrlSetIFSCalibrationWindow", serial, product, window);
   return BridgeResultOK(null());

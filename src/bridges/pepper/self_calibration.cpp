@@ -28,15 +28,6 @@ bool supportsQuery(BridgeData const& request) { return request.query.hasKey("sup
 // The low 32 bits of the integer conversion, as libmmc's codes are.
 uint32_t low32(pocketjson::Value const& value) { return static_cast<uint32_t>(value.toInt64(0)); }
 
-// 0..255 exactly (booleans 0 or 1, doubles rounded, whole strings parsed);
-// anything else the default.
-uint8_t toUChar(pocketjson::Value const& value, uint8_t def = 0) {
-  if (value.isBool()) return value.toBool(false) ? 1 : 0;
-  if (!value.isNumber() && !value.isString()) return def;
-  long long const n = value.toInt64(-1);  // -1 also stands for "does not convert"
-  return n >= 0 && n <= 255 ? static_cast<uint8_t>(n) : def;
-}
-
 bool isMode(char const* serial, char const* product) { return mmc::supported("MmCtrlSupportedMode", serial, product); }
 
 bool hasSelfCalibration(char const* serial, char const* product) {
@@ -296,18 +287,18 @@ BridgeResult SelfCalibrationClockTime::Put(char const* serial, char const* produ
     for (pocketjson::Value const& element : data.array())
       BridgeCheckRequestCondition(element.isNumber(), "data must have number array.");
     clock.year = data[0].toUShort(0);
-    clock.month = static_cast<uint8_t>(toUChar(data[1]) + 1);
-    clock.day = toUChar(data[2]);
-    clock.hour = toUChar(data[3]);
-    clock.minute = toUChar(data[4]);
+    clock.month = static_cast<uint8_t>(data[1].toUChar() + 1);
+    clock.day = data[2].toUChar();
+    clock.hour = data[3].toUChar();
+    clock.minute = data[4].toUChar();
   } else {
     BridgeCheckRequestCondition(data["year"].isNumber() && data["month"].isNumber() && data["day"].isNumber(),
                                 "value@data is invalid.");
     clock.year = data["year"].toUShort(0);
-    clock.month = toUChar(data["month"]);
-    clock.day = toUChar(data["day"]);
-    clock.hour = toUChar(data["hour"]);
-    clock.minute = toUChar(data["minute"]);
+    clock.month = data["month"].toUChar();
+    clock.day = data["day"].toUChar();
+    clock.hour = data["hour"].toUChar();
+    clock.minute = data["minute"].toUChar();
   }
   mmc::checked("Set SelfCalibration clock time.", "MmCtrlSetSelfCalibrationClockTime", serial, product, clock);
   return BridgeResultOK(null());
@@ -347,12 +338,12 @@ BridgeResult SelfCalibrationSchedule::Put(char const* serial, char const* produc
   schedule.timing = low32(data["timing"]);
   schedule.type = low32(data["type"]);
   schedule.year = data["year"].toUShort(0);
-  schedule.month = toUChar(data["month"]);
-  schedule.day = toUChar(data["day"]);
-  schedule.week = toUChar(data["week"]);
+  schedule.month = data["month"].toUChar();
+  schedule.day = data["day"].toUChar();
+  schedule.week = data["week"].toUChar();
   schedule.dayOfWeek = static_cast<int32_t>(low32(data["dayOfWeek"]));
-  schedule.hour = toUChar(data["hour"]);
-  schedule.minute = toUChar(data["minute"]);
+  schedule.hour = data["hour"].toUChar();
+  schedule.minute = data["minute"].toUChar();
   schedule.usageTime = data["usageTime"].toUInt(0);
   mmc::checked("Set SelfCalibration schedule.", "MmCtrlSetSelfCalibrationScheduleV2", serial, product, schedule);
   return BridgeResultOK(null());

@@ -138,7 +138,12 @@ public:
   int toInt(int const& def = 0) const;
   unsigned int toUInt(unsigned int const& def = 0) const;
   unsigned int toUnsigned(unsigned int const& def = 0) const { return toUInt(def); }
+  // The device libraries' reading of an unsigned member: an integer above 0
+  // gives its low 32 bits, 0 and negative integers the default; booleans,
+  // doubles and texts as toUInt.
+  unsigned int toUIntLow32(unsigned int const& def = 0) const;
   unsigned short toUShort(unsigned short const& def = 0) const;
+  unsigned char toUChar(unsigned char const& def = 0) const;
   long long toInt64(long long const& def = 0) const;
   double toDouble(double const& def = 0.0) const;
   std::string toString(std::string const& def = std::string()) const;
