@@ -52,5 +52,28 @@ TEST_F(InputRefusal, IdentifiersThatAreNotExactlyANumberOpenNothing) {
   EXPECT_EQ(shell.open("IndividualID", R"({"individualID":"00000000a1c00001"})").size(), 36u);
 }
 
+TEST_F(InputRefusal, TextsWithANulReachNoDeviceLibrary) {
+  std::string const sensor = shell.openColorimeter();
+  struct Case {
+    char const* resource;
+    char const* method;
+    std::string params;
+    char const* data;
+    char const* message;
+  } const cases[] = {
+      {"Sensors", "PUT", "{}", R"({"libraryPath":"/opt/devices\u0000/evil"})", "libraryPath is invalid."},
+      {"SensorCorrection", "PUT", idParams(sensor),
+       R"({"type":"emission","observerKey":2,"product":"TW2740X\u0000x","panelRevision":3})", "data must have product."},
+  };
+  for (auto const& c : cases) {
+    Answer const a = shell.call(c.resource, c.method, c.params, "", c.data);
+    EXPECT_EQ(a.status, 400) << c.data;
+    EXPECT_EQ(a.text, std::string(R"({"error":{"message":")") + c.message +
+                          R"(","name":"BadRequestError"},"value":null})")
+        << c.data;
+  }
+  EXPECT_EQ(calls("GDInitDeviceLibrariesDirectoryPath") + calls("GDApplyEmissionCorrection"), 0u);
+}
+
 }  // namespace
 }  // namespace honey_test
