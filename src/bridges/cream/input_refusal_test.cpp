@@ -3,7 +3,6 @@
 // that is relative once its roots are resolved (it would be read against the
 // program's working folder), a root that has no folder yet. Folder walks end
 // with an answer however deep or looped the folder is.
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,22 +17,6 @@ namespace {
 using creamtest::quoted;
 
 void write_file(std::string const& path, std::string const& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// Runs the test inside a folder of its own, so a relative path that slipped
-// through would land where the snapshot sees it.
-class ScopedWorkingFolder {
- public:
-  explicit ScopedWorkingFolder(std::string const& folder) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~ScopedWorkingFolder() {
-    std::error_code ec;
-    std::filesystem::current_path(previous_, ec);
-  }
-
- private:
-  std::filesystem::path previous_;
-};
 
 class InputRefusal : public creamtest::CreamTest {
  protected:
@@ -67,7 +50,7 @@ TEST_F(InputRefusal, EveryResourceRefusesPathsThatCannotNameAFileHere) {
   write_file(victim, "keep");
   write_file(folder + "/inner.txt", "in");
   write_file(folder + "/sub/deep.txt", "deep");
-  ScopedWorkingFolder const cwd(folder);
+  twtest::ScopedWorkingFolder const cwd(folder);
   // A relative home: ":home/x" would still be relative.
   twtest::ScopedEnv const env("HOME", "relative-home");
 

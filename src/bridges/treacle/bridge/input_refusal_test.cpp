@@ -28,20 +28,6 @@ std::string withNul(std::string const& before, std::string const& after) {
 }
 std::string quoted(std::string const& text) { return pocketjson::Value(text).serialize(0); }
 
-class ScopedWorkingFolder {
- public:
-  explicit ScopedWorkingFolder(std::string const& folder) : previous_(stdfs::current_path()) {
-    stdfs::current_path(folder);
-  }
-  ~ScopedWorkingFolder() {
-    std::error_code ec;
-    stdfs::current_path(previous_, ec);
-  }
-
- private:
-  stdfs::path previous_;
-};
-
 class TreacleInputRefusal : public testing::Test {
  protected:
   void SetUp() override {
@@ -75,7 +61,7 @@ TEST_F(TreacleInputRefusal, PathsThatCannotNameAFileHereAreRefusedAndChangeNothi
   char const db0[] = R"({"file":"db.0"})";
   ASSERT_EQ(file("PUT", db0, "").status, 200);
   ASSERT_EQ(lib_.call("DatabaseModel", "PUT", R"({"file":"db.0","model":"m"})").status, 200);
-  ScopedWorkingFolder const cwd(dir_ / "work");
+  twtest::ScopedWorkingFolder const cwd(dir_ / "work");
   std::string const stores = folder();
 
   struct Case {

@@ -1,6 +1,7 @@
 // Test helpers for folder walks: a snapshot of everything below a folder (to
 // show that a refused request changed nothing), a chain of nested folders far
-// deeper than any path the system takes whole, and its removal. The chain is
+// deeper than any path the system takes whole, its removal, and a scoped
+// working folder. The chain is
 // made and removed through folder descriptors, one level at a time.
 #pragma once
 
@@ -111,5 +112,23 @@ inline bool remove_folder_chain(std::string const& root, char const* name = "d")
     ::close(fd);
     return true;
 }
+
+// Makes `folder` the working folder for the life of the object, so a relative
+// path that slipped through a check lands where a snapshot sees it.
+class ScopedWorkingFolder {
+public:
+    explicit ScopedWorkingFolder(std::string const& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedWorkingFolder() {
+        std::error_code ec;
+        std::filesystem::current_path(previous_, ec);
+    }
+    ScopedWorkingFolder(ScopedWorkingFolder const&) = delete;
+    ScopedWorkingFolder& operator=(ScopedWorkingFolder const&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
 
 }  // namespace twtest
