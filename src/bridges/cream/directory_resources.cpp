@@ -61,7 +61,8 @@ BridgeResult Directory::Delete(BridgeData const& request) {
 
 BridgeResult DirectoryMove::Post(BridgeData const& request) {
   uri += "FileSystem/Directory/Move";
-  auto const paths = cream::source_and_destination(request.data, "Input source path is not a directory or not existed.");
+  auto const paths =
+      cream::source_and_destination(request.data, "Input source path is not a directory or not existed.");
   BridgeCheckRequestCondition(fs::is_directory(paths.source), "Input source path is not a directory or not existed.");
   BridgeCheckError(fs::move_file(paths.source, paths.destination), "Failed to move directory.");
   return BridgeResultOK(pocketjson::Value());
@@ -69,7 +70,8 @@ BridgeResult DirectoryMove::Post(BridgeData const& request) {
 
 BridgeResult DirectoryCopy::Post(BridgeData const& request) {
   uri += "FileSystem/Directory/Copy";
-  auto const paths = cream::source_and_destination(request.data, "Input source path is not a directory or not existed.");
+  auto const paths =
+      cream::source_and_destination(request.data, "Input source path is not a directory or not existed.");
   BridgeCheckRequestCondition(fs::is_directory(paths.source), "Input source path is not a directory or not existed.");
   // Files already in the destination are replaced only when the request asks for it.
   BridgeCheckError(fs::copy_directory(paths.source, paths.destination, request.data["recursive"].toBool(false),

@@ -4,10 +4,10 @@
 // program's working folder), a root that has no folder yet. Folder walks end
 // with an answer however deep or looped the folder is.
 
+#include <twtest/folder_tree.h>
+
 #include <filesystem>
 #include <fstream>
-
-#include <twtest/folder_tree.h>
 
 #include "bridge/folder_walk.h"
 #include "cream_test_support.h"
@@ -82,7 +82,8 @@ TEST_F(InputRefusal, EveryResourceRefusesPathsThatCannotNameAFileHere) {
       {"FileMove", "POST", "", R"({"srcPath":)" + quoted(victim) + R"(,"dstPath":"moved"})", "'dstPath' is required."},
       {"FileCopy", "POST", "", R"({"srcPath":"inner.txt","dstPath":)" + target + "}",
        "Input source path is not a file or not existed."},
-      {"FileCopy", "POST", "", R"({"srcPath":)" + quoted(victim) + R"(,"dstPath":)" + with_nul(folder + "/inner.txt", "x") + "}",
+      {"FileCopy", "POST", "",
+       R"({"srcPath":)" + quoted(victim) + R"(,"dstPath":)" + with_nul(folder + "/inner.txt", "x") + "}",
        "'dstPath' is required."},
       {"FileCopy", "POST", "", R"({"srcPath":)" + quoted(victim) + R"(,"dstPath":":registry/x"})",
        "'dstPath' is required."},
@@ -146,14 +147,15 @@ TEST_F(InputRefusal, WalksEndWithAnAnswerHoweverDeepOrLooped) {
   EXPECT_EQ(del.errorMessage(), "Failed to remove directory.");
   EXPECT_EQ(twtest::folder_chain_depth(deep), 10000) << "nothing was removed on the way down";
 
-  auto const copy =
-      lib.post("DirectoryCopy", R"({"recursive":true,"srcPath":)" + quoted(deep) + R"(,"dstPath":)" + quoted(path("copy")) + "}");
+  auto const copy = lib.post("DirectoryCopy", R"({"recursive":true,"srcPath":)" + quoted(deep) + R"(,"dstPath":)" +
+                                                  quoted(path("copy")) + "}");
   EXPECT_EQ(copy.status, 500);
   EXPECT_EQ(copy.errorMessage(), "Failed to copy directory.");
   EXPECT_LE(twtest::folder_chain_depth(path("copy")), fs::kMaxFolderDepth + 1);
   twtest::remove_folder_chain(path("copy"));
 
-  auto const zip = lib.post("ZipCompress", R"({"srcPath":)" + quoted(deep) + R"(,"dstPath":)" + quoted(path("deep.zip")) + "}");
+  auto const zip =
+      lib.post("ZipCompress", R"({"srcPath":)" + quoted(deep) + R"(,"dstPath":)" + quoted(path("deep.zip")) + "}");
   EXPECT_EQ(zip.status, 500);
   EXPECT_EQ(zip.errorMessage(), "Failed to compress src path as a zip file.");
 
@@ -162,12 +164,13 @@ TEST_F(InputRefusal, WalksEndWithAnAnswerHoweverDeepOrLooped) {
   std::filesystem::create_directories(loop + "/inner");
   write_file(loop + "/inner/f", "f");
   std::filesystem::create_directory_symlink("..", loop + "/inner/up");
-  auto const loopCopy =
-      lib.post("DirectoryCopy", R"({"recursive":true,"srcPath":)" + quoted(loop) + R"(,"dstPath":)" + quoted(path("loopcopy")) + "}");
+  auto const loopCopy = lib.post("DirectoryCopy", R"({"recursive":true,"srcPath":)" + quoted(loop) + R"(,"dstPath":)" +
+                                                      quoted(path("loopcopy")) + "}");
   EXPECT_EQ(loopCopy.status, 500);
   EXPECT_EQ(loopCopy.errorMessage(), "Failed to copy directory.");
   // Links are not followed into an archive; one back into the walk is left out.
-  auto const loopZip = lib.post("ZipCompress", R"({"srcPath":)" + quoted(loop) + R"(,"dstPath":)" + quoted(path("loop.zip")) + "}");
+  auto const loopZip =
+      lib.post("ZipCompress", R"({"srcPath":)" + quoted(loop) + R"(,"dstPath":)" + quoted(path("loop.zip")) + "}");
   EXPECT_EQ(loopZip.status, 200) << loopZip.text;
   std::filesystem::remove(path("loop.zip"));
   // The link is removed, never followed: only the loop's own folder goes.
@@ -185,10 +188,11 @@ TEST_F(InputRefusal, FoldersUpToTheDepthBoundAreStillWalked) {
   std::string const deep = path("deep");
   std::filesystem::create_directory(deep);
   ASSERT_TRUE(twtest::make_folder_chain(deep, fs::kMaxFolderDepth));
-  auto const zip = lib.post("ZipCompress", R"({"srcPath":)" + quoted(deep) + R"(,"dstPath":)" + quoted(path("deep.zip")) + "}");
+  auto const zip =
+      lib.post("ZipCompress", R"({"srcPath":)" + quoted(deep) + R"(,"dstPath":)" + quoted(path("deep.zip")) + "}");
   EXPECT_EQ(zip.status, 200) << zip.text;
-  auto const copy =
-      lib.post("DirectoryCopy", R"({"recursive":true,"srcPath":)" + quoted(deep) + R"(,"dstPath":)" + quoted(path("copy")) + "}");
+  auto const copy = lib.post("DirectoryCopy", R"({"recursive":true,"srcPath":)" + quoted(deep) + R"(,"dstPath":)" +
+                                                  quoted(path("copy")) + "}");
   EXPECT_EQ(copy.status, 200) << copy.text;
   EXPECT_EQ(twtest::folder_chain_depth(path("copy")), fs::kMaxFolderDepth);
   for (auto const* folder : {"deep", "copy"}) {

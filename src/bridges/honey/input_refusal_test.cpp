@@ -41,9 +41,9 @@ TEST_F(InputRefusal, IdentifiersThatAreNotExactlyANumberOpenNothing) {
     EXPECT_EQ(a.status, 400) << c.params;
     EXPECT_EQ(a.text, R"({"error":{"message":"URI is invalid.","name":"BadRequestError"},"value":null})") << c.params;
   }
-  EXPECT_EQ(calls("GDOpen") + calls("GDOpenWithIndividualID") + calls("MmCtrlGetHIDHandle") +
-                calls("GDOpenWithHIDHandle"),
-            0u);
+  EXPECT_EQ(
+      calls("GDOpen") + calls("GDOpenWithIndividualID") + calls("MmCtrlGetHIDHandle") + calls("GDOpenWithHIDHandle"),
+      0u);
   EXPECT_EQ(shell.call("Sensors", "GET").value().size(), 0u);
 
   // The exact forms still open: digits as text or number, sixteen hex digits.
@@ -63,13 +63,14 @@ TEST_F(InputRefusal, TextsWithANulReachNoDeviceLibrary) {
   } const cases[] = {
       {"Sensors", "PUT", "{}", R"({"libraryPath":"/opt/devices\u0000/evil"})", "libraryPath is invalid."},
       {"SensorCorrection", "PUT", idParams(sensor),
-       R"({"type":"emission","observerKey":2,"product":"TW2740X\u0000x","panelRevision":3})", "data must have product."},
+       R"({"type":"emission","observerKey":2,"product":"TW2740X\u0000x","panelRevision":3})",
+       "data must have product."},
   };
   for (auto const& c : cases) {
     Answer const a = shell.call(c.resource, c.method, c.params, "", c.data);
     EXPECT_EQ(a.status, 400) << c.data;
-    EXPECT_EQ(a.text, std::string(R"({"error":{"message":")") + c.message +
-                          R"(","name":"BadRequestError"},"value":null})")
+    EXPECT_EQ(a.text,
+              std::string(R"({"error":{"message":")") + c.message + R"(","name":"BadRequestError"},"value":null})")
         << c.data;
   }
   EXPECT_EQ(calls("GDInitDeviceLibrariesDirectoryPath") + calls("GDApplyEmissionCorrection"), 0u);

@@ -5,12 +5,11 @@
 // folder. Removing a store never follows a link out of it, and folder walks
 // end however deep or looped the folder is.
 #include <gtest/gtest.h>
+#include <twtest/folder_tree.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <twtest/folder_tree.h>
 
 #include "bridge/test_library.h"
 #include "db/test_support.h"
@@ -32,10 +31,11 @@ class TreacleInputRefusal : public testing::Test {
  protected:
   void SetUp() override {
     lib_.tearDown();
-    ASSERT_EQ(database("PUT", R"({"path":)" + quoted(dir_ / "stores") + R"(,"autoBackup":{"enable":false,"outputDirectory":)" +
-                                 quoted(dir_ / "backups") + "}}")
-                  .status,
-              200);
+    ASSERT_EQ(
+        database("PUT", R"({"path":)" + quoted(dir_ / "stores") +
+                            R"(,"autoBackup":{"enable":false,"outputDirectory":)" + quoted(dir_ / "backups") + "}}")
+            .status,
+        200);
   }
   void TearDown() override {
     lib_.tearDown();
@@ -88,7 +88,8 @@ TEST_F(TreacleInputRefusal, PathsThatCannotNameAFileHereAreRefusedAndChangeNothi
       {"DatabaseFile", "PUT", R"({"file":"db.1"})", "", R"({"type":"sqlite","path":)" + withNul(victim, ".db") + "}",
        "path is invalid."},
       {"DatabaseFile", "GET", R"({"file":"db.1"})", R"({"exists":1})", R"({"path":"."})", "path is invalid."},
-      {"DatabaseFile", "POST", db0, "", R"({"type":"dump","path":)" + withNul(victim, ".bak") + "}", "path is invalid."},
+      {"DatabaseFile", "POST", db0, "", R"({"type":"dump","path":)" + withNul(victim, ".bak") + "}",
+       "path is invalid."},
       {"DatabaseFile", "POST", db0, "", R"({"type":"dump","path":"dump.bin"})", "path is invalid."},
       {"DatabaseFile", "POST", db0, "", R"({"type":"restore","path":)" + withNul(victim, "") + "}", "path is invalid."},
       {"DatabaseFile", "POST", db0, "", R"({"type":"export","fileType":"db","path":".."})", "path is invalid."},
