@@ -35,7 +35,9 @@ Path executable_directory() {
   return Path(text.substr(0, cut));
 }
 
-Path resolve_standard_path(std::string const& text) {
+Path resolve_standard_path(std::string const& text) { return resolve_standard_path(text, nullptr); }
+
+Path resolve_standard_path(std::string const& text, bool* unresolved) {
   struct Root {
     char const* token;
     Path (*folder)();
@@ -54,7 +56,9 @@ Path resolve_standard_path(std::string const& text) {
   std::string resolved = text;
   for (auto const& root : kRoots) {
     if (resolved.find(root.token) == std::string::npos) continue;
-    string::replace_all(resolved, root.token, root.folder().string());
+    std::string const folder = root.folder().string();
+    if (folder.empty() && unresolved != nullptr) *unresolved = true;
+    string::replace_all(resolved, root.token, folder);
   }
   return Path(resolved);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "bridge/folder_walk.h"
 #include "bridge/uuid.h"
 
 namespace fs {
@@ -73,25 +74,10 @@ bool lexists(Path const& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-struct FileId {
-  dev_t dev;
-  ino_t ino;
-  bool operator==(FileId const& other) const { return dev == other.dev && ino == other.ino; }
-};
-
-bool file_id(Path const& path, FileId& id) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return false;
-  id = {st.st_dev, st.st_ino};
-  return true;
-}
-
-bool copy_tree(Path const& source, Path const& destination, bool recursive, bool replace,
-               std::vector<FileId>& walked) {
+bool copy_tree(Path const& source, Path const& destination, bool recursive, bool replace, FolderWalk& walk) {
+  FolderWalkStep const step(walk, source);
+  if (!step) return false;
   if (!is_directory(destination) && !make_directory(destination)) return false;
-  FileId here{};
-  if (!file_id(source, here)) return false;
-  walked.push_back(here);
   std::vector<std::string> names;
   items_in_directory(names, source);
   for (auto const& name : names) {
@@ -102,21 +88,35 @@ bool copy_tree(Path const& source, Path const& destination, bool recursive, bool
     struct stat st;
     if (::stat(from.c_str(), &st) != 0) return false;
     if (S_ISDIR(st.st_mode)) {
-      if (!recursive) return false;
-      // A folder already on the walk (a link back up, or the destination
-      // inside the source) would never end.
-      FileId const id{st.st_dev, st.st_ino};
-      for (auto const& seen : walked)
-        if (seen == id) return false;
-      if (!copy_tree(from, to, recursive, replace, walked)) return false;
+      // A folder already walked (a link back up, or the destination inside
+      // the source) fails in the walk's step instead of repeating.
+      if (!recursive || !copy_tree(from, to, recursive, replace, walk)) return false;
     } else if (S_ISREG(st.st_mode)) {
       if (!copy_unlocked_file(from, to, replace)) return false;
     } else {
       return false;  // pipes, sockets and devices have no content to copy
     }
   }
-  walked.pop_back();
   return true;
+}
+
+bool remove_tree(Path const& folder, bool recursive, FolderWalk& walk) {
+  FolderWalkStep const step(walk, folder);
+  if (!step) return false;
+  std::vector<Path> entries;
+  paths_in_directory(entries, folder);
+  for (auto const& entry : entries) {
+    struct stat st;
+    if (::lstat(entry.c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) {
+      if (!recursive || !remove_tree(entry, true, walk)) return false;
+    } else if (S_ISLNK(st.st_mode)) {
+      if (::unlink(entry.c_str()) != 0) return false;
+    } else if (!remove_unlocked_file(entry)) {
+      return false;
+    }
+  }
+  return remove_directory(folder);
 }
 
 }  // namespace
@@ -236,30 +236,17 @@ void paths_in_directory(std::vector<Path>& paths, Path const& folder) {
 }
 
 bool remove_directory(Path const& folder, bool recursive) {
-  std::vector<Path> entries;
-  paths_in_directory(entries, folder);
-  for (auto const& entry : entries) {
-    struct stat st;
-    if (::lstat(entry.c_str(), &st) != 0) return false;
-    if (S_ISDIR(st.st_mode)) {
-      if (!recursive || !remove_directory(entry, true)) return false;
-    } else if (S_ISLNK(st.st_mode)) {
-      if (::unlink(entry.c_str()) != 0) return false;
-    } else if (!remove_unlocked_file(entry)) {
-      return false;
-    }
-  }
-  return remove_directory(folder);
+  FolderWalk walk;
+  return remove_tree(folder, recursive, walk);
 }
 
 bool copy_directory(Path const& source, Path const& destination, bool recursive, bool replace) {
   if (!is_directory(destination) && !make_directory(destination)) return false;
   // The destination counts as walked, so copying a folder into a folder of
   // its own stops there instead of copying its copies.
-  std::vector<FileId> walked;
-  FileId target{};
-  if (file_id(destination, target)) walked.push_back(target);
-  return copy_tree(source, destination, recursive, replace, walked);
+  FolderWalk walk;
+  walk.exclude(destination);
+  return copy_tree(source, destination, recursive, replace, walk);
 }
 
 }  // namespace fs

@@ -56,13 +56,15 @@ void paths_in_directory(std::vector<Path>& paths, Path const& folder);
 
 // Deletes the folder's entries in listing order, then the folder. Without
 // recursive, a subfolder stops it with false (entries before it stay deleted).
-// Links are removed, never followed.
+// Links are removed, never followed. A folder deeper than kMaxFolderDepth
+// below `folder`, or one met twice, stops it with false.
 bool remove_directory(Path const& folder, bool recursive);
 
 // Copies the folder's contents into destination (made with its parents when
 // missing). Without recursive a subfolder stops it with false; without replace
 // an existing file of the same name does. Only regular files and folders are
-// copied; a folder that contains itself through a link fails.
+// copied; a folder that contains itself through a link, the destination met
+// inside the source and a folder deeper than kMaxFolderDepth fail.
 bool copy_directory(Path const& source, Path const& destination, bool recursive, bool replace);
 
 }  // namespace fs

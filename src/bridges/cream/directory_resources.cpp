@@ -8,7 +8,8 @@ using cream::required_path;
 BridgeResult Directory::Get(BridgeData const& request) {
   uri += "FileSystem/Directory";
   pocketjson::Value const& query = request.query;
-  fs::Path const path = required_path(query, "path", "'path' query is required.");
+  fs::Path const path =
+      required_path(query, "path", "'path' query is required.", "Input path is not a directory or not existed.");
   if (query.hasKey("exists")) return BridgeResultOK(fs::is_directory(path));
   BridgeCheckRequestCondition(fs::is_directory(path), "Input path is not a directory or not existed.");
 
@@ -42,7 +43,7 @@ BridgeResult Directory::Get(BridgeData const& request) {
 
 BridgeResult Directory::Put(BridgeData const& request) {
   uri += "FileSystem/Directory";
-  fs::Path const path = required_path(request.data, "path", "'path' is required.");
+  fs::Path const path = required_path(request.data, "path", "'path' is required.", "'path' is required.");
   BridgeCheckRequestCondition(!fs::is_directory(path), "Input path is already existed.");
   BridgeCheckError(fs::make_directory(path), "Failed to make directory.");
   return BridgeResultOK(pocketjson::Value());
@@ -50,7 +51,8 @@ BridgeResult Directory::Put(BridgeData const& request) {
 
 BridgeResult Directory::Delete(BridgeData const& request) {
   uri += "FileSystem/Directory";
-  fs::Path const path = required_path(request.data, "path", "'path' is required.");
+  fs::Path const path =
+      required_path(request.data, "path", "'path' is required.", "Input path is not a directory or not existed.");
   BridgeCheckRequestCondition(fs::is_directory(path), "Input path is not a directory or not existed.");
   BridgeCheckError(fs::remove_directory(path, request.data["recursive"].toBool(false)),
                    "Failed to remove directory.");
@@ -59,7 +61,8 @@ BridgeResult Directory::Delete(BridgeData const& request) {
 
 BridgeResult DirectoryMove::Post(BridgeData const& request) {
   uri += "FileSystem/Directory/Move";
-  auto const paths = cream::source_and_destination(request.data);
+  auto const paths =
+      cream::source_and_destination(request.data, "Input source path is not a directory or not existed.");
   BridgeCheckRequestCondition(fs::is_directory(paths.source), "Input source path is not a directory or not existed.");
   BridgeCheckError(fs::move_file(paths.source, paths.destination), "Failed to move directory.");
   return BridgeResultOK(pocketjson::Value());
@@ -67,7 +70,8 @@ BridgeResult DirectoryMove::Post(BridgeData const& request) {
 
 BridgeResult DirectoryCopy::Post(BridgeData const& request) {
   uri += "FileSystem/Directory/Copy";
-  auto const paths = cream::source_and_destination(request.data);
+  auto const paths =
+      cream::source_and_destination(request.data, "Input source path is not a directory or not existed.");
   BridgeCheckRequestCondition(fs::is_directory(paths.source), "Input source path is not a directory or not existed.");
   // Files already in the destination are replaced only when the request asks for it.
   BridgeCheckError(fs::copy_directory(paths.source, paths.destination, request.data["recursive"].toBool(false),

@@ -104,7 +104,9 @@ TEST_F(DirectoryResources, MoveNeverReplaces) {
                 .status,
             200);
   EXPECT_EQ(read_file(path("moved/f")), "f");
-  EXPECT_EQ(lib.post("DirectoryMove", R"({"srcPath":)" + quoted(path("src")) + R"(,"dstPath":"x"})").errorMessage(),
+  EXPECT_EQ(lib.post("DirectoryMove",
+                     R"({"srcPath":)" + quoted(path("src")) + R"(,"dstPath":)" + quoted(path("x")) + "}")
+                .errorMessage(),
             "Input source path is not a directory or not existed.");
 }
 

@@ -9,6 +9,7 @@
 #include "bridge/uuid.h"
 #include "cream_files.h"
 #include "bridge/plg_error.h"
+#include "bridge/request_text.h"
 #include "resources.h"
 
 namespace brioche::bridge {
@@ -82,8 +83,10 @@ BridgeResult FileDownload::Post(BridgeData const& request) {
   BridgeCheckRequestCondition(args["srcUrl"].isString(), "'srcUrl' is required.");
   BridgeCheckRequestCondition(args["dstPath"].isString(), "'dstPath' is required.");
   std::string url = args["srcUrl"].toString();
+  // The framework takes the address as a C string.
+  BridgeCheckCText(url, "'srcUrl' is required.");
   string::utf8_to_ansi(url);
-  fs::Path destination = cream::required_path(args, "dstPath", "");
+  fs::Path destination = cream::required_path(args, "dstPath", "", "'dstPath' is required.");
 
   if (fs::is_directory(destination)) {
     auto& addon = libAddonLoader::loader();

@@ -11,7 +11,7 @@ namespace brioche::bridge {
 BridgeResult FileLock::Post(BridgeData const& request) {
   uri += "FileSystem/LockFile";
   pocketjson::Value const& args = request.data;
-  fs::Path const path = cream::required_path(args, "path", "'path' is required.");
+  fs::Path const path = cream::required_path(args, "path", "'path' is required.", "'path' is required.");
   pocketjson::Value const& data = args["data"];
   std::string const type = args["type"].isString() ? args["type"].toString() : std::string();
 

@@ -21,7 +21,8 @@ void make_parent_directory(fs::Path const& path) {
 BridgeResult File::Get(BridgeData const& request) {
   uri += "FileSystem/File";
   pocketjson::Value const& query = request.query;
-  fs::Path const path = required_path(query, "path", "'path' query is required.");
+  fs::Path const path =
+      required_path(query, "path", "'path' query is required.", "Input path is not a file or not existed.");
   if (query.hasKey("exists")) return BridgeResultOK(fs::is_file(path));
   BridgeCheckRequestCondition(fs::is_file(path), "Input path is not a file or not existed.");
 
@@ -59,7 +60,7 @@ BridgeResult File::Get(BridgeData const& request) {
 BridgeResult File::Put(BridgeData const& request) {
   uri += "FileSystem/File";
   pocketjson::Value const& args = request.data;
-  fs::Path const path = required_path(args, "path", "'path' is required.");
+  fs::Path const path = required_path(args, "path", "'path' is required.", "'path' is required.");
   pocketjson::Value const& data = args["data"];
   std::string const type = args["type"].isString() ? args["type"].toString() : std::string();
   std::string const mode = args["mode"].isString() ? args["mode"].toString() : std::string();
@@ -94,7 +95,8 @@ BridgeResult File::Put(BridgeData const& request) {
 
 BridgeResult File::Delete(BridgeData const& request) {
   uri += "FileSystem/File";
-  fs::Path const path = required_path(request.data, "path", "'path' is required.");
+  fs::Path const path =
+      required_path(request.data, "path", "'path' is required.", "Input path is not a file or not existed.");
   BridgeCheckRequestCondition(fs::is_file(path), "Input path is not a file or not existed.");
   BridgeCheckError(fs::remove_unlocked_file(path), "Failed to remove file.");
   return BridgeResultOK(pocketjson::Value());
@@ -102,7 +104,7 @@ BridgeResult File::Delete(BridgeData const& request) {
 
 BridgeResult FileMove::Post(BridgeData const& request) {
   uri += "FileSystem/File/Move";
-  auto const paths = cream::source_and_destination(request.data);
+  auto const paths = cream::source_and_destination(request.data, "Input source path is not a file or not existed.");
   BridgeCheckRequestCondition(fs::is_file(paths.source), "Input source path is not a file or not existed.");
   bool const replace = request.data["overwrite"].toBool(false);
   BridgeCheckError(fs::move_unlocked_file(paths.source, paths.destination, replace), "Failed to move file.");
@@ -111,7 +113,7 @@ BridgeResult FileMove::Post(BridgeData const& request) {
 
 BridgeResult FileCopy::Post(BridgeData const& request) {
   uri += "FileSystem/File/Copy";
-  auto const paths = cream::source_and_destination(request.data);
+  auto const paths = cream::source_and_destination(request.data, "Input source path is not a file or not existed.");
   BridgeCheckRequestCondition(fs::is_file(paths.source), "Input source path is not a file or not existed.");
   // An existing destination is replaced only when the request asks for it.
   bool const replace = request.data["overwrite"].toBool(false);

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "base64.h"
-#include "bridge/plugin_roots.h"
+#include "bridge/request_text.h"
 #include "cream_files.h"
 #include "resources.h"
 #include "sha256_hash.h"
@@ -34,7 +34,7 @@ BridgeResult Hash::Get(BridgeData const& request) {
   SHA256Hash hash;
   bool ok = true;
   if (path.isString()) {
-    fs::Path const file = resolve_standard_path(path.toString());
+    fs::Path const file = request_path(path.toString(), "Input path is not existed.");
     BridgeCheckRequestCondition(fs::is_file(file), "Input path is not existed.");
     std::unique_ptr<std::FILE, CloseFile> in(fs::open_file(file, "rb"));
     BridgeCheckRequestCondition(in != nullptr, "Failed to open file.");

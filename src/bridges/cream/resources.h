@@ -76,8 +76,10 @@ struct FileDownload : Bridge {
 namespace cream {
 
 // The member as a path with its roots resolved; 400 "BadRequestError" with
-// the message when it is not a string.
-fs::Path required_path(pocketjson::Value const& args, char const* key, std::string const& message);
+// `missing` when it is not a string, with `invalid` when it cannot name a
+// file here (a NUL, a root without folder, relative once resolved).
+fs::Path required_path(pocketjson::Value const& args, char const* key, std::string const& missing,
+                       std::string const& invalid);
 // The text form of a value: strings as they are, "true"/"false", numbers in
 // decimal; null, objects and arrays give "".
 std::string text_form(pocketjson::Value const& value);
@@ -90,8 +92,9 @@ struct SourceAndDestination {
   fs::Path destination;
 };
 // "srcPath" and "dstPath", both checked ("'srcPath' is required.", "'dstPath'
-// is required.") before either is resolved.
-SourceAndDestination source_and_destination(pocketjson::Value const& args);
+// is required.") before either is resolved; a source that cannot name a file
+// here answers `invalidSource`, such a destination "'dstPath' is required.".
+SourceAndDestination source_and_destination(pocketjson::Value const& args, std::string const& invalidSource);
 
 }  // namespace cream
 

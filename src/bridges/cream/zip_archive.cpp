@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/folder_walk.h"
 #include "bridge/uuid.h"
 #include "cream_files.h"
 
@@ -133,7 +134,11 @@ bool ZipCompressFile(void* zip, fs::Path const& file, fs::Path const& base) {
   return (zipCloseFileInZip(zip) == ZIP_OK) && ok;
 }
 
-bool ZipCompressDirectory(void* zip, fs::Path const& folder, fs::Path const& base) {
+namespace {
+
+bool compress_tree(void* zip, fs::Path const& folder, fs::Path const& base, fs::FolderWalk& walk) {
+  fs::FolderWalkStep const step(walk, folder);
+  if (!step) return false;
   std::vector<fs::Path> entries;
   fs::paths_in_directory(entries, folder);
   for (auto const& entry : entries) {
@@ -141,12 +146,21 @@ bool ZipCompressDirectory(void* zip, fs::Path const& folder, fs::Path const& bas
     if (::lstat(entry.c_str(), &st) != 0) return false;
     // Linked folders are not followed: a link back up would never end.
     if (S_ISDIR(st.st_mode)) {
-      if (!ZipCompressDirectory(zip, entry, base)) return false;
+      if (!compress_tree(zip, entry, base, walk)) return false;
+    } else if (walk.seen(entry)) {
+      continue;  // the archive being written inside the folder it packs
     } else if (!ZipCompressFile(zip, entry, base)) {
       return false;
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool ZipCompressDirectory(void* zip, fs::Path const& folder, fs::Path const& base) {
+  fs::FolderWalk walk;
+  return compress_tree(zip, folder, base, walk);
 }
 
 bool ZipCompressTo(fs::Path const& source, fs::Path const& archive) {
@@ -160,10 +174,13 @@ bool ZipCompressTo(fs::Path const& source, fs::Path const& archive) {
   zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
   if (zip == nullptr) return false;
   bool ok;
-  if (fs::is_directory(source))
-    ok = ZipCompressDirectory(zip, source, source);
-  else
+  if (fs::is_directory(source)) {
+    fs::FolderWalk walk;
+    walk.exclude(temp);
+    ok = compress_tree(zip, source, source, walk);
+  } else {
     ok = ZipCompressFile(zip, source, fs::parent_directory(source));
+  }
   ok = (zipClose(zip, nullptr) == ZIP_OK) && ok;
   if (ok) ok = !fs::is_directory(archive) && ::rename(temp.c_str(), archive.c_str()) == 0;
   if (!ok) fs::remove_file(temp);

@@ -16,7 +16,7 @@ BridgeResult both_paths(cream::SourceAndDestination const& paths) {
 
 BridgeResult ZipCompress::Post(BridgeData const& request) {
   uri += "FileSystem/Zip/Compress";
-  auto const paths = cream::source_and_destination(request.data);
+  auto const paths = cream::source_and_destination(request.data, "Input path is not existed.");
   BridgeCheckRequestCondition(fs::is_file(paths.source) || fs::is_directory(paths.source),
                               "Input path is not existed.");
   BridgeCheckError(ZipCompressTo(paths.source, paths.destination), "Failed to compress src path as a zip file.");
@@ -25,7 +25,7 @@ BridgeResult ZipCompress::Post(BridgeData const& request) {
 
 BridgeResult ZipDecompress::Post(BridgeData const& request) {
   uri += "FileSystem/Zip/Decompress";
-  auto const paths = cream::source_and_destination(request.data);
+  auto const paths = cream::source_and_destination(request.data, "Input path is not existed.");
   BridgeCheckRequestCondition(fs::is_file(paths.source), "Input path is not existed.");
   BridgeCheckError(ZipDecompressTo(paths.source, paths.destination), "Failed to decompress src path.");
   return both_paths(paths);

@@ -157,8 +157,10 @@ TEST_F(ZipResources, BadSourcesAndTargetsAreReported) {
   std::vector<Case> const cases = {
       {"ZipCompress", R"({"dstPath":"x"})", 400, "'srcPath' is required."},
       {"ZipDecompress", R"({"srcPath":"x"})", 400, "'dstPath' is required."},
-      {"ZipCompress", R"({"srcPath":)" + quoted(path("none")) + R"(,"dstPath":"x"})", 400, "Input path is not existed."},
-      {"ZipDecompress", R"({"srcPath":)" + quoted(dir.path()) + R"(,"dstPath":"x"})", 400, "Input path is not existed."},
+      {"ZipCompress", R"({"srcPath":)" + quoted(path("none")) + R"(,"dstPath":)" + quoted(path("x")) + "}", 400,
+       "Input path is not existed."},
+      {"ZipDecompress", R"({"srcPath":)" + quoted(dir.path()) + R"(,"dstPath":)" + quoted(path("x")) + "}", 400,
+       "Input path is not existed."},
       {"ZipCompress", R"({"srcPath":)" + quoted(path("file")) + R"(,"dstPath":)" + quoted(path("no/such/a.zip")) + "}",
        500, "Failed to compress src path as a zip file."},
       {"ZipDecompress", R"({"srcPath":)" + quoted(path("not.zip")) + R"(,"dstPath":)" + quoted(path("o")) + "}", 500,

@@ -1,7 +1,6 @@
 #include "number_text.h"
 
 #include <cctype>
-#include <sstream>
 
 namespace brioche {
 
@@ -14,13 +13,6 @@ uint32_t read_decimal(std::string const& text) {
     if (value > UINT32_MAX) return UINT32_MAX;
   }
   return static_cast<uint32_t>(value);
-}
-
-uintptr_t read_hexadecimal(std::string const& text) {
-  std::istringstream in(text);
-  uintptr_t value = 0;
-  if (!(in >> std::hex >> value)) value = 0;
-  return value;
 }
 
 }  // namespace brioche

@@ -8,9 +8,9 @@
 
 namespace brioche {
 
-// Unsigned decimal, 32 bits; a value too large reads as 4294967295.
+// Unsigned decimal, 32 bits; a value too large reads as 4294967295. For
+// lookups by name only; identifiers that open a device are read strictly
+// (bridge/request_text.h).
 uint32_t read_decimal(std::string const& text);
-// Hexadecimal (0-9, a-f, A-F), pointer-sized.
-uintptr_t read_hexadecimal(std::string const& text);
 
 }  // namespace brioche

@@ -8,6 +8,7 @@
 #include "honey_loaders.h"
 #include "libgaugedevice.h"
 #include "monitor_lock.h"
+#include "bridge/request_text.h"
 #include "resources.h"
 #include "sensor_date.h"
 
@@ -39,6 +40,7 @@ BridgeResult SensorCorrection::Put(BridgeData const& request) {
     BridgeCheckRequestCondition(data["panelRevision"].isNumber(), "data must have panelRevision.");
     auto const observer = static_cast<uint32_t>(data["observerKey"].toInt64(0));
     std::string const product = data["product"].toString("");
+    BridgeCheckCText(product, "data must have product.");  // a monitor's product, handed on as a C string
     BridgeCheckMmError(GDApplyEmissionCorrection(h, observer, product.c_str(), data["panelRevision"].toUShort(0)),
                        "Apply emission correction.");
   } else if (type == "paperWhite") {

@@ -7,6 +7,7 @@
 #include "entry.h"
 #include "libgaugedevice.h"
 #include "number_text.h"
+#include "bridge/request_text.h"
 #include "resources.h"
 #include "sensor_cache.h"
 #include "serial_usb.h"
@@ -54,6 +55,8 @@ BridgeResult Sensors::Put(BridgeData const& request) {
   uri += "Sensors";
   if (request.data.hasKey("libraryPath")) {
     std::string const folder = request.data["libraryPath"].toString("");
+    // The folder the device libraries are loaded from: a NUL would name another one.
+    BridgeCheckCText(folder, "libraryPath is invalid.");
     BridgeCheckMmError(GDInitDeviceLibrariesDirectoryPath(folder.c_str()), "Init device libraries directory path.");
   }
   if (request.data.hasKey("serialMappings"))

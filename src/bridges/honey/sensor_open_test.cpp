@@ -17,7 +17,6 @@ TEST_F(Opening, EveryFormOfTheIdentifierOpensItsOwnEntry) {
   } const cases[] = {
       {"DeviceID", R"({"deviceID":20})", "GDOpen"},
       {"DeviceID", R"({"deviceID":"20"})", "GDOpen"},
-      {"DeviceID", R"({"deviceID":" 20abc"})", "GDOpen"},
       {"IndividualID", R"({"individualID":"00000000a1c00001"})", "GDOpenWithIndividualID"},
       {"IndividualID", R"({"individualID":"A1C00001"})", "GDOpenWithIndividualID"},
       {"Monitors", kMonitor, "GDOpenWithHIDHandle"},
@@ -58,8 +57,8 @@ TEST_F(Opening, BadRequestsTouchNothing) {
 }
 
 TEST_F(Opening, DeviceFailuresRegisterNothing) {
-  // A model that is not connected, and a text without digits (model 0).
-  for (char const* params : {R"({"deviceID":99})", R"({"deviceID":true})"}) {
+  // Models that are not connected.
+  for (char const* params : {R"({"deviceID":99})", R"({"deviceID":"0"})"}) {
     Answer const a = shell.call("DeviceID", "POST", params);
     EXPECT_EQ(a.text,
               R"({"error":{"code":2147483653,"message":"Not registered.","name":"MmError","reason":"Open sensor."},"value":null})")

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bridge/request_text.h"
 #include "mmc.h"
 
 namespace brioche {
@@ -13,6 +14,9 @@ BridgeResult MonitorBridgeTemplate::forMonitor(BridgeData const& request, Operat
   // Before the checks, so refused requests are logged with the URI too.
   uri += "Monitors/" + product + "/" + serial + "/" + resourcePath;
   BridgeCheckRequestCondition(!serial.empty() && !product.empty(), "URI is invalid.");
+  // The identity reaches libmmc as C strings: one with a NUL would name another monitor.
+  BridgeCheckCText(serial, "URI is invalid.");
+  BridgeCheckCText(product, "URI is invalid.");
   checkMonitorExistence(serial.c_str(), product.c_str());
   return operation(serial.c_str(), product.c_str());
 }

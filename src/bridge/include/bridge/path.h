@@ -50,6 +50,9 @@ class Path {
 // ":home", ":desktop". A folder is asked for only when its root occurs; an
 // empty folder replaces its root by nothing.
 Path resolve_standard_path(std::string const& text);
+// The same; *unresolved becomes true when a root occurs whose folder is empty
+// (that root then names nothing; the caller decides), else it is left alone.
+Path resolve_standard_path(std::string const& text, bool* unresolved);
 
 // Standard folders (platform). None checks that the folder exists.
 Path executable_path();

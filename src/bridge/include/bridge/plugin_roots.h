@@ -20,4 +20,9 @@ fs::Path resolve_standard_path(std::string const& text);
 // caller; the function is called only when a framework root occurs.
 fs::Path resolve_standard_path(std::string const& text, DynamicLibrary const& (*framework)());
 
+// Both of the above with the unresolved flag of fs::resolve_standard_path: set
+// also when the framework answers no folder (no registry yet) for a root.
+fs::Path resolve_standard_path(std::string const& text, bool* unresolved);
+fs::Path resolve_standard_path(std::string const& text, DynamicLibrary const& (*framework)(), bool* unresolved);
+
 }  // namespace brioche

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "bridge/request_names.h"
 #include "db/db_manager.h"
 #include "db/value_text.h"
 
@@ -28,9 +29,13 @@ BridgeResult Database::Put(BridgeData const& request) {
   std::lock_guard<std::recursive_mutex> lock(manager.mutex());
   Value const& data = request.data;
   if (data.isObject()) {
-    if (data.hasKey("path")) manager.setDirectoryPath(fs::Path(db::textOf(data["path"])));
+    // Both folders are checked before any setting changes.
+    fs::Path const folder = data.hasKey("path") ? requestPathOf(data, "path", false) : fs::Path();
+    db::AutoBackupSettings backup = manager.autoBackupSettings();
+    if (data.hasKey("autoBackup")) backup.apply(data["autoBackup"]);
+    if (data.hasKey("path")) manager.setDirectoryPath(folder);
     if (data.hasKey("allowsOtherUserAccess")) manager.setAllowsOtherUserAccess(db::truthOf(data["allowsOtherUserAccess"]));
-    if (data.hasKey("autoBackup")) manager.autoBackupSettings().apply(data["autoBackup"]);
+    manager.autoBackupSettings() = backup;
   }
   return BridgeResultOK(Value());
 }

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "bridge/bridge_result.h"
+#include "bridge/folder_walk.h"
+#include "bridge/request_names.h"
+#include "bridge/request_text.h"
 #include "db/backup.h"
 #include "db/db_manager.h"
 #include "db/dump_file.h"
@@ -26,8 +29,9 @@ std::string readName(BridgeData const& request, std::string& uri) {
   uri += "Database/" + name;
   BridgeCheckRequestCondition(!name.empty(), "file is empty.");
   // The name is appended to the folder of databases: it must not lead out of it.
-  BridgeCheckRequestCondition(name.find_first_of("/\\") == std::string::npos && name != "." && name != "..",
-                              "file is invalid.");
+  BridgeCheckRequestCondition(
+      name.find_first_of("/\\") == std::string::npos && name != "." && name != ".." && !holds_nul(name),
+      "file is invalid.");
   return name;
 }
 
@@ -43,7 +47,7 @@ db::DBOpenOptions accessOptions(BridgeData const& request, db::DBManager& manage
 
 BridgeResult DatabaseFile::openDatabase(BridgeData const& request, bool create) {
   std::string const name = readName(request, uri);
-  std::string const location = db::textOf(db::memberOf(request.data, "path"));
+  std::string const location = requestPathOf(request.data, "path", true).string();
   db::DBManager& manager = db::DBManager::manager();
   std::lock_guard<std::recursive_mutex> lock(manager.mutex());
 
@@ -93,13 +97,16 @@ BridgeResult DatabaseFile::Delete(BridgeData const& request) {
 
 BridgeResult DatabaseFile::Post(BridgeData const& request) {
   std::string const name = readName(request, uri);
-  fs::Path const target(db::textOf(db::memberOf(request.data, "path")));
   db::DBManager& manager = db::DBManager::manager();
   std::lock_guard<std::recursive_mutex> lock(manager.mutex());
   db::DBBase* database = manager.at(name);
   if (!database) throw BridgeResultError(404, "Error", "Database is not opened yet.");
 
   std::string const type = db::textOf(db::memberOf(request.data, "type"));
+  // The target of the four file operations, checked before any of them starts.
+  fs::Path target;
+  if (type == "dump" || type == "restore" || type == "export" || type == "backup")
+    target = requestPathOf(request.data, "path", false);
   if (type == "dump") {
     db::DumpFile dump;
     if (!dump.open(target, "wb")) throw BridgeResultError(500, "InternalError", "Open file.");
@@ -169,7 +176,11 @@ void DatabaseFile::exportAsDatabase(db::DBBase* source, db::DBBase* destination,
   }
 }
 
-bool copyDirectory(fs::Path const& source, fs::Path const& destination, bool recursive) {
+namespace {
+
+bool copyTree(fs::Path const& source, fs::Path const& destination, bool recursive, fs::FolderWalk& walk) {
+  fs::FolderWalkStep const step(walk, source);
+  if (!step) return false;
   if (!fs::is_directory(destination) && !fs::make_directory(destination)) return false;
   std::vector<std::string> names;
   fs::items_in_directory(names, source);
@@ -179,12 +190,22 @@ bool copyDirectory(fs::Path const& source, fs::Path const& destination, bool rec
     fs::Path to = destination;
     to.appendPathComponent(name);
     if (fs::is_directory(from)) {
-      if (!recursive || !copyDirectory(from, to, true)) return false;
+      if (!recursive || !copyTree(from, to, true, walk)) return false;
     } else if (!fs::copy_file(from, to)) {
       return false;
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool copyDirectory(fs::Path const& source, fs::Path const& destination, bool recursive) {
+  if (!fs::is_directory(destination) && !fs::make_directory(destination)) return false;
+  // A destination inside the source is not copied into itself.
+  fs::FolderWalk walk;
+  walk.exclude(destination);
+  return copyTree(source, destination, recursive, walk);
 }
 
 }  // namespace brioche::bridge

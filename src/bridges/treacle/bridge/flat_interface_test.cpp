@@ -168,8 +168,11 @@ TEST_F(Settings, ReadAndSetLeniently) {
     for (char const* key : {"disableBackupAtOpen", "enable", "maxOutputCount"}) shown[key] = backup[key];
     EXPECT_EQ(settings["allowsOtherUserAccess"].serialize(0) + " " + shown.serialize(0), c.expected) << c.data;
   }
-  ASSERT_EQ(database("PUT", "", R"({"path":5})").status, 200);
-  EXPECT_EQ(database("GET", R"({"path":1})").valueText(), R"("5")");
+  // A number is read as its text, which names no folder here: the folder stays.
+  std::string const folder = database("GET", R"({"path":1})").valueText();
+  EXPECT_EQ(database("PUT", "", R"({"path":5})").errorText(),
+            R"({"message":"path is invalid.","name":"BadRequestError"})");
+  EXPECT_EQ(database("GET", R"({"path":1})").valueText(), folder);
   EXPECT_EQ(database("POST").errorText(), R"({"message":"POST method is not allowed.","name":"MethodError"})");
 }
 

@@ -10,6 +10,7 @@
 #include <bridgehelper/bridge_helper.h>
 
 #include "bridge/bridge_result.h"
+#include "bridge/request_text.h"
 #include "bridge/sleep.h"
 #include "db/backup_archive.h"
 #include "db/value_text.h"
@@ -119,7 +120,12 @@ void AutoBackupSettings::apply(Value const& value) {
   if (!value.isObject()) return;
   if (value.hasKey("enable")) enable = truthOf(value["enable"]);
   if (value.hasKey("disableBackupAtOpen")) disableBackupAtOpen = truthOf(value["disableBackupAtOpen"]);
-  if (value.hasKey("outputDirectory")) outputDirectory = fs::Path(textOf(value["outputDirectory"]));
+  if (value.hasKey("outputDirectory")) {
+    // Empty keeps the default folder; anything else must name a folder here.
+    std::string const text = textOf(value["outputDirectory"]);
+    outputDirectory = text.empty() ? fs::Path()
+                                   : request_path(text, "outputDirectory is invalid.", PathRoots::Standard);
+  }
   if (value.hasKey("maxOutputCount")) maxOutputCount = countOf(value["maxOutputCount"]);
 }
 

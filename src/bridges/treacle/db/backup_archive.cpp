@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bridge/folder_walk.h"
 #include "db/db_base.h"
 #include "db/db_manager.h"
 
@@ -78,12 +79,15 @@ bool addFile(zipFile zip, fs::Path const& file, std::string const& entryName) {
   return zipCloseFileInZip(zip) == ZIP_OK && ok;
 }
 
-bool addFolder(zipFile zip, fs::Path const& folder, std::string const& prefix) {
+bool addFolder(zipFile zip, fs::Path const& folder, std::string const& prefix, fs::FolderWalk& walk) {
+  fs::FolderWalkStep const step(walk, folder);
+  if (!step) return false;
   std::vector<std::string> names;
   fs::items_in_directory(names, folder);
   for (auto const& name : names) {
     fs::Path const entry = child(folder, name);
-    bool const ok = fs::is_directory(entry) ? addFolder(zip, entry, prefix + name + "/")
+    if (!fs::is_directory(entry) && walk.seen(entry)) continue;  // the archive being written
+    bool const ok = fs::is_directory(entry) ? addFolder(zip, entry, prefix + name + "/", walk)
                                             : addFile(zip, entry, prefix + name);
     if (!ok) return false;
   }
@@ -159,7 +163,9 @@ bool CalcSHA256Hash(fs::Path const& path, std::string& digest) {
 bool ZipCompressTo(fs::Path const& source, fs::Path const& archive, std::string const& sourceName) {
   zipFile zip = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
   if (!zip) return false;
-  bool ok = fs::is_directory(source) ? addFolder(zip, source, std::string())
+  fs::FolderWalk walk;
+  walk.exclude(archive);
+  bool ok = fs::is_directory(source) ? addFolder(zip, source, std::string(), walk)
                                      : fs::is_file(source) && addFile(zip, source, lastComponent(source));
   std::string const comment = kSourceMarker + sourceName;
   if (zipClose(zip, comment.c_str()) != ZIP_OK) ok = false;

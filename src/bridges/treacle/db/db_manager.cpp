@@ -4,7 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "bridge/bridge_result.h"
+#include "bridge/folder_walk.h"
 #include "db/backup.h"
 
 namespace brioche::db {
@@ -97,16 +100,30 @@ fs::Path DBManager::targetFilePath(std::string const& name, std::string const& p
   return target;
 }
 
-bool removeTree(fs::Path const& path) {
+namespace {
+
+bool removeTree(fs::Path const& path, fs::FolderWalk& walk) {
+  fs::FolderWalkStep const step(walk, path);
+  if (!step) return false;
   std::vector<std::string> names;
   fs::items_in_directory(names, path);
   for (auto const& name : names) {
     fs::Path entry = path;
     entry.appendPathComponent(name);
-    bool const ok = fs::is_directory(entry) ? removeTree(entry) : fs::remove_file(entry);
+    // A link is removed, never followed: what it points to is not ours.
+    struct stat st;
+    if (::lstat(entry.c_str(), &st) != 0) return false;
+    bool const ok = S_ISDIR(st.st_mode) ? removeTree(entry, walk) : fs::remove_file(entry);
     if (!ok) return false;
   }
   return fs::remove_directory(path);
+}
+
+}  // namespace
+
+bool removeTree(fs::Path const& path) {
+  fs::FolderWalk walk;
+  return removeTree(path, walk);
 }
 
 }  // namespace brioche::db
