@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -11,9 +12,11 @@
 
 #include "logger.h"
 #include "mipc/mipc.h"
+#include "pipe_peer.h"
 #include "test_child.h"
 #include "twtest/twtest.h"
 
+using testing_support::readUntilClosed;
 using testing_support::TestChild;
 
 namespace {
@@ -289,6 +292,71 @@ TEST_F(Ladle, ClientOptionsAndTimeOuts) {
     LdlDisconnectApplication(c);
     EXPECT_EQ(disconnects.load(), 1);
     IPC_LocalServerRelease(silent);
+}
+
+TEST_F(Ladle, DisconnectWritesWhatWasQueuedFirst) {
+    IPC_LocalServer* plain = IPC_LocalServerCreateWithName("plain");
+    ASSERT_NE(plain, nullptr);
+    LdlApplicationConnection* c = LdlConnectApplication("plain", "t");
+    ASSERT_NE(c, nullptr);
+    std::atomic<int> disconnects{0};
+    LdlSetApplicationDidDisconnectCallback(c, [](void* ud) { ++*static_cast<std::atomic<int>*>(ud); }, &disconnects);
+    LdlSetOptionsInt(1, 1);
+    ASSERT_EQ(LdlBridgeCross(c, "T", "/u", "{\"method\":\"DELETE\"}", "null", nullptr, nullptr), 1);
+    ASSERT_EQ(LdlExecuteCustomTask(c, "", "k", "[1]", nullptr, nullptr), 1);
+    ASSERT_EQ(LdlGetServerStatus(c, "", 0, nullptr, nullptr), 1);
+    LdlSetOptionsInt(1, 0);
+    auto const start = Clock::now();
+    LdlDisconnectApplication(c);  // at once: nothing has been written yet, or only the first
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(LDL_DISCONNECT_WRITE_LIMIT_MS));
+    EXPECT_EQ(disconnects.load(), 1);
+
+    ASSERT_EQ(IPC_LocalServerWaitForNewConnection(plain, 2000, nullptr), 1);
+    IPC_LocalSocket* end = IPC_LocalServerAccept(plain);
+    std::string const bytes = readUntilClosed(end);
+    // Ids come from the process-wide counter: read the first, the others follow it.
+    size_t const at = bytes.find("\"id\":");
+    ASSERT_NE(at, std::string::npos) << bytes;
+    int const id = std::atoi(bytes.c_str() + at + 5);
+    auto const nth = [id](int k) { return std::to_string(id + k); };
+    std::string const nul(1, '\0');
+    EXPECT_EQ(bytes,
+              "{\"dataType\":\"bridge-cross\",\"id\":" + nth(0) +
+                  ",\"message\":{\"requestData\":null,\"settings\":{\"method\":\"DELETE\"},\"uri\":\"/u\"},"
+                  "\"process\":\"t\",\"target\":\"T\",\"type\":\"ladle\"}" + nul +
+                  "{\"dataType\":\"custom\",\"id\":" + nth(1) +
+                  ",\"message\":{\"data\":[1],\"type\":\"k\"},\"process\":\"t\",\"type\":\"ladle\"}" + nul +
+                  "{\"dataType\":\"server-status\",\"id\":" + nth(2) + ",\"process\":\"t\",\"type\":\"ladle\"}" + nul);
+    IPC_LocalServerRelease(plain);
+}
+
+TEST_F(Ladle, APeerThatNeverReadsHoldsTheDisconnectOnlyUpToItsLimit) {
+    IPC_LocalServer* deaf = IPC_LocalServerCreateWithName("deaf");
+    ASSERT_NE(deaf, nullptr);
+    LdlApplicationConnection* c = LdlConnectApplication("deaf", "t");
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(IPC_LocalServerWaitForNewConnection(deaf, 2000, nullptr), 1);
+    IPC_LocalSocket* end = IPC_LocalServerAccept(deaf);  // and never read
+    std::atomic<int> disconnects{0};
+    LdlSetApplicationDidDisconnectCallback(c, [](void* ud) { ++*static_cast<std::atomic<int>*>(ud); }, &disconnects);
+    // Far more than the pipe holds: the connection thread is stuck in the
+    // first write when the disconnect comes.
+    std::string const big = "\"" + std::string(4u << 20, 'x') + "\"";
+    LdlSetOptionsInt(1, 1);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(LdlBridgeCross(c, "", "/u", "{}", big.c_str(), nullptr, nullptr), 1);
+    LdlSetOptionsInt(1, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto const start = Clock::now();
+    LdlDisconnectApplication(c);
+    auto const elapsed = Clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(LDL_DISCONNECT_WRITE_LIMIT_MS - 20));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(LDL_DISCONNECT_WRITE_LIMIT_MS + 1000));
+    EXPECT_EQ(disconnects.load(), 1);
+    // The peer gets the start of the first request and no whole message.
+    std::string const bytes = readUntilClosed(end);
+    EXPECT_EQ(bytes.rfind("{\"dataType\":\"bridge-cross\"", 0), 0u);
+    EXPECT_EQ(bytes.find('\0'), std::string::npos);
+    IPC_LocalServerRelease(deaf);
 }
 
 TEST_F(Ladle, ClientInAnotherProcess) {
