@@ -72,6 +72,17 @@ protected:
         } while (Clock::now() < deadline);
         return false;
     }
+    // A client of a plain pipe server (no ladle server behind it), counting
+    // its did-disconnect calls in `disconnects`.
+    static LdlApplicationConnection* connectToPlainServer(char const* name, IPC_LocalServer** server,
+                                                          std::atomic<int>* disconnects) {
+        *server = IPC_LocalServerCreateWithName(name);
+        if (!*server) return nullptr;
+        LdlApplicationConnection* c = LdlConnectApplication(name, "t");
+        LdlSetApplicationDidDisconnectCallback(c, [](void* ud) { ++*static_cast<std::atomic<int>*>(ud); },
+                                               disconnects);
+        return c;
+    }
     static std::string framed(std::string const& payload) {
         return "{\"message\":" + payload + ",\"type\":\"localMessage\"}" + std::string(1, '\0');
     }
@@ -257,9 +268,9 @@ TEST_F(Ladle, ClientOptionsAndTimeOuts) {
     LdlSetOptionsInt(1, 0);
 
     // A server that never answers: the raw end of a plain pipe server.
-    IPC_LocalServer* silent = IPC_LocalServerCreateWithName("silent");
-    ASSERT_NE(silent, nullptr);
-    LdlApplicationConnection* c = LdlConnectApplication("silent", "t");
+    IPC_LocalServer* silent = nullptr;
+    std::atomic<int> disconnects{0};
+    LdlApplicationConnection* c = connectToPlainServer("silent", &silent, &disconnects);
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(IPC_LocalServerWaitForNewConnection(silent, 2000, nullptr), 1);
     IPC_LocalSocket* end = IPC_LocalServerAccept(silent);
@@ -278,8 +289,6 @@ TEST_F(Ladle, ClientOptionsAndTimeOuts) {
 
     // The server goes away: the did-disconnect callback runs once and a
     // waiting call returns 0 soon.
-    std::atomic<int> disconnects{0};
-    LdlSetApplicationDidDisconnectCallback(c, [](void* ud) { ++*static_cast<std::atomic<int>*>(ud); }, &disconnects);
     std::thread leave([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         IPC_LocalSocketRelease(end);
@@ -295,12 +304,10 @@ TEST_F(Ladle, ClientOptionsAndTimeOuts) {
 }
 
 TEST_F(Ladle, DisconnectWritesWhatWasQueuedFirst) {
-    IPC_LocalServer* plain = IPC_LocalServerCreateWithName("plain");
-    ASSERT_NE(plain, nullptr);
-    LdlApplicationConnection* c = LdlConnectApplication("plain", "t");
-    ASSERT_NE(c, nullptr);
+    IPC_LocalServer* plain = nullptr;
     std::atomic<int> disconnects{0};
-    LdlSetApplicationDidDisconnectCallback(c, [](void* ud) { ++*static_cast<std::atomic<int>*>(ud); }, &disconnects);
+    LdlApplicationConnection* c = connectToPlainServer("plain", &plain, &disconnects);
+    ASSERT_NE(c, nullptr);
     LdlSetOptionsInt(1, 1);
     ASSERT_EQ(LdlBridgeCross(c, "T", "/u", "{\"method\":\"DELETE\"}", "null", nullptr, nullptr), 1);
     ASSERT_EQ(LdlExecuteCustomTask(c, "", "k", "[1]", nullptr, nullptr), 1);
@@ -331,14 +338,12 @@ TEST_F(Ladle, DisconnectWritesWhatWasQueuedFirst) {
 }
 
 TEST_F(Ladle, APeerThatNeverReadsHoldsTheDisconnectOnlyUpToItsLimit) {
-    IPC_LocalServer* deaf = IPC_LocalServerCreateWithName("deaf");
-    ASSERT_NE(deaf, nullptr);
-    LdlApplicationConnection* c = LdlConnectApplication("deaf", "t");
+    IPC_LocalServer* deaf = nullptr;
+    std::atomic<int> disconnects{0};
+    LdlApplicationConnection* c = connectToPlainServer("deaf", &deaf, &disconnects);
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(IPC_LocalServerWaitForNewConnection(deaf, 2000, nullptr), 1);
     IPC_LocalSocket* end = IPC_LocalServerAccept(deaf);  // and never read
-    std::atomic<int> disconnects{0};
-    LdlSetApplicationDidDisconnectCallback(c, [](void* ud) { ++*static_cast<std::atomic<int>*>(ud); }, &disconnects);
     // Far more than the pipe holds: the connection thread is stuck in the
     // first write when the disconnect comes.
     std::string const big = "\"" + std::string(4u << 20, 'x') + "\"";
