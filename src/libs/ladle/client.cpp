@@ -1,6 +1,7 @@
 // The application client: tasks queued by any caller thread, one connection
 // thread writing them one per round and handing answers and events to the
 // callbacks.
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <chrono>
@@ -185,6 +186,11 @@ public:
                         std::map<std::string, EventEntry>& events)
         : socket(socket), queue(queue), eventsLock(eventsLock), events(events) {}
     void run() override;
+    // The owner's stop: what is still queued is written first, until `deadline`.
+    void requestStopBy(std::chrono::steady_clock::time_point deadline) {
+        writeDeadline = deadline.time_since_epoch().count();
+        requestStop();
+    }
     void setDidDisconnect(LdlDidDisconnectCallback cb, void* ud) {
         std::lock_guard<std::mutex> guard(callbackLock);
         didDisconnect = cb;
@@ -192,6 +198,9 @@ public:
     }
 
 private:
+    enum class Wrote { Nothing, One, Failed };
+    Wrote writeOldest();
+    bool writeRequest(std::string const& text);
     void handle(std::string const& text);
 
     IPC_LocalSocket* const socket;
@@ -201,27 +210,65 @@ private:
     std::mutex callbackLock;
     LdlDidDisconnectCallback didDisconnect = nullptr;
     void* didDisconnectData = nullptr;
+    std::atomic<std::chrono::steady_clock::rep> writeDeadline{0};
 };
+
+// While running, a write waits as long as the peer is there; once the owner
+// has asked to stop, only until the stop's deadline.
+bool LocalSocketRunnable::writeRequest(std::string const& text) {
+    std::string buffer = text;
+    buffer.push_back('\0');
+    size_t done = 0;
+    while (done < buffer.size()) {
+        int32_t sliceMs = 100;
+        if (state() != kRunning) {
+            using Clock = std::chrono::steady_clock;
+            auto const deadline = Clock::time_point(Clock::duration(writeDeadline.load()));
+            auto const left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            sliceMs = static_cast<int32_t>(std::min<long long>(left, sliceMs));
+        }
+        uint32_t written = 0;
+        bool const all = IPC_LocalSocketWriteWithTimeout(socket, buffer.data() + done,
+                                                         static_cast<uint32_t>(buffer.size() - done), sliceMs,
+                                                         &written) == 1;
+        done += written;
+        if (!all && !IPC_LocalSocketIsConnected(socket)) return false;
+    }
+    return true;
+}
+
+LocalSocketRunnable::Wrote LocalSocketRunnable::writeOldest() {
+    LdlTask* next = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(queue.lock);
+        if (queue.sendQueue.empty()) return Wrote::Nothing;
+        next = queue.sendQueue.front().get();
+    }
+    if (!writeRequest(next->requestMessage())) return Wrote::Failed;
+    std::lock_guard<std::mutex> guard(queue.lock);
+    queue.sent.splice(queue.sent.end(), queue.sendQueue, queue.sendQueue.begin());
+    return Wrote::One;
+}
 
 void LocalSocketRunnable::run() {
     enterRunning();
     MessageReader reader;
+    bool broken = false;
     while (state() == kRunning) {
-        if (!IPC_LocalSocketIsConnected(socket)) break;
-        LdlTask* next = nullptr;
-        {
-            std::lock_guard<std::mutex> guard(queue.lock);
-            if (!queue.sendQueue.empty()) next = queue.sendQueue.front().get();
-        }
-        if (next) {
-            if (!writeMessage(socket, next->requestMessage())) break;
-            std::lock_guard<std::mutex> guard(queue.lock);
-            queue.sent.splice(queue.sent.end(), queue.sendQueue, queue.sendQueue.begin());
+        if (!IPC_LocalSocketIsConnected(socket) || writeOldest() == Wrote::Failed) {
+            broken = true;
+            break;
         }
         int32_t timedOut = 0;
         if (!IPC_LocalSocketWaitForReadableState(socket, 100, &timedOut)) continue;
         for (std::string const& text : reader.read(socket)) handle(text);
     }
+    // Stopped by the owner: what it queued before still goes out (a caller
+    // told 1 for a do-not-wait task counts on that), bounded by the deadline.
+    if (!broken)
+        while (writeOldest() == Wrote::One) {
+        }
     requestStop();
     enterStopped();
     std::lock_guard<std::mutex> guard(callbackLock);
@@ -334,7 +381,7 @@ LADLE_EXPORT LdlApplicationConnection* LdlConnectApplication(char const* channel
 
 LADLE_EXPORT void LdlDisconnectApplication(LdlApplicationConnection* c) {
     if (!c) return;
-    c->body->requestStop();
+    c->body->requestStopBy(std::chrono::steady_clock::now() + std::chrono::milliseconds(LDL_DISCONNECT_WRITE_LIMIT_MS));
     c->holder.join();
     IPC_LocalSocketRelease(c->socket);
     delete c;

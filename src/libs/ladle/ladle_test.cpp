@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -11,9 +12,11 @@
 
 #include "logger.h"
 #include "mipc/mipc.h"
+#include "pipe_peer.h"
 #include "test_child.h"
 #include "twtest/twtest.h"
 
+using testing_support::readUntilClosed;
 using testing_support::TestChild;
 
 namespace {
@@ -68,6 +71,17 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } while (Clock::now() < deadline);
         return false;
+    }
+    // A client of a plain pipe server (no ladle server behind it), counting
+    // its did-disconnect calls in `disconnects`.
+    static LdlApplicationConnection* connectToPlainServer(char const* name, IPC_LocalServer** server,
+                                                          std::atomic<int>* disconnects) {
+        *server = IPC_LocalServerCreateWithName(name);
+        if (!*server) return nullptr;
+        LdlApplicationConnection* c = LdlConnectApplication(name, "t");
+        LdlSetApplicationDidDisconnectCallback(c, [](void* ud) { ++*static_cast<std::atomic<int>*>(ud); },
+                                               disconnects);
+        return c;
     }
     static std::string framed(std::string const& payload) {
         return "{\"message\":" + payload + ",\"type\":\"localMessage\"}" + std::string(1, '\0');
@@ -254,9 +268,9 @@ TEST_F(Ladle, ClientOptionsAndTimeOuts) {
     LdlSetOptionsInt(1, 0);
 
     // A server that never answers: the raw end of a plain pipe server.
-    IPC_LocalServer* silent = IPC_LocalServerCreateWithName("silent");
-    ASSERT_NE(silent, nullptr);
-    LdlApplicationConnection* c = LdlConnectApplication("silent", "t");
+    IPC_LocalServer* silent = nullptr;
+    std::atomic<int> disconnects{0};
+    LdlApplicationConnection* c = connectToPlainServer("silent", &silent, &disconnects);
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(IPC_LocalServerWaitForNewConnection(silent, 2000, nullptr), 1);
     IPC_LocalSocket* end = IPC_LocalServerAccept(silent);
@@ -275,8 +289,6 @@ TEST_F(Ladle, ClientOptionsAndTimeOuts) {
 
     // The server goes away: the did-disconnect callback runs once and a
     // waiting call returns 0 soon.
-    std::atomic<int> disconnects{0};
-    LdlSetApplicationDidDisconnectCallback(c, [](void* ud) { ++*static_cast<std::atomic<int>*>(ud); }, &disconnects);
     std::thread leave([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         IPC_LocalSocketRelease(end);
@@ -289,6 +301,67 @@ TEST_F(Ladle, ClientOptionsAndTimeOuts) {
     LdlDisconnectApplication(c);
     EXPECT_EQ(disconnects.load(), 1);
     IPC_LocalServerRelease(silent);
+}
+
+TEST_F(Ladle, DisconnectWritesWhatWasQueuedFirst) {
+    IPC_LocalServer* plain = nullptr;
+    std::atomic<int> disconnects{0};
+    LdlApplicationConnection* c = connectToPlainServer("plain", &plain, &disconnects);
+    ASSERT_NE(c, nullptr);
+    LdlSetOptionsInt(1, 1);
+    ASSERT_EQ(LdlBridgeCross(c, "T", "/u", "{\"method\":\"DELETE\"}", "null", nullptr, nullptr), 1);
+    ASSERT_EQ(LdlExecuteCustomTask(c, "", "k", "[1]", nullptr, nullptr), 1);
+    ASSERT_EQ(LdlGetServerStatus(c, "", 0, nullptr, nullptr), 1);
+    LdlSetOptionsInt(1, 0);
+    auto const start = Clock::now();
+    LdlDisconnectApplication(c);  // at once: nothing has been written yet, or only the first
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(LDL_DISCONNECT_WRITE_LIMIT_MS));
+    EXPECT_EQ(disconnects.load(), 1);
+
+    ASSERT_EQ(IPC_LocalServerWaitForNewConnection(plain, 2000, nullptr), 1);
+    IPC_LocalSocket* end = IPC_LocalServerAccept(plain);
+    std::string const bytes = readUntilClosed(end);
+    // Ids come from the process-wide counter: read the first, the others follow it.
+    size_t const at = bytes.find("\"id\":");
+    ASSERT_NE(at, std::string::npos) << bytes;
+    int const id = std::atoi(bytes.c_str() + at + 5);
+    auto const nth = [id](int k) { return std::to_string(id + k); };
+    std::string const nul(1, '\0');
+    EXPECT_EQ(bytes,
+              "{\"dataType\":\"bridge-cross\",\"id\":" + nth(0) +
+                  ",\"message\":{\"requestData\":null,\"settings\":{\"method\":\"DELETE\"},\"uri\":\"/u\"},"
+                  "\"process\":\"t\",\"target\":\"T\",\"type\":\"ladle\"}" + nul +
+                  "{\"dataType\":\"custom\",\"id\":" + nth(1) +
+                  ",\"message\":{\"data\":[1],\"type\":\"k\"},\"process\":\"t\",\"type\":\"ladle\"}" + nul +
+                  "{\"dataType\":\"server-status\",\"id\":" + nth(2) + ",\"process\":\"t\",\"type\":\"ladle\"}" + nul);
+    IPC_LocalServerRelease(plain);
+}
+
+TEST_F(Ladle, APeerThatNeverReadsHoldsTheDisconnectOnlyUpToItsLimit) {
+    IPC_LocalServer* deaf = nullptr;
+    std::atomic<int> disconnects{0};
+    LdlApplicationConnection* c = connectToPlainServer("deaf", &deaf, &disconnects);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(IPC_LocalServerWaitForNewConnection(deaf, 2000, nullptr), 1);
+    IPC_LocalSocket* end = IPC_LocalServerAccept(deaf);  // and never read
+    // Far more than the pipe holds: the connection thread is stuck in the
+    // first write when the disconnect comes.
+    std::string const big = "\"" + std::string(4u << 20, 'x') + "\"";
+    LdlSetOptionsInt(1, 1);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(LdlBridgeCross(c, "", "/u", "{}", big.c_str(), nullptr, nullptr), 1);
+    LdlSetOptionsInt(1, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto const start = Clock::now();
+    LdlDisconnectApplication(c);
+    auto const elapsed = Clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(LDL_DISCONNECT_WRITE_LIMIT_MS - 20));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(LDL_DISCONNECT_WRITE_LIMIT_MS + 1000));
+    EXPECT_EQ(disconnects.load(), 1);
+    // The peer gets the start of the first request and no whole message.
+    std::string const bytes = readUntilClosed(end);
+    EXPECT_EQ(bytes.rfind("{\"dataType\":\"bridge-cross\"", 0), 0u);
+    EXPECT_EQ(bytes.find('\0'), std::string::npos);
+    IPC_LocalServerRelease(deaf);
 }
 
 TEST_F(Ladle, ClientInAnotherProcess) {

@@ -31,6 +31,7 @@ struct IPC_LocalSocket {
     virtual void close() = 0;
     virtual bool read(void* buffer, uint32_t length) = 0;
     virtual bool write(void const* data, uint32_t length) = 0;
+    virtual bool writeWithTimeout(void const* data, uint32_t length, int32_t timeoutMs, uint32_t* written) = 0;
     virtual bool waitForReadableState(int32_t timeoutMs, int32_t* timedOut) = 0;
     virtual int32_t bytesAvailable() = 0;
     virtual bool isConnected() = 0;
@@ -83,7 +84,8 @@ public:
     bool connectToServer() override;
     void close() override;
     bool read(void* buffer, uint32_t length) override;
-    bool write(void const* data, uint32_t length) override;
+    bool write(void const* data, uint32_t length) override { return writeWithTimeout(data, length, -1, nullptr); }
+    bool writeWithTimeout(void const* data, uint32_t length, int32_t timeoutMs, uint32_t* written) override;
     bool waitForReadableState(int32_t timeoutMs, int32_t* timedOut) override;
     int32_t bytesAvailable() override;
     bool isConnected() override { return fd_ >= 0; }

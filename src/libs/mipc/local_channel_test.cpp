@@ -135,6 +135,49 @@ TEST_F(Channel, SocketCallsOnUnconnectedAndConnectedSockets) {
     IPC_LocalServerRelease(server);
 }
 
+TEST_F(Channel, TimedWriteGivesUpOnAPeerThatDoesNotReadAndKeepsOrder) {
+    IPC_LocalServer* server = IPC_LocalServerCreateWithName("chan");
+    ASSERT_NE(server, nullptr);
+    IPC_LocalSocket* client = connected("chan");
+    IPC_LocalSocket* accepted = acceptOne(server);
+    ASSERT_NE(accepted, nullptr);
+
+    uint32_t written = 7;
+    EXPECT_EQ(IPC_LocalSocketWriteWithTimeout(client, "ab", 2, 0, &written), 1);
+    EXPECT_EQ(written, 2u);
+    // Far more than the socket holds: the write stops at its time, not later.
+    std::string big(16u << 20, 'x');
+    for (size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>('a' + (i / 4096) % 26);
+    auto const start = std::chrono::steady_clock::now();
+    EXPECT_EQ(IPC_LocalSocketWriteWithTimeout(client, big.data(), static_cast<uint32_t>(big.size()), 200, &written), 0);
+    auto const elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(190));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, big.size());
+    EXPECT_EQ(IPC_LocalSocketIsConnected(client), 1);  // only out of time
+
+    // What did go arrives whole and in order.
+    std::string got;
+    while (got.size() < written + 2 && IPC_LocalSocketWaitForReadableState(accepted, 1000, nullptr)) {
+        int32_t const n = IPC_LocalSocketBytesAvailable(accepted);
+        std::string chunk(n, '\0');
+        ASSERT_EQ(IPC_LocalSocketRead(accepted, chunk.data(), n), 1);
+        got += chunk;
+    }
+    EXPECT_TRUE(got == "ab" + big.substr(0, written));
+
+    // A peer that has gone: failure, and the socket closes.
+    IPC_LocalSocketRelease(accepted);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(IPC_LocalSocketWriteWithTimeout(client, "x", 1, 100, nullptr), 0);
+    EXPECT_EQ(IPC_LocalSocketIsConnected(client), 0);
+    EXPECT_EQ(IPC_LocalSocketWriteWithTimeout(nullptr, "x", 1, 100, &written), 0);
+    EXPECT_EQ(written, 0u);
+    IPC_LocalSocketRelease(client);
+    IPC_LocalServerRelease(server);
+}
+
 TEST_F(Channel, ServerWaitsTimeOutAndNullHandlesAnswerFalse) {
     IPC_LocalServer* server = IPC_LocalServerCreateWithName("chan");
     ASSERT_NE(server, nullptr);

@@ -67,19 +67,35 @@ bool LocalSocketPosix::read(void* buffer, uint32_t length) {
     return true;
 }
 
-bool LocalSocketPosix::write(void const* data, uint32_t length) {
-    if (fd_ < 0) return false;
-    auto const* at = static_cast<char const*>(data);
+bool LocalSocketPosix::writeWithTimeout(void const* data, uint32_t length, int32_t timeoutMs, uint32_t* written) {
     uint32_t done = 0;
+    if (written) *written = 0;
+    if (fd_ < 0) return false;
+    using Clock = std::chrono::steady_clock;
+    auto const deadline = Clock::now() + std::chrono::milliseconds(std::max<int32_t>(timeoutMs, 0));
+    auto const* at = static_cast<char const*>(data);
     while (done < length) {
-        ssize_t n = send(fd_, at + done, length - done, MSG_NOSIGNAL);
+        // Never blocking in send itself, so a peer that stops reading holds
+        // us only as long as the caller allows.
+        ssize_t n = send(fd_, at + done, length - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n >= 0) {
             done += static_cast<uint32_t>(n);
+            if (written) *written = done;
             continue;
         }
         if (errno == EINTR) continue;
-        if (brokenConnection(errno)) close();
-        return false;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            if (brokenConnection(errno)) close();
+            return false;
+        }
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            auto const left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            wait = static_cast<int>(left);
+        }
+        pollfd p{fd_, POLLOUT, 0};
+        poll(&p, 1, wait);
     }
     return true;
 }

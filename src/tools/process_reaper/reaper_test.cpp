@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "ladle/ladle.h"
 #include "mipc/mipc.h"
+#include "pipe_peer.h"
 #include "test_child.h"
 #include "twtest/twtest.h"
 
+using testing_support::readUntilClosed;
 using testing_support::TestChild;
 
 namespace {
@@ -54,6 +57,13 @@ protected:
     }
     std::unique_ptr<TestChild> target() { return std::make_unique<TestChild>(REAP_TARGET, std::vector<std::string>{}); }
     static bool ended(TestChild& child, int timeoutMs) { return child.waitExit(timeoutMs) != -1; }
+    // The DELETE request as it crosses the pipe, NUL included.
+    static std::string deleteRequest() {
+        return "{\"dataType\":\"bridge-cross\",\"id\":0,\"message\":{\"requestData\":null,\"settings\":{\"method\":"
+               "\"DELETE\"},\"uri\":\"/" + std::string(reaper::kBridgeVirtualHost) +
+               "/Application\"},\"process\":\"process_reaper\",\"target\":\"ApplicationMain\",\"type\":\"ladle\"}" +
+               std::string(1, '\0');
+    }
 
     twtest::TempDir dir_;
     twtest::ScopedEnv env_{"XDG_RUNTIME_DIR", dir_.path().c_str()};
@@ -97,14 +107,39 @@ TEST_F(Reaper, AsksTheApplicationFirstAndHonoursSkipKill) {
     usleep(50000);
     std::string bytes(IPC_LocalSocketBytesAvailable(request), '\0');
     ASSERT_EQ(IPC_LocalSocketRead(request, bytes.data(), bytes.size()), 1);
-    std::string const expected =
-        "{\"dataType\":\"bridge-cross\",\"id\":0,\"message\":{\"requestData\":null,\"settings\":{\"method\":\"DELETE\"},"
-        "\"uri\":\"/" + std::string(reaper::kBridgeVirtualHost) +
-        "/Application\"},\"process\":\"process_reaper\",\"target\":\"ApplicationMain\",\"type\":\"ladle\"}";
-    EXPECT_EQ(bytes, expected + std::string(1, '\0'));
+    EXPECT_EQ(bytes, deleteRequest());
     // The request is ignored: after the wait the program ends, the process lives.
     EXPECT_EQ(program.waitExit(5000), 0);
     EXPECT_FALSE(ended(*victim, 100));
+    IPC_LocalServerRelease(app);
+}
+
+TEST_F(Reaper, TheRequestGoesOutWhateverTheWaitAndTheProcessIsTerminated) {
+    for (char const* wait : {"0", "2"}) {
+        SCOPED_TRACE(wait);
+        IPC_LocalServer* app = IPC_LocalServerCreateWithName("chan");
+        ASSERT_NE(app, nullptr);
+        auto victim = target();
+        usleep(100000);
+        TestChild program(PROCESS_REAPER, {"reap_target", "-p", "chan", "-k", wait});
+        ASSERT_EQ(IPC_LocalServerWaitForNewConnection(app, 5000, nullptr), 1);
+        IPC_LocalSocket* end = IPC_LocalServerAccept(app);
+        // Everything until process_reaper hangs up: the one request, whole.
+        EXPECT_EQ(readUntilClosed(end, 6000), deleteRequest());
+        EXPECT_EQ(program.waitExit(5000), 0);
+        EXPECT_TRUE(ended(*victim, 3000));
+        IPC_LocalServerRelease(app);
+    }
+}
+
+TEST_F(Reaper, AnApplicationThatNeverReadsDoesNotHoldItUp) {
+    IPC_LocalServer* app = IPC_LocalServerCreateWithName("chan");  // never accepts, never reads
+    ASSERT_NE(app, nullptr);
+    auto victim = target();
+    usleep(100000);
+    TestChild program(PROCESS_REAPER, {"reap_target", "-p", "chan", "-k", "0"});
+    EXPECT_EQ(program.waitExit(LDL_DISCONNECT_WRITE_LIMIT_MS + 2000), 0);
+    EXPECT_TRUE(ended(*victim, 3000));
     IPC_LocalServerRelease(app);
 }
 

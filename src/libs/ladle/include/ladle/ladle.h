@@ -69,7 +69,16 @@ LADLE_EXPORT int32_t LdlGetOptionsInt(int32_t key, int32_t* out);
 
 // Null when no server listens on the channel (no waiting, no retry).
 LADLE_EXPORT LdlApplicationConnection* LdlConnectApplication(char const* channelName, char const* clientName);
-// Ends the connection; the did-disconnect callback has run when it returns.
+// Longest time LdlDisconnectApplication spends writing the requests still
+// queued (do-not-wait tasks above all) to a server that does not take them.
+#define LDL_DISCONNECT_WRITE_LIMIT_MS 1000
+// Ends the connection. Requests queued before the call are written first, in
+// order, for at most LDL_DISCONNECT_WRITE_LIMIT_MS after the call; what is
+// left then is dropped (a request cut short lacks its closing NUL, so it is
+// no message); no answer is waited for. So it returns at the latest about
+// that long after the call, plus the time of a callback running then and of
+// the did-disconnect callback, which has run when it returns. A connection
+// whose pipe had broken writes nothing more.
 LADLE_EXPORT void LdlDisconnectApplication(LdlApplicationConnection* connection);
 LADLE_EXPORT void LdlSetApplicationDidDisconnectCallback(LdlApplicationConnection* connection,
                                                          LdlDidDisconnectCallback callback, void* userData);
