@@ -7,6 +7,7 @@
 #include "bridge/bridge_log.h"
 #include "device_information.h"
 #include "firmware_files.h"
+#include "firmware_update.h"
 #include "colour_modes.h"
 #include "gamma_gamut.h"
 #include "input_signal.h"

@@ -79,6 +79,8 @@ TEST_F(SelfCalibrationTest, SupportsAsksOnlyTheResourcesSupportFunctions) {
       {"SelfCalibrationSchedule", {"MmCtrlSupportedSelfCalibrationScheduleV2"}},
       {"SelfCalibrationAmbientLightCancelSetting", {"MmCtrlSupportedAmbientLightCancelOnSelfCalibration"}},
   };
+  // The clock's fallback question stays out of the way.
+  support("SelfQCCal", 0);
   for (auto const& c : cases) {
     tws_clear_faults();
     // The key's value does not matter, and it wins over every other key.
@@ -98,6 +100,7 @@ TEST_F(SelfCalibrationTest, SupportsAsksOnlyTheResourcesSupportFunctions) {
 
 TEST_F(SelfCalibrationTest, ClockSupportFallsBackToSelfQualityControl) {
   support("SelfCalibration", 0);
+  support("SelfQCCal", 0);
   EXPECT_EQ(valueText(get("SelfCalibrationClockTime", R"({"supports":1})")), "false");
   EXPECT_EQ(sequence(), (std::vector<std::string>{"MmCtrlSupportedSelfCalibration", "MmCtrlSupportedSelfQCCal"}));
   support("SelfQCCal", 1);
