@@ -11,6 +11,7 @@
 #include "bridge/mmerror.h"
 #include "firmware_files.h"
 #include "monitor_lock.h"
+#include "self_quality_control.h"
 
 struct FWDeviceProfile;
 
@@ -66,14 +67,12 @@ constexpr uint32_t kMaxDevices = 1024;
 // Version texts are short; a longer length is refused the same way.
 constexpr uint32_t kMaxVersionText = 4096;
 
-[[noreturn]] void unknownError() { throw BridgeResultError(500, "UnknownError", "Unknown error occurred."); }
-
 std::string versionText(FWDeviceProfile* profile, FWDeviceVersion version) {
   uint32_t length = 0;
   BridgeCheckError(call<int32_t>("FWDeviceProfileGetVersionString", profile, version, nullptr, &length) != 0 &&
                        length != 0,
                    "Get device version string length.");
-  if (length > kMaxVersionText) unknownError();
+  CheckListLength(length, kMaxVersionText);
   std::vector<char> buffer(size_t(length) + 1, '\0');
   BridgeCheckError(call<int32_t>("FWDeviceProfileGetVersionString", profile, version, buffer.data(), &length) != 0,
                    "Get device version string.");
@@ -151,7 +150,7 @@ BridgeResult FirmwareUpdateDeviceVersion::Get(char const* serial, char const* pr
   BridgeCheckError(call<int32_t>("FWDeviceProfileGetDeviceID", profile.get(), uint32_t{1}, nullptr, &count) != 0 &&
                        count != 0,
                    "Get device ID length.");
-  if (count > kMaxDevices) unknownError();
+  CheckListLength(count, kMaxDevices);
   std::vector<uint32_t> ids(count, 0);
   uint32_t written = count;
   BridgeCheckError(call<int32_t>("FWDeviceProfileGetDeviceID", profile.get(), uint32_t{1}, ids.data(), &written) != 0,
