@@ -115,6 +115,20 @@ TEST_F(SelfQCTest, ListsFollowTheColourModes) {
   EXPECT_EQ(valueText(get("SelfQCIndex")), "0");
 }
 
+// Without colour modes the flags are those of the Claritone values SelfQC
+// knows (11, 12, 13, 25, 26, 27) that the monitor has.
+TEST_F(SelfQCTest, AMonitorWithoutColourModesCountsItsClaritoneValues) {
+  support("Mode", 0);
+  set("claritones", {11, 12, 26, 40});
+  set("selfQCEnable", {1, 0, 1}, TWS_MODE_MONITOR);
+  tws_clear_faults();
+  EXPECT_EQ(valueText(get("SelfQCEnable")), "[true,false,true]");
+  EXPECT_EQ(tws_call_count("MmCtrlHasClaritone"), 6u);
+  EXPECT_EQ(lastArgs("MmCtrlGetEnableSelfCalibrationMode"), R"(["71203001","TW2740X","ptr",3])");
+  set("claritones", {40});
+  EXPECT_EQ(get("SelfQCEnable").text, mmError("Unsupported.", 0x80000007u, "Unsupported mode."));
+}
+
 TEST_F(SelfQCTest, AMonitorWithoutColourModesHasNoLists) {
   ASSERT_EQ(tws_load_text(R"({"monitors":[{"product":"TW2740X","serial":"71203001","supports":{"Mode":1},)"
                           R"("settings":{"selfQCEnable":[]}}]})",

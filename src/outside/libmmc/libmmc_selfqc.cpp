@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "libmmc_picture.h"
 #include "libmmc_self_calibration.h"
 #include "mmc_records.h"
 
@@ -172,7 +173,7 @@ MmError setState(World& w, Monitor& m, char const* feature, char const* key, MmC
 MmError getFlags(World& w, Monitor& m, int32_t* flags, uint32_t count) {
   Values* v = w.setting(m, "selfQCEnable", World::kMonitor);
   if (!v) return TWS_E_UNSUPPORTED;
-  if (count != m.modes.size() || v->size() != m.modes.size()) return TWS_E_INVALID_BUFFER_SIZE;
+  if (count != v->size()) return TWS_E_INVALID_BUFFER_SIZE;
   if (count && !flags) return TWS_E_INVALID_BUFFER;
   for (uint32_t i = 0; i < count; ++i) flags[i] = (*v)[i] != 0 ? 1 : 0;
   return TWS_OK;
@@ -236,6 +237,20 @@ MmError MmCtrlGetUX2ColorCorrectParam(char const* serial, char const* product, M
 
 // --- SelfQC lock, lists and states ------------------------------------------
 
+// Whether the monitor offers a Claritone value (setting "claritones"). Weak:
+// a fuller definition elsewhere in the library takes its place.
+MMC_API __attribute__((weak)) int32_t MmCtrlHasClaritone(char const* serial, char const* product,
+                                                   MmCtrlClaritone value);
+__attribute__((weak)) int32_t MmCtrlHasClaritone(char const* serial, char const* product, MmCtrlClaritone value) {
+  MMC_ENTER(int32_t, serial, product, value);
+  Monitor* m = w.monitor(serial, product);
+  Values* v = m ? w.setting(*m, "claritones") : nullptr;
+  if (!v) return 0;
+  for (double c : *v)
+    if (c == double(value)) return 1;
+  return 0;
+}
+
 MmError MmCtrlGetSelfCalibrationMutexOwner(char const* serial, char const* product, uint8_t* owner) {
   MMC_ENTER(MmError, serial, product, owner);
   MMC_MONITOR();
@@ -279,9 +294,8 @@ MmError MmCtrlSetEnableSelfCalibrationMode(char const* serial, char const* produ
   MMC_MONITOR();
   Values* v = w.setting(*m, "selfQCEnable", World::kMonitor);
   if (!v) return TWS_E_UNSUPPORTED;
-  if (count != m->modes.size()) return TWS_E_INVALID_BUFFER_SIZE;
+  if (count != v->size()) return TWS_E_INVALID_BUFFER_SIZE;
   if (count && !flags) return TWS_E_INVALID_BUFFER;
-  v->assign(count, 0.0);
   for (uint32_t i = 0; i < count; ++i) (*v)[i] = flags[i] != 0 ? 1 : 0;
   return TWS_OK;
 }

@@ -18,8 +18,10 @@
  *   identifier, 0 while nobody holds it. A lock by another application than
  *   the owner, and an unlock by anyone but the owner, answer 0x8001000A; an
  *   unlock of a free lock 0x80000005; application 0 is refused (0x80000001).
- * - The enable list: setting "selfQCEnable", one flag per colour mode; get
- *   and set need the count to be the mode count (0x80000003).
+ * - The enable list: setting "selfQCEnable", one flag per colour mode (or
+ *   per Claritone value SelfQC knows, on a monitor without colour modes); get
+ *   and set need the count to be its length (0x80000003). MmCtrlHasClaritone
+ *   (serial, product, value) answers whether "claritones" holds the value.
  * - Run states: settings "selfQCCalState", "selfQCGSCState",
  *   "selfQCCSCState", "selfQCLEAState". Setting a state to 1 (run) runs the
  *   function at once: it stores a new result dated by the monitor's clock
