@@ -224,6 +224,14 @@ TEST_F(FirmwareFilesTest, FilesThatAreNoPackageFailToLoad) {
       "package\nproduct TW\tX\n",
       "package\nproduct A\nproduct B\n",
       "package\njson maybe\n",
+      "package\ndevice 1 2\n",
+      "package\ndevice 1 2 3 4\n",
+      "package\ndevice 1 2 3\ndevice 1 4 5\n",              // one device twice
+      [] {
+        std::string many = "package\n";
+        for (int i = 0; i < 65; ++i) many += "device " + std::to_string(i) + " 1 0\n";
+        return many;
+      }(),
       "package\nsomething else\n",
       "package\n" + std::string(5000, 'x'),                    // header never ends
       "package\nproduct TW2740X\n" + std::string(5000, '\n'),  // empty header lines
