@@ -387,6 +387,8 @@ TEST_F(SelfQCRecordsTest, CalibrationResultAnswersEveryField) {
   EXPECT_EQ(a["judgeThreshold"].toDouble(0), 6.5);
   EXPECT_EQ(a["IFSTemperature"].serialize(0), json(R"({"start":7.0,"end":8.0})"));
   EXPECT_EQ(a["ambientLight"].serialize(0), json(R"({"start":1.0,"end":2.0})"));
+  EXPECT_EQ(a["ambientTemperature"].serialize(0), json(R"({"start":3.0,"end":4.0})"));
+  EXPECT_EQ(a["monitorTemperature"].serialize(0), json(R"({"start":5.0,"end":6.0})"));
   ASSERT_EQ(a["lut"].size(), 3u);
   for (unsigned long c = 0; c < 3; ++c) {
     ASSERT_EQ(a["lut"][c].size(), 256u);
