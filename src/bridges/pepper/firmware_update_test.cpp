@@ -306,6 +306,11 @@ TEST_F(FirmwareUpdateTest, AMonitorWithoutDevicesOrUpdatesAnswersPlainly) {
   EXPECT_EQ(get("FirmwareUpdateDeviceVersion").text, error("InternalError", "Get device ID length."));
   set("firmwareDevices", {7, 4, 1});
   EXPECT_EQ(valueText(get("FirmwareUpdateDeviceVersion")), R"("4.1")");
+  // More devices than any monitor has are refused before the list is made.
+  std::vector<double> many;
+  for (int i = 0; i < 1025; ++i) many.insert(many.end(), {double(i), 1, 0});
+  set("firmwareDevices", many);
+  EXPECT_EQ(get("FirmwareUpdateDeviceVersion").text, error("UnknownError", "Unknown error occurred."));
   ASSERT_EQ(tws_set_supported(kSerial, kProduct, "FirmwareUpdate", 0), 0);
   EXPECT_EQ(valueText(get("FirmwareUpdate", R"({"supports":1})")), "false");
   std::string const id = open(packageText());

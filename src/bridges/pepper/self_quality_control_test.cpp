@@ -129,6 +129,17 @@ TEST_F(SelfQCTest, AMonitorWithoutColourModesCountsItsClaritoneValues) {
   EXPECT_EQ(get("SelfQCEnable").text, mmError("Unsupported.", 0x80000007u, "Unsupported mode."));
 }
 
+// A mode count no monitor has is refused before a list is made for it.
+TEST_F(SelfQCTest, AnImpossibleModeCountIsRefused) {
+  for (char const* resource : {"SelfQCEnable", "SelfQCPairing"}) {
+    SCOPED_TRACE(resource);
+    tws_clear_faults();
+    tws_inject("MmCtrlGetModeCount", 0x7FFFFFFF, 1);
+    EXPECT_EQ(get(resource).text, error("UnknownError", "Unknown error occurred."));
+    EXPECT_EQ(tws_call_count("MmCtrlGetEnableSelfCalibrationMode") + tws_call_count("MmCtrlGetSelfTargetPairing"), 0u);
+  }
+}
+
 TEST_F(SelfQCTest, AMonitorWithoutColourModesHasNoLists) {
   ASSERT_EQ(tws_load_text(R"({"monitors":[{"product":"TW2740X","serial":"71203001","supports":{"Mode":1},)"
                           R"("settings":{"selfQCEnable":[]}}]})",
