@@ -13,27 +13,6 @@ namespace {
 
 DynamicLibrary const& fwflash() { return libfwflashLoader::loader(); }
 
-// A handle this request opened and has not handed to the registry yet: closed
-// again when the request fails before registering it.
-class OpenedPackage {
- public:
-  explicit OpenedPackage(FWMfwFile* file) : file_(file) {}
-  ~OpenedPackage() {
-    if (file_ == nullptr) return;
-    try {
-      FWMfwFileRelease(file_);
-    } catch (...) {
-    }
-  }
-  OpenedPackage(OpenedPackage const&) = delete;
-  OpenedPackage& operator=(OpenedPackage const&) = delete;
-  FWMfwFile* get() const { return file_; }
-  void handOver() { file_ = nullptr; }
-
- private:
-  FWMfwFile* file_;
-};
-
 // The file that data "path" names, refused (400) unless it is an existing
 // file. A NUL inside the text names no file: the platform would open only the
 // part before it.
@@ -59,7 +38,8 @@ BridgeResult openPackage(BridgeData const& request, bool second) {
     raw = fwflash().execThrows<FWMfwFile*>("FWMfwFileCreateWithPath", narrow.c_str());
   }
   BridgeCheckError(raw != nullptr, "Failed to load mfw file.");
-  OpenedPackage file(raw);
+  // Released again when the request fails before registering it.
+  SharedMfwFile const file = ShareMfwFile(raw);
 
   pocketjson::Value description = second ? GetMfwFileInfoV2(file.get()) : GetMfwFileInfo(file.get());
   // "id" joins an object; any other value the library described gives way to one.
@@ -69,8 +49,7 @@ BridgeResult openPackage(BridgeData const& request, bool second) {
   std::string id;
   {
     std::lock_guard<std::recursive_mutex> guard(manager.mutex());
-    id = manager.register_resource(file.get());
-    file.handOver();
+    id = manager.register_resource(file);
   }
   description["id"] = id;
   return BridgeResultOK(description);
@@ -84,13 +63,15 @@ BridgeResult closePackage(BridgeData const& request, std::string* uri, bool seco
   return BridgeResultOK(pocketjson::Value());
 }
 
-FWMfwFile* lookUp(MfwFileManager const& manager, std::string const& id) {
-  std::optional<FWMfwFile*> const file = manager.find(id);
+}  // namespace
+
+SharedMfwFile FindMfwFile(std::string const& id) {
+  auto& manager = MfwFileManager::manager();
+  std::lock_guard<std::recursive_mutex> guard(manager.mutex());
+  std::optional<SharedMfwFile> const file = manager.find(id);
   BridgeCheckError(file.has_value(), "Mfw file is not found.");
   return *file;
 }
-
-}  // namespace
 
 pocketjson::Value ToJson(FWFirmwareVersion const& version) {
   pocketjson::Value json(pocketjson::Type::Object);
@@ -143,10 +124,8 @@ pocketjson::Value GetMfwFileInfoV2(FWMfwFile* file) {
 
 BridgeResult FileSystemMfwFile::Get(BridgeData const& request) {
   std::string const id = CheckMfwFileId(request, &uri, true, false);
-  auto& manager = MfwFileManager::manager();
-  // Held until the answer is built, so the package cannot be closed meanwhile.
-  std::lock_guard<std::recursive_mutex> guard(manager.mutex());
-  FWMfwFile* file = lookUp(manager, id);
+  // The share keeps the package open until the answer is built.
+  SharedMfwFile const file = FindMfwFile(id);
 
   pocketjson::Value const& query = request.query;
   if (query.isObject() && query.hasKey("supports")) {
@@ -157,10 +136,10 @@ BridgeResult FileSystemMfwFile::Get(BridgeData const& request) {
     version.osd = query["osd"].toUInt(0);
     version.fpga = query["fpga"].toUInt(0);
     int32_t const supported =
-        fwflash().execThrows<int32_t>("FWMfwFileSupportsMonitorFirmwareVersion", file, version);
+        fwflash().execThrows<int32_t>("FWMfwFileSupportsMonitorFirmwareVersion", file.get(), version);
     return BridgeResultOK(pocketjson::Value(supported != 0));
   }
-  return BridgeResultOK(GetMfwFileInfo(file));
+  return BridgeResultOK(GetMfwFileInfo(file.get()));
 }
 
 BridgeResult FileSystemMfwFile::Post(BridgeData const& request) {
@@ -172,9 +151,7 @@ BridgeResult FileSystemMfwFile::Delete(BridgeData const& request) { return close
 
 BridgeResult FileSystemMfwFile2::Get(BridgeData const& request) {
   std::string const id = CheckMfwFileId(request, &uri, true, true);
-  auto& manager = MfwFileManager::manager();
-  std::lock_guard<std::recursive_mutex> guard(manager.mutex());
-  return BridgeResultOK(GetMfwFileInfoV2(lookUp(manager, id)));
+  return BridgeResultOK(GetMfwFileInfoV2(FindMfwFile(id).get()));
 }
 
 BridgeResult FileSystemMfwFile2::Post(BridgeData const& request) {

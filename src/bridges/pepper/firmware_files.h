@@ -38,6 +38,10 @@ pocketjson::Value ToJson(FWFirmwareVersion const& version);
 // one with 400 "URI is invalid.". Without `needId` answers "".
 std::string CheckMfwFileId(BridgeData const& request, std::string* uri, bool needId, bool second);
 
+// The registered package of `id`, shared for as long as the caller holds it;
+// 500 "InternalError" "Mfw file is not found." for an unknown identifier.
+SharedMfwFile FindMfwFile(std::string const& id);
+
 // {"monitorProduct", "version"} of an opened package.
 pocketjson::Value GetMfwFileInfo(FWMfwFile* file);
 // The value of libfwflash's JSON text for the package; null when it gives

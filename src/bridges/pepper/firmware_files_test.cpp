@@ -19,6 +19,7 @@
 
 #include <twtest/twtest.h>
 
+#include "firmware_test.h"
 #include "picture_test.h"
 
 namespace {
@@ -29,33 +30,11 @@ namespace sfs = std::filesystem;
 constexpr char kPackage[] = "package\nproduct TW2740X\nversion 1 2 3 4 5\ndata 4\nabcd";
 constexpr char kVersion[] = R"({"controller":2,"fpga":5,"frontEnd":3,"osd":4,"system":1})";
 
-int32_t standInCount(char const* function) {
-  return brioche::libfwflashLoader::loader().execThrows<int32_t>(function);
-}
-int32_t liveFiles() { return standInCount("FWStandInOpenFileCount"); }
-int32_t liveStrings() { return standInCount("FWStandInOpenStringCount"); }
-
-std::string pathData(std::string const& path) {
-  pocketjson::Value data(pocketjson::Type::Object);
-  data["path"] = path;
-  return data.serialize(0);
-}
-
 std::string idParams(std::string const& id) {
   pocketjson::Value params(pocketjson::Type::Object);
   params["id"] = id;
   return params.serialize(0);
 }
-
-// A temporary folder that writes package files into itself.
-class PackageFolder : public twtest::TempDir {
- public:
-  std::string write(std::string const& name, std::string const& content) const {
-    std::string const file = *this / name;
-    twtest::write_file(file, content);
-    return file;
-  }
-};
 
 class FirmwareFilesTest : public ShellTest {
  protected:
@@ -245,6 +224,14 @@ TEST_F(FirmwareFilesTest, FilesThatAreNoPackageFailToLoad) {
       "package\nproduct TW\tX\n",
       "package\nproduct A\nproduct B\n",
       "package\njson maybe\n",
+      "package\ndevice 1 2\n",
+      "package\ndevice 1 2 3 4\n",
+      "package\ndevice 1 2 3\ndevice 1 4 5\n",              // one device twice
+      [] {
+        std::string many = "package\n";
+        for (int i = 0; i < 65; ++i) many += "device " + std::to_string(i) + " 1 0\n";
+        return many;
+      }(),
       "package\nsomething else\n",
       "package\n" + std::string(5000, 'x'),                    // header never ends
       "package\nproduct TW2740X\n" + std::string(5000, '\n'),  // empty header lines
@@ -327,22 +314,6 @@ TEST_F(FirmwareFilesTest, AClosingDuringDescriptionsIsSeenWholeOrNotAtAll) {
   EXPECT_EQ(bad.load(), 0);
   EXPECT_EQ(get("FileSystemMfwFile", shared).text, notFound);
 }
-
-// The resources of this process, with its libfwflash swapped for a build that
-// lacks some functions while the object lives.
-class LibfwflashSwap {
- public:
-  explicit LibfwflashSwap(char const* variant) { swap(std::string(TW_TEST_LIB_DIR) + "/" + variant); }
-  ~LibfwflashSwap() { swap(std::nullopt); }
-  LibfwflashSwap(LibfwflashSwap const&) = delete;
-  LibfwflashSwap& operator=(LibfwflashSwap const&) = delete;
-
- private:
-  static void swap(std::optional<std::string> folder) {
-    brioche::libfwflashLoader::loader().release();
-    brioche::set_library_exports_directory_override(std::move(folder));
-  }
-};
 
 template <class Resource>
 BridgeResult run(char const* method, std::string const& params, std::string const& data, std::string* uri = nullptr) {

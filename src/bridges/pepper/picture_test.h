@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -61,6 +63,36 @@ inline std::vector<double> setting(char const* key, int32_t mode = TWS_MODE_SELE
 
 inline void set(char const* key, std::vector<double> const& values, int32_t mode = TWS_MODE_SELECTED) {
   ASSERT_EQ(tws_set_setting(kSerial, kProduct, key, mode, values.data(), uint32_t(values.size())), 0) << key;
+}
+
+// The bytes the monitor keeps under the record `name`; empty when it keeps none.
+inline std::vector<uint8_t> record(char const* name) {
+  std::vector<uint8_t> bytes(1 << 16);
+  uint32_t count = 0;
+  if (tws_get_record(kSerial, kProduct, name, bytes.data(), uint32_t(bytes.size()), &count) != 0) return {};
+  bytes.resize(count);
+  return bytes;
+}
+inline void store(char const* name, std::vector<uint8_t> const& bytes) {
+  ASSERT_EQ(tws_set_record(kSerial, kProduct, name, bytes.data(), uint32_t(bytes.size())), 0) << name;
+}
+template <class T>
+T at(std::vector<uint8_t> const& bytes, size_t offset) {
+  T value{};
+  if (offset + sizeof(T) <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+template <class T>
+void poke(std::vector<uint8_t>& bytes, size_t offset, T value) {
+  std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+inline bool zero(std::vector<uint8_t> const& bytes, size_t offset, size_t count) {
+  for (size_t i = offset; i < offset + count; ++i)
+    if (i >= bytes.size() || bytes[i] != 0) return false;
+  return true;
+}
+inline void support(char const* feature, int32_t value) {
+  ASSERT_EQ(tws_set_supported(kSerial, kProduct, feature, value), 0) << feature;
 }
 
 // This process's libmmc (the one pepper_core's loader opens) swapped, while

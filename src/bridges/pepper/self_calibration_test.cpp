@@ -17,38 +17,7 @@ namespace {
 
 using namespace pepper_test;
 
-class SelfCalibrationTest : public PictureTest {
- protected:
-  // The bytes the monitor keeps under `name`; empty when it keeps none.
-  static std::vector<uint8_t> record(char const* name) {
-    std::vector<uint8_t> bytes(1024);
-    uint32_t count = 0;
-    if (tws_get_record(kSerial, kProduct, name, bytes.data(), uint32_t(bytes.size()), &count) != 0) return {};
-    bytes.resize(count);
-    return bytes;
-  }
-  static void store(char const* name, std::vector<uint8_t> const& bytes) {
-    ASSERT_EQ(tws_set_record(kSerial, kProduct, name, bytes.data(), uint32_t(bytes.size())), 0);
-  }
-  template <class T>
-  static T at(std::vector<uint8_t> const& bytes, size_t offset) {
-    T value{};
-    if (offset + sizeof(T) <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-  }
-  template <class T>
-  static void poke(std::vector<uint8_t>& bytes, size_t offset, T value) {
-    std::memcpy(bytes.data() + offset, &value, sizeof value);
-  }
-  static bool zero(std::vector<uint8_t> const& bytes, size_t offset, size_t count) {
-    for (size_t i = offset; i < offset + count; ++i)
-      if (i >= bytes.size() || bytes[i] != 0) return false;
-    return true;
-  }
-  static void support(char const* feature, int32_t value) {
-    ASSERT_EQ(tws_set_supported(kSerial, kProduct, feature, value), 0) << feature;
-  }
-};
+class SelfCalibrationTest : public PictureTest {};
 
 constexpr char kTarget[] = "selfCalibrationTarget";
 constexpr char kResult[] = "selfCalibrationResult";
@@ -79,6 +48,8 @@ TEST_F(SelfCalibrationTest, SupportsAsksOnlyTheResourcesSupportFunctions) {
       {"SelfCalibrationSchedule", {"MmCtrlSupportedSelfCalibrationScheduleV2"}},
       {"SelfCalibrationAmbientLightCancelSetting", {"MmCtrlSupportedAmbientLightCancelOnSelfCalibration"}},
   };
+  // The clock's fallback question stays out of the way.
+  support("SelfQCCal", 0);
   for (auto const& c : cases) {
     tws_clear_faults();
     // The key's value does not matter, and it wins over every other key.
@@ -98,6 +69,7 @@ TEST_F(SelfCalibrationTest, SupportsAsksOnlyTheResourcesSupportFunctions) {
 
 TEST_F(SelfCalibrationTest, ClockSupportFallsBackToSelfQualityControl) {
   support("SelfCalibration", 0);
+  support("SelfQCCal", 0);
   EXPECT_EQ(valueText(get("SelfCalibrationClockTime", R"({"supports":1})")), "false");
   EXPECT_EQ(sequence(), (std::vector<std::string>{"MmCtrlSupportedSelfCalibration", "MmCtrlSupportedSelfQCCal"}));
   support("SelfQCCal", 1);

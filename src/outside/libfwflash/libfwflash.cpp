@@ -5,6 +5,8 @@
 
 #include "libfwflash.h"
 
+#include "fwflash_package.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,12 +17,6 @@
 #include <optional>
 #include <string>
 
-struct FWMfwFile {
-  std::optional<std::string> product;
-  FWFirmwareVersion version{};
-  uint64_t dataBytes = 0;
-  enum class Json { Normal, None, Broken } json = Json::Normal;
-};
 
 struct FWUtf8String {
   std::string text;
@@ -30,6 +26,7 @@ namespace {
 
 constexpr std::size_t kMaxHeader = 4096;
 constexpr std::size_t kMaxProduct = 16;
+constexpr std::size_t kMaxDevices = 64;
 
 std::atomic<int32_t> g_open_files{0};
 std::atomic<int32_t> g_open_strings{0};
@@ -68,6 +65,22 @@ bool parse_version(std::string const& text, FWFirmwareVersion* version) {
   for (std::size_t i = 0; i < 5; ++i) {
     std::size_t const end = text.find(' ', start);
     bool const last = i == 4;
+    if (last != (end == std::string::npos)) return false;
+    uint64_t value = 0;
+    if (!parse_number(text.substr(start, last ? std::string::npos : end - start), UINT32_MAX, &value)) return false;
+    *fields[i] = uint32_t(value);
+    start = end + 1;
+  }
+  return true;
+}
+
+// "<id> <major> <minor>", decimal unsigned 32-bit numbers.
+bool parse_device(std::string const& text, FWMfwFile::Device* device) {
+  uint32_t* fields[] = {&device->id, &device->version.major, &device->version.minor};
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::size_t const end = text.find(' ', start);
+    bool const last = i == 2;
     if (last != (end == std::string::npos)) return false;
     uint64_t value = 0;
     if (!parse_number(text.substr(start, last ? std::string::npos : end - start), UINT32_MAX, &value)) return false;
@@ -145,6 +158,12 @@ FWMfwFile* open_package(char const* path) {
       else
         return nullptr;
       sawJson = true;
+    } else if (key == "device") {
+      FWMfwFile::Device device;
+      if (!parse_device(value, &device) || file.devices.size() >= kMaxDevices) return nullptr;
+      for (auto const& d : file.devices)
+        if (d.id == device.id) return nullptr;
+      file.devices.push_back(device);
     } else if (key == "data") {
       uint64_t declared = 0;
       if (!parse_number(value, UINT64_MAX, &declared)) return nullptr;
@@ -183,14 +202,6 @@ std::string describe(FWMfwFile const& file) {
   return text;
 }
 
-bool older(FWFirmwareVersion const& a, FWFirmwareVersion const& b) {
-  uint32_t const x[] = {a.system, a.controller, a.frontEnd, a.osd, a.fpga};
-  uint32_t const y[] = {b.system, b.controller, b.frontEnd, b.osd, b.fpga};
-  for (int i = 0; i < 5; ++i)
-    if (x[i] != y[i]) return x[i] < y[i];
-  return false;
-}
-
 }  // namespace
 
 extern "C" {
@@ -214,7 +225,7 @@ FWFirmwareVersion FWMfwFileGetTargetFirmwareVersion(FWMfwFile* file) {
 }
 
 int32_t FWMfwFileSupportsMonitorFirmwareVersion(FWMfwFile* file, FWFirmwareVersion version) {
-  return file && older(version, file->version) ? 1 : 0;
+  return file && fwflash::older(version, file->version) ? 1 : 0;
 }
 
 FWUtf8String* FWUtf8StringCreateMfwFileJsonString(FWMfwFile* file) {

@@ -7,37 +7,18 @@
 #include <cstring>
 #include <vector>
 
-#include "mmc_entry.h"
+#include "mmc_records.h"
 
 namespace {
+
+using mmc::keepRecord;
+using mmc::readRecord;
 
 constexpr char kTarget[] = "selfCalibrationTarget";
 constexpr char kResult[] = "selfCalibrationResult";
 constexpr char kResultSetting[] = "selfCalibrationResultSetting";
 constexpr char kClock[] = "selfCalibrationClockTime";
 constexpr char kSchedule[] = "selfCalibrationSchedule";
-
-// A stored record, or `initial` when the monitor never kept one. A stored
-// record of another size is one this library cannot read.
-template <class Record>
-MmError readRecord(Monitor& m, char const* name, Record* out, Record const& initial) {
-  if (!out) return TWS_E_INVALID_BUFFER;
-  auto it = m.records.find(name);
-  if (it == m.records.end()) {
-    *out = initial;
-    return TWS_OK;
-  }
-  if (it->second.size() != sizeof(Record)) return TWS_E_FAILED;
-  std::memcpy(out, it->second.data(), sizeof(Record));
-  return TWS_OK;
-}
-
-template <class Record>
-MmError keepRecord(World& w, Monitor& m, char const* name, Record const& record) {
-  auto const* bytes = reinterpret_cast<uint8_t const*>(&record);
-  w.setRecord(m, name, std::vector<uint8_t>(bytes, bytes + sizeof(Record)));
-  return TWS_OK;
-}
 
 MmCtrlSelfCalibrationScheduleV2 unsetSchedule() {
   MmCtrlSelfCalibrationScheduleV2 s{};

@@ -38,6 +38,10 @@ std::string const& World::defaultWorldText() {
         "BackLight": 1, "BackLightLightingTime": 1, "BacklightReplaceInfo": 1, "DimmerOut": 1, "InstantBacklightBooster": 1,
         "InputPort": 1, "InputAuto": 1, "USBSelection": 1, "Layout": 1, "InputSignalMode": 1,
         "FirmwareVersion": 1, "OutsidePhotoSensorAD": 1, "RCSelfDiagnosis": 1, "AssetTag": 1, "UDI": 1,
+        "FirmwareUpdate": 1, "SelfCalibrationMutex": 1, "SelfTargetPairing": 1, "SelfQCCal": 1, "SelfQCGSC": 1,
+        "SelfQCCSC": 1, "SelfQCLEA": 1, "SelfQCRecalibrationForGSCErrorEnable": 1,
+        "SelfQCRecalibrationForCSCErrorEnable": 1, "SelfQCCalTargetGamut": 1, "SelfQCCalTargetExecuteCSC": 1,
+        "SelfQCLEAMeasTiming": 1, "PhotoADAgingCorrectLog": 1, "UniformityEnable": 1, "UX2ColorCorrectParam": 1,
         "SelfCalibration": 1, "SelfCalibrationScheduleV2": 1, "AmbientLightCancelOnSelfCalibration": 1
       },
       "settings": {
@@ -83,6 +87,11 @@ std::string const& World::defaultWorldText() {
         "ambientLightCancelOnSelfCalibration": 0, "ambientLightCancelOnSelfCalibrationRange": [1, 0],
         "inputPorts": [1], "outputSegmentCount": 1, "inputAuto": 0, "usbSelection": 0, "layout": 0, "layoutCount": 1,
         "inputSignalMode": 0,
+        "firmwareDevices": [[1, 1, 0], [2, 2, 5]], "firmwareBlockSize": 4096,
+        "selfQCMutexOwner": 0, "selfQCEnable": [1, 1, 0, 1], "selfQCTargetSelect": 0, "selfQCCalState": 0,
+        "selfQCGSCState": 0, "selfQCCSCState": 0, "selfQCLEAState": 0, "selfQCErrorCodeSize": 32,
+        "selfQCRecalibrationForGSCError": 0, "selfQCRecalibrationForCSCError": 0, "selfQCLEAMeasTiming": 0,
+        "selfQCGSCLastTargetCount": 2, "selfQCGSCResultCount": 2, "uniformityEnable": 1,
         "selfTargetPairing": [0, 0, 0, 1], "selfTargetIndex": 0
       },
       "modes": [
