@@ -237,11 +237,8 @@ MmError MmCtrlGetUX2ColorCorrectParam(char const* serial, char const* product, M
 
 // --- SelfQC lock, lists and states ------------------------------------------
 
-// Whether the monitor offers a Claritone value (setting "claritones"). Weak:
-// a fuller definition elsewhere in the library takes its place.
-MMC_API __attribute__((weak)) int32_t MmCtrlHasClaritone(char const* serial, char const* product,
-                                                   MmCtrlClaritone value);
-__attribute__((weak)) int32_t MmCtrlHasClaritone(char const* serial, char const* product, MmCtrlClaritone value) {
+// Whether the monitor offers a Claritone value (setting "claritones").
+int32_t MmCtrlHasClaritone(char const* serial, char const* product, MmCtrlClaritone value) {
   MMC_ENTER(int32_t, serial, product, value);
   Monitor* m = w.monitor(serial, product);
   Values* v = m ? w.setting(*m, "claritones") : nullptr;

@@ -491,6 +491,7 @@ MMC_API MmError MmCtrlGetSelfCorrectionResult(char const* serial, char const* pr
 MMC_API MmError MmCtrlGetUX2ColorCorrectParam(char const* serial, char const* product, MmCtrlPrimaryColours* colours);
 
 /* --- SelfQC control ------------------------------------------------------- */
+MMC_API int32_t MmCtrlHasClaritone(char const* serial, char const* product, MmCtrlClaritone value);
 MMC_API MmError MmCtrlGetSelfCalibrationMutexOwner(char const* serial, char const* product, uint8_t* owner);
 MMC_API MmError MmCtrlLockSelfCalibration(char const* serial, char const* product, uint8_t application,
                                           uint8_t timeout);
