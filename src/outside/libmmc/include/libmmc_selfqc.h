@@ -57,6 +57,7 @@
 #include <stdint.h>
 
 #include "libmmc.h"
+#include "libmmc_picture.h"
 
 #ifdef __cplusplus
 extern "C" {
