@@ -55,6 +55,12 @@ void LoggerBase::setOutputLevel(int32_t level) const {
     if (logger_ != nullptr) setOutputLevel_(logger_, level);
 }
 
+void LoggerBase::sync() const {
+    if (sync_ == nullptr) return;
+    std::shared_lock lock(handleMutex_);
+    if (logger_ != nullptr) sync_(logger_);
+}
+
 void LoggerBase::logResult(std::string const& uri, std::string const& method, BridgeResult const& result) const {
     int32_t level = kLogDebug;
     std::string const line = requestLogLine(uri, method, result, &level);

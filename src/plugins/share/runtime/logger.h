@@ -39,6 +39,8 @@ public:
     // Points the logging library's files at the folder under the base name.
     void setOutputDirectory(std::string const& folder, char const* baseName) const;
     void setOutputLevel(int32_t level) const;
+    // Writes what the logging library holds so far.
+    void sync() const;
 
     // Releases the logger handle and forgets it; bind() takes a fresh one.
     void releaseLogger();
