@@ -53,6 +53,7 @@ struct AddonFunctions {
     void (*setRegistryPath)(char const*) = nullptr;
     int32_t (*init)(int32_t) = nullptr;
     int32_t (*terminate)() = nullptr;
+    int32_t (*validate)(char const*) = nullptr;
     int32_t (*install)(char const*, int32_t, void**) = nullptr;
     int32_t (*uninstall)(void*) = nullptr;
     int32_t (*start)(void*) = nullptr;
@@ -62,7 +63,7 @@ struct AddonFunctions {
     int32_t (*status)(void*) = nullptr;
 
     bool ok() const {
-        return setRegistryPath && init && terminate && install && uninstall && start && stop && unload &&
+        return setRegistryPath && init && terminate && validate && install && uninstall && start && stop && unload &&
                pluginForName && status;
     }
 };
@@ -80,6 +81,7 @@ public:
         bind(fn_.setRegistryPath, "Plg_SetRegistryPath");
         bind(fn_.init, "Plg_Init");
         bind(fn_.terminate, "Plg_Terminate");
+        bind(fn_.validate, "Plg_Validate");
         bind(fn_.install, "Plg_Install");
         bind(fn_.uninstall, "Plg_Uninstall");
         bind(fn_.start, "Plg_Start");
@@ -111,9 +113,13 @@ public:
         std::filesystem::create_symlink(bin_ + "/" + file, target, ec);
     }
 
-    // Installs the package (started when `start`); the framework's result.
+    // Checks the package's signature, then installs it (started when
+    // `start`), as scripts/run.sh does; the framework's first failure.
     int32_t install(std::string const& package, bool start, void** plugin = nullptr) const {
         void* installed = nullptr;
+        if (plugin) *plugin = nullptr;
+        int32_t const valid = fn_.validate(package.c_str());
+        if (valid < 0) return valid;
         int32_t const result = fn_.install(package.c_str(), start ? 1 : 0, &installed);
         if (plugin) *plugin = installed;
         return result;
