@@ -164,7 +164,9 @@ int install(int argc, char** argv) {
         return 2;
     }
     Plg_SetRegistryPath(argv[2]);
-    if (Plg_Init(0) < 0) {
+    // A new registry has no "registry.json" yet; installing makes it.
+    Plg_Error const opened = Plg_Init(0);
+    if (opened < 0 && opened != PLG_E_FILE_NOT_FOUND) {
         std::fprintf(stderr, "tw_package_tool: cannot open the registry %s\n", argv[2]);
         return 1;
     }
