@@ -10,6 +10,6 @@ BRIDGE_EXPORT_VISIBILITY void StartPlugin() { tw7::startPlugin(); }
 BRIDGE_EXPORT_VISIBILITY void StopPlugin() { tw7::stopPlugin(); }
 BRIDGE_EXPORT_VISIBILITY void TearDown() { tw7::tearDownPlugin(); }
 
-#define TW7_CORE_RESOURCE(Export, Class, path) TW7_RESOURCE_EXPORT(Export, tw7::Class, tw7::kPluginUriPrefix)
+#define TW7_CORE_RESOURCE(Export, Class, path) TW7_RESOURCE_EXPORT(Export, tw7::Class)
 #include "resources.def"
 #undef TW7_CORE_RESOURCE

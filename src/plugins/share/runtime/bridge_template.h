@@ -96,6 +96,11 @@ public:
 
 }  // namespace tw7
 
-// A plug-in resource export: `name` builds `cls` on the stack with the
-// remaining arguments (the uri), runs the request and returns its identifier.
-#define TW7_RESOURCE_EXPORT(name, cls, ...) BRIDGE_EXPORT_WITH(name, cls, __VA_ARGS__)
+// A plug-in resource export: `name` builds the resource class on the stack
+// (its constructor sets the logged path), runs the request with the four
+// texts and returns the response identifier. Nothing else happens in it.
+#define TW7_RESOURCE_EXPORT(name, cls)                                                   \
+    BRIDGE_EXPORT_VISIBILITY uint32_t name(char const* settings, char const* params,    \
+                                           char const* query, char const* data) {       \
+        return bridge_call<cls>(settings, params, query, data);                         \
+    }

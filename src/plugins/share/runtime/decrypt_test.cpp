@@ -104,7 +104,9 @@ TEST(DataFileDecryption, PaddingOfTheLastBlock) {
         cipher.resize(16);
         auto const plain = mtk::aes::decrypt_ecb(cipher.data(), cipher.size(), key);
         EXPECT_EQ(plain.code(), c.code) << c.what;
-        if (c.code == 0) EXPECT_EQ(plain.value(), Bytes(c.lastBlock.begin(), c.lastBlock.begin() + c.kept)) << c.what;
+        if (c.code == 0) {
+            EXPECT_EQ(plain.value(), Bytes(c.lastBlock.begin(), c.lastBlock.begin() + c.kept)) << c.what;
+        }
     }
 }
 
