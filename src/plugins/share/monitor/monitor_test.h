@@ -18,6 +18,7 @@
 #include "bridge/bridge_result.h"
 #include "monitor/mmc.h"
 #include "twsim/twsim.h"
+#include "twtest/bridge_call.h"
 #include "twtest/twtest.h"
 
 namespace monitor_test {
@@ -144,6 +145,29 @@ protected:
             << error;
         tws_clear_faults();
     }
+};
+
+}  // namespace monitor_test
+
+namespace monitor_test {
+
+// libpepper as the shell calls it: what a monitor setting reads back as.
+class Pepper {
+public:
+    Pepper() : library_(TW_TEST_LIB_DIR, "libpepper_x64.so") {}
+    bool ok() const { return library_.ok(); }
+    // The answer's "value" of a GET with the query object text.
+    pocketjson::Value get(char const* resource, std::string const& serial, std::string const& product,
+                          std::string const& query = "") const {
+        std::string const params = R"({"product":")" + product + R"(","serial":")" + serial + R"("})";
+        auto answer = library_.call(resource, "GET", params, query, "");
+        if (!answer) return {};
+        EXPECT_EQ(answer->status, 200) << resource << " " << answer->text;
+        return pocketjson::parse(answer->text, pocketjson::ParseOption())["value"];
+    }
+
+private:
+    twtest::BridgeLibrary library_;
 };
 
 }  // namespace monitor_test
