@@ -66,14 +66,7 @@ pocketjson::Value getColorMatrixGains(std::string const& serial, std::string con
 }
 
 std::vector<uint32_t> enumGammaIndices(std::string const& serial, std::string const& product) {
-    std::vector<uint32_t> list;
-    for (uint32_t i = 0;; ++i) {
-        uint32_t index = 0;
-        if (MmCtrlEnumGammaIndex(serial.c_str(), product.c_str(), i, &index) < 0) break;
-        checkBound(i + 1, kMaxEnumeration, "Enum gamma index.");
-        list.push_back(index);
-    }
-    return list;
+    return enumerateCodes(serial, product, MmCtrlEnumGammaIndex, "Enum gamma index.");
 }
 
 void setGammaIndex(std::string const& serial, std::string const& product, uint32_t index) {

@@ -14,20 +14,27 @@ uint32_t checkBound(uint32_t size, uint32_t bound, std::string const& operation)
     return size;
 }
 
+std::vector<uint32_t> enumerateCodes(std::string const& serial, std::string const& product, CodeEnumerator enumerator,
+                                     std::string const& operation) {
+    std::vector<uint32_t> list;
+    for (uint32_t i = 0;; ++i) {
+        uint32_t value = 0;
+        if (enumerator(serial.c_str(), product.c_str(), i, &value) < 0) break;
+        checkBound(i + 1, kMaxEnumeration, operation);
+        list.push_back(value);
+    }
+    return list;
+}
+
 bool hasModeInterface(std::string const& serial, std::string const& product) {
     return MmCtrlSupportedMode(serial.c_str(), product.c_str()) != 0;
 }
 
 std::vector<int32_t> enumClaritones(std::string const& serial, std::string const& product) {
-    std::vector<int32_t> list;
-    if (hasModeInterface(serial, product)) return list;
-    for (uint32_t i = 0;; ++i) {
-        MmCtrlClaritone value = 0;
-        if (MmCtrlEnumClaritone(serial.c_str(), product.c_str(), i, &value) < 0) break;
-        checkBound(i + 1, kMaxModeCount, "Enum claritone.");
-        list.push_back(static_cast<int32_t>(value));
-    }
-    return list;
+    if (hasModeInterface(serial, product)) return {};
+    std::vector<uint32_t> const values = enumerateCodes(serial, product, MmCtrlEnumClaritone, "Enum claritone.");
+    checkBound(uint32_t(values.size()), kMaxModeCount, "Enum claritone.");
+    return std::vector<int32_t>(values.begin(), values.end());
 }
 
 int32_t modeIndexToClaritone(std::string const& serial, std::string const& product, int32_t index) {

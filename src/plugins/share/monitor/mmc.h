@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "libmmc.h"
 #include "libmmc_calibration.h"
@@ -29,6 +30,13 @@ inline constexpr int32_t kInvalidData = static_cast<int32_t>(0x8000001Au);
 // Throws the monitor error of kInvalidDataSize with the operation text when
 // the size is above the bound; returns it otherwise.
 uint32_t checkBound(uint32_t size, uint32_t bound, std::string const& operation);
+
+// The values of an MmCtrlEnum* function at positions 0, 1, 2, ... up to the
+// first negative result; more than kMaxEnumeration is a failed read with the
+// operation text.
+using CodeEnumerator = MmError (*)(char const*, char const*, uint32_t, uint32_t*);
+std::vector<uint32_t> enumerateCodes(std::string const& serial, std::string const& product, CodeEnumerator enumerator,
+                                     std::string const& operation);
 
 // MmCtrlSupportedMode: the monitor addresses its modes by index (else by
 // Claritone value).

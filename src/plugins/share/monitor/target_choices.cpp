@@ -12,18 +12,10 @@
 namespace tw7::monitor {
 namespace {
 
-using Enumerator = MmError (*)(char const*, char const*, uint32_t, uint32_t*);
-
-std::vector<int32_t> enumerate(std::string const& serial, std::string const& product, Enumerator fn,
+std::vector<int32_t> enumerate(std::string const& serial, std::string const& product, CodeEnumerator fn,
                                char const* operation) {
-    std::vector<int32_t> list;
-    for (uint32_t i = 0;; ++i) {
-        uint32_t value = 0;
-        if (fn(serial.c_str(), product.c_str(), i, &value) < 0) break;
-        checkBound(i + 1, kMaxEnumeration, operation);
-        list.push_back(static_cast<int32_t>(value));
-    }
-    return list;
+    std::vector<uint32_t> const codes = enumerateCodes(serial, product, fn, operation);
+    return std::vector<int32_t>(codes.begin(), codes.end());
 }
 
 int32_t readClaritone(std::string const& serial, std::string const& product, char const* operation) {
