@@ -1,5 +1,6 @@
 #include "monitor/colour_json.h"
 
+#include "bridge/colour_json.h"
 #include "monitor/json_values.h"
 
 namespace tw7::monitor {
@@ -28,21 +29,9 @@ double const* channel(colour const& c, char letter) {
 }  // namespace
 
 pocketjson::Value colorToJson(colour const& record, std::string const& colourSpace) {
-    pocketjson::Value out(pocketjson::Type::Object);
-    if (colourSpace == "CMYK") {
-        out["C"] = record.cyan;
-        out["M"] = record.magenta;
-        out["Y"] = record.yellow;
-        out["K"] = record.black;
-        return out;
-    }
-    for (char letter : colourSpace) {
-        std::string const key(1, letter);
-        if (letter == 'T')
-            out[key] = record.T;
-        else if (double const* v = channel(record, letter))
-            out[key] = *v;
-    }
+    pocketjson::Value out = brioche::ToJson(record, colourSpace);
+    if (out.isNull()) out = pocketjson::Value(pocketjson::Type::Object);
+    if (out.hasKey("T")) out["T"] = record.T;  // the temperature is an integer here
     return out;
 }
 
