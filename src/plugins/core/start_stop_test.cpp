@@ -30,18 +30,6 @@ std::string lastArgs(char const* function) {
     return buffer;
 }
 
-// Lines of the "tw7Core" module in the log folder.
-std::vector<std::string> coreLogLines(std::string const& folder) {
-    std::vector<std::string> out;
-    if (!std::filesystem::is_directory(folder)) return out;
-    for (auto const& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind("tw7", 0) != 0) continue;
-        for (std::string const& line : twtest::lines(twtest::read_file(entry.path().string())))
-            if (line.find("\t_m:tw7Core\t") != std::string::npos) out.push_back(line);
-    }
-    return out;
-}
-
 bool shortLockWorks() {
     if (MMLShortProcLock("test", "CG1", "S1", 0) != MML_OK) return false;
     MMLShortProcUnlock("test", "CG1", "S1");
@@ -81,7 +69,7 @@ TEST_F(CorePlugin, StartedPackageBringsUpItsServicesAndStopsAndRestarts) {
 
     ASSERT_EQ(registry.addon().stop(plugin), 0);
     EXPECT_FALSE(shortLockWorks());
-    std::vector<std::string> lines = coreLogLines(env.dataFolder() + "/log");
+    std::vector<std::string> lines = twtest::moduleLogLines(env.dataFolder() + "/log", "tw7Core");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("Plug-in started."), std::string::npos);
     EXPECT_NE(lines[1].find("Plug-in stopped."), std::string::npos);
@@ -91,7 +79,7 @@ TEST_F(CorePlugin, StartedPackageBringsUpItsServicesAndStopsAndRestarts) {
     EXPECT_TRUE(shortLockWorks());
     EXPECT_EQ(tws_call_count("GDSetDeviceSettingsFilePath"), 2u);
     ASSERT_EQ(registry.addon().stop(plugin), 0);
-    lines = coreLogLines(env.dataFolder() + "/log");
+    lines = twtest::moduleLogLines(env.dataFolder() + "/log", "tw7Core");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[2].find("Plug-in started."), std::string::npos);
 }

@@ -65,23 +65,12 @@ TEST(PluginLogger, WithoutTheLoggingLibraryNothingIsBound) {
     logger.releaseLogger();
 }
 
-std::vector<std::string> logLines(std::string const& folder, std::string const& module) {
-    std::vector<std::string> out;
-    if (!std::filesystem::is_directory(folder)) return out;
-    for (auto const& entry : std::filesystem::directory_iterator(folder))
-        for (std::string const& line : twtest::lines(twtest::read_file(entry.path().string())))
-            if (line.find("\t_m:" + module + "\t") != std::string::npos) out.push_back(line);
-    return out;
-}
-
 // The logging library from the registry's exports folder writes the
 // request lines into a real file, at the levels of their outcome.
 TEST(PluginLogger, WritesRequestLinesIntoTheLogFile) {
     std::string const bin = TW_BIN_DIR;
     twtest::PluginEnvironment env;
-    std::filesystem::create_directories(env.exportsFolder());
-    for (char const* file : {"libinkprint_x64.so", "libmtk_x64.so"})
-        std::filesystem::create_symlink(bin + "/" + file, env.exportsFolder() + "/" + file);
+    env.linkExports(bin, {"libinkprint_x64.so", "libmtk_x64.so"});
 
     tw7::LoggerBase logger("tw7Test");
     ASSERT_TRUE(logger.isLoaded());
@@ -96,7 +85,7 @@ TEST(PluginLogger, WritesRequestLinesIntoTheLogFile) {
     logger.log(tw7::kLogTrace, "below the level");
     logger.sync();
 
-    std::vector<std::string> const lines = logLines(folder, "tw7Test");
+    std::vector<std::string> const lines = twtest::moduleLogLines(folder, "tw7Test");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("\t_l:debug\t"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("statusCode:200\tmethod:GET\turi:/tw7/Application/Status\tmsg:Success"),

@@ -10,21 +10,10 @@
 
 namespace {
 
-std::vector<std::string> moduleLogLines(std::string const& folder) {
-    std::vector<std::string> out;
-    for (auto const& entry : std::filesystem::directory_iterator(folder))
-        for (std::string const& line : twtest::lines(twtest::read_file(entry.path().string())))
-            if (line.find("\t_m:tw7TestModule\t") != std::string::npos) out.push_back(line);
-    return out;
-}
-
 TEST(PluginModule, AnswersTheFourTextsAndLogsEachRequest) {
     std::string const bin = TW_BIN_DIR;
     twtest::PluginEnvironment env;
-    std::filesystem::create_directories(env.exportsFolder());
-    for (char const* file : {"libinkprint_x64.so", "libmtk_x64.so"})
-        std::filesystem::create_symlink(bin + "/" + file, env.exportsFolder() + "/" + file);
-    std::filesystem::create_symlink(TW_TEST_MODULE, env.exportsFolder() + "/tw7testmodule_x64.so");
+    env.linkExports(bin, {"libinkprint_x64.so", "libmtk_x64.so", TW_TEST_MODULE});
     void* module = dlopen((env.exportsFolder() + "/tw7testmodule_x64.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
     auto setLog = reinterpret_cast<void (*)(char const*)>(dlsym(module, "TestModule_SetLogOutput"));
@@ -79,7 +68,7 @@ TEST(PluginModule, AnswersTheFourTextsAndLogsEachRequest) {
         EXPECT_EQ(answer.text, c.answer) << c.resource << " " << c.settings;
     }
     sync();
-    std::vector<std::string> const lines = moduleLogLines(logs);
+    std::vector<std::string> const lines = twtest::moduleLogLines(logs, "tw7TestModule");
     ASSERT_EQ(lines.size(), std::size(cases));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_NE(lines[i].find(std::string("\t_l:") + cases[i].level), std::string::npos) << lines[i];

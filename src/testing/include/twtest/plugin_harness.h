@@ -43,10 +43,34 @@ public:
     std::string exportsFolder() const { return registryFolder() + "/exports/linux.x86_64"; }
     ScopedEnv& env() { return env_; }
 
+    // Links to <bin>/<file> in the exports folder (made when missing), as
+    // the program's start script links the built libraries.
+    void linkExports(std::string const& bin, std::vector<std::string> const& files) const {
+        std::filesystem::create_directories(exportsFolder());
+        for (std::string const& file : files) {
+            std::error_code ec;
+            std::filesystem::path const target = exportsFolder() + "/" + std::filesystem::path(file).filename().string();
+            std::filesystem::remove(target, ec);
+            std::filesystem::create_symlink(file.front() == '/' ? file : bin + "/" + file, target, ec);
+        }
+    }
+
 private:
     TempDir root_;
     ScopedEnv env_;
 };
+
+// The lines that a module wrote into the log files of a folder (the logging
+// library's "\t_m:<module>\t" field), file by file in listing order.
+inline std::vector<std::string> moduleLogLines(std::string const& folder, std::string const& module) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return out;
+    for (auto const& entry : std::filesystem::directory_iterator(folder, ec))
+        for (std::string const& line : lines(read_file(entry.path().string())))
+            if (line.find("\t_m:" + module + "\t") != std::string::npos) out.push_back(line);
+    return out;
+}
 
 // The flat interface of libAddon as the harness uses it.
 struct AddonFunctions {
@@ -74,8 +98,7 @@ public:
     // exports folder (WebShellBridgeHelper and libAddon come from bin itself).
     PluginRegistry(PluginEnvironment& environment, std::string bin, std::vector<std::string> const& libraries)
         : env_(environment), bin_(std::move(bin)) {
-        std::filesystem::create_directories(env_.exportsFolder());
-        for (std::string const& file : libraries) link(file);
+        env_.linkExports(bin_, libraries);
         addon_ = dlopen((bin_ + "/libAddon_x64.so").c_str(), RTLD_NOW | RTLD_LOCAL);
         if (addon_ == nullptr) return;
         bind(fn_.setRegistryPath, "Plg_SetRegistryPath");
@@ -104,14 +127,6 @@ public:
 
     bool ok() const { return addon_ != nullptr && fn_.ok(); }
     AddonFunctions const& addon() const { return fn_; }
-
-    // A link to bin/<file> in the exports folder.
-    void link(std::string const& file) const {
-        std::error_code ec;
-        std::filesystem::path const target = env_.exportsFolder() + "/" + file;
-        std::filesystem::remove(target, ec);
-        std::filesystem::create_symlink(bin_ + "/" + file, target, ec);
-    }
 
     // Checks the package's signature, then installs it (started when
     // `start`), as scripts/run.sh does; the framework's first failure.
