@@ -78,11 +78,7 @@ TEST_F(FrontLut, WrittenLutReadsBackAndMovesTheGreys) {
     // A linear curve: the grey at half drive gives half the white above black.
     lut["blue"] = ramp(1024);
     mon::setFrontLut(kSerial, kProduct, lut);
-    auto Y = [](double v) {
-        double xyz[3] = {};
-        tws_model_xyz(kSerial.c_str(), kProduct.c_str(), v, v, v, xyz);
-        return xyz[1];
-    };
+    auto Y = [](double v) { return sensorY(v, v, v); };
     double const black = Y(0);
     EXPECT_NEAR(Y(0.5) - black, 0.5 * (Y(1) - black), 1e-3 * Y(1));
 }

@@ -17,6 +17,7 @@
 
 #include "bridge/bridge_result.h"
 #include "monitor/mmc.h"
+#include "libgaugedevice.h"
 #include "twsim/twsim.h"
 #include "twtest/bridge_call.h"
 #include "twtest/twtest.h"
@@ -169,5 +170,23 @@ public:
 private:
     twtest::BridgeLibrary library_;
 };
+
+}  // namespace monitor_test
+
+namespace monitor_test {
+
+// The world's colorimeter, which sits on the first variant: the Y it reads
+// on a patch shown full screen (reading error off).
+inline double sensorY(double r, double g, double b) {
+    GDHandle sensor = nullptr;
+    EXPECT_EQ(GDOpen(20, &sensor), 0);
+    EXPECT_EQ(tws_show_patch(kSerial.c_str(), kProduct.c_str(), r, g, b), 0);
+    GDColour reading{};
+    int32_t const status = GDMeasureXYZ(sensor, &reading);
+    // A black patch reads below the sensor's dark floor: still filled.
+    EXPECT_TRUE(status >= 0 || status == static_cast<int32_t>(0x80000020u)) << status;
+    GDClose(&sensor);
+    return reading.Y;
+}
 
 }  // namespace monitor_test

@@ -190,12 +190,8 @@ TEST_F(PictureParameters, WrittenValuesReadBackThroughTheMonitorBridge) {
     EXPECT_DOUBLE_EQ(back["hlgSystemGamma"].toDouble(0), 1.4);
 }
 
-TEST_F(PictureParameters, GainsMoveTheWhiteAsTheDisplayModelSays) {
-    auto Y = [](double r, double g, double b) {
-        double xyz[3] = {};
-        tws_model_xyz(kSerial.c_str(), kProduct.c_str(), r, g, b, xyz);
-        return xyz[1];
-    };
+TEST_F(PictureParameters, GainsMoveTheMeasuredWhiteAsTheDisplayModelSays) {
+    auto Y = sensorY;
     setSetting(kSerial, kProduct, "colorTemperature", {0}, 0);  // no white balance on top
     double const black = Y(0, 0, 0);
     double const white = Y(1, 1, 1) - black;
