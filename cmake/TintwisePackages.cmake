@@ -42,14 +42,17 @@ set(TW_PACKAGE_SIGNING_KEY "${TW_PACKAGE_BUILD_PRIVATE_KEY}"
 # Every package of the build lands here; scripts/run.sh installs them all.
 set(TW_PACKAGE_OUTPUT_DIR "${CMAKE_BINARY_DIR}/packages")
 
-# tw_plugin_module(<target> NAME <plug-in name> [AUTOSTART] [VERSION <a.b.c.d>]
-#                  SOURCES <files>... [LIBS <libraries>...])
+# tw_plugin_module(<target> NAME <plug-in name> [AUTOSTART] [TEST_ONLY]
+#                  [VERSION <a.b.c.d>] SOURCES <files>... [LIBS <libraries>...])
 # Builds the plug-in module <target>_x64.so and its signed package
 # <build>/packages/<target>.zip: "manifest.json" (name, version, autoStart,
 # and a "linux.x86_64" section naming the module as main library and as an
-# export), the module under "linux.x86_64/", and ".sign".
+# export), the module under "linux.x86_64/", and ".sign". A TEST_ONLY module
+# and its package stay out of bin/ and packages/ (nothing installs or links
+# them but the tests that ask for the <target>_package target); the package
+# file is the target property TW_PACKAGE_FILE.
 function(tw_plugin_module target)
-  cmake_parse_arguments(M "AUTOSTART" "NAME;VERSION" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(M "AUTOSTART;TEST_ONLY" "NAME;VERSION" "SOURCES;LIBS" ${ARGN})
   if(NOT M_NAME)
     message(FATAL_ERROR "tw_plugin_module(${target}): NAME is required")
   endif()
@@ -78,16 +81,25 @@ function(tw_plugin_module target)
   }
 }
 " @ONLY)
-  set(_package "${TW_PACKAGE_OUTPUT_DIR}/${target}.zip")
+  set(_package_dir "${TW_PACKAGE_OUTPUT_DIR}")
+  if(M_TEST_ONLY)
+    set(_package_dir "${CMAKE_BINARY_DIR}/bin/tw7_testlibs")
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${_package_dir}")
+  endif()
+  set(_package "${_package_dir}/${target}.zip")
   add_custom_command(
     OUTPUT "${_package}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${TW_PACKAGE_OUTPUT_DIR}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${_package_dir}"
     COMMAND tw_package_tool pack --key "${TW_PACKAGE_SIGNING_KEY}" --out "${_package}"
             "manifest.json=${_manifest}" "linux.x86_64/${_module}=$<TARGET_FILE:${target}>"
     DEPENDS ${target} tw_package_tool "${_manifest}" "${TW_PACKAGE_SIGNING_KEY}"
     COMMENT "Packing and signing ${target}"
     VERBATIM)
-  add_custom_target(${target}_package ALL DEPENDS "${_package}")
-  set_property(GLOBAL APPEND PROPERTY TW_PLUGIN_PACKAGES "${_package}")
+  if(M_TEST_ONLY)
+    add_custom_target(${target}_package DEPENDS "${_package}")
+  else()
+    add_custom_target(${target}_package ALL DEPENDS "${_package}")
+    set_property(GLOBAL APPEND PROPERTY TW_PLUGIN_PACKAGES "${_package}")
+  endif()
   set_target_properties(${target} PROPERTIES TW_PACKAGE_FILE "${_package}")
 endfunction()

@@ -1,9 +1,8 @@
-// A module built on the runtime, loaded from a temporary registry's exports
-// folder beside the logging library, answering the four request texts.
-#include <bridgehelper/bridge_helper.h>
+// A module built on the runtime, installed from its signed package into a
+// temporary registry beside the logging library and started by the plug-in
+// framework, answering the four request texts as the shell sends them.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <twtest/bridge_call.h>
 #include <twtest/plugin_harness.h>
 
 #include <filesystem>
@@ -11,11 +10,13 @@
 namespace {
 
 TEST(PluginModule, AnswersTheFourTextsAndLogsEachRequest) {
-    std::string const bin = TW_BIN_DIR;
     twtest::PluginEnvironment env;
-    env.linkExports(bin, {"libinkprint_x64.so", "libmtk_x64.so", TW_TEST_MODULE});
-    void* module = dlopen((env.exportsFolder() + "/tw7testmodule_x64.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(module, nullptr) << dlerror();
+    twtest::PluginRegistry registry(env, TW_BIN_DIR, {"libinkprint_x64.so", "libmtk_x64.so"});
+    ASSERT_TRUE(registry.ok());
+    ASSERT_EQ(registry.install(TW_TEST_MODULE_PACKAGE, true), 0);
+    constexpr char kModule[] = "tw7testmodule_x64.so";
+    void* module = registry.module(kModule);
+    ASSERT_NE(module, nullptr);
     auto setLog = reinterpret_cast<void (*)(char const*)>(dlsym(module, "TestModule_SetLogOutput"));
     auto sync = reinterpret_cast<void (*)()>(dlsym(module, "TestModule_SyncLog"));
     ASSERT_TRUE(setLog && sync);
@@ -60,12 +61,10 @@ TEST(PluginModule, AnswersTheFourTextsAndLogsEachRequest) {
          "statusCode:405\tmethod:POST\turi:/tw7/Monitors/CG1/77\terr:MethodError\tmsg:POST is not allowed."},
     };
     for (auto const& c : cases) {
-        auto fn = reinterpret_cast<twtest::BridgeResource>(dlsym(module, c.resource));
-        ASSERT_NE(fn, nullptr) << c.resource;
-        twtest::BridgeAnswer const answer =
-            twtest::bridge_collect(BridgeHelperGetResponse, fn(c.settings, c.params, c.query, c.data));
-        EXPECT_EQ(answer.status, c.status) << c.resource << " " << c.settings;
-        EXPECT_EQ(answer.text, c.answer) << c.resource << " " << c.settings;
+        auto const answer = registry.call(kModule, c.resource, c.settings, c.params, c.query, c.data);
+        ASSERT_TRUE(answer) << c.resource;
+        EXPECT_EQ(answer->status, c.status) << c.resource << " " << c.settings;
+        EXPECT_EQ(answer->text, c.answer) << c.resource << " " << c.settings;
     }
     sync();
     std::vector<std::string> const lines = twtest::moduleLogLines(logs, "tw7TestModule");

@@ -128,8 +128,9 @@ public:
     bool ok() const { return addon_ != nullptr && fn_.ok(); }
     AddonFunctions const& addon() const { return fn_; }
 
-    // Checks the package's signature, then installs it (started when
-    // `start`), as scripts/run.sh does; the framework's first failure.
+    // Checks the package's signature, then installs it, as scripts/run.sh
+    // does; with `start` the framework starts a plug-in whose manifest says
+    // "autoStart", as at the program's start. The framework's first failure.
     int32_t install(std::string const& package, bool start, void** plugin = nullptr) const {
         void* installed = nullptr;
         if (plugin) *plugin = nullptr;
