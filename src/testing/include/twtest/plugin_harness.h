@@ -164,9 +164,11 @@ public:
             if (helper) get = reinterpret_cast<BridgeGetResponse>(dlsym(helper, "BridgeHelperGetResponse"));
             if (helper) dlclose(helper);
         }
-        dlclose(library);
-        if (fn == nullptr || get == nullptr) return std::nullopt;
-        return bridge_collect(get, fn(settings.c_str(), params.c_str(), query.c_str(), data.c_str()));
+        std::optional<BridgeAnswer> answer;
+        if (fn != nullptr && get != nullptr)
+            answer = bridge_collect(get, fn(settings.c_str(), params.c_str(), query.c_str(), data.c_str()));
+        dlclose(library);  // the framework's own handle keeps the module loaded
+        return answer;
     }
 
 private:
