@@ -42,26 +42,10 @@ public:
         : LoggableBridgeTemplate<Logger>(std::move(uri)), resourceName(std::move(resourceName)) {}
     ~MonitorBridgeTemplate() override = default;
 
-    BridgeResult Get(BridgeData const& data) override {
-        std::string serial, product;
-        readMonitorParams(serial, product, data);
-        return Get(serial.c_str(), product.c_str(), data);
-    }
-    BridgeResult Put(BridgeData const& data) override {
-        std::string serial, product;
-        readMonitorParams(serial, product, data);
-        return Put(serial.c_str(), product.c_str(), data);
-    }
-    BridgeResult Post(BridgeData const& data) override {
-        std::string serial, product;
-        readMonitorParams(serial, product, data);
-        return Post(serial.c_str(), product.c_str(), data);
-    }
-    BridgeResult Delete(BridgeData const& data) override {
-        std::string serial, product;
-        readMonitorParams(serial, product, data);
-        return Delete(serial.c_str(), product.c_str(), data);
-    }
+    BridgeResult Get(BridgeData const& data) override { return forMonitor(data, &MonitorBridgeTemplate::Get); }
+    BridgeResult Put(BridgeData const& data) override { return forMonitor(data, &MonitorBridgeTemplate::Put); }
+    BridgeResult Post(BridgeData const& data) override { return forMonitor(data, &MonitorBridgeTemplate::Post); }
+    BridgeResult Delete(BridgeData const& data) override { return forMonitor(data, &MonitorBridgeTemplate::Delete); }
 
     // The per-monitor handlers; the defaults answer 405 "MethodError".
     virtual BridgeResult Get(char const*, char const*, BridgeData const&) {
@@ -92,6 +76,16 @@ public:
     }
 
     std::string resourceName;
+
+private:
+    using MonitorHandler = BridgeResult (MonitorBridgeTemplate::*)(char const*, char const*, BridgeData const&);
+
+    // The identity first, then the per-monitor handler (a virtual call).
+    BridgeResult forMonitor(BridgeData const& data, MonitorHandler handler) {
+        std::string serial, product;
+        readMonitorParams(serial, product, data);
+        return (this->*handler)(serial.c_str(), product.c_str(), data);
+    }
 };
 
 }  // namespace tw7
