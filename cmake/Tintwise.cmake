@@ -44,3 +44,6 @@ function(tw_add_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# Plug-in modules and their signed packages.
+include(${CMAKE_CURRENT_LIST_DIR}/TintwisePackages.cmake)

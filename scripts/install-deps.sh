@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev rapidjson-dev libspdlog-dev
-  uuid-dev zlib1g-dev libminizip-dev libssl-dev libcurl4-openssl-dev
+  uuid-dev zlib1g-dev libminizip-dev libssl-dev libcurl4-openssl-dev openssl
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   qt6-webchannel-dev libgl-dev xvfb xauth openbox
   libleveldb-dev libsqlite3-dev liblcms2-dev argyll icc-profiles-free

@@ -8,7 +8,11 @@
 # data folder the program would otherwise use lies under /var/opt) unless
 # TINTWISE_COMMON_APPDATA_DIR is set. Without a page package in the plug-in
 # registry it says where it looked and installs the built-in demo package.
-# Without a display it starts a private Xvfb display with openbox.
+# Every plug-in package of the build (build/run/packages, signed with the
+# build tree's own key) is installed into the registry through libAddon,
+# replacing an earlier build's; the bridges and outside stand-ins are linked
+# into the registry's exports folder. Without a display it starts a private
+# Xvfb display with openbox.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -31,8 +35,27 @@ if [ ! -f "$html/package.json" ]; then
   cp "$root/src/app/demo/html/"* "$html/"
 fi
 mkdir -p "$exports"
+# Plug-in modules arrive through their signed packages: libAddon checks each
+# signature, installs the module and copies it into the exports folder.
+packages=()
+modules=" "
+for package in "$build"/packages/*.zip; do
+  [ -e "$package" ] || continue
+  packages+=("$package")
+  module="$(basename "$package" .zip)_x64.so"
+  modules+="$module "
+  # Never install through a link into the build folder.
+  if [ -L "$exports/$module" ]; then rm -f "$exports/$module"; fi
+done
+if [ "${#packages[@]}" -gt 0 ]; then
+  "$build/bin/tw_package_tool" install "$registry" "${packages[@]}" ||
+    echo "note: some plug-in packages were not installed; the program runs without them" >&2
+fi
+# Everything else the page loads by name is linked from the build.
 for lib in "$build"/bin/lib*_x64.so; do
-  [ -e "$lib" ] && ln -sf "$lib" "$exports/"
+  [ -e "$lib" ] || continue
+  case "$modules" in *" $(basename "$lib") "*) continue ;; esac
+  ln -sfn "$lib" "$exports/"
 done
 
 cleanup() { for pid in ${wm_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null || true; done; }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "matrix.h"
+#include "monitor/matrix.h"
 #include "panelcal2/libpanelcal2.h"
 #include "target.h"
 

@@ -8,7 +8,7 @@
 
 #include "libgaugedevice.h"
 #include "libmmc_calibration.h"
-#include "matrix.h"
+#include "monitor/matrix.h"
 #include "panelcal2/libpanelcal2.h"
 
 using Str = std::string;

@@ -34,8 +34,12 @@ bool hasLutDepth(Monitor const& m, uint32_t depth) {
 }
 
 MmError readFrontLUT(World& w, Monitor& m, uint32_t n, double* const out[3]) {
-  Values* lut = frontLUT(w, m);
-  if (!lut) return TWS_E_UNSUPPORTED;
+  return readFrontLUTAt(w, m, World::kSelected, n, out);
+}
+
+MmError readFrontLUTAt(World& w, Monitor& m, int mode, uint32_t n, double* const out[3]) {
+  Values* lut = w.setting(m, "frontLUT", mode);
+  if (!lut || lut->empty() || lut->size() % 3) return TWS_E_UNSUPPORTED;
   for (int c = 0; c < 3; ++c)
     if (out[c]) resample(*lut, c, out[c], n);
   return TWS_OK;

@@ -16,6 +16,8 @@ tws::Values* frontLUT(tws::World& w, tws::Monitor& m);
 bool hasLutDepth(tws::Monitor const& m, uint32_t depth);
 // Each non-null channel resampled to n entries.
 MmError readFrontLUT(tws::World& w, tws::Monitor& m, uint32_t n, double* const out[3]);
+// The same for one colour mode's table (World::kSelected: the addressed one).
+MmError readFrontLUTAt(tws::World& w, tws::Monitor& m, int mode, uint32_t n, double* const out[3]);
 // The table becomes n entries per channel; channels not given keep their
 // curve, resampled to it. Non-finite values are refused before anything changes.
 MmError writeFrontLUT(tws::World& w, tws::Monitor& m, uint32_t n, double const* const in[3]);

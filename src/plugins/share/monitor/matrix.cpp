@@ -1,4 +1,4 @@
-#include "matrix.h"
+#include "monitor/matrix.h"
 
 #include <cmath>
 #include <utility>
@@ -7,6 +7,10 @@ namespace tw7 {
 
 Matrix::Matrix(short rows, short columns)
     : m_rows(rows), m_columns(columns), m_values(size_t(rows > 0 ? rows : 0) * size_t(columns > 0 ? columns : 0)) {}
+
+Matrix::Matrix(double const* values) : Matrix(3, 3) {
+  for (int i = 0; i < 9; ++i) m_values[size_t(i)] = values[i];
+}
 
 Matrix Matrix::identity(short n) {
   Matrix m(n, n);
@@ -55,10 +59,10 @@ Matrix Matrix::inverse() const {
         std::swap(work(pivot, c), work(col, c));
         std::swap(inv(pivot, c), inv(col, c));
       }
-    double p = work(col, col);
+    double const scale = 1.0 / work(col, col);
     for (int c = 0; c < n; ++c) {
-      work(col, c) /= p;
-      inv(col, c) /= p;
+      work(col, c) *= scale;
+      inv(col, c) *= scale;
     }
     for (int r = 0; r < n; ++r) {
       if (r == col) continue;

@@ -1,6 +1,7 @@
 // tw7::Matrix: a small dense matrix of doubles for the colour maths of the
-// calibration steps (3 x 3 matrices and 3 x 1 column vectors). A value type;
-// no sharing, no threads.
+// calibration library and the plug-ins (3 x 3 matrices and 3 x 1 column
+// vectors). A value type; concurrent reads are safe, writes need the
+// caller's own synchronisation.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,8 @@ namespace tw7 {
 class Matrix {
  public:
   Matrix(short rows, short columns);
+  // 3 x 3, row by row: element (i, j) is values[3i + j].
+  explicit Matrix(double const* values);
   static Matrix identity(short n);
   static Matrix diagonal(double a, double b, double c);
 

@@ -1,0 +1,49 @@
+#include "start_stop.h"
+
+#include <libgaugedevice.h>
+#include <mmlock/mmlock.h>
+
+#include <mutex>
+
+#include "core_logger.h"
+#include "data_store.h"
+#include "other_applications_lock.h"
+#include "runtime/dynamic_library.h"
+
+namespace tw7 {
+
+namespace {
+
+std::mutex g_mutex;
+bool g_started = false;
+
+}  // namespace
+
+std::string sensorSettingsPath() {
+    return Utf8ToAnsi(Path::dataDirectory().appendingPathComponent("sensor_config.json").string());
+}
+
+void startPlugin() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_started) return;
+    startDataStore(BridgeLibrary::shared());
+    startCoreLogging();
+    GDSetDeviceSettingsFilePath(sensorSettingsPath().c_str());
+    MMLInit();
+    g_started = true;
+    CoreLogger::Instance().log(kLogInfo, "Plug-in started.");
+}
+
+void stopPlugin() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    BridgeLibrary::shared();
+    MMLRelease();
+    CoreLogger& logger = CoreLogger::Instance();
+    if (g_started) logger.log(kLogInfo, "Plug-in stopped.");
+    logger.releaseLogger();
+    g_started = false;
+}
+
+void tearDownPlugin() { closeSuppressionMutex(); }
+
+}  // namespace tw7

@@ -1,0 +1,28 @@
+// Which colour modes the monitor offers in its mode selection (available =
+// not skipped), read per mode or from the monitor's skip table (one row per
+// input signal, one flag per mode), and written as the same row for every
+// input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <pocketjson/pocketjson.h>
+
+namespace tw7::monitor {
+
+bool isModeAvailable(std::string const& serial, std::string const& product, int32_t index);
+// One boolean per mode, in mode-index order (empty for no modes).
+pocketjson::Value getModeAvailabilities(std::string const& serial, std::string const& product);
+// Nothing is written when the mode already is as asked; 400 "Invalid color
+// mode index." for an index past the modes.
+void setModeAvailability(std::string const& serial, std::string const& product, bool available, int32_t index);
+
+// The row once per supported input port; libmmc's result.
+int32_t setModeSkipForAllInputs(std::string const& serial, std::string const& product, std::vector<int32_t> const& row);
+// 0x8000001A without calling libmmc when there is no row or an empty one.
+int32_t setModeSkipAll(std::string const& serial, std::string const& product,
+                       std::vector<std::vector<int32_t>> const& table);
+
+}  // namespace tw7::monitor

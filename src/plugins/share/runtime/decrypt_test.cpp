@@ -1,0 +1,145 @@
+#include "runtime/decrypt.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mtk::aes::Bytes;
+
+Bytes hex(std::string const& text) {
+    Bytes out;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+Bytes counting(std::size_t n) {
+    Bytes out(n);
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(i);
+    return out;
+}
+
+constexpr int32_t code(uint32_t c) { return static_cast<int32_t>(c); }
+
+// FIPS-197 appendix C: one block under the three key lengths.
+TEST(DataFileDecryption, BlockCipherVectors) {
+    struct Case {
+        std::size_t keyLength;
+        char const* cipher;
+    } const cases[] = {{16, "69c4e0d86a7b0430d8cdb78070b4c55a"},
+                       {24, "dda97ca4864cdfe06eaf70a0ec0d7191"},
+                       {32, "8ea2b7ca516745bfeafc49904b496089"}};
+    for (auto const& c : cases) {
+        Bytes const data = hex(c.cipher);
+        auto const plain = mtk::aes::decrypt_ecb_blocks(data.data(), data.size(), counting(c.keyLength));
+        ASSERT_TRUE(plain.ok()) << c.keyLength;
+        EXPECT_EQ(plain.value(), hex("00112233445566778899aabbccddeeff")) << c.keyLength;
+    }
+}
+
+// SP 800-38A F.1 and F.2: four blocks in ECB and CBC.
+TEST(DataFileDecryption, ModeVectors) {
+    Bytes const plain = hex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+                            "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+    Bytes const key128 = hex("2b7e151628aed2a6abf7158809cf4f3c");
+    Bytes const key256 = hex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
+    Bytes const iv = counting(16);
+    Bytes const ecb128 = hex("3ad77bb40d7a3660a89ecaf32466ef97f5d3d58503b9699de785895a96fdbaaf"
+                             "43b1cd7f598ece23881b00e3ed0306887b0c785e27e8ad3f8223207104725dd4");
+    Bytes const cbc128 = hex("7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
+                             "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7");
+    Bytes const cbc256 = hex("f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
+                             "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b");
+    EXPECT_EQ(mtk::aes::decrypt_ecb_blocks(ecb128.data(), ecb128.size(), key128).value(), plain);
+    EXPECT_EQ(mtk::aes::decrypt_cbc_blocks(cbc128.data(), cbc128.size(), key128, iv).value(), plain);
+    EXPECT_EQ(mtk::aes::decrypt_cbc_blocks(cbc256.data(), cbc256.size(), key256, iv).value(), plain);
+    // The last plain byte, 0x10, asks for a whole block of padding it lacks.
+    EXPECT_EQ(mtk::aes::decrypt_cbc(cbc128.data(), cbc128.size(), key128, iv).code(), code(0x8000001C));
+}
+
+TEST(DataFileDecryption, FailuresInTheirOrder) {
+    Bytes const key = counting(16);
+    Bytes const iv = counting(16);
+    Bytes const block(16, 0);
+    struct Case {
+        char const* what;
+        std::size_t length;
+        Bytes key;
+        int32_t code;
+    } const cases[] = {
+        {"empty input", 0, key, code(0x80000003)},
+        {"empty input, empty key", 0, {}, code(0x8000001D)},
+        {"15 bytes", 15, key, code(0x8000001B)},
+        {"15 bytes, empty key", 15, {}, code(0x8000001B)},
+        {"20-byte key", 16, counting(20), code(0x8000001D)},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(mtk::aes::decrypt_cbc(block.data(), c.length, c.key, iv).code(), c.code) << c.what;
+        EXPECT_EQ(mtk::aes::decrypt_ecb(block.data(), c.length, c.key).code(), c.code) << c.what;
+    }
+    EXPECT_EQ(mtk::aes::decrypt_cbc(block.data(), 16, key, Bytes(8, 0)).code(), code(0x80000000));
+    // A result that failed holds no bytes and throws its code when asked.
+    auto const failed = mtk::aes::decrypt_ecb(block.data(), 15, key);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_THROW(failed.value(), mtk::Error);
+}
+
+TEST(DataFileDecryption, PaddingOfTheLastBlock) {
+    Bytes const key = counting(16);
+    struct Case {
+        char const* what;
+        Bytes lastBlock;
+        int32_t code;      // 0: success
+        std::size_t kept;  // plain bytes on success
+    } const cases[] = {
+        {"a whole block of 16s", Bytes(16, 16), 0, 0},
+        {"last byte 0 keeps everything", Bytes(16, 0), 0, 16},
+        {"three bytes of 3", [] { Bytes b(16, 7); b[13] = b[14] = b[15] = 3; return b; }(), 0, 13},
+        {"17 is too long", Bytes(16, 17), code(0x8000001C), 0},
+        {"a differing padding byte", [] { Bytes b(16, 4); b[12] = 5; return b; }(), code(0x8000001C), 0},
+    };
+    for (auto const& c : cases) {
+        // Raw blocks: encipher with padding, then drop the padding block the
+        // encryption added (16 bytes of 16).
+        Bytes cipher = mtk::aes::encrypt_ecb(c.lastBlock, key);
+        cipher.resize(16);
+        auto const plain = mtk::aes::decrypt_ecb(cipher.data(), cipher.size(), key);
+        EXPECT_EQ(plain.code(), c.code) << c.what;
+        if (c.code == 0) {
+            EXPECT_EQ(plain.value(), Bytes(c.lastBlock.begin(), c.lastBlock.begin() + c.kept)) << c.what;
+        }
+    }
+}
+
+TEST(DataFileDecryption, EveryKindRoundTrips) {
+    struct Case {
+        char const* name;
+        std::size_t keyLength;
+    } const kinds[] = {{"MonitorCapability", 16}, {"SensorCapability", 16}, {"MonitorConfigurationFile", 16},
+                       {"GA4Params", 16}, {"ProxyFile", 32}};
+    std::string const text = R"({"models": ["CG1", "CG2"], "note": "déjà"})";
+    Bytes const plain(text.begin(), text.end());
+    for (auto const& k : kinds) {
+        tw7::DecryptKey const record = tw7::decrypt_key(k.name);
+        EXPECT_EQ(record.key.size(), k.keyLength) << k.name;
+        ASSERT_EQ(record.iv.size(), 16u) << k.name;
+        for (std::size_t size : {std::size_t{0}, std::size_t{15}, std::size_t{16}, plain.size()}) {
+            Bytes const part(plain.begin(), plain.begin() + size);
+            Bytes const cbc = tw7::encryptDataFile(k.name, part);
+            EXPECT_EQ(mtk::aes::decrypt_cbc(cbc.data(), cbc.size(), record.key, record.iv).value(), part) << k.name;
+            Bytes const ecb = tw7::encryptDataFile(k.name, part, tw7::DataFileMode::Ecb);
+            EXPECT_EQ(mtk::aes::decrypt_ecb(ecb.data(), ecb.size(), record.key).value(), part) << k.name;
+        }
+    }
+    // The kinds do not share keys.
+    EXPECT_NE(tw7::decrypt_key("MonitorCapability").key, tw7::decrypt_key("SensorCapability").key);
+
+    for (char const* unknown : {"monitorcapability", "", "Proxy"}) {
+        tw7::DecryptKey const record = tw7::decrypt_key(unknown);
+        EXPECT_TRUE(record.key.empty()) << unknown;
+        Bytes const data(32, 1);
+        EXPECT_EQ(mtk::aes::decrypt_cbc(data.data(), data.size(), record.key, record.iv).code(), code(0x8000001D));
+        EXPECT_TRUE(tw7::encryptDataFile(unknown, data).empty());
+    }
+}
+
+}  // namespace
