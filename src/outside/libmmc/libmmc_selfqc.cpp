@@ -297,47 +297,27 @@ MmError MmCtrlSetEnableSelfCalibrationMode(char const* serial, char const* produ
   return TWS_OK;
 }
 
-MmError MmCtrlGetSelfQCCalState(char const* serial, char const* product, MmCtrlSelfQCState* state) {
-  MMC_ENTER(MmError, serial, product, state);
-  MMC_MONITOR();
-  return getState(w, *m, "SelfQCCal", "selfQCCalState", state);
-}
+// A function's run state: reading it, and setting it (1 runs the function).
+#define MMC_SELFQC_STATE(Name, feature, setting)                                             \
+  MmError MmCtrlGetSelfQC##Name##State(char const* serial, char const* product,               \
+                                       MmCtrlSelfQCState* state) {                            \
+    MMC_ENTER(MmError, serial, product, state);                                               \
+    MMC_MONITOR();                                                                            \
+    return getState(w, *m, feature, setting, state);                                          \
+  }
+#define MMC_SELFQC_RUN_STATE(Name, feature, setting, run)                                    \
+  MMC_SELFQC_STATE(Name, feature, setting)                                                    \
+  MmError MmCtrlSetSelfQC##Name##State(char const* serial, char const* product,               \
+                                       MmCtrlSelfQCState state) {                             \
+    MMC_ENTER(MmError, serial, product, state);                                               \
+    MMC_MONITOR();                                                                            \
+    return setState(w, *m, feature, setting, state, run);                                     \
+  }
 
-MmError MmCtrlSetSelfQCCalState(char const* serial, char const* product, MmCtrlSelfQCState state) {
-  MMC_ENTER(MmError, serial, product, state);
-  MMC_MONITOR();
-  return setState(w, *m, "SelfQCCal", "selfQCCalState", state, runCalibration);
-}
-
-MmError MmCtrlGetSelfQCGSCState(char const* serial, char const* product, MmCtrlSelfQCState* state) {
-  MMC_ENTER(MmError, serial, product, state);
-  MMC_MONITOR();
-  return getState(w, *m, "SelfQCGSC", "selfQCGSCState", state);
-}
-
-MmError MmCtrlSetSelfQCGSCState(char const* serial, char const* product, MmCtrlSelfQCState state) {
-  MMC_ENTER(MmError, serial, product, state);
-  MMC_MONITOR();
-  return setState(w, *m, "SelfQCGSC", "selfQCGSCState", state, runGrayscaleCheck);
-}
-
-MmError MmCtrlGetSelfQCCSCState(char const* serial, char const* product, MmCtrlSelfQCState* state) {
-  MMC_ENTER(MmError, serial, product, state);
-  MMC_MONITOR();
-  return getState(w, *m, "SelfQCCSC", "selfQCCSCState", state);
-}
-
-MmError MmCtrlSetSelfQCCSCState(char const* serial, char const* product, MmCtrlSelfQCState state) {
-  MMC_ENTER(MmError, serial, product, state);
-  MMC_MONITOR();
-  return setState(w, *m, "SelfQCCSC", "selfQCCSCState", state, runColourScaleCheck);
-}
-
-MmError MmCtrlGetSelfQCLEAState(char const* serial, char const* product, MmCtrlSelfQCState* state) {
-  MMC_ENTER(MmError, serial, product, state);
-  MMC_MONITOR();
-  return getState(w, *m, "SelfQCLEA", "selfQCLEAState", state);
-}
+MMC_SELFQC_RUN_STATE(Cal, "SelfQCCal", "selfQCCalState", runCalibration)
+MMC_SELFQC_RUN_STATE(GSC, "SelfQCGSC", "selfQCGSCState", runGrayscaleCheck)
+MMC_SELFQC_RUN_STATE(CSC, "SelfQCCSC", "selfQCCSCState", runColourScaleCheck)
+MMC_SELFQC_STATE(LEA, "SelfQCLEA", "selfQCLEAState")
 
 MmError MmCtrlSetSelfQCLEAStateToStop(char const* serial, char const* product) {
   MMC_ENTER(MmError, serial, product);
