@@ -92,6 +92,8 @@ MonitorManager& MonitorManager::Instance() {
   return instance;
 }
 
+MonitorManager::MonitorManager() { m_monitors = getCurrentMonitorsWithoutUpdate(); }
+
 std::vector<Monitor> MonitorManager::getCurrentMonitorsWithoutUpdate() {
   std::vector<Monitor> out;
   uint32_t const n = MmCtrlGetNumMonitors();
@@ -111,11 +113,12 @@ void MonitorManager::update(std::vector<Monitor>* added, std::vector<Monitor>* r
   std::lock_guard g(m_mutex);
   HoneySensorLock sensors;
   try {
-    auto const old = getCurrentMonitorsWithoutUpdate();
+    auto const old = m_monitors;
     if (auto pre = honey<void (*)(char const*, char const*)>("HoneyPreUpdateBuiltInSensorHandle"))
       for (auto const& m : old) pre(m.serial.c_str(), m.product.c_str());
     MmCtrlFind(nullptr, nullptr);
     auto const now = getCurrentMonitorsWithoutUpdate();
+    m_monitors = now;
     if (auto post = honey<void (*)(char const*, char const*)>("HoneyUpdateBuiltInSensorHandle"))
       for (auto const& m : now) post(m.serial.c_str(), m.product.c_str());
     if (added)

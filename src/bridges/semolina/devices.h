@@ -51,8 +51,11 @@ class MonitorManager {
   void dispatchMonitorChangeEvent(std::vector<Monitor> const& added, std::vector<Monitor> const& removed);
 
  private:
-  MonitorManager() = default;
+  MonitorManager();
   std::recursive_mutex m_mutex;
+  // The monitors of the last look: libmmc's list may change between
+  // rescans, and other bridges rescan too, so the baseline is kept here.
+  std::vector<Monitor> m_monitors;
 };
 
 class SensorManager {

@@ -50,8 +50,9 @@ class Worker {
         continue;
       }
       auto first = m_jobs.begin();
-      if (first->first.first > Clock::now()) {
-        m_wake.wait_until(lock, first->first.first);
+      Clock::time_point const due = first->first.first;  // the map may change while waiting
+      if (due > Clock::now()) {
+        m_wake.wait_until(lock, due);
         continue;
       }
       auto job = std::move(first->second);
