@@ -179,7 +179,7 @@ bool SetLoginItem(bool enable, std::string const& name, std::string const& execu
   if (exists) ::unlink(path.c_str());
   if (!makeFolders(folder)) return false;
   std::string const program = executablePath.empty() ? fs::executable_path().string() : executablePath;
-  std::string text = "[Desktop Entry]\nType=Application\nVersion=1.5\n";
+  std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
   text += "Name=" + entryValue(name) + "\n";
   text += "Exec=" + entryValue(DesktopExecLine(program, arguments)) + "\n";
   if (!workingDirectoryPath.empty()) text += "Path=" + entryValue(workingDirectoryPath) + "\n";
