@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "bridge/datetime.h"
+#include "bus.h"
 #include "devices.h"
 #include "screens.h"
 #include "semolina_logger.h"
@@ -132,7 +133,6 @@ std::string instanceIdOf(uint16_t vendor, uint16_t product, std::string const& n
 }
 
 int deviceTag;  // the user pointer of the device listener
-int screenTag;  // the user pointer of the watcher's screen-layout listener
 
 void onWorldDevice(TwsDeviceChange const* change, void*) {
   if (!change || change->action == TWS_CHANGE_SCREENS) return;
@@ -292,6 +292,8 @@ constexpr uint64_t kSessionActivated = 1, kSessionDeactivated = 2, kSessionLocke
 
 class Watcher {
  public:
+  ~Watcher() { stop(); }  // a host that never called TearDown
+
   void start() {
     std::lock_guard g(m_mutex);
     if (m_thread.joinable()) return;
@@ -375,23 +377,10 @@ class Watcher {
     }
   }
 
-  static GDBusConnection* connectSystemBus() {
-    char const* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
-    std::string const target = address && *address ? address : "unix:path=/run/dbus/system_bus_socket";
-    GError* error = nullptr;
-    GDBusConnection* c = g_dbus_connection_new_for_address_sync(
-        target.c_str(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    if (error) g_error_free(error);
-    return c;
-  }
-
   void loop() {
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
-    GDBusConnection* bus = connectSystemBus();
+    GDBusConnection* bus = dbus::connectSystemBus();
     guint lockSignals = 0, propertySignals = 0;
     if (bus) {
       lockSignals = g_dbus_connection_signal_subscribe(bus, "org.freedesktop.login1", "org.freedesktop.login1.Session",
@@ -432,8 +421,7 @@ class Watcher {
     if (bus) {
       g_dbus_connection_signal_unsubscribe(bus, lockSignals);
       g_dbus_connection_signal_unsubscribe(bus, propertySignals);
-      g_dbus_connection_close_sync(bus, nullptr, nullptr);
-      g_object_unref(bus);
+      dbus::closeBus(bus);
     }
     while (g_main_context_iteration(context, FALSE)) {
     }

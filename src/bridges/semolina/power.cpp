@@ -5,6 +5,8 @@
 #include <X11/extensions/scrnsaver.h>
 #include <gio/gio.h>
 
+#include "bus.h"
+
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -40,19 +42,6 @@ PowerState& state() {
   return s;
 }
 
-GDBusConnection* sessionBus() {
-  char const* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (!address || !*address) return nullptr;
-  GError* error = nullptr;
-  GDBusConnection* c = g_dbus_connection_new_for_address_sync(
-      address,
-      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &error);
-  if (error) g_error_free(error);
-  return c;
-}
-
 GVariant* callScreenSaver(GDBusConnection* c, char const* method, GVariant* args, char const* reply) {
   GError* error = nullptr;
   GVariant* r = g_dbus_connection_call_sync(c, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
@@ -65,14 +54,14 @@ GVariant* callScreenSaver(GDBusConnection* c, char const* method, GVariant* args
 
 void inhibit(Inhibit& i) {
   if (i.connection) return;
-  GDBusConnection* c = sessionBus();
+  GDBusConnection* c = dbus::connectSessionBus();
   if (!c) return;
   if (GVariant* r = callScreenSaver(c, "Inhibit", g_variant_new("(ss)", "Tintwise", "Measuring the display"), "(u)")) {
     g_variant_get(r, "(u)", &i.cookie);
     g_variant_unref(r);
     i.connection = c;
   } else {
-    g_object_unref(c);
+    dbus::closeBus(c);
   }
 }
 
@@ -80,8 +69,7 @@ void uninhibit(Inhibit& i) {
   if (!i.connection) return;
   if (GVariant* r = callScreenSaver(i.connection, "UnInhibit", g_variant_new("(u)", i.cookie), nullptr))
     g_variant_unref(r);
-  g_dbus_connection_close_sync(i.connection, nullptr, nullptr);
-  g_object_unref(i.connection);
+  dbus::closeBus(i.connection);
   i = {};
 }
 
@@ -106,10 +94,9 @@ uint32_t ExecutionState() {
 
 int32_t ResetSystemIdleTimer() {
   // A one-off request: the idle timers restart, the continuous state stays.
-  if (GDBusConnection* c = sessionBus()) {
+  if (GDBusConnection* c = dbus::connectSessionBus()) {
     if (GVariant* r = callScreenSaver(c, "SimulateActivity", nullptr, nullptr)) g_variant_unref(r);
-    g_dbus_connection_close_sync(c, nullptr, nullptr);
-    g_object_unref(c);
+    dbus::closeBus(c);
   }
   DisplayPtr d = openDisplay();
   if (!d) return 0;
@@ -193,10 +180,9 @@ void CancelScreenSaver() {
   BridgeCheckError(d != nullptr, "Failed to open desktop.");
   XForceScreenSaver(d.get(), ScreenSaverReset);
   XSync(d.get(), False);
-  if (GDBusConnection* c = power::sessionBus()) {
+  if (GDBusConnection* c = dbus::connectSessionBus()) {
     if (GVariant* r = power::callScreenSaver(c, "SetActive", g_variant_new("(b)", FALSE), "(b)")) g_variant_unref(r);
-    g_dbus_connection_close_sync(c, nullptr, nullptr);
-    g_object_unref(c);
+    dbus::closeBus(c);
   }
 }
 

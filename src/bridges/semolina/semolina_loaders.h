@@ -1,4 +1,5 @@
-// The libraries libsemolina opens by name, so that it runs with older builds
+// The libraries libsemolina opens by name (libsightsys's loader is the
+// framework's own), so that it runs with older builds
 // of them: newer functions are looked up at each call. Process-wide
 // singletons that retry the load while it has not succeeded; a missing
 // required function answers 404 "FunctionNotFoundError" naming the library.
@@ -7,16 +8,6 @@
 #include "bridge/library_loaders.h"
 
 namespace brioche {
-
-// The file is libsightsys; its error names it "sightsys".
-class sightsysLoader final : public LibraryLoader<sightsysLoader> {
- public:
-  static constexpr char kWord[] = "libsightsys";
-  void throw_function_not_found_error() const override {
-    throw BridgeResultError(BridgeStatusNotFound, "FunctionNotFoundError",
-                            "sightsys does not have a requested function.");
-  }
-};
 
 class libdisplayctlLoader final : public LibraryLoader<libdisplayctlLoader> {
  public:

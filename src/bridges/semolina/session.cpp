@@ -10,6 +10,7 @@
 #include <set>
 
 #include "bridge/path.h"
+#include "bus.h"
 #include "bridge/string_util.h"
 #include "semolina_loaders.h"
 #include "sightsys/sightsys.h"
@@ -20,19 +21,6 @@ namespace {
 
 constexpr char kLogind[] = "org.freedesktop.login1";
 
-GDBusConnection* systemBus() {
-  char const* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
-  std::string const target = address && *address ? address : "unix:path=/run/dbus/system_bus_socket";
-  GError* error = nullptr;
-  GDBusConnection* c = g_dbus_connection_new_for_address_sync(
-      target.c_str(),
-      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &error);
-  if (error) g_error_free(error);
-  return c;
-}
-
 GVariant* call(GDBusConnection* c, char const* path, char const* interface, char const* method, GVariant* args,
                char const* reply) {
   GError* error = nullptr;
@@ -41,11 +29,6 @@ GVariant* call(GDBusConnection* c, char const* path, char const* interface, char
                                             2000, nullptr, &error);
   if (error) g_error_free(error);
   return r;
-}
-
-void close(GDBusConnection* c) {
-  g_dbus_connection_close_sync(c, nullptr, nullptr);
-  g_object_unref(c);
 }
 
 // Desktop-entry string values: backslash escapes for the characters a line
@@ -105,7 +88,7 @@ bool makeFolders(std::string const& path) {
 }  // namespace
 
 int GetLoginUsers() {
-  GDBusConnection* c = systemBus();
+  GDBusConnection* c = dbus::connectSystemBus();
   if (!c) return 1;
   int count = 1;
   if (GVariant* r = call(c, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "ListSessions", nullptr,
@@ -120,12 +103,12 @@ int GetLoginUsers() {
     g_variant_unref(r);
     count = int(ids.size());
   }
-  close(c);
+  dbus::closeBus(c);
   return count;
 }
 
 bool IsSessionLocked() {
-  GDBusConnection* c = systemBus();
+  GDBusConnection* c = dbus::connectSystemBus();
   if (!c) return false;
   bool locked = false;
   GVariant* session = call(c, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "GetSessionByPID",
@@ -143,7 +126,7 @@ bool IsSessionLocked() {
     }
     g_variant_unref(session);
   }
-  close(c);
+  dbus::closeBus(c);
   return locked;
 }
 
