@@ -47,7 +47,21 @@ class PrivateBus {
                static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    ready_ = twtest::eventually([&] { return std::filesystem::exists(dir / "bus"); }, 5000);
+    // Ready once a client gets through, not merely once the socket exists.
+    ready_ = twtest::eventually(
+        [&] {
+          if (!std::filesystem::exists(dir / "bus")) return false;
+          GDBusConnection* c = g_dbus_connection_new_for_address_sync(
+              address().c_str(),
+              GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+              nullptr, nullptr, nullptr);
+          if (!c) return false;
+          g_dbus_connection_close_sync(c, nullptr, nullptr);
+          g_object_unref(c);
+          return true;
+        },
+        5000);
   }
   ~PrivateBus() {
     if (pid_ > 0) {

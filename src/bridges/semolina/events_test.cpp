@@ -1,6 +1,6 @@
 // The native event filter and the watcher: session, clock and display
 // changes, their debouncing, and logind's signals on a private bus.
-#include <regex>
+#include <cctype>
 
 #include "dbus_test.h"
 #include "notification.h"
@@ -56,7 +56,12 @@ TEST_F(FilterTest, TimeChangesMoreThan50msApartRaiseEach) {
   filter().handleMessage(kTime, 0);
   auto const times = events.events("systemTimeChanged");
   ASSERT_EQ(times.size(), 2u);
-  EXPECT_TRUE(std::regex_match(times[0].second, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << times[0].second;
+  // YYYY-MM-DD hh:mm:ss
+  std::string const shape = "dddd-dd-dd dd:dd:dd";
+  std::string const& t = times[0].second;
+  ASSERT_EQ(t.size(), shape.size()) << t;
+  for (size_t i = 0; i < t.size(); ++i)
+    EXPECT_TRUE(shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(t[i])) != 0 : t[i] == shape[i]) << t;
 }
 
 TEST_F(FilterTest, HostMessagesArriveAsEventsOfTheirOwnType) {

@@ -239,41 +239,51 @@ void NativeEventFilterWindows::onEvent(char const* type, char const* data) {
 }
 
 void NativeEventFilterWindows::handleMessage(uint32_t message, uint64_t wParam) {
-  std::lock_guard g(m_mutex);
-  auto const now = Clock::now();
-  auto since = [&](Clock::time_point t) { return std::chrono::duration_cast<std::chrono::milliseconds>(now - t); };
-  switch (message) {
-    case kMessageTimeChange: {
-      if (since(m_lastTimeChanged) <= 50ms) return;
-      logEvent("systemTimeChanged", "System time changed");
-      BridgeHelperDispatchEvent("systemTimeChanged", localTimeText().c_str());
-      m_lastTimeChanged = now;
-      return;
-    }
-    case kMessageDisplayChange: {
-      if (!m_screenNotification) return;
-      auto const elapsed = since(m_lastDisplay);
-      m_lastDisplay = now;
-      // Of a burst less than 200 ms apart only the first updates, 1.5 s later.
-      if (elapsed > 200ms) postDelayed(1500ms, [] { screen::ScreenManager::Instance().updateAndDispatchEvent(); });
-      return;
-    }
-    case kMessageSessionChange: {
-      if (since(m_lastSession) <= 100ms) return;
-      char const* type = wParam == 1 ? "activated" : wParam == 2 ? "deactivated" : wParam == 7 ? "locked"
-                                                   : wParam == 8 ? "unlocked" : nullptr;
-      if (type) {
-        logEvent("sessionChanged", std::string("Session ") + type);
+  // Decided under the filter's lock, raised after it: the bridge helper's
+  // dispatch lock is taken by hosts that call in here, so never hold both.
+  std::string event, data, logText;
+  {
+    std::lock_guard g(m_mutex);
+    auto const now = Clock::now();
+    auto since = [&](Clock::time_point t) { return std::chrono::duration_cast<std::chrono::milliseconds>(now - t); };
+    switch (message) {
+      case kMessageTimeChange:
+        if (since(m_lastTimeChanged) <= 50ms) return;
+        event = "systemTimeChanged";
+        data = localTimeText();
+        logText = "System time changed";
+        m_lastTimeChanged = now;
+        break;
+      case kMessageDisplayChange: {
+        if (!m_screenNotification) return;
+        auto const elapsed = since(m_lastDisplay);
+        m_lastDisplay = now;
+        // Of a burst less than 200 ms apart only the first updates, 1.5 s later.
+        if (elapsed > 200ms) postDelayed(1500ms, [] { screen::ScreenManager::Instance().updateAndDispatchEvent(); });
+        return;
+      }
+      case kMessageSessionChange: {
+        if (since(m_lastSession) <= 100ms) return;
+        m_lastSession = now;
+        char const* type = wParam == 1   ? "activated"
+                           : wParam == 2 ? "deactivated"
+                           : wParam == 7 ? "locked"
+                           : wParam == 8 ? "unlocked"
+                                         : nullptr;
+        if (!type) return;
+        event = "sessionChanged";
         pocketjson::Value v;
         v["type"] = type;
-        BridgeHelperDispatchEvent("sessionChanged", v.serialize(0).c_str());
+        data = v.serialize(0);
+        logText = std::string("Session ") + type;
+        break;
       }
-      m_lastSession = now;
-      return;
+      default:
+        return;
     }
-    default:
-      return;
   }
+  logEvent(event, logText);
+  BridgeHelperDispatchEvent(event.c_str(), data.c_str());
 }
 
 void NativeEventFilterWindows::setScreenNotificationEnabled(bool enabled) { m_screenNotification = enabled; }

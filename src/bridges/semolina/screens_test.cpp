@@ -97,6 +97,8 @@ TEST_F(ScreensTest, SelectsScreensByIndexMonitorAndPoint) {
   auto const one = run<ScreensForPoint>("GET", R"({"point":"2600x20"})");
   ASSERT_EQ(one.value.size(), 1u);
   EXPECT_EQ(one.value[0]["bounds"]["x"].toInt(), 2560);
+  // The world's screens hang on no display adapter the system knows.
+  EXPECT_TRUE(run<ScreenAtIndex>("GET", R"({"index":0})", R"({"graphicsCard":true})").value.isNull());
   tws_set_screen_value("71203001", "TW2740X", 0, "x", -2560);
   MiFindScreens();
   EXPECT_EQ(run<ScreensForPoint>("GET", R"({"point":"-100x20"})").value.size(), 1u);
