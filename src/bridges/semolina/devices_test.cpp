@@ -31,6 +31,13 @@ class DevicesTest : public testing::Test {
     run<DeviceNotification>("DELETE");
     tws_clear_faults();
   }
+  // A look at the changes that leaves no notification behind, so that no
+  // worker consumes the world's next changes before the next look.
+  static BridgeResult look() {
+    auto r = run<DeviceNotification>("PUT");
+    run<DeviceNotification>("DELETE");
+    return r;
+  }
   void TearDown() override {
     run<DeviceNotification>("DELETE");
     brioche::notification::stopWorker();
@@ -73,7 +80,7 @@ TEST_F(DevicesTest, PutAnswersTheChangesSinceTheLastLook) {
   ASSERT_EQ(tws_add_monitor(kSecondMonitor, error, sizeof error), 0) << error;
   ASSERT_EQ(tws_add_sensor(kSensor, error, sizeof error), 0) << error;
   ASSERT_EQ(tws_add_light("L0000001", "TWL100   "), 0);
-  auto r = run<DeviceNotification>("PUT");
+  auto r = look();
   ASSERT_EQ(r.statusCode, 200) << r.error.message;
   EXPECT_EQ(text(r.value["monitors"]), R"({"added":[{"product":"TW2450S","serial":"33000001"}],"removed":[]})");
   EXPECT_EQ(text(r.value["sensors"]), R"({"added":[{"deviceID":20,"individualID":"00000000000012ab"}],"removed":[]})");
@@ -87,13 +94,21 @@ TEST_F(DevicesTest, PutAnswersTheChangesSinceTheLastLook) {
 
   tws_remove_monitor("33000001", "TW2450S");
   tws_remove_sensor("probe");
-  auto again = run<DeviceNotification>("PUT");
+  auto again = look();
   EXPECT_EQ(text(again.value["monitors"]["removed"]), R"([{"product":"TW2450S","serial":"33000001"}])");
   EXPECT_EQ(again.value["sensors"]["removed"].size(), 1u);
   EXPECT_EQ(again.value["lightingEquipments"]["added"].size(), 0u);
   EXPECT_GE(tws_call_count("HoneyRemoveSensor"), 2u);
+  // The same model twice: two sensors, told apart by their individual ids.
+  ASSERT_EQ(tws_add_sensor(R"({"id":"a","deviceID":20,"individualID":"0000000000000001"})", error, sizeof error), 0);
+  ASSERT_EQ(tws_add_sensor(R"({"id":"b","deviceID":20,"individualID":"0000000000000002"})", error, sizeof error), 0);
+  auto const two = look();
+  EXPECT_EQ(two.value["sensors"]["added"].size(), 2u) << text(two.value) << two.error.message;
+  tws_remove_sensor("a");
+  tws_remove_sensor("b");
+  EXPECT_EQ(look().value["sensors"]["removed"].size(), 2u);
   // No change: nothing added or removed.
-  auto still = run<DeviceNotification>("PUT");
+  auto still = look();
   EXPECT_EQ(text(still.value["monitors"]), R"({"added":[],"removed":[]})");
 }
 
@@ -104,7 +119,7 @@ TEST_F(DevicesTest, DeviceJsonCarriesTheIndividualIdOnlyWhenThereIsOne) {
   std::string serial;
   // A serial of blanks only stays as it is.
   ASSERT_EQ(tws_add_light("   ", "TWL200 "), 0);
-  auto r = run<DeviceNotification>("PUT");
+  auto r = look();
   EXPECT_EQ(text(r.value["lightingEquipments"]["added"]), R"([{"product":"TWL200","serial":"   "}])");
   tws_remove_light("   ", "TWL200 ");
 }
@@ -114,14 +129,16 @@ TEST_F(DevicesTest, LibraryWithoutAFeatureFunctionAnswers404) {
   brioche::set_library_exports_directory_override(std::string(TW_DISPLAYCTL_NOFEATURE_DIR));
   ASSERT_EQ(tws_add_light("L0000001", "TWL100"), 0);
   auto r = run<DeviceNotification>("PUT");
+  bool const registered = brioche::notification::DeviceChangeNotificationRegistered();
+  run<DeviceNotification>("DELETE");
   brioche::libdisplayctlLoader::loader().release();
   brioche::set_library_exports_directory_override(std::string(TW_SEMOLINA_HONEY_DIR));
   EXPECT_EQ(r.statusCode, 404);
   EXPECT_EQ(r.error.name, "FunctionNotFoundError");
   EXPECT_EQ(r.error.message, "libdisplayctl does not have a requested function.");
   // The registration made before stays; the full library answers again.
-  EXPECT_TRUE(brioche::notification::DeviceChangeNotificationRegistered());
-  EXPECT_EQ(run<DeviceNotification>("PUT").statusCode, 200);
+  EXPECT_TRUE(registered);
+  EXPECT_EQ(look().statusCode, 200);
 }
 
 // Arrivals and removals in the world reach the page after the delays.
@@ -195,6 +212,21 @@ TEST_F(DeviceEventsTest, OtherVendorsAndUnknownProductsRaiseNothing) {
   EXPECT_EQ(events.count("sensorChanged"), 0u);
   tws_remove_sensor("other");
   tws_remove_sensor("odd");
+}
+
+TEST_F(DeviceEventsTest, LowerCaseInstanceIdsOfSensorVendorsUpdateTheSensors) {
+  char error[256] = {};
+  tws_set_sensor_usb("quiet", 0x1234, 0x0001);  // its own arrival is ignored
+  ASSERT_EQ(tws_add_sensor(R"({"id":"quiet","deviceID":60,"individualID":"0000000000000060"})", error, sizeof error), 0);
+  auto const start = std::chrono::steady_clock::now();
+  brioche::notification::onDeviceInterfaceEvent(1, "usb\\vid_0765&pid_5020\\7&1a2b");
+  EXPECT_GE(waitFor("sensorChanged", start), 290ms);
+  EXPECT_EQ(events.events("sensorChanged")[0].second, R"({"added":[{"deviceID":60,"individualID":"0000000000000060"}],"removed":[]})");
+  // Actions other than arrival and removal are not looked at.
+  brioche::notification::onDeviceInterfaceEvent(3, "USB\\VID_0765&PID_5020");
+  tws_remove_sensor("quiet");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(events.count("sensorChanged"), 1u);
 }
 
 TEST_F(DeviceEventsTest, OneRegistrationAfterTwoPutsAndNoneAfterDelete) {

@@ -1,5 +1,6 @@
 #include "power.h"
 
+#include "dbus_test.h"
 #include "semolina_test.h"
 // Xlib's macros after the test framework's headers.
 #include "x_test.h"
@@ -86,6 +87,47 @@ TEST_F(PowerTest, ScreenSaverIsDetectedAndClosed) {
   EXPECT_EQ(text(run<SystemScreenSaver>("GET").value), R"({"isRunning":true})");
   EXPECT_EQ(run<SystemScreenSaver>("DELETE").statusCode, 200);
   EXPECT_EQ(text(run<SystemScreenSaver>("GET").value), R"({"isRunning":false})");
+}
+
+constexpr char kScreenSaverXml[] = R"xml(<node>
+  <interface name="org.freedesktop.ScreenSaver">
+    <method name="Inhibit"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+      <arg type="u" direction="out"/></method>
+    <method name="UnInhibit"><arg type="u" direction="in"/></method>
+    <method name="SimulateActivity"/>
+    <method name="SetActive"><arg type="b" direction="in"/><arg type="b" direction="out"/></method>
+  </interface>
+</node>)xml";
+
+TEST(PowerOnTheSessionBus, PostInhibitsTheScreenSaverUntilDelete) {
+  twtest::ScopedEnv noDisplay("DISPLAY", nullptr);
+  PrivateBus bus;
+  ASSERT_TRUE(bus.ready());
+  twtest::ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str());
+  std::mutex mutex;
+  std::vector<std::string> calls;
+  FakeService saver(bus.address(), "org.freedesktop.ScreenSaver", kScreenSaverXml,
+                    {{"/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver"}},
+                    [&](std::string const&, std::string const& method, GVariant*) -> GVariant* {
+                      std::lock_guard g(mutex);
+                      calls.push_back(method);
+                      if (method == "Inhibit") return g_variant_new("(u)", 42u);
+                      if (method == "SetActive") return g_variant_new("(b)", FALSE);
+                      return nullptr;
+                    },
+                    [](std::string const&, std::string const&) -> GVariant* { return nullptr; });
+  ASSERT_TRUE(saver.ok());
+  auto seen = [&] {
+    std::lock_guard g(mutex);
+    std::string out;
+    for (auto const& c : calls) out += c + " ";
+    return out;
+  };
+  ASSERT_EQ(run<PowerManagementSettings>("POST").statusCode, 200);
+  EXPECT_EQ(seen(), "Inhibit SimulateActivity ");
+  ASSERT_EQ(run<PowerManagementSettings>("PUT").statusCode, 200);
+  ASSERT_EQ(run<PowerManagementSettings>("DELETE").statusCode, 200);
+  EXPECT_EQ(seen(), "Inhibit SimulateActivity SimulateActivity UnInhibit ");
 }
 
 TEST(PowerWithoutDisplay, ScreenSaverDeleteFailsAndTheRestAnswers200) {
