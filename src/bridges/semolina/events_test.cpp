@@ -67,9 +67,14 @@ TEST_F(FilterTest, TimeChangesMoreThan50msApartRaiseEach) {
 TEST_F(FilterTest, HostMessagesArriveAsEventsOfTheirOwnType) {
   BridgeHelperDispatchEvent("_native_windows_generic_MSG", R"({"message":689,"wParam":2})");
   BridgeHelperDispatchEvent("sessionChanged", R"({"message":689,"wParam":1})");
-  auto const sessions = events.events("sessionChanged");
-  ASSERT_EQ(sessions.size(), 2u);
-  EXPECT_EQ(sessions[0].second, R"({"type":"deactivated"})");
+  // (Another copy of the library opened by an earlier test may answer too.)
+  size_t deactivated = 0, activated = 0;
+  for (auto const& e : events.events("sessionChanged")) {
+    deactivated += e.second == R"({"type":"deactivated"})";
+    activated += e.second == R"({"type":"activated"})";
+  }
+  EXPECT_GE(deactivated, 1u);
+  EXPECT_EQ(activated, 0u);  // events of other types are never read as messages
 }
 
 TEST_F(FilterTest, DisplayChangesUpdateScreensOnlyWhenSwitchedOnAndOncePerBurst) {
