@@ -8,6 +8,8 @@
 #include "semolina_test.h"
 #include "twtest/bridge_call.h"
 
+using namespace semolina_test;
+
 namespace {
 
 struct Row {
@@ -64,6 +66,18 @@ TEST(SemolinaExports, SetupAndTearDownStartAndEndTheWatcherOnly) {
   tearDown();  // a second TearDown, or one without a device notification, does nothing
   auto restore = reinterpret_cast<void (*)(void*)>(dlsym(library().handle(), "SemolinaRestorePowerManagementSettings"));
   restore(nullptr);
+}
+
+TEST(SemolinaExports, TheLoadedLibraryHearsTheWorldByName) {
+  ASSERT_TRUE(library().ok());
+  loadWorld(kOneMonitor);
+  ASSERT_EQ(library().call("DeviceNotification", "PUT", "", "", "")->status, 200);
+  EventRecorder events;
+  char error[256] = {};
+  ASSERT_EQ(tws_add_monitor(R"({"product":"TW2450S","serial":"33000009"})", error, sizeof error), 0) << error;
+  EXPECT_TRUE(events.waitFor("monitorChanged"));
+  ASSERT_EQ(library().call("DeviceNotification", "DELETE", "", "", "")->status, 200);
+  tws_remove_monitor("33000009", "TW2450S");
 }
 
 }  // namespace

@@ -121,8 +121,15 @@ namespace {
 using AddListener = void (*)(TwsChangeListener, void*);
 using RemoveListener = void (*)(void*);
 
+// The simulated world's notification, when the process has the world: its
+// library is only looked at, never loaded (a host may hold it privately).
 template <class F>
 F worldFunction(char const* name) {
+  if (void* world = ::dlopen("libtwsim_x64.so", RTLD_LAZY | RTLD_NOLOAD)) {
+    void* f = ::dlsym(world, name);
+    ::dlclose(world);
+    if (f) return reinterpret_cast<F>(f);
+  }
   return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
 }
 
