@@ -1,6 +1,6 @@
-// Loaders of the outside libraries that libhoney calls by name (libmmc's is
-// the framework's own). Process-wide singletons that retry the load on every
-// use until it succeeds; a missing library or function answers 404
+// Loaders of the outside libraries that libhoney calls by name (libmmc's and
+// libsightsys's are the framework's own). Process-wide singletons that retry
+// the load on every use until it succeeds; a missing library or function answers 404
 // "FunctionNotFoundError" with "<word> does not have a requested function.".
 #pragma once
 
@@ -23,16 +23,6 @@ class libgdcorrectorLoader final : public LibraryLoader<libgdcorrectorLoader> {
 class libprobeLoader final : public LibraryLoader<libprobeLoader> {
  public:
   static constexpr char kWord[] = "libprobe";
-};
-
-// The file is libsightsys; its error names it "sightsys".
-class sightsysLoader final : public LibraryLoader<sightsysLoader> {
- public:
-  static constexpr char kWord[] = "libsightsys";
-  void throw_function_not_found_error() const override {
-    throw BridgeResultError(BridgeStatusNotFound, "FunctionNotFoundError",
-                            "sightsys does not have a requested function.");
-  }
 };
 
 }  // namespace brioche

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 #include <twtest/twtest.h>
+#include <twtest/xvfb.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "internal.h"
 #include "x11.h"
@@ -29,41 +31,16 @@ protected:
     void SetUp() override {
         x = api();
         if (!x) GTEST_SKIP() << "libX11 not installed";
-        if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb not installed";
-        // The server picks a free display itself and writes its number to us.
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        server = ::fork();
-        if (server == 0) {
-            int const null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::close(fds[0]);
-            std::string const fd = std::to_string(fds[1]);
-            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (number.find('\n') == std::string::npos && ::poll(&p, 1, 10000) == 1) {
-            char buf[16];
-            ssize_t const n = ::read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, static_cast<size_t>(n));
-        }
-        ::close(fds[0]);
-        ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
-        name = ":" + number.substr(0, number.find('\n'));
+        if (!twtest::Xvfb::installed()) GTEST_SKIP() << "Xvfb not installed";
+        server = std::make_unique<twtest::Xvfb>();
+        ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+        name = server->name();
         ASSERT_TRUE(twtest::eventually([&] { return (d = x->OpenDisplay(name.c_str())) != nullptr; }, 10000));
         root = x->DefaultRootWindow(d);
     }
     void TearDown() override {
         if (d) x->CloseDisplay(d);
-        if (server > 0) {
-            ::kill(server, SIGTERM);
-            ::waitpid(server, nullptr, 0);
-        }
+        server.reset();
     }
 
     Window window(bool mapped) {
@@ -97,7 +74,7 @@ protected:
 
     Api const* x = nullptr;
     std::string name;
-    pid_t server = -1;
+    std::unique_ptr<twtest::Xvfb> server;
     Display* d = nullptr;
     Window root = 0;
 };

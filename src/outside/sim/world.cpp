@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "display_model.hpp"
+#include "twsim/devices.hpp"
 #include "world_file.hpp"
 
 namespace tws {
@@ -171,6 +172,7 @@ bool World::addMonitor(std::string const& json, std::string* error) {
   m->factory = {m->settings, m->modes};
   m_monitors.push_back(std::move(m));
   if (builtin) m_sensors.push_back(std::move(builtin));
+  notifyMonitor(*m_monitors.back(), TWS_CHANGE_ARRIVAL);
   return true;
 }
 
@@ -183,7 +185,10 @@ bool World::removeMonitor(char const* serial, char const* product) {
   std::erase_if(m_sensors, [&](auto const& x) { return x->builtin && x->onSerial == s && x->onProduct == p; });
   for (auto& x : m_sensors)
     if (x->onSerial == s && x->onProduct == p) x->onSerial.clear(), x->onProduct.clear();
+  Monitor gone;
+  gone.serial = s, gone.product = p;
   std::erase_if(m_monitors, [&](auto const& x) { return x.get() == m; });
+  notifyMonitor(gone, TWS_CHANGE_REMOVAL);
   return true;
 }
 
@@ -230,12 +235,18 @@ bool World::addSensor(std::string const& json, std::string* error) {
     return false;
   }
   m_sensors.push_back(std::move(s));
+  notifySensor(*m_sensors.back(), TWS_CHANGE_ARRIVAL);
   return true;
 }
 
 bool World::removeSensor(std::string const& id) {
   std::lock_guard g(m_mutex);
-  return std::erase_if(m_sensors, [&](auto const& s) { return s->id == id; }) > 0;
+  Sensor* s = sensor(id);
+  if (!s) return false;
+  Sensor const gone = *s;
+  std::erase_if(m_sensors, [&](auto const& x) { return x->id == id; });
+  notifySensor(gone, TWS_CHANGE_REMOVAL);
+  return true;
 }
 
 void World::reenumerate() {

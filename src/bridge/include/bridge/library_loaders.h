@@ -23,4 +23,14 @@ class libAddonLoader final : public LibraryLoader<libAddonLoader> {
   static constexpr char kWord[] = "libAddon";
 };
 
+// The file is libsightsys; its error names it "sightsys".
+class sightsysLoader final : public LibraryLoader<sightsysLoader> {
+ public:
+  static constexpr char kWord[] = "libsightsys";
+  void throw_function_not_found_error() const override {
+    throw BridgeResultError(BridgeStatusNotFound, "FunctionNotFoundError",
+                            "sightsys does not have a requested function.");
+  }
+};
+
 }  // namespace brioche
