@@ -1,16 +1,15 @@
 // The program itself: a console answered through its standard input, the
 // simulated monitors of a world file, every folder in a temporary one.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "messages.h"
 #include "sightsys/sightsys.h"
+#include "stored_record.h"
 #include "test_child.h"
 #include "twsim/twsim.h"
 #include "twtest/twtest.h"
@@ -21,6 +20,7 @@ using twreset::messageText;
 
 namespace {
 
+using twreset::test_support::storedRecord;
 namespace stdfs = std::filesystem;
 
 constexpr char kWorld[] = R"({"monitors":[
@@ -30,15 +30,6 @@ constexpr char kWorld[] = R"({"monitors":[
 
 // The name the tool looks for; other tests of the suite may run the real one.
 constexpr char kApplication[] = "tintwise7";
-
-std::vector<std::string> lines(std::string const& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-        out.push_back(text.substr(start, nl - start));
-    out.push_back(text.substr(start));
-    return out;
-}
 
 class Program : public ::testing::Test {
 protected:
@@ -67,13 +58,6 @@ protected:
         while (shown.size() < count) shown.push_back(tool.readLine(10000));
         return shown;
     }
-    static std::vector<uint8_t> record(char const* serial, char const* product, std::string const& name) {
-        std::vector<uint8_t> bytes(4096);
-        uint32_t count = 0;
-        if (tws_get_record(serial, product, name.c_str(), bytes.data(), bytes.size(), &count) != 0) return {};
-        bytes.resize(count);
-        return bytes;
-    }
 
     twtest::TempDir dir_;
     twtest::ScopedEnv env_;
@@ -82,7 +66,7 @@ protected:
 TEST_F(Program, ConfirmedRunResetsTheDataAndTheMonitorsThenWaitsForEnter) {
     auto tool = start();
     std::vector<std::string> expected = {"TW2740X(00000001)"};
-    for (auto const& line : lines(messageText(Message::Detected, "en"))) expected.push_back(line);
+    for (auto const& line : twtest::lines(messageText(Message::Detected, "en"))) expected.push_back(line);
     EXPECT_EQ(prompt(*tool, expected.size()), expected);
     EXPECT_TRUE(stdfs::exists(data("db") + "/sub/file.bin"));  // nothing before the answer
 
@@ -100,16 +84,16 @@ TEST_F(Program, ConfirmedRunResetsTheDataAndTheMonitorsThenWaitsForEnter) {
     // What the monitors kept, as a second process sees it.
     ASSERT_EQ(tws_load_file((dir_ / "world.json").c_str(), nullptr, 0), 0);
     for (int slot = 0; slot < 3; ++slot)
-        EXPECT_EQ(record("00000001", "TW2740X", "calibrationData." + std::to_string(slot)),
+        EXPECT_EQ(storedRecord("00000001", "TW2740X", "calibrationData." + std::to_string(slot)),
                   std::vector<uint8_t>(512, 0xFF));
-    EXPECT_TRUE(record("00000003", "TW2450L", "calibrationData.0").empty());
+    EXPECT_TRUE(storedRecord("00000003", "TW2450L", "calibrationData.0").empty());
 }
 
 TEST_F(Program, AnyOtherAnswerEndsAtOnceWithNothingChanged) {
     for (char const* answer : {"", "Yes", "n"}) {
         SCOPED_TRACE(answer);
         auto tool = start();
-        prompt(*tool, 1 + lines(messageText(Message::Detected, "en")).size());
+        prompt(*tool, 1 + twtest::lines(messageText(Message::Detected, "en")).size());
         ASSERT_TRUE(tool->send(answer));
         EXPECT_EQ(tool->readLine(10000), "<eof>");
         EXPECT_EQ(tool->waitExit(10000), 0);
@@ -122,7 +106,7 @@ TEST_F(Program, JapaneseLocaleAndNoSupportedMonitor) {
     twtest::write_file(dir_ / "world.json", R"({"monitors":[{"product":"TW2740X","serial":"00000001"}]})");
     env_.set("LANG", "ja_JP.UTF-8");
     auto tool = start();
-    auto const expected = lines(messageText(Message::NoMonitor, "ja"));
+    auto const expected = twtest::lines(messageText(Message::NoMonitor, "ja"));
     EXPECT_EQ(prompt(*tool, expected.size()), expected);
     ASSERT_TRUE(tool->send("y"));
     EXPECT_EQ(tool->readLine(10000), messageText(Message::Completed, "ja"));
@@ -138,7 +122,7 @@ TEST_F(Program, RefusesWhileTheApplicationRuns) {
     ASSERT_TRUE(twtest::eventually([] { return SgSysIsProcessRunning(kApplication, 1) != 0; }));
 
     auto tool = start(true);
-    auto const expected = lines(messageText(Message::ApplicationRunning, "en"));
+    auto const expected = twtest::lines(messageText(Message::ApplicationRunning, "en"));
     EXPECT_EQ(prompt(*tool, expected.size()), expected);
     ASSERT_TRUE(tool->send("Y"));  // read as the Enter that closes the window
     EXPECT_EQ(tool->readLine(10000), "<eof>");

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "messages.h"
+#include "stored_record.h"
 #include "twsim/twsim.h"
 #include "twtest/twtest.h"
 
 namespace {
 
+using twreset::test_support::storedRecord;
 namespace stdfs = std::filesystem;
 using twreset::Message;
 using twreset::messageText;
@@ -72,13 +74,6 @@ protected:
         tws_last_args(f, buffer, sizeof buffer);
         return buffer;
     }
-    static std::vector<uint8_t> record(char const* serial, char const* product, std::string const& name) {
-        std::vector<uint8_t> bytes(4096);
-        uint32_t count = 0;
-        if (tws_get_record(serial, product, name.c_str(), bytes.data(), bytes.size(), &count) != 0) return {};
-        bytes.resize(count);
-        return bytes;
-    }
 
     twtest::TempDir dir_;
     FakeHost host_;
@@ -132,14 +127,14 @@ TEST_F(Reset, FullRunEmptiesTheFoldersThenBlanksAndResetsEachMonitor) {
     for (char const* name : {"db", "db.0", "cache"}) EXPECT_TRUE(isEmptyFolder(data(name))) << name;
 
     for (int slot = 0; slot < 3; ++slot)
-        EXPECT_EQ(record("00000001", "TW2740X", "calibrationData." + std::to_string(slot)),
+        EXPECT_EQ(storedRecord("00000001", "TW2740X", "calibrationData." + std::to_string(slot)),
                   std::vector<uint8_t>(512, 0xFF));
-    EXPECT_TRUE(record("00000001", "TW2740X", "calibrationData.3").empty());
+    EXPECT_TRUE(storedRecord("00000001", "TW2740X", "calibrationData.3").empty());
     for (int slot = 0; slot < 2; ++slot)
-        EXPECT_EQ(record("00000005", "ATX27", "calibrationData." + std::to_string(slot)),
+        EXPECT_EQ(storedRecord("00000005", "ATX27", "calibrationData." + std::to_string(slot)),
                   std::vector<uint8_t>(16, 0xFF));
     for (auto const* skipped : {"00000002", "00000003"})
-        EXPECT_TRUE(record(skipped, skipped[7] == '2' ? "XY1000" : "TW2450L", "calibrationData.0").empty());
+        EXPECT_TRUE(storedRecord(skipped, skipped[7] == '2' ? "XY1000" : "TW2450L", "calibrationData.0").empty());
 
     EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 5u);
     EXPECT_EQ(calls("MmCtrlReset"), 2u);
@@ -169,10 +164,14 @@ TEST_F(Reset, WithOnlyExcludedMonitorsTheDataIsStillResetAndNoMonitorTouched) {
 }
 
 TEST_F(Reset, MonitorsWhoseNamesOrSizesCannotBeReadAreLeftOut) {
-    tws_inject("MmCtrlGetSerialProduct", static_cast<int32_t>(0x80000000), 1);
-    tws_inject("MmCtrlFSGetCalDataSize", static_cast<int32_t>(0x80000000), 1);
-    // The first monitor's name fails, the next readable one's size: only ATX27 is left.
-    EXPECT_EQ(run("\n"), "ATX27(00000005)\n" + text(Message::Detected) + "\n");
+    // Each time the first monitor's answer fails, so only the other resettable one is left.
+    for (char const* function : {"MmCtrlGetSerialProduct", "MmCtrlFSGetCalDataSize"}) {
+        SCOPED_TRACE(function);
+        tws_clear_faults();
+        tws_inject(function, static_cast<int32_t>(0x80000000), 1);
+        EXPECT_EQ(run("\n"), "ATX27(00000005)\n" + text(Message::Detected) + "\n");
+        EXPECT_EQ(calls(function), 6u);
+    }
 }
 
 TEST_F(Reset, AMissingDatabaseFolderIsNoFailure) {
