@@ -32,6 +32,11 @@ bool isLink(std::string const& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+std::string realPath(std::string const& path) {
+    std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
 // Removes an entry with everything below it. A link goes as a link.
 void removeEntry(std::string const& path) {
     if (isLink(path)) {
@@ -41,16 +46,13 @@ void removeEntry(std::string const& path) {
     Poco::File entry(path);
     if (!entry.exists()) return;
     if (entry.isDirectory()) {
+        // Swapped for a link since it was looked at: stop rather than follow it.
+        if (realPath(path) != path) throw std::runtime_error("folder moved under the reset: " + path);
         std::vector<std::string> names;
         entry.list(names);
         for (std::string const& name : names) removeEntry(joined(path, name));
     }
     entry.remove(false);
-}
-
-std::string realPath(std::string const& path) {
-    std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
-    return real ? std::string(real.get()) : std::string();
 }
 
 }  // namespace
