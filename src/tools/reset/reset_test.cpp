@@ -1,6 +1,9 @@
 #include "reset.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -287,14 +290,51 @@ TEST(DataFolders, LinksInsideAreRemovedAsLinksAndLinksOnTheWayRefuse) {
     for (char const* name : {"", "..", ".", "a/b"}) EXPECT_FALSE(twreset::emptyDataFolder(base, name)) << name;
 }
 
-TEST(DataFolders, AnEntryThatCannotBeRemovedFailsTheStep) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root removes entries of read-only folders";
-    twtest::TempDir dir;
-    std::string const db = dir / "Mirelo/Tintwise 7/db";
-    twtest::write_file(db + "/locked/file.bin", "x");
-    stdfs::permissions(db + "/locked", stdfs::perms::owner_read | stdfs::perms::owner_exec);
-    EXPECT_FALSE(twreset::emptyDataFolder(dir.path(), "db"));
-    stdfs::permissions(db + "/locked", stdfs::perms::owner_all);
+// Keeps one file from being removed by this process: a read-only folder for
+// a user, the immutable flag for root. False where neither can be had.
+class Pinned {
+public:
+    explicit Pinned(std::string const& file) : file_(file), folder_(stdfs::path(file).parent_path()) {
+        if (::geteuid() != 0) {
+            stdfs::permissions(folder_, stdfs::perms::owner_read | stdfs::perms::owner_exec);
+            pinned_ = true;
+            return;
+        }
+        pinned_ = setImmutable(true);
+    }
+    ~Pinned() {
+        if (!pinned_) return;
+        if (::geteuid() != 0)
+            stdfs::permissions(folder_, stdfs::perms::owner_all);
+        else
+            setImmutable(false);
+    }
+    explicit operator bool() const { return pinned_; }
+
+private:
+    bool setImmutable(bool on) {
+        int const fd = ::open(file_.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return ok;
+    }
+    std::string file_, folder_;
+    bool pinned_ = false;
+};
+
+TEST_F(Reset, AnEntryThatCannotBeRemovedFailsTheStep) {
+    twtest::write_file(data("db") + "/sub/pinned/file.bin", "x");
+    Pinned pinned(data("db") + "/sub/pinned/file.bin");
+    if (!pinned) GTEST_SKIP() << "no way to pin a file here";
+    EXPECT_NE(run("Y\n").find(text(Message::DatabaseFailed)), std::string::npos);
+    EXPECT_TRUE(stdfs::exists(data("db") + "/sub/pinned/file.bin"));
+    EXPECT_TRUE(untouched("db.0"));
+    EXPECT_TRUE(untouched("cache"));
+    EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 0u);
 }
 
 }  // namespace
