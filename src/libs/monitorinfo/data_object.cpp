@@ -36,6 +36,16 @@ XMLElement DataObject::writeVersionAttributes(XMLElement const& element) const {
     return element;
 }
 
+bool DataObject::beginRead(XMLElement const& element, char const* name) {
+    if (!element.isValid() || element.name() != name) return false;
+    readVersionAttributes(element);
+    return true;
+}
+
+XMLElement DataObject::beginWrite(XMLNode const& parent, char const* name) const {
+    return writeVersionAttributes(CreateChildElement(name, parent));
+}
+
 XMLElement CreateChildElement(std::string const& name, XMLNode const& parent) {
     if (parent.node() && parent.node()->ToDocument()) {
         XMLDocument borrowed(parent.node()->ToDocument());

@@ -34,8 +34,9 @@ public:
     Optional<uint32_t> version;
     Optional<uint32_t> minorVersion;
     // Whether target and parameter settings write their HLG system gamma;
-    // parents hand their own flag down as they write. Never in the XML.
-    bool writeHlgSystemGamma = false;
+    // parents hand their own flag down to the children they write (so a
+    // write changes it on the children). Never in the XML.
+    mutable bool writeHlgSystemGamma = false;
 
 protected:
     DataObject(uint32_t defaultVersion, uint32_t defaultMinorVersion);
@@ -46,6 +47,12 @@ protected:
     void readVersionAttributes(XMLElement const& element);
     // Always writes both numbers, present or not.
     XMLElement writeVersionAttributes(XMLElement const& element) const;
+
+    // The first reading step: true, with the version attributes read, when
+    // the element is named exactly `name`.
+    bool beginRead(XMLElement const& element, char const* name);
+    // The first writing steps: the element under the parent, its versions.
+    XMLElement beginWrite(XMLNode const& parent, char const* name) const;
 };
 
 // An object holding a list of entries of one kind. fromXML sets loaded as
@@ -58,6 +65,18 @@ public:
 
 protected:
     using DataObject::DataObject;
+
+    // Replaces the entries by one fresh entry per child `entryName`, in
+    // document order; `read` fills it and says whether to keep it.
+    template <class Read>
+    void readEntries(XMLElement const& element, char const* entryName, Read read) {
+        entries.clear();
+        loaded = true;
+        for (XMLElement const& child : element.childElements(entryName)) {
+            T entry;
+            if (read(child, entry)) entries.push_back(std::move(entry));
+        }
+    }
 };
 
 // Appends an element named `name` under an element, or as the root of a
