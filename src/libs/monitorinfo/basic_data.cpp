@@ -4,6 +4,30 @@ namespace tw {
 
 namespace {
 
+// The plain members in document order, around the two whites.
+#define TW_BASIC_DATA_BEFORE_WHITES(X)                                   \
+    X("UsageHours", usageHours)                                          \
+    X("UsageMinutes", usageMinutes)                                      \
+    X("ColorSensorID", colorSensorID)                                    \
+    X("ColorSensorName", colorSensorName)                                \
+    X("ColorSensorSerial", colorSensorSerial)                            \
+    X("ColorSensorCorrection", colorSensorCorrection)                    \
+    X("ColorMatchingFunction", colorMatchingFunction)                    \
+    X("ReferenceColorSensorID", referenceColorSensorID)                  \
+    X("ReferenceColorSensorName", referenceColorSensorName)              \
+    X("ReferenceColorSensorSerial", referenceColorSensorSerial)          \
+    X("ColorSensorCorrelationID", colorSensorCorrelationID)              \
+    X("ColorSensorCorrelationDate", colorSensorCorrelationDate)          \
+    X("ColorSensorCorrelationMatrixID", colorSensorCorrelationMatrixID)  \
+    X("UseColorSensorCorrelationMatrix", useColorSensorCorrelationMatrix)
+#define TW_BASIC_DATA_AFTER_WHITES(X)                    \
+    X("ExCorrectionID", exCorrectionID)                  \
+    X("ExCorrectionName", exCorrectionName)              \
+    X("BackLightLightingTime", backLightLightingTime)    \
+    X("Software", software)                              \
+    X("executedDate", executedDate)                      \
+    X("EVNPriority", evnPriority)
+
 void readWhite(XMLElement const& element, char const* name, Optional<std::vector<uint32_t>>& white) {
     white.present = element.getChildText(name, white.value, kListSeparator).isValid();
 }
@@ -16,28 +40,12 @@ void writeWhite(XMLElement const& element, char const* name, Optional<std::vecto
 
 bool BasicData::fromXML(XMLElement const& element) {
     if (!beginRead(element, "BasicData")) return false;
-    element.getChildText("UsageHours", usageHours);
-    element.getChildText("UsageMinutes", usageMinutes);
-    element.getChildText("ColorSensorID", colorSensorID);
-    element.getChildText("ColorSensorName", colorSensorName);
-    element.getChildText("ColorSensorSerial", colorSensorSerial);
-    element.getChildText("ColorSensorCorrection", colorSensorCorrection);
-    element.getChildText("ColorMatchingFunction", colorMatchingFunction);
-    element.getChildText("ReferenceColorSensorID", referenceColorSensorID);
-    element.getChildText("ReferenceColorSensorName", referenceColorSensorName);
-    element.getChildText("ReferenceColorSensorSerial", referenceColorSensorSerial);
-    element.getChildText("ColorSensorCorrelationID", colorSensorCorrelationID);
-    element.getChildText("ColorSensorCorrelationDate", colorSensorCorrelationDate);
-    element.getChildText("ColorSensorCorrelationMatrixID", colorSensorCorrelationMatrixID);
-    element.getChildText("UseColorSensorCorrelationMatrix", useColorSensorCorrelationMatrix);
+#define TW_READ(name, member) element.getChildText(name, member);
+    TW_BASIC_DATA_BEFORE_WHITES(TW_READ)
     readWhite(element, "CorrelationTargetWhite", correlationTargetWhite);
     readWhite(element, "JustCalibratedWhite", justCalibratedWhite);
-    element.getChildText("ExCorrectionID", exCorrectionID);
-    element.getChildText("ExCorrectionName", exCorrectionName);
-    element.getChildText("BackLightLightingTime", backLightLightingTime);
-    element.getChildText("Software", software);
-    element.getChildText("executedDate", executedDate);
-    element.getChildText("EVNPriority", evnPriority);
+    TW_BASIC_DATA_AFTER_WHITES(TW_READ)
+#undef TW_READ
     element.firstChildElement("Executor").getChildText("Type", executorType.value);
     executorType.present = !executorType.value.empty();
     return true;
@@ -45,28 +53,12 @@ bool BasicData::fromXML(XMLElement const& element) {
 
 XMLElement BasicData::toXML(XMLNode const& parent) const {
     XMLElement const element = beginWrite(parent, "BasicData");
-    element.addChildElement("UsageHours", usageHours);
-    element.addChildElement("UsageMinutes", usageMinutes);
-    element.addChildElement("ColorSensorID", colorSensorID);
-    element.addChildElement("ColorSensorName", colorSensorName);
-    element.addChildElement("ColorSensorSerial", colorSensorSerial);
-    element.addChildElement("ColorSensorCorrection", colorSensorCorrection);
-    element.addChildElement("ColorMatchingFunction", colorMatchingFunction);
-    element.addChildElement("ReferenceColorSensorID", referenceColorSensorID);
-    element.addChildElement("ReferenceColorSensorName", referenceColorSensorName);
-    element.addChildElement("ReferenceColorSensorSerial", referenceColorSensorSerial);
-    element.addChildElement("ColorSensorCorrelationID", colorSensorCorrelationID);
-    element.addChildElement("ColorSensorCorrelationDate", colorSensorCorrelationDate);
-    element.addChildElement("ColorSensorCorrelationMatrixID", colorSensorCorrelationMatrixID);
-    element.addChildElement("UseColorSensorCorrelationMatrix", useColorSensorCorrelationMatrix);
+#define TW_WRITE(name, member) element.addChildElement(name, member);
+    TW_BASIC_DATA_BEFORE_WHITES(TW_WRITE)
     writeWhite(element, "CorrelationTargetWhite", correlationTargetWhite);
     writeWhite(element, "JustCalibratedWhite", justCalibratedWhite);
-    element.addChildElement("ExCorrectionID", exCorrectionID);
-    element.addChildElement("ExCorrectionName", exCorrectionName);
-    element.addChildElement("BackLightLightingTime", backLightLightingTime);
-    element.addChildElement("Software", software);
-    element.addChildElement("executedDate", executedDate);
-    element.addChildElement("EVNPriority", evnPriority);
+    TW_BASIC_DATA_AFTER_WHITES(TW_WRITE)
+#undef TW_WRITE
     if (executorType.present) element.addChildElement("Executor").addChildElement("Type", executorType.value);
     return element;
 }
