@@ -4,33 +4,33 @@ namespace tw {
 
 namespace {
 
-void readPart(XMLElement const& map, char const* name, CandelaMap::Part& part) {
+void readEntry(XMLElement const& map, char const* name, CandelaMap::Entry& entry) {
     XMLElement const element = map.firstChildElement(name);
-    element.getChildText("Values", part.values, kListSeparator);
-    element.getChildText("UpdatedAt", part.updatedAt);
-    part.present = !part.values.empty();
+    element.getChildText("Values", entry.values, kListSeparator);
+    element.getChildText("UpdatedAt", entry.updatedAt);
+    entry.present = !entry.values.empty();
 }
 
-void writePart(XMLElement const& map, char const* name, CandelaMap::Part const& part) {
+void writeEntry(XMLElement const& map, char const* name, CandelaMap::Entry const& entry) {
     XMLElement const element = map.addChildElement(name);
-    if (!part.present) return;
-    element.addChildElement("Values", part.values, kListSeparator);
-    element.addChildElement("UpdatedAt", part.updatedAt);
+    if (!entry.present) return;
+    element.addChildElement("Values", entry.values, kListSeparator);
+    element.addChildElement("UpdatedAt", entry.updatedAt);
 }
 
 }  // namespace
 
 bool CandelaMap::fromXML(XMLElement const& element) {
     if (!beginRead(element, "CandelaMap")) return false;
-    readPart(element, "Uniformity", uniformity);
-    readPart(element, "Brightness", brightness);
+    readEntry(element, "Uniformity", uniformity);
+    readEntry(element, "Brightness", brightness);
     return true;
 }
 
 XMLElement CandelaMap::toXML(XMLNode const& parent) const {
     XMLElement const element = beginWrite(parent, "CandelaMap");
-    writePart(element, "Uniformity", uniformity);
-    writePart(element, "Brightness", brightness);
+    writeEntry(element, "Uniformity", uniformity);
+    writeEntry(element, "Brightness", brightness);
     return element;
 }
 

@@ -1,6 +1,6 @@
 // The candela map of the monitor information document ("CandelaMap"): a
 // list of uniformity values and one of brightness values, each with the time
-// it was last updated. A part is present when its values are not empty.
+// it was last updated; each is present when its values are not empty.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +18,13 @@ public:
     bool fromXML(XMLElement const& element) override;
     XMLElement toXML(XMLNode const& parent) const override;
 
-    struct Part {
+    struct Entry {
         std::vector<uint32_t> values;
         std::string updatedAt;
         bool present = false;
     };
-    Part uniformity;
-    Part brightness;
+    Entry uniformity;
+    Entry brightness;
 };
 
 }  // namespace tw
