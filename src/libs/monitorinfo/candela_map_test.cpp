@@ -1,0 +1,33 @@
+#include "monitorinfo/candela_map.h"
+
+#include "test_support.h"
+
+namespace {
+
+TEST(CandelaMap, PartsFollowTheirValues) {
+    tw::CandelaMap map;
+    EXPECT_EQ(mitest::written(map),
+              "<CandelaMap Version=\"1\" MinorVersion=\"0\">\n    <Uniformity/>\n    <Brightness/>\n</CandelaMap>\n");
+
+    // Without values the update time is not written back.
+    ASSERT_TRUE(map.fromXMLString("<CandelaMap><Uniformity><UpdatedAt>2026-01-02 03:04:05</UpdatedAt>"
+                                  "</Uniformity></CandelaMap>"));
+    EXPECT_FALSE(map.uniformity.present);
+    EXPECT_EQ(map.uniformity.updatedAt, "2026-01-02 03:04:05");
+    EXPECT_EQ(mitest::written(map),
+              "<CandelaMap Version=\"1\" MinorVersion=\"0\">\n    <Uniformity/>\n    <Brightness/>\n</CandelaMap>\n");
+
+    mitest::expectRoundTrip<tw::CandelaMap>(
+        "<CandelaMap Version=\"1\" MinorVersion=\"0\">\n"
+        "    <Uniformity>\n"
+        "        <Values>100|98|97</Values>\n"
+        "        <UpdatedAt></UpdatedAt>\n"
+        "    </Uniformity>\n"
+        "    <Brightness>\n"
+        "        <Values>250</Values>\n"
+        "        <UpdatedAt>2026-12-01 10:00:00</UpdatedAt>\n"
+        "    </Brightness>\n"
+        "</CandelaMap>\n");
+}
+
+}  // namespace

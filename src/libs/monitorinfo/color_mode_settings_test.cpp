@@ -1,0 +1,112 @@
+#include "monitorinfo/color_mode_settings.h"
+
+#include "test_support.h"
+
+namespace {
+
+TEST(ColorModeSettings, FixtureRoundTrips) {
+    std::string const text = mitest::fixture("color_mode_settings.xml");
+    mitest::expectRoundTrip<tw::ColorModeSettings>(text);
+
+    tw::ColorModeSettings settings;
+    ASSERT_TRUE(settings.fromXMLString(text));
+    ASSERT_EQ(settings.entries.size(), 4u);
+    auto const& calibration = settings.entries[1];
+    EXPECT_TRUE(calibration.targetSetting.present);
+    EXPECT_FALSE(calibration.parameterSetting.present);
+    EXPECT_EQ(calibration.targetSetting.value.gamma.red.lut, (std::vector<uint32_t>{0, 512, 1023}));
+    EXPECT_EQ(calibration.targetSetting.value.advancedSettings.sixColorLightness.cyan, -4);
+    EXPECT_EQ(settings.entries[3].profilePolicy.value.minorVersion.value, 5u);
+}
+
+TEST(ColorModeSettings, TypeDecidesWhatIsWritten) {
+    tw::ColorModeSettings settings;
+    tw::ColorModeSettingsObject calibration;
+    calibration.type.set("Calibration");
+    calibration.parameterSetting.present = true;
+    calibration.parameterSetting.value.brightness.type = "Candela";
+    tw::ColorModeSettingsObject standard;  // parameter setting never filled
+    standard.type.set("Standard");
+    tw::ColorModeSettingsObject untyped;
+    settings.entries = {calibration, standard, untyped};
+
+    std::string const text = mitest::written(settings);
+    EXPECT_EQ(text,
+              "<ColorModeSettings Version=\"2\" MinorVersion=\"0\">\n"
+              "    <ColorMode Type=\"Calibration\">\n"
+              "        <Target Type=\"Tintwise\">\n"
+              "            <TargetSetting Version=\"3\" MinorVersion=\"4\"/>\n"
+              "        </Target>\n"
+              "        <ProfilePolicy Version=\"2\" MinorVersion=\"0\"/>\n"
+              "    </ColorMode>\n"
+              "    <ColorMode Type=\"Standard\">\n"
+              "        <ParameterSetting Version=\"2\" MinorVersion=\"0\">\n"
+              "            <Brightness Type=\"\"/>\n"
+              "            <WhitePoint Type=\"\"/>\n"
+              "            <Gamma Type=\"\"/>\n"
+              "            <Gamut Type=\"\">\n"
+              "                <Clipping>0</Clipping>\n"
+              "            </Gamut>\n"
+              "        </ParameterSetting>\n"
+              "        <ProfilePolicy Version=\"2\" MinorVersion=\"0\"/>\n"
+              "    </ColorMode>\n"
+              "    <ColorMode Type=\"\">\n"
+              "        <ProfilePolicy Version=\"2\" MinorVersion=\"0\"/>\n"
+              "    </ColorMode>\n"
+              "</ColorModeSettings>\n");
+
+    tw::ColorModeSettings back;
+    ASSERT_TRUE(back.fromXMLString(text));
+    ASSERT_EQ(back.entries.size(), 3u);
+    EXPECT_FALSE(back.entries[0].parameterSetting.present);
+    EXPECT_TRUE(back.entries[0].targetSetting.present);
+    EXPECT_TRUE(back.entries[2].type.present);
+    EXPECT_EQ(back.entries[2].type.value, "");
+}
+
+TEST(ColorModeSettings, TargetSettingOutsideTargetIsNotRead) {
+    tw::ColorModeSettings settings;
+    ASSERT_TRUE(settings.fromXMLString(
+        "<ColorModeSettings><ColorMode Type=\"Calibration\"><TargetSetting/></ColorMode>"
+        "<ColorMode><Target Type=\"Other\"><TargetSetting/></Target></ColorMode><Other/></ColorModeSettings>"));
+    ASSERT_EQ(settings.entries.size(), 2u);
+    EXPECT_FALSE(settings.entries[0].targetSetting.present);
+    EXPECT_TRUE(settings.entries[1].targetSetting.present);  // the Target's own type is not checked
+    EXPECT_FALSE(settings.entries[1].type.present);
+    EXPECT_TRUE(settings.loaded);
+    EXPECT_FALSE(settings.version.present);
+}
+
+TEST(ColorModeSettings, ReadingReplacesEntries) {
+    tw::ColorModeSettings settings;
+    settings.entries.resize(3);
+    ASSERT_TRUE(settings.fromXMLString("<ColorModeSettings Version=\"2\" MinorVersion=\"0\"/>"));
+    EXPECT_TRUE(settings.entries.empty());
+    EXPECT_TRUE(settings.loaded);
+
+    // Entries are fresh: the second mode inherits nothing from the first.
+    ASSERT_TRUE(settings.fromXMLString(
+        "<ColorModeSettings><ColorMode><Index>4</Index></ColorMode><ColorMode/></ColorModeSettings>"));
+    ASSERT_EQ(settings.entries.size(), 2u);
+    EXPECT_FALSE(settings.entries[1].index.present);
+    EXPECT_EQ(settings.entries[1].index.value, 0u);
+
+    EXPECT_FALSE(settings.fromXMLString("<ColorModesettings><ColorMode/></ColorModesettings>"));
+    EXPECT_EQ(settings.entries.size(), 2u);
+}
+
+TEST(ColorModeSettings, HlgSystemGammaFlagReachesEveryWrittenSetting) {
+    tw::ColorModeSettings settings;
+    ASSERT_TRUE(settings.fromXMLString(mitest::fixture("color_mode_settings.xml")));
+    std::string text = mitest::written(settings);
+    EXPECT_EQ(twtest::count(text, "HLGSystemGamma"), 0u);
+
+    settings.writeHlgSystemGamma = true;
+    text = mitest::written(settings);
+    // One in the calibration mode's target, one in each of the two parameter
+    // settings (standard and sync signal); the emulation mode writes neither.
+    EXPECT_EQ(twtest::count(text, "<HLGSystemGamma>0</HLGSystemGamma>"), 3u);
+    EXPECT_TRUE(settings.entries[1].targetSetting.value.writeHlgSystemGamma);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// Every object of the monitor information document.
+#pragma once
+
+#include "monitorinfo/advanced_settings.h"
+#include "monitorinfo/asset_info.h"
+#include "monitorinfo/basic_data.h"
+#include "monitorinfo/calibration_mode_result.h"
+#include "monitorinfo/candela_map.h"
+#include "monitorinfo/color_mode_settings.h"
+#include "monitorinfo/correlation_info.h"
+#include "monitorinfo/data_object.h"
+#include "monitorinfo/measurement_data.h"
+#include "monitorinfo/monitor_configuration.h"
+#include "monitorinfo/monitor_info.h"
+#include "monitorinfo/monitor_parameter.h"
+#include "monitorinfo/parameter_setting.h"
+#include "monitorinfo/profile_data.h"
+#include "monitorinfo/profile_policy.h"
+#include "monitorinfo/self_calibration_schedule.h"
+#include "monitorinfo/standard_mode_result.h"
+#include "monitorinfo/sync_signal.h"
+#include "monitorinfo/target_setting.h"
+#include "monitorinfo/xml.h"
