@@ -10,7 +10,7 @@ PACKAGES=(
   uuid-dev zlib1g-dev libminizip-dev libssl-dev libcurl4-openssl-dev openssl
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   qt6-webchannel-dev libgl-dev xvfb xauth openbox
-  libleveldb-dev libsqlite3-dev liblcms2-dev argyll icc-profiles-free
+  libleveldb-dev libsqlite3-dev liblcms2-dev argyll icc-profiles-free libtinyxml2-dev
   libusb-1.0-0-dev zip unzip poppler-utils libglib2.0-dev
   libx11-dev libxss-dev libxext-dev dbus desktop-file-utils
 )
