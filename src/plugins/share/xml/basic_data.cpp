@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "xml/application_version.h"
+#include "xml/measurement_lookup.h"
 #include "xml/measurements.h"
 #include "xml/xml_util.h"
 
@@ -18,7 +20,87 @@ std::optional<int> optionalInt(tinyxml2::XMLElement const* element) {
     return value;
 }
 
+// The "XYZ" text of a measurement; empty without one.
+std::string xyzText(pocketjson::Value const& measurement) {
+    return measurementToXmlText(measurement)["XYZ"].toString("");
+}
+
+constexpr double kLimited109Level = 0.916911045943304;
+
 }  // namespace
+
+int colorSensorCorrectionCode(pocketjson::Value const& sensorInformation) {
+    if (sensorInformation.hasKey("compensationID")) return 3;
+    std::string const correction = sensorInformation["colorSensorCorrection"].toString("");
+    if (correction == "MultiMonitorMatching") return 1;
+    if (correction == "NoCorrection") return 2;
+    return 0;
+}
+
+int evnPriorityCode(pocketjson::Value const& monitorInformation) {
+    return monitorInformation["evnPriority"].toString("") == "Uniformity" ? 0 : 1;
+}
+
+void writeBasicData(pocketjson::Value const& result, pocketjson::Value const& sensorList,
+                    tinyxml2::XMLElement* parent, bool optimizeForLimited109) {
+    pocketjson::Value const& data = result["basicData"];
+    pocketjson::Value const& mi = data["monitorInformation"];
+    pocketjson::Value const& si = data["sensorInformation"];
+    auto sensorName = [&](int id) { return sensorList[toText(id, "")].toString(""); };
+
+    tinyxml2::XMLElement* element = parent->GetDocument()->NewElement("BasicData");
+    parent->InsertEndChild(element);
+    setVersion(element, 3, 0);
+    XmlUtil::setIntValue(element, "UsageHours", mi["usageHours"].toInt(0));
+    XmlUtil::setIntValue(element, "UsageMinutes", mi["usageMinutes"].toInt(0));
+    int const sensorId = si["colorSensorID"].toInt(0);
+    XmlUtil::setIntValue(element, "ColorSensorID", sensorId);
+    XmlUtil::setStringValue(element, "ColorSensorName", sensorName(sensorId));
+    XmlUtil::setStringValue(element, "ColorSensorSerial", si["colorSensorSerial"].toString(""));
+    XmlUtil::setStringValue(element, "Software", applicationVersion());
+    XmlUtil::setIntValue(element, "ColorSensorCorrection", colorSensorCorrectionCode(si));
+    if (si.hasKey("colorMatchingFunction"))
+        XmlUtil::setStringValue(element, "ColorMatchingFunction", si["colorMatchingFunction"].toString(""));
+
+    if (si.hasKey("referenceColorSensorID")) {
+        XmlUtil::setIntValue(element, "ColorSensorCorrelationID", si["colorSensorCorrelationID"].toInt(0));
+        if (si.hasKey("colorSensorCorrelationDate"))
+            XmlUtil::setStringValue(element, "ColorSensorCorrelationDate", si["colorSensorCorrelationDate"].toString(""));
+        int const matrix = si["colorSensorCorrelationMatrixID"].toInt(0);
+        XmlUtil::setIntValue(element, "ColorSensorCorrelationMatrixID", matrix);
+        XmlUtil::setStringValue(element, "UseColorSensorCorrelationMatrix", matrix != 0 ? "true" : "false");
+        int const reference = si["referenceColorSensorID"].toInt(0);
+        XmlUtil::setIntValue(element, "ReferenceColorSensorID", reference);
+        XmlUtil::setStringValue(element, "ReferenceColorSensorName", sensorName(reference));
+        XmlUtil::setStringValue(element, "ReferenceColorSensorSerial", si["referenceColorSensorSerial"].toString(""));
+        XmlUtil::setStringValue(element, "CorrelationTargetWhite", xyzText(si["correlationTargetWhite"]));
+    } else {
+        XmlUtil::setIntValue(element, "ColorSensorCorrelationID", 0);
+        XmlUtil::setIntValue(element, "ColorSensorCorrelationMatrixID", 0);
+        XmlUtil::setStringValue(element, "UseColorSensorCorrelationMatrix", "false");
+        XmlUtil::setIntValue(element, "ReferenceColorSensorID", 0);
+        XmlUtil::setStringValue(element, "ReferenceColorSensorSerial", "");
+        XmlUtil::setStringValue(element, "CorrelationTargetWhite", "0|0|0");
+    }
+
+    std::string white;
+    if (result.hasKey("justCalibratedWhite")) {
+        white = xyzText(result["justCalibratedWhite"]);
+    } else {
+        double const level = optimizeForLimited109 ? kLimited109Level : 1.0;
+        white = xyzText(tw7::json::findMeasurementByRGB(result["measurementData"], level, level, level, 1e-16));
+    }
+    XmlUtil::setStringValue(element, "JustCalibratedWhite", white);
+
+    bool const compensated = si.hasKey("compensationID");
+    XmlUtil::setIntValue(element, "ExCorrectionID", compensated ? si["compensationID"].toInt(0) : 0);
+    if (compensated) XmlUtil::setStringValue(element, "ExCorrectionName", si["compensationName"].toString(""));
+    XmlUtil::setIntValue(element, "BackLightLightingTime", 60);
+    if (data.hasKey("executedDate")) XmlUtil::setStringValue(element, "executedDate", data["executedDate"].toString(""));
+    XmlUtil::setIntValue(element, "EVNPriority", evnPriorityCode(mi));
+    tinyxml2::XMLElement* executor = addTextElement(element, "Executor", "");
+    XmlUtil::setStringValue(executor, "Type", data["executor"]["type"].toString(""));
+}
 
 void readBasicData(tinyxml2::XMLElement const* element, pocketjson::Value& result) {
     auto child = [&](char const* name) { return element ? element->FirstChildElement(name) : nullptr; };

@@ -1,6 +1,8 @@
 #include "xml/basic_data.h"
 
+#include "xml/measurements.h"
 #include "xml/xml_test.h"
+#include "xml/xml_util.h"
 
 namespace {
 
@@ -101,6 +103,83 @@ TEST(BasicData, Errors) {
             << c.children;
         EXPECT_EQ(result["basicData"].toString(""), "kept");
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct WrittenBasicData {
+    tinyxml2::XMLDocument doc;
+    tinyxml2::XMLElement* root = nullptr;
+    WrittenBasicData(pocketjson::Value const& result, pocketjson::Value const& sensors, bool limited109) {
+        root = doc.NewElement("Result");
+        doc.InsertEndChild(root);
+        xml::writeBasicData(result, sensors, root, limited109);
+    }
+    tinyxml2::XMLElement const* basicData() const { return root->FirstChildElement("BasicData"); }
+    std::string child(char const* name) const {
+        tinyxml2::XMLElement const* e = basicData()->FirstChildElement(name);
+        return e ? (e->GetText() ? e->GetText() : "") : "<absent>";
+    }
+};
+
+char const* const kPatches = R"({"measurementData":[
+    {"RGB":{"R":1,"G":1,"B":1},"XYZ":{"X":95.04,"Y":100,"Z":108.88}},
+    {"RGB":{"R":0.916911045943304,"G":0.916911045943304,"B":0.916911045943304},"XYZ":{"X":80,"Y":84,"Z":91}}]})";
+
+TEST(BasicDataWriter, Defaults) {
+    WrittenBasicData const w(json(kPatches), json(R"({"0":"Built-in sensor"})"), false);
+    EXPECT_EQ(xml::printDocument(w.doc), xml_test::fixture("basic_data_default.xml"));
+    WrittenBasicData const limited(json(kPatches), pocketjson::Value(), true);
+    EXPECT_EQ(limited.child("JustCalibratedWhite"), "80000000|84000000|91000000");
+    EXPECT_EQ(limited.child("ColorSensorName"), "");
+    // A stored white wins over the patches.
+    pocketjson::Value withWhite = json(kPatches);
+    withWhite["justCalibratedWhite"] = json(R"({"XYZ":{"X":1,"Y":2,"Z":3}})");
+    EXPECT_EQ(WrittenBasicData(withWhite, {}, true).child("JustCalibratedWhite"), "1000000|2000000|3000000");
+    EXPECT_EQ(WrittenBasicData(json("{}"), {}, false).child("JustCalibratedWhite"), "");
+}
+
+TEST(BasicDataWriter, Codes) {
+    EXPECT_EQ(xml::colorSensorCorrectionCode(json(R"({"compensationID":null,"colorSensorCorrection":"NoCorrection"})")), 3);
+    EXPECT_EQ(xml::colorSensorCorrectionCode(json(R"({"colorSensorCorrection":"MultiMonitorMatching"})")), 1);
+    EXPECT_EQ(xml::colorSensorCorrectionCode(json(R"({"colorSensorCorrection":"NoCorrection"})")), 2);
+    EXPECT_EQ(xml::colorSensorCorrectionCode(json("null")), 0);
+    EXPECT_EQ(xml::evnPriorityCode(json(R"({"evnPriority":"Uniformity"})")), 0);
+    EXPECT_EQ(xml::evnPriorityCode(json(R"({"evnPriority":"uniformity"})")), 1);
+    EXPECT_EQ(xml::evnPriorityCode(json(R"({"evnPriority":"Brightness"})")), 1);
+}
+
+TEST(BasicDataWriter, RoundTrip) {
+    pocketjson::Value const result = json(R"({"basicData":{
+        "executedDate":"2026-12-01 10:20:30","executor":{"type":"TW"},
+        "monitorInformation":{"usageHours":1234,"usageMinutes":56,"evnPriority":"Uniformity"},
+        "sensorInformation":{"colorSensorID":20,"colorSensorSerial":"GD-0042","colorSensorCorrection":"NoCorrection",
+          "colorMatchingFunction":"CIE2012","compensationID":9,"compensationName":"Ext",
+          "referenceColorSensorID":-7,"colorSensorCorrelationID":4,"colorSensorCorrelationDate":"2026-11-30",
+          "colorSensorCorrelationMatrixID":5,"referenceColorSensorSerial":"R-1",
+          "correlationTargetWhite":{"XYZ":{"X":95.047,"Y":100,"Z":108.883}}}}})");
+    WrittenBasicData const w(result, json(R"({"20":"Built-in","-7":"Reference"})"), false);
+    EXPECT_EQ(w.child("ReferenceColorSensorName"), "Reference");
+    EXPECT_EQ(w.child("UseColorSensorCorrelationMatrix"), "true");
+    EXPECT_EQ(w.child("ColorSensorCorrection"), "3");
+    EXPECT_EQ(w.child("ExCorrectionName"), "Ext");
+
+    tinyxml2::XMLDocument stored;
+    xml_test::parse(stored, xml::printDocument(w.doc));
+    pocketjson::Value back;
+    xml::readBasicData(stored.RootElement()->FirstChildElement("BasicData"), back);
+    pocketjson::Value expected = result["basicData"];
+    // An empty Software (no framework loaded) is left out; code 3 reads back as no correction.
+    expected["sensorInformation"]["colorSensorCorrection"] = "NoCorrection";
+    pocketjson::Value& white = expected["sensorInformation"]["correlationTargetWhite"]["XYZ"];
+    tw7::json::completeXYZ(white);
+    pocketjson::Value const& backWhite = back["basicData"]["sensorInformation"]["correlationTargetWhite"]["XYZ"];
+    for (char const* c : {"X", "Y", "Z", "x", "y"}) EXPECT_NEAR(backWhite[c].toDouble(0), white[c].toDouble(1), 1e-9) << c;
+    expected["sensorInformation"].erase("correlationTargetWhite");
+    back["basicData"]["sensorInformation"].erase("correlationTargetWhite");
+    EXPECT_EQ(text(back["basicData"]), text(expected));
 }
 
 }  // namespace

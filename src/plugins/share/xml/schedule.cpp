@@ -65,7 +65,7 @@ std::vector<Child> childrenOf(unsigned int code) {
     case 52:
         return {thWeek, weekday(), hour, minute,
                 {"MonthOfBiannual", [](pocketjson::Value const& s) {
-                     return int(monthOfSemiAnnualCode(s["monthOfSemiAnnual"].toString("")));
+                     return int(monthOfBiannualCode(s["monthOfSemiAnnual"].toString("")));
                  }}};
     case 53: return {thWeek, weekday(), hour, minute, member("Month", "month")};
     default: return {};
@@ -77,7 +77,7 @@ int leadingInt(char const* text) { return text ? static_cast<int>(std::strtol(te
 
 }  // namespace
 
-unsigned int scheduleTypeCode(int version, std::string const& type) {
+unsigned int scheduleTypeCode(uint32_t version, std::string const& type) {
     using Table = std::vector<std::pair<char const*, unsigned int>>;
     static Table const first = {{"Monthly", 1}, {"Weekly", 2}, {"EveryUsageTime", 3}};
     static Table const second = {{"Specified", 17}, {"EveryUsageTime", 31}, {"Daily", 32},     {"Weekly", 33},
@@ -98,7 +98,7 @@ unsigned int scheduleTypeCode(int version, std::string const& type) {
 
 unsigned int weekdayCode(std::string const& text) { return codeOf(kWeekdays, text); }
 unsigned int monthOfQuarterCode(std::string const& text) { return codeOf(kQuarterMonths, text); }
-unsigned int monthOfSemiAnnualCode(std::string const& text) { return codeOf(kHalfYearMonths, text); }
+unsigned int monthOfBiannualCode(std::string const& text) { return codeOf(kHalfYearMonths, text); }
 std::string weekdayName(int number) { return nameOf(kWeekdays, number); }
 std::string monthOfQuarterText(int number) { return nameOf(kQuarterMonths, number); }
 std::string monthOfSemiAnnualText(int number) { return nameOf(kHalfYearMonths, number); }

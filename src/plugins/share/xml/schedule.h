@@ -4,6 +4,7 @@
 // text form (`ManagementPolicy`, under the root).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <pocketjson/pocketjson.h>
@@ -13,11 +14,11 @@ namespace tw7::xml {
 
 // Schedule code of a schedule type for a schedule generation (0 to 3); 255
 // for a type the generation lacks. Another version is 500 "InternalError".
-unsigned int scheduleTypeCode(int version, std::string const& type);
+unsigned int scheduleTypeCode(uint32_t version, std::string const& type);
 // Numbers of the monitor's form; 255 for a text outside the lists.
 unsigned int weekdayCode(std::string const& text);
 unsigned int monthOfQuarterCode(std::string const& text);
-unsigned int monthOfSemiAnnualCode(std::string const& text);
+unsigned int monthOfBiannualCode(std::string const& text);
 // Texts of those numbers; "" outside the lists.
 std::string weekdayName(int number);
 std::string monthOfQuarterText(int number);

@@ -55,8 +55,8 @@ TEST(ScheduleCodes, Tables) {
     EXPECT_EQ(xml::weekdayCode("Saturday"), 6u);
     EXPECT_EQ(xml::weekdayCode("friday"), 255u);
     EXPECT_EQ(xml::monthOfQuarterCode("3_6_9_12"), 2u);
-    EXPECT_EQ(xml::monthOfSemiAnnualCode("6_12"), 5u);
-    EXPECT_EQ(xml::monthOfSemiAnnualCode(""), 255u);
+    EXPECT_EQ(xml::monthOfBiannualCode("6_12"), 5u);
+    EXPECT_EQ(xml::monthOfBiannualCode(""), 255u);
     EXPECT_EQ(xml::weekdayName(0), "Sunday");
     EXPECT_EQ(xml::weekdayName(255), "");
     EXPECT_EQ(xml::monthOfQuarterText(-1), "");

@@ -83,6 +83,14 @@ tinyxml2::XMLElement const* XmlUtil::requireChild(char const* name, tinyxml2::XM
     return child;
 }
 
+void XmlUtil::setIntValue(tinyxml2::XMLElement* parent, std::string const& name, int value) {
+    addIntElement(parent, name.c_str(), value);
+}
+
+void XmlUtil::setStringValue(tinyxml2::XMLElement* parent, std::string const& name, std::string const& text) {
+    addTextElement(parent, name.c_str(), text);
+}
+
 int XmlUtil::getIntValue(char const* name, tinyxml2::XMLElement const* parent) {
     char const* text = elementText(requireChild(name, parent));
     int value = 0;

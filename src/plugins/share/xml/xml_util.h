@@ -66,6 +66,10 @@ public:
     static std::vector<int> getIntValues(char const* name, tinyxml2::XMLElement const* parent);
     static std::vector<unsigned int> getUIntValues(char const* name, tinyxml2::XMLElement const* parent);
 
+    // Writers of a new last child: the decimal text, or the text when not empty.
+    static void setIntValue(tinyxml2::XMLElement* parent, std::string const& name, int value);
+    static void setStringValue(tinyxml2::XMLElement* parent, std::string const& name, std::string const& text);
+
     // The first child `name`, or the "node is not existed." error.
     static tinyxml2::XMLElement const* requireChild(char const* name, tinyxml2::XMLElement const* parent);
 };
