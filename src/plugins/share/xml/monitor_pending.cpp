@@ -11,4 +11,6 @@ int getSelfCalibrationScheduleVersion(std::string const& serial, std::string con
     return MmCtrlSupportedSelfCorrection(s, p) ? 3 : 0;
 }
 
+bool supportsCandelaMap(std::string const&) { return false; }
+
 }  // namespace tw7::xml::pending

@@ -12,4 +12,8 @@ namespace tw7::xml::pending {
 // schedules, so 1 is never reported here. Never fails.
 int getSelfCalibrationScheduleVersion(std::string const& serial, std::string const& product);
 
+// Whether the product's capability entry holds "candelaMap". The capability
+// data is not loaded in this room yet: no product has an entry, so false.
+bool supportsCandelaMap(std::string const& product);
+
 }  // namespace tw7::xml::pending
