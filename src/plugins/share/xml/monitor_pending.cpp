@@ -12,5 +12,13 @@ int getSelfCalibrationScheduleVersion(std::string const& serial, std::string con
 }
 
 bool supportsCandelaMap(std::string const&) { return false; }
+bool productSupportsHdr(std::string const&) { return false; }
+bool supportsCustomContrastRatio(std::string const&, std::string const&) { return false; }
+bool supportsSyncSignalV2(std::string const&, std::string const&) { return false; }
+int frontLutPrecision(std::string const&, std::string const&) { return 16; }
+pocketjson::Value standardWhitePointXyz(std::string const&) { return {}; }
+bool isLutGamma(std::string const&) { return false; }
+double standardGammaValue(std::string const&) { return -1.0; }
+Primaries standardPrimaries(std::string const&) { return {}; }
 
 }  // namespace tw7::xml::pending

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <pocketjson/pocketjson.h>
+
 namespace tw7::xml::pending {
 
 // 0 no schedule, 2 self calibration with second-generation schedules, 3 self
@@ -15,5 +17,29 @@ int getSelfCalibrationScheduleVersion(std::string const& serial, std::string con
 // Whether the product's capability entry holds "candelaMap". The capability
 // data is not loaded in this room yet: no product has an entry, so false.
 bool supportsCandelaMap(std::string const& product);
+
+// The product's capability flag "supportsHDR"; false without capability data.
+bool productSupportsHdr(std::string const& product);
+
+// Queries the monitor library offers no function for yet; each answers as a
+// monitor without the feature does.
+bool supportsCustomContrastRatio(std::string const& serial, std::string const& product);
+bool supportsSyncSignalV2(std::string const& serial, std::string const& product);
+// The front LUT's precision in bits; 16, as after a failed query.
+int frontLutPrecision(std::string const& serial, std::string const& product);
+
+// The standard values documents, not loaded in this room yet: every lookup
+// answers as for a name the documents do not list.
+// The "XYZ" of the standard's white point ({"x", "y"}), or null.
+pocketjson::Value standardWhitePointXyz(std::string const& name);
+bool isLutGamma(std::string const& name);
+// The standard's gamma exponent; -1 without one.
+double standardGammaValue(std::string const& name);
+// x, y of the standard's red, green, blue (in that order); zeros when unknown.
+struct Primaries {
+    double x[3] = {0, 0, 0};
+    double y[3] = {0, 0, 0};
+};
+Primaries standardPrimaries(std::string const& name);
 
 }  // namespace tw7::xml::pending
