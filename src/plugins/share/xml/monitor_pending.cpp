@@ -21,4 +21,13 @@ bool isLutGamma(std::string const&) { return false; }
 double standardGammaValue(std::string const&) { return -1.0; }
 Primaries standardPrimaries(std::string const&) { return {}; }
 
+std::vector<std::pair<uint32_t, uint32_t>> getSyncSignalV2Settings(std::string const&, std::string const&) {
+    return {};
+}
+
+std::map<uint32_t, std::string> const& syncSignalKindNames() {
+    static std::map<uint32_t, std::string> const names;
+    return names;
+}
+
 }  // namespace tw7::xml::pending

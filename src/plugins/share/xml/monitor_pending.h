@@ -3,7 +3,11 @@
 // rename of the namespace.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <pocketjson/pocketjson.h>
 
@@ -41,5 +45,10 @@ struct Primaries {
     double y[3] = {0, 0, 0};
 };
 Primaries standardPrimaries(std::string const& name);
+
+// The monitor's (signal kind, colour-mode index) pairs of sync signal V2 and
+// the names of the kinds; none while the library has no such query.
+std::vector<std::pair<uint32_t, uint32_t>> getSyncSignalV2Settings(std::string const& serial, std::string const& product);
+std::map<uint32_t, std::string> const& syncSignalKindNames();
 
 }  // namespace tw7::xml::pending

@@ -124,11 +124,13 @@ void writeSelfCalibrationScheduleFor(int version, pocketjson::Value const& reque
         for (Child const& child : childrenOf(code)) addIntElement(type, child.element, child.number(schedule));
     }
 
+    // Every policy not run by the monitor keeps the monitor's schedule off,
+    // also a missing one: without a timing the element could not be read back.
     std::string const policyType = policy["type"].toString("");
-    if (policyType == "TWCalibration" || policyType == "TWValidation" || policyType == "None")
-        addTextElement(type, "Timing", "Off");
-    else if (policyType == "SelfCalibration" || policyType == "SelfCorrection")
+    if (policyType == "SelfCalibration" || policyType == "SelfCorrection")
         addTextElement(type, "Timing", schedule["executeTiming"].toString("") == "PowerSave" ? "PowerSave" : "Immediate");
+    else
+        addTextElement(type, "Timing", "Off");
 }
 
 void writeSelfCalibrationSchedule(std::string const& serial, std::string const& product,

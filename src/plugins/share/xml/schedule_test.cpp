@@ -141,6 +141,18 @@ TEST(Schedules, UnknownTypeWritesTwoHundredHours) {
     }
 }
 
+TEST(Schedules, WithoutPolicyTheScheduleIsOff) {
+    for (char const* policy : {"null", R"({"type":"Unknown","schedule":{"type":"Daily","hour":1,"minute":0}})"}) {
+        Written w(2, request(policy));
+        EXPECT_EQ(xml::XmlUtil::getStringValue(
+                      "Timing", w.configuration->FirstChildElement("SelfCalibrationSchedule")->FirstChildElement("Type")),
+                  "Off");
+        pocketjson::Value out;
+        xml::readSelfCalibrationScheduleFor(2, w.configuration, out);
+        EXPECT_EQ(text(out), R"({"managementPolicy":{"type":"None"}})");
+    }
+}
+
 TEST(Schedules, TimingTexts) {
     // Application policies keep the monitor's schedule off and their own under ManagementPolicy.
     char const* const validation =
