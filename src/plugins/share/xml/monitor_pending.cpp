@@ -1,6 +1,7 @@
 #include "xml/monitor_pending.h"
 
 #include "monitor/mmc.h"
+#include "runtime/mm_error.h"
 
 namespace tw7::xml::pending {
 
@@ -20,6 +21,15 @@ pocketjson::Value standardWhitePointXyz(std::string const&) { return {}; }
 bool isLutGamma(std::string const&) { return false; }
 double standardGammaValue(std::string const&) { return -1.0; }
 Primaries standardPrimaries(std::string const&) { return {}; }
+
+uint32_t getFrontLutMaxRawValue(std::string const& serial, std::string const& product) {
+    MmCtrlBitDepth depth = 0;
+    tw7::checkMmError(MmCtrlGetNativeLUTBitDepth(serial.c_str(), product.c_str(), &depth), "Get input bit-depth of LUT.");
+    uint32_t value = 0;
+    tw7::checkMmError(MmCtrlGetFrontLUTMaxRawValue(serial.c_str(), product.c_str(), depth, &value),
+                      "Get Front LUT max size.");
+    return value;
+}
 
 std::vector<std::pair<uint32_t, uint32_t>> getSyncSignalV2Settings(std::string const&, std::string const&) {
     return {};

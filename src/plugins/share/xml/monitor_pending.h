@@ -51,4 +51,9 @@ Primaries standardPrimaries(std::string const& name);
 std::vector<std::pair<uint32_t, uint32_t>> getSyncSignalV2Settings(std::string const& serial, std::string const& product);
 std::map<uint32_t, std::string> const& syncSignalKindNames();
 
+// The front LUT's largest raw value at the native bit depth ("Get input
+// bit-depth of LUT.", "Get Front LUT max size."); a failed read is the
+// monitor error.
+uint32_t getFrontLutMaxRawValue(std::string const& serial, std::string const& product);
+
 }  // namespace tw7::xml::pending
