@@ -1,0 +1,123 @@
+#include "xml/calibration_results.h"
+
+#include "monitor/colour_json.h"
+#include "monitor/mmc.h"
+#include "xml/basic_data.h"
+#include "xml/color_mode_settings.h"
+#include "xml/measurement_lookup.h"
+#include "xml/measurements.h"
+#include "xml/monitor_configuration.h"
+#include "xml/monitor_parameter.h"
+#include "xml/xml_util.h"
+
+namespace tw7::json {
+
+bool hasNonNullMember(pocketjson::Value const& value, std::string const& name) {
+    return value.isObject() && value.hasKey(name) && !value[name].isNull();
+}
+
+}  // namespace tw7::json
+
+namespace tw7::xml {
+
+bool hasValidMeasuredBlackValue(pocketjson::Value const& measurements) {
+    colour const black =
+        tw7::monitor::colorFromJson(tw7::json::findMeasurementByRGB(measurements, 0, 0, 0, 1e-16)["XYZ"]);
+    // NaN compares unequal to 0, so it counts as a colour.
+    return !(black.X == 0 && black.Y == 0 && black.Z == 0 && black.x == 0 && black.y == 0);
+}
+
+void readCalibrationResult(std::string const& serial, std::string const& product, tinyxml2::XMLElement const* colorMode,
+                           pocketjson::Value& result) {
+    if (tinyxml2::XMLElement const* basic = colorMode->FirstChildElement("BasicData")) {
+        result["type"] = "Calibration";
+        readBasicData(basic, result);
+        char const* white = elementText(basic->FirstChildElement("JustCalibratedWhite"));
+        if (white) {
+            std::vector<int> const values = ParseIntList(white);
+            // A white is three values; a shorter text is refused like a measurement text.
+            BridgeCheckXMLError(values.size() >= 3, "JustCalibratedWhite text is not 3 '|' separated values.");
+            pocketjson::Value xyz;
+            xyz["X"] = values[0] * 0.000001;
+            xyz["Y"] = values[1] * 0.000001;
+            xyz["Z"] = values[2] * 0.000001;
+            tw7::json::completeXYZ(xyz);
+            result["justCalibratedWhite"]["XYZ"] = xyz;
+        }
+    }
+    if (tinyxml2::XMLElement const* time = colorMode->FirstChildElement("CalibratedTime")) {
+        pocketjson::Value const& read = result;
+        if (!(read["basicData"].isObject() && read["basicData"].hasKey("executedDate")))
+            result["basicData"]["executedDate"] = XmlUtil::toString(elementText(time));
+    }
+    if (tinyxml2::XMLElement const* data = colorMode->FirstChildElement("MeasurementData"))
+        readMeasurementData(data, result);
+    if (tinyxml2::XMLElement const* data = colorMode->FirstChildElement("MeasurementDataCMF"))
+        readMeasurementDataCMF(data, result);
+    if (tinyxml2::XMLElement const* black = colorMode->FirstChildElement("HasValidMeasuredBlackValue"))
+        result["hasValidMeasuredBlackValue"] = XmlUtil::toString(elementText(black)) == "true";
+    else
+        result["hasValidMeasuredBlackValue"] = hasValidMeasuredBlackValue(result["measurementData"]);
+    if (tinyxml2::XMLElement const* parameter = colorMode->FirstChildElement("MonitorParameter"))
+        readMonitorParameter(serial.c_str(), product.c_str(), *parameter, result);
+}
+
+void readCalibrationModeResult(std::string const& serial, std::string const& product,
+                               tinyxml2::XMLElement const* calibrationModeResult, pocketjson::Value& results) {
+    if (!calibrationModeResult) return;
+    // Only positions of the colour-mode settings are kept; others are skipped at once.
+    size_t const slots = results["calibrationResult"].size();
+    for (tinyxml2::XMLElement const* mode = calibrationModeResult->FirstChildElement("ColorMode"); mode;
+         mode = mode->NextSiblingElement("ColorMode")) {
+        std::string const type = XmlUtil::toString(mode->Attribute("Type"));
+        int const index = XmlUtil::getIntValue("Index", mode);
+        pocketjson::Value result;
+        if (type == "Calibration") readCalibrationResult(serial, product, mode, result);
+        pocketjson::Value emulation;
+        if (tinyxml2::XMLElement const* lut = mode->FirstChildElement("EmulationLUT")) {
+            if (lut->FirstChildElement("Type")) {
+                std::string const t = getStringValueOr("Type", lut, "");
+                emulation["type"] = t == "ICCProfile" ? std::string("Profile") : t;
+            } else {
+                emulation["type"] = "VerEvidLUT";
+            }
+            std::string const name = getStringValueOr("Name", lut, "");
+            emulation["name"] = name.empty() ? std::string("Unknown") : name;
+            emulation["lutIndex"] = XmlUtil::getIntValue("Index", lut);
+        }
+        if (index < 0 || static_cast<size_t>(index) >= slots) continue;
+        if (!result.isNull()) results["calibrationResult"][static_cast<unsigned long>(index)] = result;
+        if (!emulation.isNull()) results["emulation"][static_cast<unsigned long>(index)] = emulation;
+    }
+}
+
+void readModes(tinyxml2::XMLElement const* root, pocketjson::Value& modes) {
+    tinyxml2::XMLElement const* configuration = XmlUtil::requireChild("MonitorConfiguration", root);
+    std::string const serial = XmlUtil::getStringValue("Serial", configuration);
+    std::string const product = XmlUtil::getStringValue("Model", configuration);
+    pocketjson::Value settings;
+    readMonitorConfiguration(settings, serial, product, configuration);
+    pocketjson::Value const& list = settings["colorModeSettings"];
+    size_t const count = list.size();
+
+    pocketjson::Value results;
+    for (size_t i = 0; i < count; ++i) {
+        results["calibrationResult"].push_back(pocketjson::Value());
+        results["emulation"].push_back(pocketjson::Value());
+    }
+    readCalibrationModeResult(serial, product, root->FirstChildElement("CalibrationModeResult"), results);
+
+    for (size_t i = 0; i < count; ++i) {
+        auto const at = static_cast<unsigned long>(i);
+        pocketjson::Value entry;
+        pocketjson::Value const& setting = list.isArray() ? list[at] : pocketjson::Value::s_null();
+        for (char const* key : {"name", "enabled", "target"})
+            if (!setting[key].isNull()) entry[key] = setting[key];
+        pocketjson::Value const& readResults = results;
+        if (!readResults["calibrationResult"][at].isNull()) entry["calibrationResult"] = readResults["calibrationResult"][at];
+        if (!readResults["emulation"][at].isNull()) entry["emulation"] = readResults["emulation"][at];
+        modes.push_back(entry);
+    }
+}
+
+}  // namespace tw7::xml
