@@ -7,7 +7,9 @@
 #include "xml/measurement_lookup.h"
 #include "xml/measurements.h"
 #include "xml/monitor_configuration.h"
+#include "monitor/colour_modes.h"
 #include "xml/monitor_parameter.h"
+#include "xml/profile_data.h"
 #include "xml/xml_util.h"
 
 namespace tw7::json {
@@ -118,6 +120,59 @@ void readModes(tinyxml2::XMLElement const* root, pocketjson::Value& modes) {
         if (!readResults["emulation"][at].isNull()) entry["emulation"] = readResults["emulation"][at];
         modes.push_back(entry);
     }
+}
+
+void writeEmulationLUT(pocketjson::Value const& mode, tinyxml2::XMLElement* colorMode) {
+    pocketjson::Value const& emulation = mode["emulation"];
+    tinyxml2::XMLElement* element = addTextElement(colorMode, "EmulationLUT", "");
+    pocketjson::Value const& target = mode["target"];
+    addTextElement(element, "Availability", target.isObject() && target.hasKey("applyingEmulation") ? "1" : "0");
+    addIntElement(element, "Index", emulation["lutIndex"].toInt(0));
+    addTextElement(element, "Name", emulation["name"].toString(""));
+    std::string const type = emulation["type"].toString("");
+    addTextElement(element, "Type", type == "Device" || type == "Profile" ? std::string("ICCProfile") : type);
+}
+
+void writeResultColorMode(std::string const& serial, std::string const& product, int index,
+                          pocketjson::Value const& document, tinyxml2::XMLElement* parent) {
+    pocketjson::Value const& modes = document["modes"];
+    pocketjson::Value const& m = modes.isArray() ? modes[static_cast<unsigned long>(index)] : pocketjson::Value::s_null();
+    if (!tw7::json::hasNonNullMember(m, "target")) return;
+    std::string const type = m["target"]["targetSetting"]["modeType"].toString("");
+    bool const calibration = type == "Calibration";
+    if (!calibration && type != "Standard" && type != "SyncSignal") return;
+    if (calibration && !tw7::json::hasNonNullMember(m, "calibrationResult")) return;
+
+    tinyxml2::XMLElement* mode = addTextElement(parent, "ColorMode", "");
+    mode->SetAttribute("Type", type.c_str());
+    addIntElement(mode, "Index", index);
+    addTextElement(mode, "Name", tw7::monitor::getModeName(serial, product, index));
+    if (calibration) {
+        pocketjson::Value const& r = m["calibrationResult"];
+        pocketjson::Value const& dated =
+            tw7::json::hasNonNullMember(m, "latestTWCalibrationResult") ? m["latestTWCalibrationResult"] : r;
+        addTextElement(mode, "CalibratedTime", dated["basicData"]["executedDate"].toString(""));
+        writeBasicData(r, document["sensorList"], mode, m["target"]["targetSetting"]["optimizeForLimited109"].toBool(false));
+        writeMeasurementData(r["measurementData"], mode);
+        // An empty container could not be read back, which would make the
+        // whole stored document unreadable: it is written only with patches.
+        if (r["measurementDataCMF"].isArray() && r["measurementDataCMF"].size() > 0)
+            writeMeasurementDataCMF(r["measurementDataCMF"], mode);
+        bool const black = r.hasKey("hasValidMeasuredBlackValue") ? r["hasValidMeasuredBlackValue"].toBool(true)
+                                                                   : hasValidMeasuredBlackValue(r["measurementData"]);
+        addTextElement(mode, "HasValidMeasuredBlackValue", black ? "true" : "false");
+        writeMonitorParameter(serial.c_str(), product.c_str(), r["monitorParameter"], mode);
+    }
+    writeProfileData(serial.c_str(), product.c_str(), m, index, *mode);
+    if (tw7::json::hasNonNullMember(m, "emulation")) writeEmulationLUT(m, mode);
+}
+
+void writeCalibrationModeResult(std::string const& serial, std::string const& product, pocketjson::Value const& document,
+                                tinyxml2::XMLElement* parent) {
+    tinyxml2::XMLElement* element = addTextElement(parent, "CalibrationModeResult", "");
+    setVersion(element, 3, 0);
+    size_t const count = document["modes"].size();
+    for (size_t i = 0; i < count; ++i) writeResultColorMode(serial, product, static_cast<int>(i), document, element);
 }
 
 }  // namespace tw7::xml

@@ -25,6 +25,15 @@ void readCalibrationModeResult(std::string const& serial, std::string const& pro
                                tinyxml2::XMLElement const* calibrationModeResult, pocketjson::Value& results);
 void readCalibrationResult(std::string const& serial, std::string const& product, tinyxml2::XMLElement const* colorMode,
                            pocketjson::Value& result);
+// `CalibrationModeResult` with one `ColorMode` per mode that has a target.
+void writeCalibrationModeResult(std::string const& serial, std::string const& product, pocketjson::Value const& document,
+                                tinyxml2::XMLElement* parent);
+// Nothing for a mode without a target, of another mode type, or a
+// calibration mode without a result.
+void writeResultColorMode(std::string const& serial, std::string const& product, int index,
+                          pocketjson::Value const& document, tinyxml2::XMLElement* parent);
+void writeEmulationLUT(pocketjson::Value const& mode, tinyxml2::XMLElement* colorMode);
+
 // Whether the result's black measurement has a colour.
 bool hasValidMeasuredBlackValue(pocketjson::Value const& measurements);
 

@@ -20,7 +20,11 @@ int frontLutPrecision(std::string const&, std::string const&) { return 16; }
 pocketjson::Value standardWhitePointXyz(std::string const&) { return {}; }
 bool isLutGamma(std::string const&) { return false; }
 double standardGammaValue(std::string const&) { return -1.0; }
-Primaries standardPrimaries(std::string const&) { return {}; }
+Primaries standardPrimaries(std::string const& name) {
+    // Only the fallback every lookup ends at is known here.
+    if (name == "sRGB") return Primaries{{0.64, 0.30, 0.15}, {0.33, 0.60, 0.06}};
+    return {};
+}
 
 uint32_t getFrontLutMaxRawValue(std::string const& serial, std::string const& product) {
     MmCtrlBitDepth depth = 0;
@@ -29,6 +33,60 @@ uint32_t getFrontLutMaxRawValue(std::string const& serial, std::string const& pr
     tw7::checkMmError(MmCtrlGetFrontLUTMaxRawValue(serial.c_str(), product.c_str(), depth, &value),
                       "Get Front LUT max size.");
     return value;
+}
+
+MmCtrlPrimaryColours getSystemChromaticity(std::string const& serial, std::string const& product) {
+    MmCtrlPrimaryColours colours{};
+    tw7::checkMmError(MmCtrlGetSystemChromaticity(serial.c_str(), product.c_str(), &colours), "Get system chromaticity.");
+    return colours;
+}
+
+bool hasChromaUpLuminance(std::string const&) { return false; }
+
+colour getD65CrtColor(std::string const&, std::string const&) {
+    colour white{};
+    white.x = 0.3127;
+    white.y = 0.329;
+    return white;
+}
+
+namespace {
+
+// The nearest point of segment a-b to p, in x, y.
+void nearestOnSegment(double px, double py, colour const& a, colour const& b, double& x, double& y) {
+    double const dx = b.x - a.x, dy = b.y - a.y;
+    double const length = dx * dx + dy * dy;
+    double t = length > 0 ? ((px - a.x) * dx + (py - a.y) * dy) / length : 0.0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    x = a.x + t * dx;
+    y = a.y + t * dy;
+}
+
+double side(double px, double py, colour const& a, colour const& b) {
+    return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+}
+
+}  // namespace
+
+colour clipToTriangle(colour const& point, colour const& red, colour const& green, colour const& blue) {
+    double const s1 = side(point.x, point.y, red, green), s2 = side(point.x, point.y, green, blue),
+                 s3 = side(point.x, point.y, blue, red);
+    bool const inside = (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+    if (inside) return point;
+    colour out = point;
+    double best = -1;
+    colour const* corners[] = {&red, &green, &blue};
+    for (int i = 0; i < 3; ++i) {
+        double x = 0, y = 0;
+        nearestOnSegment(point.x, point.y, *corners[i], *corners[(i + 1) % 3], x, y);
+        double const d = (x - point.x) * (x - point.x) + (y - point.y) * (y - point.y);
+        if (best < 0 || d < best) {
+            best = d;
+            out.x = x;
+            out.y = y;
+        }
+    }
+    return out;
 }
 
 std::vector<std::pair<uint32_t, uint32_t>> getSyncSignalV2Settings(std::string const&, std::string const&) {

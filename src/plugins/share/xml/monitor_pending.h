@@ -11,6 +11,8 @@
 
 #include <pocketjson/pocketjson.h>
 
+#include "monitor/mmc.h"
+
 namespace tw7::xml::pending {
 
 // 0 no schedule, 2 self calibration with second-generation schedules, 3 self
@@ -32,14 +34,15 @@ bool supportsSyncSignalV2(std::string const& serial, std::string const& product)
 // The front LUT's precision in bits; 16, as after a failed query.
 int frontLutPrecision(std::string const& serial, std::string const& product);
 
-// The standard values documents, not loaded in this room yet: every lookup
-// answers as for a name the documents do not list.
+// The standard values documents, not loaded in this room yet: the lookups
+// answer as for a name the documents do not list.
 // The "XYZ" of the standard's white point ({"x", "y"}), or null.
 pocketjson::Value standardWhitePointXyz(std::string const& name);
 bool isLutGamma(std::string const& name);
 // The standard's gamma exponent; -1 without one.
 double standardGammaValue(std::string const& name);
-// x, y of the standard's red, green, blue (in that order); zeros when unknown.
+// x, y of the standard's red, green, blue (in that order); zeros when unknown
+// (only "sRGB" is known).
 struct Primaries {
     double x[3] = {0, 0, 0};
     double y[3] = {0, 0, 0};
@@ -55,5 +58,17 @@ std::map<uint32_t, std::string> const& syncSignalKindNames();
 // bit-depth of LUT.", "Get Front LUT max size."); a failed read is the
 // monitor error.
 uint32_t getFrontLutMaxRawValue(std::string const& serial, std::string const& product);
+
+// The monitor's current system chromaticity ("Get system chromaticity."),
+// zeroed before the read; a failed read is the monitor error.
+MmCtrlPrimaryColours getSystemChromaticity(std::string const& serial, std::string const& product);
+// The product's chroma-up luminance list; none without capability data.
+bool hasChromaUpLuminance(std::string const& product);
+// The monitor's D65 (CRT) white; the library has no such query yet, so the
+// standard D65 chromaticity.
+colour getD65CrtColor(std::string const& serial, std::string const& product);
+// The point's x, y moved into the triangle of the three primaries when it
+// lies outside (to the nearest point of the triangle); the rest kept.
+colour clipToTriangle(colour const& point, colour const& red, colour const& green, colour const& blue);
 
 }  // namespace tw7::xml::pending
