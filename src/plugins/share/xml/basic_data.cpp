@@ -149,17 +149,10 @@ void readBasicData(tinyxml2::XMLElement const* element, pocketjson::Value& resul
 
     std::string const white = text("CorrelationTargetWhite");
     if (!white.empty()) {
-        std::vector<int> const values = ParseIntList(white);
-        // A shorter list cannot be a colour; it is refused like a measurement text.
-        BridgeCheckXMLError(values.size() >= 3, "CorrelationTargetWhite text is not 3 '|' separated values.");
-        if (values[0] != 0 && values[1] != 0 && values[2] != 0) {
-            pocketjson::Value xyz;
-            xyz["X"] = values[0] * 0.000001;
-            xyz["Y"] = values[1] * 0.000001;
-            xyz["Z"] = values[2] * 0.000001;
-            tw7::json::completeXYZ(xyz);
+        pocketjson::Value const xyz = tw7::json::xyzFromMicroText(white, "CorrelationTargetWhite");
+        // The zero form stands for "no reference sensor".
+        if (xyz["X"].toDouble(0) != 0 && xyz["Y"].toDouble(0) != 0 && xyz["Z"].toDouble(0) != 0)
             sensor["correlationTargetWhite"]["XYZ"] = xyz;
-        }
     }
 
     if (child("ExCorrectionName"))

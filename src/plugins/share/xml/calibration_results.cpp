@@ -35,17 +35,7 @@ void readCalibrationResult(std::string const& serial, std::string const& product
         result["type"] = "Calibration";
         readBasicData(basic, result);
         char const* white = elementText(basic->FirstChildElement("JustCalibratedWhite"));
-        if (white) {
-            std::vector<int> const values = ParseIntList(white);
-            // A white is three values; a shorter text is refused like a measurement text.
-            BridgeCheckXMLError(values.size() >= 3, "JustCalibratedWhite text is not 3 '|' separated values.");
-            pocketjson::Value xyz;
-            xyz["X"] = values[0] * 0.000001;
-            xyz["Y"] = values[1] * 0.000001;
-            xyz["Z"] = values[2] * 0.000001;
-            tw7::json::completeXYZ(xyz);
-            result["justCalibratedWhite"]["XYZ"] = xyz;
-        }
+        if (white) result["justCalibratedWhite"]["XYZ"] = tw7::json::xyzFromMicroText(white, "JustCalibratedWhite");
     }
     if (tinyxml2::XMLElement const* time = colorMode->FirstChildElement("CalibratedTime")) {
         pocketjson::Value const& read = result;

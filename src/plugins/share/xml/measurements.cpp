@@ -134,6 +134,17 @@ void readMeasurementDataCMF(tinyxml2::XMLElement const* container, pocketjson::V
 
 namespace tw7::json {
 
+pocketjson::Value xyzFromMicroText(std::string const& text, std::string const& name) {
+    std::vector<int> const values = tw7::xml::ParseIntList(text);
+    BridgeCheckXMLError(values.size() >= 3, name + " text is not 3 '|' separated values.");
+    pocketjson::Value xyz;
+    xyz["X"] = values[0] * 0.000001;
+    xyz["Y"] = values[1] * 0.000001;
+    xyz["Z"] = values[2] * 0.000001;
+    completeXYZ(xyz);
+    return xyz;
+}
+
 void completeXYZ(pocketjson::Value& xyz) {
     bool const hasX = xyz.hasKey("X"), hasY = xyz.hasKey("Y"), hasZ = xyz.hasKey("Z");
     bool const hasx = xyz.hasKey("x"), hasy = xyz.hasKey("y");

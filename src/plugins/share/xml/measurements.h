@@ -3,6 +3,8 @@
 // completion of an XYZ colour with its chromaticity.
 #pragma once
 
+#include <string>
+
 #include <pocketjson/pocketjson.h>
 #include <tinyxml2.h>
 
@@ -24,6 +26,12 @@ void readMeasurementDataCMF(tinyxml2::XMLElement const* container, pocketjson::V
 }  // namespace tw7::xml
 
 namespace tw7::json {
+
+// {"X", "Y", "Z", "x", "y"} of the first three values of a micro-unit XYZ
+// text (a single colour, as basic data stores whites); fewer than three
+// values cannot be a colour and are "<name> text is not 3 '|' separated
+// values.".
+pocketjson::Value xyzFromMicroText(std::string const& text, std::string const& name);
 
 // Adds "x" and "y" to an object with "X", "Y" and "Z", or "X" and "Z" to one
 // with "Y", "x" and "y"; anything else is left as it is.

@@ -43,6 +43,8 @@ MmCtrlPrimaryColours getSystemChromaticity(std::string const& serial, std::strin
 
 bool hasChromaUpLuminance(std::string const&) { return false; }
 
+uint32_t getCalibrationDataRecordCount(std::string const&, std::string const&) { return 1; }
+
 colour getD65CrtColor(std::string const&, std::string const&) {
     colour white{};
     white.x = 0.3127;

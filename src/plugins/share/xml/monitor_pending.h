@@ -71,4 +71,8 @@ colour getD65CrtColor(std::string const& serial, std::string const& product);
 // lies outside (to the nearest point of the triangle); the rest kept.
 colour clipToTriangle(colour const& point, colour const& red, colour const& green, colour const& blue);
 
+// The number of calibration-data records the monitor keeps the document in;
+// the library has no such query yet, so one record.
+uint32_t getCalibrationDataRecordCount(std::string const& serial, std::string const& product);
+
 }  // namespace tw7::xml::pending
