@@ -77,6 +77,45 @@ TEST_F(MonitorInfo, RecordsSplitAndJoin) {
     EXPECT_EQ(errorText([&] { xml::mergeMonitorInfoRecords(broken); }), "500 XMLError: Failed to parse XML string.");
 }
 
+TEST_F(MonitorInfo, CalibrationModeRoundTrip) {
+    pocketjson::Value r = request();
+    pocketjson::Value mode = json(R"({"target":{"name":"Cal","profileUpdateRule":"Everytime",
+        "profilePolicy":{"profileVersion":"4.2","toneCurve":"GammaValue","reflectBlackLevels":false},
+        "targetSetting":{"modeType":"Calibration","brightness":{"type":"Candela","value":160},"blackLevel":{"type":"Min"},
+          "whitePoint":{"type":"Temperature","value":6500},"gamma":{"type":"Gamma","value":2.2},
+          "gamut":{"type":"Native","clipping":true},"calibrationPolicy":"GrayBalance","optimizeForLimited109":false}},
+      "emulation":{"type":"Profile","name":"Paper","lutIndex":1},
+      "calibrationResult":{"basicData":{"executedDate":"2026-12-01 10:00:00","executor":{"type":"TW"},
+          "monitorInformation":{"usageHours":10,"usageMinutes":5,"evnPriority":"Brightness"},
+          "sensorInformation":{"colorSensorID":20,"colorSensorSerial":"GD-1","colorSensorCorrection":"MultiMonitorMatching"}},
+        "measurementData":[{"RGB":{"R":1,"G":1,"B":1},"XYZ":{"X":152.1,"Y":160,"Z":174.2}},
+                           {"RGB":{"R":0,"G":0,"B":0},"XYZ":{"X":0.1,"Y":0.11,"Z":0.12}}],
+        "monitorParameter":{"brightness":70,"contrast":100,"emulationMatrix":[1,0,0,0,1,0,0,0,1]}}})");
+    for (int i = 0; i < 256; ++i)
+        for (char const* c : {"red", "green", "blue"})
+            mode["calibrationResult"]["monitorParameter"]["lut"][c].push_back(pocketjson::Value(i / 255.0));
+    r["modes"][2] = mode;
+    std::vector<std::string> const texts = xml::monitorInfoToXml(serial(), product(), r);
+    ASSERT_EQ(texts.size(), 1u);
+    pocketjson::Value const back = xml::monitorInfoFromXml(texts[0])["modes"][2];
+    EXPECT_EQ(back["name"].toString(""), "CAL1");
+    EXPECT_EQ(text(back["emulation"]), R"({"lutIndex":1,"name":"Paper","type":"Profile"})");
+    pocketjson::Value const& target = back["target"];
+    EXPECT_EQ(target["name"].toString(""), "Cal");
+    EXPECT_EQ(text(target["profilePolicy"]), text(mode["target"]["profilePolicy"]));
+    for (char const* key : {"brightness", "blackLevel", "whitePoint", "gamma", "calibrationPolicy", "optimizeForLimited109"})
+        EXPECT_TRUE(xml_test::sameJson(target["targetSetting"][key], mode["target"]["targetSetting"][key])) << key;
+    pocketjson::Value const& result = back["calibrationResult"];
+    EXPECT_EQ(result["basicData"]["executedDate"].toString(""), "2026-12-01 10:00:00");
+    EXPECT_EQ(result["basicData"]["sensorInformation"]["colorSensorCorrection"].toString(""), "MultiMonitorMatching");
+    EXPECT_EQ(result["basicData"]["monitorInformation"]["evnPriority"].toString(""), "Brightness");
+    EXPECT_EQ(result["hasValidMeasuredBlackValue"], pocketjson::Value(true));
+    EXPECT_NEAR(result["justCalibratedWhite"]["XYZ"]["Y"].toDouble(0), 160, 1e-9);
+    EXPECT_NEAR(result["measurementData"][1]["XYZ"]["Z"].toDouble(0), 0.12, 1e-12);
+    EXPECT_NEAR(result["monitorParameter"]["lut"]["red"][51].toDouble(0), 0.2, 1e-6);
+    EXPECT_EQ(result["monitorParameter"]["brightness"].toInt(0), 70);
+}
+
 TEST_F(MonitorInfo, RequestChecks) {
     struct Case {
         char const* member;
