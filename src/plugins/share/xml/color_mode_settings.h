@@ -1,0 +1,32 @@
+// The colour modes' settings (`ColorModeSettings`/`ColorMode` under
+// `MonitorConfiguration`): each mode's name, availability and target.
+#pragma once
+
+#include <string>
+
+#include <pocketjson/pocketjson.h>
+#include <tinyxml2.h>
+
+namespace tw7::xml {
+
+// One `ColorMode` per entry of the request's "modes"; the monitor gives the
+// names, availabilities and, for modes without a target, the kinds.
+void writeColorModeSettings(std::string const& serial, std::string const& product, pocketjson::Value const& request,
+                            tinyxml2::XMLElement* monitorConfiguration);
+void writeColorMode(std::string const& serial, std::string const& product, int index,
+                    pocketjson::Value const& request, tinyxml2::XMLElement* parent);
+
+// Sets out "colorModeSettings", an array by each mode's `Index`.
+void readColorModeSettings(tinyxml2::XMLElement const* monitorConfiguration, pocketjson::Value& out,
+                           std::string const& serial, std::string const& product);
+// target "targetSetting" of a Standard or SyncSignal mode, with the preset
+// "Standard" values resolved for the mode.
+void readParameterSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Value& target, std::string const& serial,
+                          std::string const& product, std::string const& modeType);
+// target "targetSetting" of a Calibration mode.
+void readTargetSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Value& target);
+
+// The text of the first child `name`, or the default without that child.
+std::string getStringValueOr(char const* name, tinyxml2::XMLElement const* element, std::string const& defaultText);
+
+}  // namespace tw7::xml

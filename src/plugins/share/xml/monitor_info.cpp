@@ -1,0 +1,152 @@
+#include "xml/monitor_info.h"
+
+#include <cstring>
+#include <cstdio>
+
+#include <openssl/sha.h>
+#include <tinyxml2.h>
+
+#include "bridge/bridge_result.h"
+#include "monitor/colour_modes.h"
+#include "xml/asset_info.h"
+#include "xml/calibration_results.h"
+#include "xml/candela_map.h"
+#include "xml/color_mode_settings.h"
+#include "xml/monitor_configuration.h"
+#include "xml/monitor_pending.h"
+#include "xml/schedule.h"
+#include "xml/standard_mode_result.h"
+#include "xml/xml_util.h"
+
+namespace tw7::xml {
+
+namespace {
+
+void checkRequest(char const* serial, char const* product, pocketjson::Value const& request) {
+    BridgeCheckRequestCondition(request["syncID"].isString(), "syncID is not string.");
+    BridgeCheckRequestCondition(request["monitorInformation"].isObject(), "monitorInformation is not object.");
+    BridgeCheckRequestCondition(request["modes"].isArray(), "modes is not array.");
+    BridgeCheckRequestCondition(request["sensorList"].isObject(), "sensorList is not object.");
+    if (pending::supportsSyncSignalV2(serial, product)) {
+        BridgeCheckRequestCondition(request["syncSignalV2Settings"].isObject(), "syncSignalV2Settings is not object.");
+        BridgeCheckRequestCondition(request["syncSignalV2Settings"]["enabled"].isBool(),
+                                    "syncSignalV2Settings.enabled is not boolean.");
+    }
+}
+
+void parse(tinyxml2::XMLDocument& document, std::string const& text) {
+    BridgeCheckXMLError(document.Parse(text.c_str(), text.size()) == tinyxml2::XML_SUCCESS, "Failed to parse XML string.");
+}
+
+}  // namespace
+
+std::vector<std::string> monitorInfoToXmlFor(uint32_t recordCount, char const* serial, char const* product,
+                                             pocketjson::Value const& request) {
+    checkRequest(serial, product, request);
+    tinyxml2::XMLDocument document;
+    tinyxml2::XMLElement* root = document.NewElement("MonitorInfo");
+    setVersion(root, 3, 1);
+    document.InsertEndChild(root);
+    writeMonitorConfiguration(serial, product, request, root);
+    writeCalibrationModeResult(serial, product, request, root);
+    writeStandardModeResult(request, root);
+    writeAssetInfo(request, root);
+    writeCorrelationInfo(serial, product, root);
+    writeCandelaMap(request, root);
+    addTextElement(root, "SyncID", request["syncID"].toString(""));
+    writeManagementPolicy(request, root);
+    if (recordCount <= 1) return {printDocument(document)};
+
+    root->FirstChildElement("MonitorConfiguration")->FirstChildElement("ColorModeSettings")->DeleteChildren();
+    root->FirstChildElement("CalibrationModeResult")->DeleteChildren();
+    std::vector<std::string> texts{printDocument(document)};
+    // A failed count (negative) is no mode.
+    int32_t const modes = tw7::monitor::getModeCount(serial, product);
+    for (int32_t i = 0; i < modes; ++i) {
+        tinyxml2::XMLDocument part;
+        tinyxml2::XMLElement* partRoot = part.NewElement("MonitorInfoModeData");
+        setVersion(partRoot, 3, 0);
+        part.InsertEndChild(partRoot);
+        writeColorMode(serial, product, i, request, partRoot);
+        writeResultColorMode(serial, product, i, request, partRoot);
+        texts.push_back(printDocument(part));
+    }
+    return texts;
+}
+
+std::vector<std::string> monitorInfoToXml(char const* serial, char const* product, pocketjson::Value const& request) {
+    return monitorInfoToXmlFor(pending::getCalibrationDataRecordCount(serial, product), serial, product, request);
+}
+
+pocketjson::Value monitorInfoFromXml(std::string const& text) {
+    tinyxml2::XMLDocument document;
+    parse(document, text);
+    tinyxml2::XMLElement const* root = document.FirstChildElement();
+    BridgeCheckXMLError(root != nullptr, "Root element is not existed.");
+    std::string const version = XmlUtil::toString(root->Attribute("Version"));
+    tinyxml2::XMLElement const* syncId = root->FirstChildElement("SyncID");
+    tinyxml2::XMLElement const* configuration = root->FirstChildElement("MonitorConfiguration");
+    bool const selfStandard = configuration && readIntOrZero("StandardModeCalibration", configuration) != 0;
+
+    pocketjson::Value information, candelaMaps, standard, modes, sync;
+    readMonitorInformation(root, information);
+    readCandelaMaps(root, candelaMaps);
+    readStandardModeResult(root, standard);
+    readModes(root, modes);
+    readSyncSignalV2(root, sync);
+    // Not a number: the conversion's own error, as stored answers have had.
+    int const versionNumber = std::stoi(version);
+
+    pocketjson::Value out;
+    out["isVXFormat"] = versionNumber < 3;
+    out["syncID"] = syncId ? pocketjson::Value(XmlUtil::toString(elementText(syncId))) : pocketjson::Value();
+    out["monitorInformation"] = information;
+    out["isSelfStandardCalibrationEnable"] = selfStandard;
+    out["standardModeCalibrationResult"] = standard;
+    out["modes"] = modes;
+    out["candelaMaps"] = candelaMaps;
+    if (!sync.isNull()) out["syncSignalV2Settings"] = sync;
+    tinyxml2::XMLElement const* name = configuration->FirstChildElement("Name");
+    out["templateName"] = name ? pocketjson::Value(XmlUtil::toString(elementText(name))) : pocketjson::Value();
+    return out;
+}
+
+std::string mergeMonitorInfoRecords(std::vector<std::string> const& records) {
+    tinyxml2::XMLDocument document;
+    parse(document, records.empty() ? std::string() : records[0]);
+    tinyxml2::XMLElement* root = document.FirstChildElement();
+    tinyxml2::XMLElement* configuration = root ? root->FirstChildElement("MonitorConfiguration") : nullptr;
+    tinyxml2::XMLElement* settings = configuration ? configuration->FirstChildElement("ColorModeSettings") : nullptr;
+    tinyxml2::XMLElement* results = root ? root->FirstChildElement("CalibrationModeResult") : nullptr;
+    // A frame without both containers has nowhere to take the modes back.
+    BridgeCheckXMLError(settings && results, "ColorModeSettings or CalibrationModeResult node is not existed.");
+    for (size_t i = 1; i < records.size(); ++i) {
+        tinyxml2::XMLDocument part;
+        if (part.Parse(records[i].c_str(), records[i].size()) != tinyxml2::XML_SUCCESS) continue;
+        tinyxml2::XMLElement const* partRoot = part.FirstChildElement();
+        tinyxml2::XMLElement const* setting = partRoot ? partRoot->FirstChildElement("ColorMode") : nullptr;
+        if (!setting) continue;
+        appendDeepCopy(document, settings, setting);
+        if (tinyxml2::XMLElement const* result = setting->NextSiblingElement("ColorMode"))
+            appendDeepCopy(document, results, result);
+    }
+    return printDocument(document);
+}
+
+}  // namespace tw7::xml
+
+namespace crypto {
+
+std::string sha1Hex(char const* text) {
+    unsigned char digest[SHA_DIGEST_LENGTH] = {};
+    SHA1(reinterpret_cast<unsigned char const*>(text), text ? std::strlen(text) : 0, digest);
+    std::string out;
+    char piece[3];
+    for (int i = 0; i < SHA_DIGEST_LENGTH - 1; ++i) {
+        std::snprintf(piece, sizeof piece, "%x", digest[i]);
+        out += piece;
+    }
+    return out;
+}
+
+}  // namespace crypto

@@ -1,0 +1,163 @@
+#include "xml/monitor_info.h"
+
+#include "xml/xml_test.h"
+#include "xml/xml_util.h"
+#include "xml/xml_world_test.h"
+
+namespace {
+
+namespace xml = tw7::xml;
+using xml_test::errorText;
+using xml_test::json;
+using xml_test::text;
+
+class MonitorInfo : public xml_test::XmlWorld {
+protected:
+    void SetUp() override {
+        xml_test::XmlWorld::SetUp();
+        monitor_test::setSetting(monitor_test::kSerial, monitor_test::kProduct, "keyLockState", {1});
+    }
+    char const* serial() const { return monitor_test::kSerial.c_str(); }
+    char const* product() const { return monitor_test::kProduct.c_str(); }
+
+    static pocketjson::Value request() {
+        return json(R"({"syncID":"","templateName":"Office","isSelfStandardCalibrationEnable":true,"sensorList":{},
+          "monitorInformation":{"assetInformation":["A-1"],
+             "managementPolicy":{"type":"TWValidation","schedule":{"type":"Daily","hour":8,"minute":30}}},
+          "candelaMap":{"brightness":{"candelaMap":[{"ratio":0,"candela":1},{"ratio":0.2,"candela":2},{"ratio":0.4,"candela":3},
+             {"ratio":0.6,"candela":4},{"ratio":0.8,"candela":5},{"ratio":1,"candela":6}],"updatedDate":"d"}},
+          "modes":[{},{"target":{"name":"Sync","targetSetting":{"modeType":"SyncSignal","brightness":{"type":"SyncSignal"},
+             "whitePoint":{"type":"Native"},"gamma":{"type":"SyncSignal"},"gamut":{"type":"SyncSignal"}}}},{},{}]})");
+    }
+};
+
+TEST_F(MonitorInfo, OneRecordRoundTrip) {
+    std::vector<std::string> const texts = xml::monitorInfoToXml(serial(), product(), request());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("<MonitorInfo Version=\"3\" MinorVersion=\"1\">\n  <MonitorConfiguration", 0), 0u);
+    tinyxml2::XMLDocument doc;
+    xml_test::parse(doc, texts[0]);
+    std::vector<std::string> children;
+    for (auto const* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) children.push_back(e->Name());
+    EXPECT_EQ(children, (std::vector<std::string>{"MonitorConfiguration", "CalibrationModeResult", "StandardModeResult",
+                                                  "AssetInfo", "CorrelationInfo", "CandelaMap", "SyncID", "ManagementPolicy"}));
+
+    pocketjson::Value const back = xml::monitorInfoFromXml(texts[0]);
+    EXPECT_EQ(back["isVXFormat"], pocketjson::Value(false));
+    EXPECT_EQ(back["syncID"].toString("-"), "");
+    EXPECT_EQ(back["templateName"].toString(""), "Office");
+    EXPECT_EQ(back["isSelfStandardCalibrationEnable"], pocketjson::Value(true));
+    EXPECT_TRUE(back["standardModeCalibrationResult"].isNull());
+    EXPECT_EQ(back["candelaMaps"].size(), 1u);
+    EXPECT_FALSE(back.hasKey("syncSignalV2Settings"));
+    pocketjson::Value const& info = back["monitorInformation"];
+    EXPECT_EQ(info["id"].toString(""), monitor_test::kProduct + "_" + monitor_test::kSerial);
+    EXPECT_EQ(info["assetInformation"][0].toString(""), "A-1");
+    EXPECT_EQ(text(info["managementPolicy"]), R"({"schedule":{"hour":8,"minute":30,"type":"Daily"},"type":"TWValidation"})");
+    ASSERT_EQ(back["modes"].size(), 4u);
+    EXPECT_EQ(back["modes"][1]["target"]["name"].toString(""), "Sync");
+    EXPECT_TRUE(back["modes"][0].hasKey("name"));
+}
+
+TEST_F(MonitorInfo, RecordsSplitAndJoin) {
+    std::vector<std::string> const one = xml::monitorInfoToXmlFor(1, serial(), product(), request());
+    std::vector<std::string> const texts = xml::monitorInfoToXmlFor(3, serial(), product(), request());
+    ASSERT_EQ(texts.size(), 5u);  // the frame and one text per colour mode
+    EXPECT_NE(texts[0].find(R"(<ColorModeSettings Version="3" MinorVersion="0"/>)"), std::string::npos);
+    EXPECT_NE(texts[0].find(R"(<CalibrationModeResult Version="3" MinorVersion="0"/>)"), std::string::npos);
+    EXPECT_EQ(texts[2].rfind("<MonitorInfoModeData Version=\"3\" MinorVersion=\"0\">\n  <ColorMode Type=\"SyncSignal\">", 0), 0u);
+    EXPECT_EQ(xml::mergeMonitorInfoRecords(texts), one[0]);
+
+    // Unreadable mode texts contribute nothing; an unreadable frame fails.
+    std::vector<std::string> broken = texts;
+    broken[1] = "<not closed";
+    broken[3] = "<MonitorInfoModeData/>";
+    EXPECT_EQ(xml::monitorInfoFromXml(xml::mergeMonitorInfoRecords(broken))["modes"].size(), 4u);
+    broken[0] = "<";
+    EXPECT_EQ(errorText([&] { xml::mergeMonitorInfoRecords(broken); }), "500 XMLError: Failed to parse XML string.");
+}
+
+TEST_F(MonitorInfo, CalibrationModeRoundTrip) {
+    pocketjson::Value r = request();
+    pocketjson::Value mode = json(R"({"target":{"name":"Cal","profileUpdateRule":"Everytime",
+        "profilePolicy":{"profileVersion":"4.2","toneCurve":"GammaValue","reflectBlackLevels":false},
+        "targetSetting":{"modeType":"Calibration","brightness":{"type":"Candela","value":160},"blackLevel":{"type":"Min"},
+          "whitePoint":{"type":"Temperature","value":6500},"gamma":{"type":"Gamma","value":2.2},
+          "gamut":{"type":"Native","clipping":true},"calibrationPolicy":"GrayBalance","optimizeForLimited109":false}},
+      "emulation":{"type":"Profile","name":"Paper","lutIndex":1},
+      "calibrationResult":{"basicData":{"executedDate":"2026-12-01 10:00:00","executor":{"type":"TW"},
+          "monitorInformation":{"usageHours":10,"usageMinutes":5,"evnPriority":"Brightness"},
+          "sensorInformation":{"colorSensorID":20,"colorSensorSerial":"GD-1","colorSensorCorrection":"MultiMonitorMatching"}},
+        "measurementData":[{"RGB":{"R":1,"G":1,"B":1},"XYZ":{"X":152.1,"Y":160,"Z":174.2}},
+                           {"RGB":{"R":0,"G":0,"B":0},"XYZ":{"X":0.1,"Y":0.11,"Z":0.12}}],
+        "monitorParameter":{"brightness":70,"contrast":100,"emulationMatrix":[1,0,0,0,1,0,0,0,1]}}})");
+    for (int i = 0; i < 256; ++i)
+        for (char const* c : {"red", "green", "blue"})
+            mode["calibrationResult"]["monitorParameter"]["lut"][c].push_back(pocketjson::Value(i / 255.0));
+    r["modes"][2] = mode;
+    std::vector<std::string> const texts = xml::monitorInfoToXml(serial(), product(), r);
+    ASSERT_EQ(texts.size(), 1u);
+    pocketjson::Value const back = xml::monitorInfoFromXml(texts[0])["modes"][2];
+    EXPECT_EQ(back["name"].toString(""), "CAL1");
+    EXPECT_EQ(text(back["emulation"]), R"({"lutIndex":1,"name":"Paper","type":"Profile"})");
+    pocketjson::Value const& target = back["target"];
+    EXPECT_EQ(target["name"].toString(""), "Cal");
+    EXPECT_EQ(text(target["profilePolicy"]), text(mode["target"]["profilePolicy"]));
+    for (char const* key : {"brightness", "blackLevel", "whitePoint", "gamma", "calibrationPolicy", "optimizeForLimited109"})
+        EXPECT_TRUE(xml_test::sameJson(target["targetSetting"][key], mode["target"]["targetSetting"][key])) << key;
+    pocketjson::Value const& result = back["calibrationResult"];
+    EXPECT_EQ(result["basicData"]["executedDate"].toString(""), "2026-12-01 10:00:00");
+    EXPECT_EQ(result["basicData"]["sensorInformation"]["colorSensorCorrection"].toString(""), "MultiMonitorMatching");
+    EXPECT_EQ(result["basicData"]["monitorInformation"]["evnPriority"].toString(""), "Brightness");
+    EXPECT_EQ(result["hasValidMeasuredBlackValue"], pocketjson::Value(true));
+    EXPECT_NEAR(result["justCalibratedWhite"]["XYZ"]["Y"].toDouble(0), 160, 1e-9);
+    EXPECT_NEAR(result["measurementData"][1]["XYZ"]["Z"].toDouble(0), 0.12, 1e-12);
+    EXPECT_NEAR(result["monitorParameter"]["lut"]["red"][51].toDouble(0), 0.2, 1e-6);
+    EXPECT_EQ(result["monitorParameter"]["brightness"].toInt(0), 70);
+}
+
+TEST_F(MonitorInfo, RequestChecks) {
+    struct Case {
+        char const* member;
+        char const* value;
+        char const* error;
+    } const cases[] = {
+        {"syncID", "5", "syncID is not string."},
+        {"monitorInformation", "[]", "monitorInformation is not object."},
+        {"modes", "{}", "modes is not array."},
+        {"sensorList", "null", "sensorList is not object."},
+    };
+    for (auto const& c : cases) {
+        pocketjson::Value r = request();
+        r[c.member] = json(c.value);
+        EXPECT_EQ(errorText([&] { xml::monitorInfoToXml(serial(), product(), r); }),
+                  std::string("400 BadRequestError: ") + c.error);
+    }
+    EXPECT_EQ(errorText([&] { xml::monitorInfoToXml(serial(), product(), json("[]")); }),
+              "400 BadRequestError: syncID is not string.");
+}
+
+TEST(MonitorInfoReader, Documents) {
+    EXPECT_EQ(errorText([] { xml::monitorInfoFromXml("<a>"); }), "500 XMLError: Failed to parse XML string.");
+    EXPECT_EQ(errorText([] { xml::monitorInfoFromXml(""); }), "500 XMLError: Failed to parse XML string.");
+    EXPECT_EQ(errorText([] { xml::monitorInfoFromXml("<!-- only -->"); }), "500 XMLError: Root element is not existed.");
+    EXPECT_EQ(errorText([] { xml::monitorInfoFromXml("<MonitorInfo/>"); }),
+              "500 XMLError: MonitorConfiguration node is not existed.");
+    std::string const minimal =
+        "<MonitorConfiguration><Model>P</Model><Serial>S</Serial><ColorModeSettings><ColorMode><Index>0</Index>"
+        "<Name>M</Name><Availability>1</Availability></ColorMode></ColorModeSettings><KeyLock>0</KeyLock></MonitorConfiguration>";
+    pocketjson::Value const old = xml::monitorInfoFromXml("<MonitorInfo Version=\"2\">" + minimal + "</MonitorInfo>");
+    EXPECT_EQ(old["isVXFormat"], pocketjson::Value(true));
+    EXPECT_TRUE(old["syncID"].isNull());
+    EXPECT_TRUE(old["templateName"].isNull());
+    EXPECT_EQ(old["isSelfStandardCalibrationEnable"], pocketjson::Value(false));
+    // A version that is no number is the conversion's own error, not a document error.
+    EXPECT_THROW(xml::monitorInfoFromXml("<MonitorInfo>" + minimal + "</MonitorInfo>"), std::invalid_argument);
+}
+
+TEST(SyncIds, Sha1Text) {
+    EXPECT_EQ(crypto::sha1Hex("abc"), "a9993e36476816aba3e25717850c26c9cd0d8");
+    EXPECT_EQ(crypto::sha1Hex(""), crypto::sha1Hex(nullptr));
+}
+
+}  // namespace

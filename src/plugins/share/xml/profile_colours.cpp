@@ -1,0 +1,174 @@
+#include "xml/profile_colours.h"
+
+#include "monitor/colour_json.h"
+#include "pigment/pigment.h"
+#include "runtime/mm_error.h"
+#include "xml/measurement_lookup.h"
+#include "xml/monitor_pending.h"
+
+namespace tw7::xml {
+
+namespace {
+
+constexpr double kLimited109Level = 0.916911045943304;
+
+pocketjson::Value xyzOf(colour const& record) {
+    pocketjson::Value out;
+    out["XYZ"] = tw7::monitor::colorToJson(record, "XYZ");
+    return out;
+}
+
+pocketjson::Value measured(pocketjson::Value const& measurements, double r, double g, double b) {
+    pocketjson::Value out;
+    out["XYZ"] = tw7::json::findMeasurementByRGB(measurements, r, g, b, 1e-16)["XYZ"];
+    return out;
+}
+
+MmCtrlPrimaryColours primariesOf(pending::Primaries const& p) {
+    MmCtrlPrimaryColours out{};
+    colour* records[] = {&out.red, &out.green, &out.blue};
+    for (int i = 0; i < 3; ++i) {
+        records[i]->x = p.x[i];
+        records[i]->y = p.y[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+double targetLuminance(pocketjson::Value const& brightness) {
+    std::string const type = brightness["type"].toString("");
+    if (type == "Percent") return 100.0;
+    if (type == "Candela") return brightness["value"].toDouble(0.0);
+    return 0.0;
+}
+
+MmCtrlPrimaryColours standardChromaticityOrSrgb(std::string const& name) {
+    MmCtrlPrimaryColours record = primariesOf(pending::standardPrimaries(name));
+    auto zero = [](colour const& c) { return c.x == 0 && c.y == 0; };
+    if (zero(record.red) && zero(record.green) && zero(record.blue)) record = primariesOf(pending::standardPrimaries("sRGB"));
+    return record;
+}
+
+PrimaryRecords primariesToXyz(colour const& white, colour red, colour green, colour blue) {
+    ColourMatrix* matrix = nullptr;
+    tw7::checkMmErrorAs(Colour_GetMatrix(&matrix, COLOUR_MATRIX_RGB_TO_XYZ, red, green, blue, white), "MonitorMmError",
+                        "Get RGB to XYZ matrix.");
+    struct Release {
+        ColourMatrix*& m;
+        ~Release() {
+            if (m) Colour_ReleaseMatrix(&m);
+        }
+    } release{matrix};
+    tw7::checkMmErrorAs(Colour_GetMatrixValue(&red.Y, matrix, 1, 0), "MonitorMmError", "Get Red Y value.");
+    tw7::checkMmErrorAs(Colour_GetMatrixValue(&green.Y, matrix, 1, 1), "MonitorMmError", "Get Green Y value.");
+    tw7::checkMmErrorAs(Colour_GetMatrixValue(&blue.Y, matrix, 1, 2), "MonitorMmError", "Get Blue Y value.");
+    red.Y *= white.Y;
+    green.Y *= white.Y;
+    blue.Y *= white.Y;
+    Colour_Yxy2XYZ_UsingOneStruct(&red);
+    Colour_Yxy2XYZ_UsingOneStruct(&green);
+    Colour_Yxy2XYZ_UsingOneStruct(&blue);
+    ColourMatrix* handle = matrix;
+    matrix = nullptr;
+    tw7::checkMmErrorAs(Colour_ReleaseMatrix(&handle), "MonitorMmError", "Release RGB->XYZ matrix.");
+    return {red, green, blue};
+}
+
+PrimaryRecords gamutPrimariesXyz(colour const& white, pocketjson::Value const& gamut) {
+    colour red{}, green{}, blue{};
+    if (gamut["type"].toString("") == "Standard") {
+        MmCtrlPrimaryColours const standard = standardChromaticityOrSrgb(gamut["value"].toString(""));
+        red = standard.red;
+        green = standard.green;
+        blue = standard.blue;
+    } else {
+        red = tw7::monitor::colorFromJson(gamut["value"]["red"]["XYZ"]);
+        green = tw7::monitor::colorFromJson(gamut["value"]["green"]["XYZ"]);
+        blue = tw7::monitor::colorFromJson(gamut["value"]["blue"]["XYZ"]);
+    }
+    return primariesToXyz(white, red, green, blue);
+}
+
+pocketjson::Value computeStandardModeXyz(char const* serial, char const* product, pocketjson::Value const& targetSetting) {
+    MmCtrlPrimaryColours const native = pending::getSystemChromaticity(serial, product);
+    pocketjson::Value const& gamut = targetSetting["gamut"];
+    colour red = native.red, green = native.green, blue = native.blue;
+    if (gamut["type"].toString("") == "Standard") {
+        MmCtrlPrimaryColours const standard = standardChromaticityOrSrgb(gamut["value"].toString(""));
+        if (gamut["clipping"].toBool(false)) {
+            red = standard.red;
+            green = standard.green;
+            blue = standard.blue;
+        } else {
+            red = pending::clipToTriangle(standard.red, native.red, native.green, native.blue);
+            green = pending::clipToTriangle(standard.green, native.red, native.green, native.blue);
+            blue = pending::clipToTriangle(standard.blue, native.red, native.green, native.blue);
+        }
+    }
+    pocketjson::Value const& whitePoint = targetSetting["whitePoint"];
+    std::string const whiteType = whitePoint["type"].toString("");
+    colour white{};
+    if (whiteType == "Standard") {
+        std::string const name = whitePoint["value"].toString("");
+        white = name == "D65_CRT" ? pending::getD65CrtColor(serial, product)
+                                  : tw7::monitor::colorFromJson(pending::standardWhitePointXyz(name));
+    } else if (whiteType == "Temperature") {
+        COLOUR_tmp2xy(&white.x, &white.y, whitePoint["value"].toDouble(0.0));
+    } else {
+        white = native.white;
+    }
+    white.Y = targetLuminance(targetSetting["brightness"]);
+    Colour_Yxy2XYZ_UsingOneStruct(&white);
+    PrimaryRecords const primaries = primariesToXyz(white, red, green, blue);
+    pocketjson::Value set;
+    set["Red"] = xyzOf(primaries.red);
+    set["Green"] = xyzOf(primaries.green);
+    set["Blue"] = xyzOf(primaries.blue);
+    set["White"] = xyzOf(white);
+    set["Black"] = xyzOf(colour{});
+    return set;
+}
+
+pocketjson::Value computeCalibrationModeXyz(pocketjson::Value const& targetSetting,
+                                            pocketjson::Value const& calibrationResult) {
+    pocketjson::Value const& measurements = calibrationResult["measurementData"];
+    bool const optimise = targetSetting["optimizeForLimited109"].toBool(false);
+    pocketjson::Value const& gamut = targetSetting["gamut"];
+    pocketjson::Value const& clipping = gamut["clipping"];
+    bool const clip = clipping.isBool() || clipping.isNumber() || clipping.isString() ? clipping.toBool(false) : true;
+    bool const computed = clip && gamut["type"].toString("") != "Native";
+
+    pocketjson::Value set;
+    if (computed) {
+        double const level = optimise ? kLimited109Level : 1.0;
+        colour const white = tw7::monitor::colorFromJson(
+            tw7::json::findMeasurementByRGB(measurements, level, level, level, 1e-16)["XYZ"]);
+        PrimaryRecords const primaries = gamutPrimariesXyz(white, gamut);
+        set["Red"] = xyzOf(primaries.red);
+        set["Green"] = xyzOf(primaries.green);
+        set["Blue"] = xyzOf(primaries.blue);
+    } else {
+        set["Red"] = measured(measurements, 1, 0, 0);
+        set["Green"] = measured(measurements, 0, 1, 0);
+        set["Blue"] = measured(measurements, 0, 0, 1);
+    }
+    set["White"] = measured(measurements, 1, 1, 1);
+    set["Black"] = measured(measurements, 0, 0, 0);
+    if (optimise) {
+        pocketjson::Value const& read = set;
+        if (clip) {
+            set["Limited109Red"] = read["Red"];
+            set["Limited109Green"] = read["Green"];
+            set["Limited109Blue"] = read["Blue"];
+        } else {
+            set["Limited109Red"] = measured(measurements, kLimited109Level, 0, 0);
+            set["Limited109Green"] = measured(measurements, 0, kLimited109Level, 0);
+            set["Limited109Blue"] = measured(measurements, 0, 0, kLimited109Level);
+        }
+        set["Limited109White"] = measured(measurements, kLimited109Level, kLimited109Level, kLimited109Level);
+    }
+    return set;
+}
+
+}  // namespace tw7::xml

@@ -1,0 +1,74 @@
+#include "xml/standard_mode_result.h"
+
+#include "xml/basic_data.h"
+#include "xml/measurements.h"
+#include "xml/xml_util.h"
+
+namespace tw7 {
+
+pocketjson::Value readSensorCorrelationInfo(std::string const&, std::string const&) {
+    // The measurement-device library offers no correlation descriptor query
+    // yet: no sensor has correlation data to report.
+    return {};
+}
+
+}  // namespace tw7
+
+namespace tw7::xml {
+
+void writeStandardModeResult(pocketjson::Value const& request, tinyxml2::XMLElement* root) {
+    tinyxml2::XMLElement* element = addTextElement(root, "StandardModeResult", "");
+    setVersion(element, 3, 1);
+    if (!request.hasKey("standardModeCalibrationResult")) return;
+    pocketjson::Value const& result = request["standardModeCalibrationResult"];
+    if (result.hasKey("measurementData")) writeMeasurementData(result["measurementData"], element);
+    if (result.hasKey("measurementDataSecondary")) {
+        tinyxml2::XMLElement* secondary = addTextElement(element, "MeasurementDataSecondary", "");
+        setVersion(secondary, 3, 1);
+        if (!result["measurementDataSecondary"].isNull()) writeMeasurements(result["measurementDataSecondary"], secondary);
+    }
+    if (result.hasKey("maxWhite"))
+        addIntElement(element, "MaxWhite",
+                      static_cast<int32_t>(static_cast<uint32_t>(roundToInt64(result["maxWhite"].toDouble(0.0) * 100.0))));
+    if (result.hasKey("basicData")) writeBasicData(result, request["sensorList"], element, false);
+}
+
+void writeCorrelationInfo(std::string const& serial, std::string const& product, tinyxml2::XMLElement* root) {
+    tinyxml2::XMLElement* element = addTextElement(root, "CorrelationInfo", "");
+    setVersion(element, 3, 0);
+    pocketjson::Value const info = tw7::readSensorCorrelationInfo(serial, product);
+    if (info.isNull()) return;
+    addIntElement(element, "ReferenceSensorID", info["referenceColorSensorID"].toInt(0));
+    addTextElement(element, "ReferenceSensorSerial", info["referenceColorSensorSerial"].toString(""));
+    addTextElement(element, "CorrelationDate", info["colorSensorCorrelationDate"].toString(""));
+}
+
+void readMeasurementDataSecondary(tinyxml2::XMLElement const* secondary, pocketjson::Value& result) {
+    tinyxml2::XMLElement const* first = secondary ? secondary->FirstChildElement("Measurements") : nullptr;
+    result["measurementDataSecondary"] = first ? readMeasurements(first) : pocketjson::Value();
+}
+
+void readStandardModeResult(tinyxml2::XMLElement const* root, pocketjson::Value& result) {
+    tinyxml2::XMLElement const* element = root ? root->FirstChildElement("StandardModeResult") : nullptr;
+    tinyxml2::XMLElement const* basic = element ? element->FirstChildElement("BasicData") : nullptr;
+    if (!basic) return;
+    pocketjson::Value out;
+    out["type"] = "Calibration";
+    readBasicData(basic, out);
+    tinyxml2::XMLElement const* data = element->FirstChildElement("MeasurementData");
+    if (!data) return;
+    readMeasurementData(data, out);
+    if (out["measurementData"].size() < 4) return;
+    if (tinyxml2::XMLElement const* secondary = element->FirstChildElement("MeasurementDataSecondary"))
+        readMeasurementDataSecondary(secondary, out);
+    else
+        out["measurementDataSecondary"] = pocketjson::Value();
+    tinyxml2::XMLElement const* max = element->FirstChildElement("MaxWhite");
+    if (!max) max = element->FirstChildElement("maxWhite");
+    int value = 0;
+    char const* text = elementText(max);
+    if (text && tinyxml2::XMLUtil::ToInt(text, &value) && value != 0) out["maxWhite"] = value * 0.01;
+    result = out;
+}
+
+}  // namespace tw7::xml
