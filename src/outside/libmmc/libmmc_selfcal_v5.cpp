@@ -305,30 +305,31 @@ MmError MmCtrlSetSelfCorrectionResult(char const* serial, char const* product,
   return mmc::keepRecord(w, *m, "selfCorrectionResult", *result);
 }
 
-MmError MmCtrlGetSelfCalibrationSchedule(char const* serial, char const* product, void* schedule) {
+MmError MmCtrlGetSelfCalibrationSchedule(char const* serial, char const* product, MmSelfCalibrationSchedule* schedule) {
   MMC_ENTER(MmError, serial, product, schedule);
   MMC_MONITOR();
   return readBytes<16>(w, *m, "SelfCalibrationSchedule", "selfCalibrationScheduleV1", schedule, 0);
 }
 
-MmError MmCtrlGetSelfNextSchedule(char const* serial, char const* product, int32_t type, void* next) {
+MmError MmCtrlGetSelfNextSchedule(char const* serial, char const* product, int32_t type, MmCtrlSelfNextSchedule* next) {
   MMC_ENTER(MmError, serial, product, type, next);
   MMC_MONITOR();
   return readBytes<12>(w, *m, "SelfNextSchedule", "selfNextSchedule", next, 0);
 }
 
-MmError MmCtrlGetSelfCalibrationResultTime(char const* serial, char const* product, void* time) {
+MmError MmCtrlGetSelfCalibrationResultTime(char const* serial, char const* product, MmSelfCalibrationResultTime* time) {
   MMC_ENTER(MmError, serial, product, time);
   MMC_MONITOR();
   return readBytes<6>(w, *m, "SelfCalibration", "selfCalibrationResultTime", time, 0xFF);
 }
 
-MmError MmCtrlSetSelfCalibrationResultTime(char const* serial, char const* product, void const* time) {
+MmError MmCtrlSetSelfCalibrationResultTime(char const* serial, char const* product,
+                                           MmSelfCalibrationResultTime const* time) {
   MMC_ENTER(MmError, serial, product, time);
   MMC_MONITOR();
   if (!w.supported(*m, "SelfCalibration")) return TWS_E_UNSUPPORTED;
   if (!time) return TWS_E_INVALID_BUFFER;
-  auto const* bytes = static_cast<uint8_t const*>(time);
+  auto const* bytes = reinterpret_cast<uint8_t const*>(time);
   w.setRecord(*m, "selfCalibrationResultTime", std::vector<uint8_t>(bytes, bytes + 6));
   return TWS_OK;
 }

@@ -115,12 +115,42 @@ MMC_API MmError MmCtrlSetSelfTargetEnable(char const* serial, char const* produc
 MMC_API MmError MmCtrlSetSelfCorrectionResult(char const* serial, char const* product,
                                               MmCtrlSelfCorrectionResult const* result);
 
-/* First-form schedule (16 bytes), next schedule (12 bytes) and result time
- * (6 bytes), passed as their bytes. */
-MMC_API MmError MmCtrlGetSelfCalibrationSchedule(char const* serial, char const* product, void* schedule);
-MMC_API MmError MmCtrlGetSelfNextSchedule(char const* serial, char const* product, int32_t type, void* next);
-MMC_API MmError MmCtrlGetSelfCalibrationResultTime(char const* serial, char const* product, void* time);
-MMC_API MmError MmCtrlSetSelfCalibrationResultTime(char const* serial, char const* product, void const* time);
+/* First-form schedule (16 bytes): the fields at 8, 9 and 10 are hour and
+ * minute of a weekly kind, or (9, 10) of a monthly one. */
+typedef struct MmSelfCalibrationSchedule {
+  uint8_t reserved1[4];
+  uint8_t kind; /* 0 monthly, 1 weekly, 2 or more by usage time */
+  uint8_t reserved2;
+  uint16_t usageInterval; /* hours */
+  uint8_t at8, at9, at10;
+  uint8_t reserved3;
+  uint16_t year;
+  uint8_t month, day;
+} MmSelfCalibrationSchedule;
+
+/* The time of the last self-calibration result (6 bytes); all bytes 0xFF:
+ * none. */
+typedef struct MmSelfCalibrationResultTime {
+  uint16_t year;
+  uint8_t month, day, hour, minute;
+} MmSelfCalibrationResultTime;
+
+#ifdef __cplusplus
+static_assert(sizeof(MmSelfCalibrationSchedule) == 16 && offsetof(MmSelfCalibrationSchedule, usageInterval) == 6 &&
+                  offsetof(MmSelfCalibrationSchedule, year) == 12,
+              "first-form schedule layout is fixed by libmmc");
+static_assert(sizeof(MmSelfCalibrationResultTime) == 6, "result-time layout is fixed by libmmc");
+#endif
+
+/* The next schedule is libmmc_selfqc.h's MmCtrlSelfNextSchedule. */
+MMC_API MmError MmCtrlGetSelfCalibrationSchedule(char const* serial, char const* product,
+                                                 MmSelfCalibrationSchedule* schedule);
+MMC_API MmError MmCtrlGetSelfNextSchedule(char const* serial, char const* product, int32_t type,
+                                          MmCtrlSelfNextSchedule* next);
+MMC_API MmError MmCtrlGetSelfCalibrationResultTime(char const* serial, char const* product,
+                                                   MmSelfCalibrationResultTime* time);
+MMC_API MmError MmCtrlSetSelfCalibrationResultTime(char const* serial, char const* product,
+                                                   MmSelfCalibrationResultTime const* time);
 
 MMC_API MmError MmCtrlGetCalibrationExecutionTime(char const* serial, char const* product, uint32_t* hours);
 MMC_API MmError MmCtrlSetCalibrationExecutionTime(char const* serial, char const* product, uint32_t hours);
