@@ -170,4 +170,29 @@ MmError MmCtrlSetSyncSignalV2Settings(char const* serial, char const* product, S
   return TWS_OK;
 }
 
+MmError MmCtrlGetBlackLevel(char const* serial, char const* product, int32_t* value, int32_t channel) {
+  MMC_ENTER(MmError, serial, product, value, channel);
+  MMC_MONITOR();
+  Values* v = w.setting(*m, "blackLevel");
+  if (!v || v->empty()) return TWS_E_UNSUPPORTED;
+  size_t const at = channel == 3 ? 0 : size_t(channel);
+  if (channel < 0 || channel > 3 || at >= v->size() || (channel == 3) != (v->size() == 1))
+    return TWS_E_INVALID_ARGUMENT;
+  if (!value) return TWS_E_INVALID_BUFFER;
+  *value = int32_t((*v)[at]);
+  return TWS_OK;
+}
+
+MmError MmCtrlGetRangeBlackLevel(char const* serial, char const* product, int32_t channel, int32_t* maximum,
+                                 int32_t* minimum) {
+  MMC_ENTER(MmError, serial, product, channel, maximum, minimum);
+  MMC_MONITOR();
+  if (channel < 0 || channel > 3) return TWS_E_INVALID_ARGUMENT;
+  Values* r = w.setting(*m, "blackLevelRange");
+  if (!r || r->size() < 2) return TWS_E_UNSUPPORTED;
+  if (maximum) *maximum = int32_t((*r)[0]);
+  if (minimum) *minimum = int32_t((*r)[1]);
+  return TWS_OK;
+}
+
 }  // extern "C"

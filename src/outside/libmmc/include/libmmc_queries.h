@@ -16,6 +16,9 @@
  *     red, green, blue, white) per table entry.
  *   - Sync-signal V2: "syncSignalV2" holds (kind, mode index) pairs; a
  *     monitor without it reports a count of 0.
+ *   - Black level reads: the "blackLevel" setting that MmCtrlSetBlackLevel
+ *     writes (channels 0..2, or 3 for a single value) and its
+ *     "blackLevelRange" [max, min].
  */
 #ifndef TW_OUTSIDE_LIBMMC_QUERIES_H
 #define TW_OUTSIDE_LIBMMC_QUERIES_H
@@ -61,6 +64,10 @@ MMC_API MmError MmCtrlGetSyncSignalV2Settings(char const* serial, char const* pr
 /* The kinds must be the monitor's, in its order; only the modes change. */
 MMC_API MmError MmCtrlSetSyncSignalV2Settings(char const* serial, char const* product,
                                               SyncSignalV2Setting const* settings, uint32_t count);
+
+MMC_API MmError MmCtrlGetBlackLevel(char const* serial, char const* product, int32_t* value, int32_t channel);
+MMC_API MmError MmCtrlGetRangeBlackLevel(char const* serial, char const* product, int32_t channel, int32_t* maximum,
+                                         int32_t* minimum);
 
 #ifdef __cplusplus
 }
