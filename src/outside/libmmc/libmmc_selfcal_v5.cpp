@@ -46,7 +46,7 @@ MmCtrlSelfCalHandle create(World& w, char const* serial, char const* product, ch
       std::string const field = key.substr(prefix.size());
       if (field == kLut) {
         o->lut.resize(bytes.size() / sizeof(double));
-        std::memcpy(o->lut.data(), bytes.data(), o->lut.size() * sizeof(double));
+        if (!o->lut.empty()) std::memcpy(o->lut.data(), bytes.data(), o->lut.size() * sizeof(double));
       } else {
         o->fields[field] = bytes;
       }
