@@ -176,6 +176,10 @@ TEST_F(SelfCalibrationModes, PairingFromEnableFlags) {
     setSetting(s, p, "selfTargetPairing", {9, 9, 9, 9});
     mon::setSelfTargetPairingFromEnableFlags(s, p, flags({0, 2}, 3));
     EXPECT_EQ(mon::getSelfTargetPairing(s, p), (std::vector<int32_t>{0, -1, 2, -1}));
+    Pepper pepper;
+    ASSERT_TRUE(pepper.ok());
+    EXPECT_EQ(pepper.get("SelfCalibrationPairing", s, p).serialize(pocketjson::SerializeOption()),
+              "[0,4294967295,2,4294967295]");
 
     setSetting(s, p, "selfTargetPairing", {});
     auto const f = failure([&] { mon::setSelfTargetPairingFromEnableFlags(s, p, flags({0}, 4)); });
@@ -218,6 +222,10 @@ TEST_F(SelfCalibrationModes, SelfIndexOfClaritoneMonitorsFoldsValueAndSubIndex) 
         EXPECT_EQ(lastArgs("MmCtrlSetSelfIndex"), R"([")" + cs + R"(",")" + cp + R"(",)" + c.written + "]");
         EXPECT_EQ(mon::getSelfIndex(cs, cp), int32_t(c.index));
     }
+    Pepper pepper;
+    ASSERT_TRUE(pepper.ok());
+    EXPECT_EQ(pepper.get("SelfCalibrationIndex", cs, cp).serialize(pocketjson::SerializeOption()),
+              R"({"claritone":28,"index":0})");
     // 15 and above select none; the stand-in refuses a value it does not
     // list, so the answer is injected.
     tws_inject("MmCtrlSetSelfIndex", 0, 1);

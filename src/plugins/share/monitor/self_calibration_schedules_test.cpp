@@ -63,6 +63,12 @@ TEST_F(SelfCalibrationSchedules, RecordFieldsFromTheScheduleJson) {
     EXPECT_EQ(r.hour, 22);
     EXPECT_EQ(r.minute, 30);
     EXPECT_EQ(r.usageTime, 500u);
+    // What the monitor bridge reads back.
+    Pepper pepper;
+    ASSERT_TRUE(pepper.ok());
+    EXPECT_EQ(text(pepper.get("SelfCalibrationSchedule", s, p)),
+              R"({"day":15,"dayOfWeek":6,"hour":22,"minute":30,"month":7,"timing":1,"type":50,"usageTime":500,)"
+              R"("week":2,"year":2025})");
 
     // What the conversions cannot take becomes 0; an unknown type 255.
     MmCtrlSelfCalibrationScheduleV2 const bad = written(
