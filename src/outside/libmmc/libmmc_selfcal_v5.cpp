@@ -118,9 +118,31 @@ MmError setLut(MmCtrlSelfCalHandle handle, double const* const* channels, size_t
   return TWS_OK;
 }
 
-uint32_t settingOr(World& w, Monitor& m, char const* key, uint32_t fallback) {
+// A setting holding one value; null when the monitor has none.
+Values* single(World& w, Monitor& m, char const* key) {
   Values* v = w.setting(m, key);
-  return v && !v->empty() ? uint32_t((*v)[0]) : fallback;
+  return v && !v->empty() ? v : nullptr;
+}
+
+uint32_t settingOr(World& w, Monitor& m, char const* key, uint32_t fallback) {
+  Values* v = single(w, m, key);
+  return v ? uint32_t((*v)[0]) : fallback;
+}
+
+template <class T>
+MmError readSingle(World& w, Monitor& m, char const* key, T* out) {
+  Values* v = single(w, m, key);
+  if (!v) return TWS_E_UNSUPPORTED;
+  if (!out) return TWS_E_INVALID_BUFFER;
+  *out = T((*v)[0]);
+  return TWS_OK;
+}
+
+MmError writeSingle(World& w, Monitor& m, char const* key, double value) {
+  Values* v = single(w, m, key);
+  if (!v) return TWS_E_UNSUPPORTED;
+  (*v)[0] = value;
+  return TWS_OK;
 }
 
 template <size_t N>
@@ -280,20 +302,13 @@ uint32_t MmCtrlGetSelfCalLUTSize(char const* serial, char const* product) {
 MmError MmCtrlGetSelfTargetEnable(char const* serial, char const* product, uint16_t* word) {
   MMC_ENTER(MmError, serial, product, word);
   MMC_MONITOR();
-  Values* v = w.setting(*m, "selfTargetEnable");
-  if (!v || v->empty()) return TWS_E_UNSUPPORTED;
-  if (!word) return TWS_E_INVALID_BUFFER;
-  *word = uint16_t((*v)[0]);
-  return TWS_OK;
+  return readSingle(w, *m, "selfTargetEnable", word);
 }
 
 MmError MmCtrlSetSelfTargetEnable(char const* serial, char const* product, uint16_t word) {
   MMC_ENTER(MmError, serial, product, word);
   MMC_MONITOR();
-  Values* v = w.setting(*m, "selfTargetEnable");
-  if (!v || v->empty()) return TWS_E_UNSUPPORTED;
-  (*v)[0] = word;
-  return TWS_OK;
+  return writeSingle(w, *m, "selfTargetEnable", word);
 }
 
 MmError MmCtrlSetSelfCorrectionResult(char const* serial, char const* product,
@@ -337,20 +352,13 @@ MmError MmCtrlSetSelfCalibrationResultTime(char const* serial, char const* produ
 MmError MmCtrlGetCalibrationExecutionTime(char const* serial, char const* product, uint32_t* hours) {
   MMC_ENTER(MmError, serial, product, hours);
   MMC_MONITOR();
-  Values* v = w.setting(*m, "calibrationExecutionTime");
-  if (!v || v->empty()) return TWS_E_UNSUPPORTED;
-  if (!hours) return TWS_E_INVALID_BUFFER;
-  *hours = uint32_t((*v)[0]);
-  return TWS_OK;
+  return readSingle(w, *m, "calibrationExecutionTime", hours);
 }
 
 MmError MmCtrlSetCalibrationExecutionTime(char const* serial, char const* product, uint32_t hours) {
   MMC_ENTER(MmError, serial, product, hours);
   MMC_MONITOR();
-  Values* v = w.setting(*m, "calibrationExecutionTime");
-  if (!v || v->empty()) return TWS_E_UNSUPPORTED;
-  (*v)[0] = hours;
-  return TWS_OK;
+  return writeSingle(w, *m, "calibrationExecutionTime", hours);
 }
 
 MmError MmCtrlGetCalibrationExecutionTimeForG5(char const* serial, char const* product, int32_t claritone,

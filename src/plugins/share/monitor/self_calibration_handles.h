@@ -24,4 +24,13 @@ private:
     Release m_release;
 };
 
+// One field of an object, zero when the getter writes nothing; the getter's
+// result is not examined.
+template <class T, class Getter>
+T readField(MmCtrlSelfCalHandle handle, Getter getter) {
+    T value{};
+    getter(handle, &value);
+    return value;
+}
+
 }  // namespace tw7::monitor

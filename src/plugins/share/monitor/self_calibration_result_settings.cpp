@@ -20,13 +20,6 @@ namespace {
 
 constexpr uint32_t kHlgToneCurve = 273;
 
-template <class T, class Getter>
-T field(MmCtrlSelfCalHandle h, Getter getter) {
-    T value{};
-    getter(h, &value);
-    return value;
-}
-
 pocketjson::Value matrixField(MmCtrlSelfCalHandle h, MmError (*getter)(MmCtrlSelfCalHandle, double*), double* nine) {
     for (int i = 0; i < 9; ++i) nine[i] = 0.0;
     getter(h, nine);
@@ -44,8 +37,8 @@ pocketjson::Value getSelfCalibrationResultSetting(std::string const& serial, std
                                "Get self calibration result setting.");
     MmCtrlSelfCalHandle const h = handle.get();
     pocketjson::Value out(pocketjson::Type::Object);
-    out["brightness"] = field<uint32_t>(h, MmCtrlSelfCalResultSettingV5GetBrightness);
-    out["contrast"] = field<uint32_t>(h, MmCtrlSelfCalResultSettingV5GetContrast);
+    out["brightness"] = readField<uint32_t>(h, MmCtrlSelfCalResultSettingV5GetBrightness);
+    out["contrast"] = readField<uint32_t>(h, MmCtrlSelfCalResultSettingV5GetContrast);
     double gain[9];
     out["gainMatrix"] = matrixField(h, MmCtrlSelfCalResultSettingV5GetGainMatrix, gain);
     out["gain"]["red"] = gain[0] + gain[1] + gain[2];
@@ -55,20 +48,20 @@ pocketjson::Value getSelfCalibrationResultSetting(std::string const& serial, std
     out["emulationMatrix"] = matrixField(h, MmCtrlSelfCalResultSettingV5GetEmulationMatrix, emulation);
     if (!MmCtrlSupportedSelfCalibrationV5(s, p)) return out;
 
-    out["gammaArea"] = field<uint32_t>(h, MmCtrlSelfCalResultSettingV5GetGammaArea);
-    uint32_t const t = field<uint32_t>(h, MmCtrlSelfCalResultSettingV5GetTargetGammaIndex);
+    out["gammaArea"] = readField<uint32_t>(h, MmCtrlSelfCalResultSettingV5GetGammaArea);
+    uint32_t const t = readField<uint32_t>(h, MmCtrlSelfCalResultSettingV5GetTargetGammaIndex);
     out["targetGammaIndex"] = t;
-    if (t == 0) out["targetGammaValue"] = field<double>(h, MmCtrlSelfCalResultSettingV5GetTargetGammaValue);
+    if (t == 0) out["targetGammaValue"] = readField<double>(h, MmCtrlSelfCalResultSettingV5GetTargetGammaValue);
     if (t == kHlgToneCurve) {
         out["hlgSystemGamma"] = hlgSystemGammaFromIndex(
-            static_cast<int32_t>(field<uint32_t>(h, MmCtrlSelfCalResultSettingV5GetHLGSystemGamma)));
-        out["hlgClipping"] = field<int32_t>(h, MmCtrlSelfCalResultSettingV5GetHLGClipping) == 1;
+            static_cast<int32_t>(readField<uint32_t>(h, MmCtrlSelfCalResultSettingV5GetHLGSystemGamma)));
+        out["hlgClipping"] = readField<int32_t>(h, MmCtrlSelfCalResultSettingV5GetHLGClipping) == 1;
     } else {
         out["hlgSystemGamma"] = 0.0;
         out["hlgClipping"] = false;
     }
     if (MmCtrlSupportedPQClippingLuminance(s, p))
-        out["pqClippingLuminance"] = field<double>(h, MmCtrlSelfCalResultSettingV5GetPQClippingLuminance);
+        out["pqClippingLuminance"] = readField<double>(h, MmCtrlSelfCalResultSettingV5GetPQClippingLuminance);
     if (MmCtrlSupportedLimited109Setting(s, p))
         out["limited109Setting"] = static_cast<uint32_t>(readInt(h, MmCtrlSelfCalResultSettingV5GetLimited109Setting));
 

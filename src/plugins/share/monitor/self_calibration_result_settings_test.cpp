@@ -8,9 +8,6 @@ namespace {
 using namespace monitor_test;
 namespace mon = tw7::monitor;
 
-pocketjson::Value parse(std::string const& text) { return pocketjson::parse(text, pocketjson::ParseOption()); }
-std::string text(pocketjson::Value const& v) { return v.serialize(pocketjson::SerializeOption()); }
-
 char const* const kSetting = R"({
     "brightness": 900, "contrast": 95, "gainMatrix": [1.0, 0.1, 0, 0, 0.9, 0, 0, 0, 0.8],
     "gain": {"red": 5, "green": 5, "blue": 5}, "emulationMatrix": [1, 0, 0, 0, 1, 0, 0, 0, 1],

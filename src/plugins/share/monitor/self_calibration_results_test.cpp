@@ -11,9 +11,6 @@ namespace {
 using namespace monitor_test;
 namespace mon = tw7::monitor;
 
-pocketjson::Value parse(std::string const& text) { return pocketjson::parse(text, pocketjson::ParseOption()); }
-std::string text(pocketjson::Value const& v) { return v.serialize(pocketjson::SerializeOption()); }
-
 char const* const kResult = R"({
     "error": 3, "luminance": 150.25,
     "white": {"X": 95.047, "Y": 100, "Z": 108.883}, "red": {"X": 41.24, "Y": 21.26, "Z": 1.93},

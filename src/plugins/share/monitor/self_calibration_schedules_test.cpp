@@ -9,9 +9,6 @@ namespace {
 using namespace monitor_test;
 namespace mon = tw7::monitor;
 
-pocketjson::Value parse(std::string const& text) { return pocketjson::parse(text, pocketjson::ParseOption()); }
-std::string text(pocketjson::Value const& v) { return v.serialize(pocketjson::SerializeOption()); }
-
 class SelfCalibrationSchedules : public MonitorWorld {
 protected:
     std::string const s = kSerial, p = kProduct;

@@ -20,13 +20,6 @@ namespace {
 
 constexpr uint32_t kUserToneCurve = 254;
 
-template <class T, class Getter>
-T field(MmCtrlSelfCalHandle h, Getter getter) {
-    T value{};
-    getter(h, &value);
-    return value;
-}
-
 pocketjson::Value colourField(MmCtrlSelfCalHandle h, MmError (*getter)(MmCtrlSelfCalHandle, colour*)) {
     colour c{};
     getter(h, &c);
@@ -59,38 +52,38 @@ pocketjson::Value getSelfCalibrationTarget(std::string const& serial, std::strin
         MmCtrlSelfCalHandle const h = handle.get();
         bool const v5 = MmCtrlSupportedSelfCalibrationV5(s, p) != 0;
         out = pocketjson::Value(pocketjson::Type::Object);
-        out["enable"] = field<int32_t>(h, MmCtrlSelfCalTargetV5GetEnable) == 1;
-        out["id"] = static_cast<uint32_t>(field<uint16_t>(h, MmCtrlSelfCalTargetV5GetIDInt16));
-        out["luminance"] = field<double>(h, MmCtrlSelfCalTargetV5GetLuminance);
-        out["colorTemperatureIndex"] = field<uint32_t>(h, MmCtrlSelfCalTargetV5GetColorTemperature);
+        out["enable"] = readField<int32_t>(h, MmCtrlSelfCalTargetV5GetEnable) == 1;
+        out["id"] = static_cast<uint32_t>(readField<uint16_t>(h, MmCtrlSelfCalTargetV5GetIDInt16));
+        out["luminance"] = readField<double>(h, MmCtrlSelfCalTargetV5GetLuminance);
+        out["colorTemperatureIndex"] = readField<uint32_t>(h, MmCtrlSelfCalTargetV5GetColorTemperature);
         out["white"] = colourField(h, MmCtrlSelfCalTargetV5GetWhite);
-        out["gamutIndex"] = field<uint32_t>(h, MmCtrlSelfCalTargetV5GetColorGamut);
+        out["gamutIndex"] = readField<uint32_t>(h, MmCtrlSelfCalTargetV5GetColorGamut);
         out["red"] = colourField(h, MmCtrlSelfCalTargetV5GetRed);
         out["green"] = colourField(h, MmCtrlSelfCalTargetV5GetGreen);
         out["blue"] = colourField(h, MmCtrlSelfCalTargetV5GetBlue);
-        uint32_t const gammaIndex = field<uint32_t>(h, MmCtrlSelfCalTargetV5GetGammaIndex);
+        uint32_t const gammaIndex = readField<uint32_t>(h, MmCtrlSelfCalTargetV5GetGammaIndex);
         if (!v5) {
             out["gammaIndex"] = gammaIndex;
-        } else if (field<int32_t>(h, MmCtrlSelfCalTargetV5GetGammaType) != 0) {
+        } else if (readField<int32_t>(h, MmCtrlSelfCalTargetV5GetGammaType) != 0) {
             out["gammaIndex"] = 0;
-            out["gamma"] = field<double>(h, MmCtrlSelfCalTargetV5GetGammaValue);
+            out["gamma"] = readField<double>(h, MmCtrlSelfCalTargetV5GetGammaValue);
         } else {
             out["gammaIndex"] = gammaIndex;
             if (gammaIndex == kUserToneCurve)
                 out["targetLUT"] = readDoubleArray(h, MmCtrlSelfCalTargetV5GetLUTValue,
                                                    selfCalibrationLutSize(serial, product));
         }
-        out["clipping"] = field<int32_t>(h, MmCtrlSelfCalTargetV5GetGamutClipping) == 1;
+        out["clipping"] = readField<int32_t>(h, MmCtrlSelfCalTargetV5GetGamutClipping) == 1;
         if (v5) {
-            out["blackLuminance"] = field<double>(h, MmCtrlSelfCalTargetV5GetBlackLuminance);
-            out["calibrationPriority"] = field<uint32_t>(h, MmCtrlSelfCalTargetV5GetCalPriority);
+            out["blackLuminance"] = readField<double>(h, MmCtrlSelfCalTargetV5GetBlackLuminance);
+            out["calibrationPriority"] = readField<uint32_t>(h, MmCtrlSelfCalTargetV5GetCalPriority);
             out["hlgSystemGamma"] = hlgSystemGammaFromIndex(
-                static_cast<int32_t>(field<uint32_t>(h, MmCtrlSelfCalTargetV5GetHLGSystemGamma)));
+                static_cast<int32_t>(readField<uint32_t>(h, MmCtrlSelfCalTargetV5GetHLGSystemGamma)));
             if (MmCtrlSupportedHLGSystemGammaClipping(s, p))
-                out["hlgClipping"] = field<int32_t>(h, MmCtrlSelfCalTargetV5GetHLGClipping) == 1;
+                out["hlgClipping"] = readField<int32_t>(h, MmCtrlSelfCalTargetV5GetHLGClipping) == 1;
         }
         out["optimizeForLimited109"] = MmCtrlSupportedLimited109Setting(s, p) &&
-                                       field<int32_t>(h, MmCtrlSelfCalTargetV5GetLimited109Optimization) == 1;
+                                       readField<int32_t>(h, MmCtrlSelfCalTargetV5GetLimited109Optimization) == 1;
         return out;
     }
     if (MmCtrlSupportedSelfCorrection(s, p)) {

@@ -10,9 +10,6 @@ namespace {
 using namespace monitor_test;
 namespace mon = tw7::monitor;
 
-pocketjson::Value parse(std::string const& text) { return pocketjson::parse(text, pocketjson::ParseOption()); }
-std::string text(pocketjson::Value const& v) { return v.serialize(pocketjson::SerializeOption()); }
-
 char const* const kTarget = R"({
     "enable": true, "id": 12, "luminance": 120.5, "colorTemperatureIndex": 6500,
     "white": {"x": 0.3127, "y": 0.329}, "gamutIndex": 2,

@@ -11,6 +11,9 @@
 
 namespace monitor_test {
 
+inline pocketjson::Value parse(std::string const& text) { return pocketjson::parse(text, pocketjson::ParseOption()); }
+inline std::string text(pocketjson::Value const& v) { return v.serialize(pocketjson::SerializeOption()); }
+
 inline void support(std::string const& serial, std::string const& product,
                     std::initializer_list<char const*> features, int32_t value = 1) {
     for (char const* f : features) ASSERT_EQ(tws_set_supported(serial.c_str(), product.c_str(), f, value), 0) << f;
