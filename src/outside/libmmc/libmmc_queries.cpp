@@ -2,6 +2,7 @@
 // include/libmmc_queries.h). Same entry discipline as libmmc.cpp.
 #include "libmmc_queries.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "mmc_entry.h"
@@ -192,6 +193,46 @@ MmError MmCtrlGetRangeBlackLevel(char const* serial, char const* product, int32_
   if (!r || r->size() < 2) return TWS_E_UNSUPPORTED;
   if (maximum) *maximum = int32_t((*r)[0]);
   if (minimum) *minimum = int32_t((*r)[1]);
+  return TWS_OK;
+}
+
+MmError MmCtrlGetAsicMatrix32(char const* serial, char const* product, double* matrix) {
+  MMC_ENTER(MmError, serial, product, matrix);
+  MMC_MONITOR();
+  if (!matrix) return TWS_E_INVALID_BUFFER;
+  Values* v = w.setting(*m, "colorMatrix");
+  if (!v || v->empty() || v->size() % 9 != 0) {
+    double const identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(matrix, identity, sizeof identity);
+    return TWS_OK;
+  }
+  size_t const slot = (v->size() / 9 - 1) / 2;
+  for (size_t i = 0; i < 9; ++i) matrix[i] = (*v)[slot * 9 + i];
+  return TWS_OK;
+}
+
+int32_t MmCtrlSupportedCandelaOSDRangeHDR(char const* serial, char const* product) {
+  MMC_ENTER(int32_t, serial, product);
+  Monitor* m = w.monitor(serial, product);
+  return m ? w.supported(*m, "CandelaOSDRangeHDR") : 0;
+}
+
+uint32_t MmCtrlGetCandelaOSDRangeHDRCount(char const* serial, char const* product) {
+  MMC_ENTER(uint32_t, serial, product);
+  Monitor* m = w.monitor(serial, product);
+  Values* v = m && w.supported(*m, "CandelaOSDRangeHDR") ? w.setting(*m, "candelaOSDRangeHDR") : nullptr;
+  return v ? uint32_t(v->size()) : 0;
+}
+
+MmError MmCtrlGetCandelaOSDRangeHDR(char const* serial, char const* product, double* values, uint32_t count) {
+  MMC_ENTER(MmError, serial, product, values, count);
+  MMC_MONITOR();
+  if (!w.supported(*m, "CandelaOSDRangeHDR")) return TWS_E_UNSUPPORTED;
+  Values* v = w.setting(*m, "candelaOSDRangeHDR");
+  if (!v || v->empty()) return TWS_E_UNSUPPORTED;
+  if (count != v->size()) return TWS_E_INVALID_BUFFER_SIZE;
+  if (!values) return TWS_E_INVALID_BUFFER;
+  std::copy(v->begin(), v->end(), values);
   return TWS_OK;
 }
 

@@ -19,6 +19,10 @@
  *   - Black level reads: the "blackLevel" setting that MmCtrlSetBlackLevel
  *     writes (channels 0..2, or 3 for a single value) and its
  *     "blackLevelRange" [max, min].
+ *   - ASIC matrix: the colour matrix in effect, the middle slot of
+ *     "colorMatrix" (the one the access layer writes); identity without one.
+ *   - On-screen HDR luminance values: "candelaOSDRangeHDR" (cd/m2, ascending),
+ *     offered when the monitor lists "CandelaOSDRangeHDR".
  */
 #ifndef TW_OUTSIDE_LIBMMC_QUERIES_H
 #define TW_OUTSIDE_LIBMMC_QUERIES_H
@@ -68,6 +72,13 @@ MMC_API MmError MmCtrlSetSyncSignalV2Settings(char const* serial, char const* pr
 MMC_API MmError MmCtrlGetBlackLevel(char const* serial, char const* product, int32_t* value, int32_t channel);
 MMC_API MmError MmCtrlGetRangeBlackLevel(char const* serial, char const* product, int32_t channel, int32_t* maximum,
                                          int32_t* minimum);
+/* Nine doubles, row by row. */
+MMC_API MmError MmCtrlGetAsicMatrix32(char const* serial, char const* product, double* matrix);
+MMC_API int32_t MmCtrlSupportedCandelaOSDRangeHDR(char const* serial, char const* product);
+/* The count itself: 0 without the list. */
+MMC_API uint32_t MmCtrlGetCandelaOSDRangeHDRCount(char const* serial, char const* product);
+/* count must be the list's count. */
+MMC_API MmError MmCtrlGetCandelaOSDRangeHDR(char const* serial, char const* product, double* values, uint32_t count);
 
 #ifdef __cplusplus
 }
