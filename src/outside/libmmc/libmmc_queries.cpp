@@ -236,4 +236,29 @@ MmError MmCtrlGetCandelaOSDRangeHDR(char const* serial, char const* product, dou
   return TWS_OK;
 }
 
+int32_t MmCtrlSupportedCustomContrastRatio(char const* serial, char const* product) {
+  MMC_ENTER(int32_t, serial, product);
+  Monitor* m = w.monitor(serial, product);
+  return m ? w.supported(*m, "CustomContrastRatio") : 0;
+}
+
+MmError MmCtrlGetCustomContrastRatio(char const* serial, char const* product, int32_t* code) {
+  MMC_ENTER(MmError, serial, product, code);
+  MMC_MONITOR();
+  if (!w.supported(*m, "CustomContrastRatio")) return TWS_E_UNSUPPORTED;
+  if (!code) return TWS_E_INVALID_BUFFER;
+  Values* v = sized(w, *m, "customContrastRatio", 1);
+  *code = v ? int32_t((*v)[0]) : 0;
+  return TWS_OK;
+}
+
+MmError MmCtrlSetCustomContrastRatio(char const* serial, char const* product, int32_t code) {
+  MMC_ENTER(MmError, serial, product, code);
+  MMC_MONITOR();
+  if (!w.supported(*m, "CustomContrastRatio")) return TWS_E_UNSUPPORTED;
+  if (code < 0 || code > 16) return TWS_E_OUT_OF_RANGE;
+  w.setSetting(*m, "customContrastRatio", Values{double(code)});
+  return TWS_OK;
+}
+
 }  // extern "C"

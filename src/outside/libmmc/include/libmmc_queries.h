@@ -23,6 +23,8 @@
  *     "colorMatrix" (the one the access layer writes); identity without one.
  *   - On-screen HDR luminance values: "candelaOSDRangeHDR" (cd/m2, ascending),
  *     offered when the monitor lists "CandelaOSDRangeHDR".
+ *   - Custom contrast ratio: setting "customContrastRatio" [code 0..16],
+ *     offered when the monitor lists "CustomContrastRatio".
  */
 #ifndef TW_OUTSIDE_LIBMMC_QUERIES_H
 #define TW_OUTSIDE_LIBMMC_QUERIES_H
@@ -79,6 +81,10 @@ MMC_API int32_t MmCtrlSupportedCandelaOSDRangeHDR(char const* serial, char const
 MMC_API uint32_t MmCtrlGetCandelaOSDRangeHDRCount(char const* serial, char const* product);
 /* count must be the list's count. */
 MMC_API MmError MmCtrlGetCandelaOSDRangeHDR(char const* serial, char const* product, double* values, uint32_t count);
+MMC_API int32_t MmCtrlSupportedCustomContrastRatio(char const* serial, char const* product);
+MMC_API MmError MmCtrlGetCustomContrastRatio(char const* serial, char const* product, int32_t* code);
+/* Codes 0 (off) to 16; others are 0x8000000A. */
+MMC_API MmError MmCtrlSetCustomContrastRatio(char const* serial, char const* product, int32_t code);
 
 #ifdef __cplusplus
 }
