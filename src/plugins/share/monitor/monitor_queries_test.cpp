@@ -28,6 +28,7 @@ TEST_F(MonitorQueries, SingleValues) {
         ASSERT_EQ(tws_set_evn_priority(kSerial.c_str(), kProduct.c_str(), 1, value), 0);
         EXPECT_EQ(mon::getEvnPriority(kSerial, kProduct), text) << value;
     }
+    ASSERT_EQ(tws_set_evn_priority(kSerial.c_str(), kProduct.c_str(), 0, 1), 0);  // outlives the world
 
     setSetting(kSerial, kProduct, "usageTime", {1234, 56});
     EXPECT_EQ(mon::getUsageTime(kSerial, kProduct).serialize(pocketjson::SerializeOption()),

@@ -3,6 +3,7 @@
 #include "monitor/monitor_capability.h"
 #include "monitor_test.h"
 #include "runtime/decrypt.h"
+#include "twsim/twsim_correlation.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ protected:
         MonitorWorld::SetUp();
         ASSERT_EQ(tws_set_supported(kSerial.c_str(), kProduct.c_str(), "CustomContrastRatio", 1), 0);
         writeCapability("{}");  // no candela maps
+        // The EVN priority outlives a world load: none, so "Uniformity".
+        ASSERT_EQ(tws_set_evn_priority(kClaritoneSerial.c_str(), kClaritoneProduct.c_str(), 0, 1), 0);
         tws_clear_faults();
     }
     void TearDown() override {
