@@ -206,7 +206,12 @@ MmError MmCtrlGetAsicMatrix32(char const* serial, char const* product, double* m
     std::memcpy(matrix, identity, sizeof identity);
     return TWS_OK;
   }
-  size_t const slot = (v->size() / 9 - 1) / 2;
+  // The slot the picture uses: "colorMatrixInUse" as the world applies it,
+  // else the middle one.
+  size_t const count = v->size() / 9;
+  size_t slot = (count - 1) / 2;
+  if (Values* in = w.setting(*m, "colorMatrixInUse"); in && !in->empty() && (*in)[0] >= 0) slot = size_t((*in)[0]);
+  if (slot >= count) slot = count - 1;
   for (size_t i = 0; i < 9; ++i) matrix[i] = (*v)[slot * 9 + i];
   return TWS_OK;
 }

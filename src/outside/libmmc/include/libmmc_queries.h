@@ -19,8 +19,8 @@
  *   - Black level reads: the "blackLevel" setting that MmCtrlSetBlackLevel
  *     writes (channels 0..2, or 3 for a single value) and its
  *     "blackLevelRange" [max, min].
- *   - ASIC matrix: the colour matrix in effect, the middle slot of
- *     "colorMatrix" (the one the access layer writes); identity without one.
+ *   - ASIC matrix: the colour matrix in effect, the "colorMatrixInUse" slot
+ *     of "colorMatrix" (else the middle one); identity without one.
  *   - On-screen HDR luminance values: "candelaOSDRangeHDR" (cd/m2, ascending),
  *     offered when the monitor lists "CandelaOSDRangeHDR".
  *   - Custom contrast ratio: setting "customContrastRatio" [code 0..16],

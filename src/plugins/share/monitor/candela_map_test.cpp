@@ -4,6 +4,7 @@
 
 #include "bridgehelper/bridge_helper.h"
 #include "monitor/monitor_capability.h"
+#include "capability_test.h"
 #include "monitor_test.h"
 #include "runtime/decrypt.h"
 #include "runtime/dynamic_library.h"
@@ -75,13 +76,7 @@ protected:
         MonitorWorld::TearDown();
     }
 
-    void writeCapability(std::string const& document) {
-        mon::resetMonitorCapabilityForTesting(tw7::Path(plugins_.path()));
-        std::vector<uint8_t> const sealed =
-            tw7::encryptDataFile("MonitorCapability", std::vector<uint8_t>(document.begin(), document.end()));
-        twtest::write_file(plugins_.path() + "/" + mon::kCapabilityFolder + "/MonitorCapability",
-                           std::string(sealed.begin(), sealed.end()));
-    }
+    void writeCapability(std::string const& document) { monitor_test::writeCapability(plugins_.path(), document); }
     static void addEntity(std::string const& entity) {
         using Add = uint32_t (*)(char const*, char const*, char const*);
         auto const add = tw7::BridgeLibrary::shared().function<Add>("DatabaseEntityAdd");

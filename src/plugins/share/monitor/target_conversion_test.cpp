@@ -6,6 +6,7 @@
 #include "monitor/monitor_capability.h"
 #include "monitor/monitor_queries.h"
 #include "monitor/standard_values.h"
+#include "capability_test.h"
 #include "monitor_test.h"
 #include "runtime/decrypt.h"
 
@@ -21,13 +22,8 @@ class TargetConversion : public MonitorWorld {
 protected:
     void SetUp() override {
         MonitorWorld::SetUp();
-        mon::resetMonitorCapabilityForTesting(tw7::Path(plugins_.path()));
-        std::string const document = R"({"TW3240H": {"supportsGamutEmulation": true, "supportsCalibrationModeClipping": false},
-                                         "TW2133C": {}})";
-        std::vector<uint8_t> const sealed =
-            tw7::encryptDataFile("MonitorCapability", std::vector<uint8_t>(document.begin(), document.end()));
-        twtest::write_file(plugins_.path() + "/" + mon::kCapabilityFolder + "/MonitorCapability",
-                           std::string(sealed.begin(), sealed.end()));
+        writeCapability(plugins_.path(), R"({"TW3240H": {"supportsGamutEmulation": true,
+            "supportsCalibrationModeClipping": false}, "TW2133C": {}})");
         // The same curves as the tone-curve tests: the gamma equivalents are built once.
         twtest::write_file(plugins_.path() + "/html/data/ColorStandardValue.json", R"({
             "BT.709": {"gamma": {"type": "Gamma", "value": 2.4}}, "Paper": {"gamma": {"type": "Gamma", "value": 1.8}}})");

@@ -1,6 +1,7 @@
 #include "monitor/target_setting.h"
 
 #include "monitor/monitor_capability.h"
+#include "capability_test.h"
 #include "monitor_test.h"
 #include "runtime/decrypt.h"
 #include "twsim/twsim_correlation.h"
@@ -27,13 +28,7 @@ protected:
         mon::resetMonitorCapabilityForTesting(tw7::Path());
         MonitorWorld::TearDown();
     }
-    void writeCapability(std::string const& document) {
-        mon::resetMonitorCapabilityForTesting(tw7::Path(plugins_.path()));
-        std::vector<uint8_t> const sealed =
-            tw7::encryptDataFile("MonitorCapability", std::vector<uint8_t>(document.begin(), document.end()));
-        twtest::write_file(plugins_.path() + "/" + mon::kCapabilityFolder + "/MonitorCapability",
-                           std::string(sealed.begin(), sealed.end()));
-    }
+    void writeCapability(std::string const& document) { monitor_test::writeCapability(plugins_.path(), document); }
     double setting(char const* key) {
         auto const v = getSetting(kSerial, kProduct, key);
         return v.empty() ? -1 : v[0];
