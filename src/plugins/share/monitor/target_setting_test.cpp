@@ -74,6 +74,19 @@ TEST_F(TargetSetting, WritesAndReadsBack) {
     EXPECT_EQ(text(off["gamma"]), text(json(R"({"type":"Gamma","value":2.2})")));
 }
 
+TEST_F(TargetSetting, WrittenValuesReadBackThroughTheMonitorBridge) {
+    Pepper pepper;
+    ASSERT_TRUE(pepper.ok());
+    mon::setTargetSetting(kSerial, kProduct, json(R"({
+        "gamma": {"type": "Standard", "value": "HLG", "hlgSystemGamma": 1.3},
+        "gamut": {"type": "Standard", "value": "BT.709", "clipping": true}})"));
+    EXPECT_EQ(pepper.get("Gamma", kSerial, kProduct).toInt(0), 273);
+    EXPECT_EQ(pepper.get("Gamut", kSerial, kProduct).toInt(0), 5);
+    EXPECT_TRUE(pepper.get("GamutClipping", kSerial, kProduct).toBool(false));
+    EXPECT_EQ(pepper.get("HLGSystemGamma", kSerial, kProduct)["systemGamma"].toInt(-1), 3);
+    EXPECT_EQ(pepper.get("Limited109Setting", kSerial, kProduct).toInt(-1), 0);
+}
+
 TEST_F(TargetSetting, UserWhiteGoesThroughTheGains) {
     mon::setTargetSetting(kSerial, kProduct,
                           json(R"({"whitePoint": {"type": "User", "value": {"red": 1.0, "green": 0.5, "blue": 0.0}}})"));
