@@ -90,7 +90,9 @@ MmError getTemperature(World& w, Monitor& m, uint32_t* out) {
 MmError setTemperature(World& w, Monitor& m, uint32_t value) {
   Values* v = scalar(w, m, "colorTemperature");
   if (!v) return TWS_E_UNSUPPORTED;
-  bool const special = value == MMC_NATIVE_WHITE || value == MMC_STANDARD_WHITE;
+  // Standard and user whites of the index interface are codes, not kelvin.
+  bool const special = value == MMC_NATIVE_WHITE || value == MMC_STANDARD_WHITE ||
+                       (value >= 0x1000FFD0u && value <= 0x1000FFFDu);
   if (!special && !inRange(w, m, "colorTemperature", double(value))) return TWS_E_OUT_OF_RANGE;
   (*v)[0] = double(value);
   return TWS_OK;

@@ -1,6 +1,11 @@
 #include "monitor/standard_codes.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "monitor/standard_values.h"
 
 namespace tw7::monitor {
 namespace {
@@ -19,6 +24,23 @@ std::string nameOf(int32_t code, Field field) {
     for (auto const& [name, codes] : standardColorSpaceTable())
         if (codes.*field == code) return name;
     return {};
+}
+
+StandardCodes const* rowOf(std::string const& name) {
+    auto const& table = standardColorSpaceTable();
+    auto it = table.find(name);
+    return it == table.end() ? nullptr : &it->second;
+}
+
+pocketjson::Value gamutIndexToJson(int32_t index) {
+    pocketjson::Value out;
+    if (index == 1) {
+        out["type"] = "Native";
+    } else if (index >= 2 && index <= 254) {
+        out["type"] = "Standard";
+        out["value"] = standardNameFromGamutIndex(index);
+    }
+    return out;
 }
 
 StandardCodes presetOf(int32_t claritone) {
@@ -101,6 +123,100 @@ pocketjson::Value gammaToJson(int32_t code, int32_t claritone) {
 
 std::string pqStandardName(pocketjson::Value const& gamma) {
     return gamma["value"].toString("") + "_" + gamma["pqClipping"].toString("");
+}
+
+int32_t whitePointFromJson(pocketjson::Value const& json, int32_t claritone) {
+    std::string const type = json["type"].toString("");
+    if (type == "Temperature") return static_cast<int32_t>(json["value"].toInt64(0));
+    if (type == "Native") return kNativeWhite;
+    if (type == "Standard")
+        return claritone != -1 ? kPresetWhite : whiteCodeFromStandardName(json["value"].toString(""));
+    if (type == "User") return kUserWhite;
+    return 0;
+}
+
+int32_t gammaFromJson(pocketjson::Value const& json, int32_t claritone) {
+    std::string const type = json["type"].toString("");
+    if (type == "Gamma") {
+        double const code = std::trunc(json["value"].toDouble(0.0) * 10 - 13 + 0.5);
+        // A value no code can hold (or not a number) names no gamma.
+        return code >= INT32_MIN && code <= INT32_MAX ? static_cast<int32_t>(code) : 0;
+    }
+    if (type == "LStar") return 240;
+    if (type == "Standard") {
+        if (claritone != -1) return kPresetGamma;
+        StandardCodes const* row = rowOf(gammaStandardName(json));
+        return row ? row->gammaCode : 0;
+    }
+    return 0;
+}
+
+pocketjson::Value gamutToJson(int32_t index, int32_t claritone) {
+    if (claritone == -1) return gamutIndexToJson(index);
+    auto const& table = standardPresetTable();
+    auto it = table.find(claritone);
+    return it == table.end() ? pocketjson::Value() : gamutIndexToJson(it->second.gamutIndex);
+}
+
+int32_t gamutFromJson(pocketjson::Value const& json) {
+    std::string const type = json["type"].toString("");
+    if (type == "Native") return 1;
+    if (type == "Standard") return gamutIndexFromStandardName(json["value"].toString(""));
+    return 0;
+}
+
+std::string gammaStandardName(pocketjson::Value const& gamma) {
+    if (gamma["type"].toString("") == "Standard" && gamma["value"].toString("") == "PQ") return pqStandardName(gamma);
+    return gamma["value"].toString("");
+}
+
+int32_t whiteCodeFromStandardName(std::string const& name) {
+    StandardCodes const* row = rowOf(name);
+    return row ? row->whiteCode : 0;
+}
+
+int32_t gamutIndexFromStandardName(std::string const& name) {
+    StandardCodes const* row = rowOf(name);
+    return row ? row->gamutIndex : 0;
+}
+
+colour getStandardWhitePoint(std::string const& name) {
+    pocketjson::Value const w = StandardValues::instance().getWhitePointXyz(name);
+    colour out{};
+    out.x = w["x"].toDouble(0.0);
+    out.y = w["y"].toDouble(0.0);
+    return out;
+}
+
+PrimaryColours getStandardSystemChromaticity(std::string const& name) {
+    pocketjson::Value const g = StandardValues::instance().getGamut(name);
+    PrimaryColours out{};
+    std::pair<colour*, char const*> const primaries[] = {{&out.red, "red"}, {&out.green, "green"}, {&out.blue, "blue"}};
+    for (auto const& [record, key] : primaries) {
+        record->x = g[key]["XYZ"]["x"].toDouble(0.0);
+        record->y = g[key]["XYZ"]["y"].toDouble(0.0);
+    }
+    return out;
+}
+
+namespace {
+// Loaded with the library, never changed.
+std::map<uint32_t, int32_t> const kContrastCodes = [] {
+    std::map<uint32_t, int32_t> table;
+    for (int32_t code = 1; code <= 16; ++code) table[uint32_t(400 + 100 * code)] = code;
+    return table;
+}();
+}  // namespace
+
+int32_t contrastRatioToCode(uint32_t ratio) {
+    auto it = kContrastCodes.find(ratio);
+    return it == kContrastCodes.end() ? 0 : it->second;
+}
+
+uint32_t contrastRatioFromCode(int32_t code) {
+    for (auto const& [ratio, c] : kContrastCodes)
+        if (c == code) return ratio;
+    return 0;
 }
 
 double hlgSystemGammaFromIndex(int32_t index) {

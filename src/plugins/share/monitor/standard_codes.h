@@ -11,7 +11,12 @@
 
 #include <pocketjson/pocketjson.h>
 
+#include "monitor/mmc.h"
+
 namespace tw7::monitor {
+
+// The monitor's system chromaticity: red, green, blue, white, black.
+using PrimaryColours = MmCtrlPrimaryColours;
 
 // One row of the standard tables; 0 in a field defines nothing there.
 struct StandardCodes {
@@ -41,6 +46,34 @@ pocketjson::Value whitePointToJson(int32_t code, int32_t claritone);
 pocketjson::Value gammaToJson(int32_t code, int32_t claritone);
 // "value", "_" and "pqClipping" as texts: "PQ_1000", "PQ_Auto".
 std::string pqStandardName(pocketjson::Value const& gamma);
+
+// The code of the JSON form; 0 for none. With a Claritone value other than
+// -1 a "Standard" white point or gamma is the preset code (0x1000FFFE, 253).
+int32_t whitePointFromJson(pocketjson::Value const& json, int32_t claritone);
+// "Gamma": value x 10 - 13 + 0.5, truncated.
+int32_t gammaFromJson(pocketjson::Value const& json, int32_t claritone);
+// {"type": "Native"} for 1, {"type": "Standard", "value": name} for 2..254,
+// else null. With a Claritone value other than -1 the index is the preset's
+// (null without a preset row).
+pocketjson::Value gamutToJson(int32_t index, int32_t claritone);
+int32_t gamutFromJson(pocketjson::Value const& json);
+// pqStandardName for a "Standard" "PQ" gamma, else "value" as text.
+std::string gammaStandardName(pocketjson::Value const& gamma);
+
+// Exact look-ups in the standard table; 0 for a name that is no row.
+int32_t whiteCodeFromStandardName(std::string const& name);
+int32_t gamutIndexFromStandardName(std::string const& name);
+
+// From the standard values document: only x and y set (zeros for a standard
+// the document lacks); the document's load errors pass through.
+colour getStandardWhitePoint(std::string const& name);
+// x and y of red, green and blue; white and black zero.
+PrimaryColours getStandardSystemChromaticity(std::string const& name);
+
+// Custom contrast ratios 500, 600 .. 2000 are the codes 1 .. 16; anything
+// else 0 either way.
+int32_t contrastRatioToCode(uint32_t ratio);
+uint32_t contrastRatioFromCode(int32_t code);
 
 // HLG system gamma: indexes 0..5 are 1.0 .. 1.5; 0x80000000 (and any other
 // index) is no system gamma, 0.0.

@@ -1,0 +1,91 @@
+// The fifth-generation self-calibration objects of the monitor stand-in on
+// their own: handles, whole-object stores and the LUT channels.
+#include "libmmc_selfcal_v5.h"
+
+#include <gtest/gtest.h>
+
+#include "twsim/twsim.h"
+
+namespace {
+
+constexpr char S[] = "71203001";
+constexpr char P[] = "TW2740X";
+constexpr int32_t kInvalidBuffer = int32_t(0x80000002u);
+
+class SelfCalV5StandIn : public testing::Test {
+ protected:
+  void SetUp() override {
+    tws_load_default();
+    ASSERT_EQ(tws_set_supported(S, P, "SelfCalibration", 1), 0);
+  }
+};
+
+TEST_F(SelfCalV5StandIn, HandlesLiveUntilReleased) {
+  MmCtrlSelfCalHandle h = MmCtrlCreateSelfCalTargetV5(S, P);
+  ASSERT_NE(h, nullptr);
+  uint16_t id = 9;
+  EXPECT_EQ(MmCtrlSelfCalTargetV5GetIDInt16(h, &id), 0);
+  EXPECT_EQ(id, 0);  // an empty object
+  EXPECT_EQ(MmCtrlSetCurrentSelfCalResultV5(S, P, h), kInvalidBuffer);  // another kind of object
+  EXPECT_EQ(MmCtrlReleaseSelfCalTargetV5(h), 0);
+  EXPECT_EQ(MmCtrlReleaseSelfCalTargetV5(h), kInvalidBuffer);
+  EXPECT_EQ(MmCtrlSelfCalTargetV5SetIDInt16(h, 1), kInvalidBuffer);
+  int marker = 0;
+  EXPECT_EQ(MmCtrlSelfCalTargetV5GetIDInt16(&marker, &id), kInvalidBuffer);
+
+  ASSERT_EQ(tws_set_supported(S, P, "SelfCalibration", 0), 0);
+  EXPECT_EQ(MmCtrlCreateSelfCalTargetV5(S, P), nullptr);
+  EXPECT_EQ(MmCtrlGetCurrentSelfCalResultSettingV5(S, P), nullptr);
+  EXPECT_EQ(MmCtrlCreateSelfCalResultV5("nobody", P), nullptr);
+}
+
+TEST_F(SelfCalV5StandIn, StoreReplacesTheWholeObject) {
+  MmCtrlSelfCalHandle h = MmCtrlCreateSelfCalTargetV5(S, P);
+  MmCtrlSelfCalTargetV5SetIDInt16(h, 7);
+  MmCtrlSelfCalTargetV5SetGammaValue(h, 2.4);
+  ASSERT_EQ(MmCtrlSetCurrentSelfCalTargetV5(S, P, h), 0);
+  MmCtrlReleaseSelfCalTargetV5(h);
+
+  h = MmCtrlGetCurrentSelfCalTargetV5(S, P);
+  uint16_t id = 0;
+  int32_t type = -1;
+  MmCtrlSelfCalTargetV5GetIDInt16(h, &id);
+  MmCtrlSelfCalTargetV5GetGammaType(h, &type);
+  EXPECT_EQ(id, 7);
+  EXPECT_EQ(type, 1);
+  MmCtrlSelfCalTargetV5SetGammaIndex(h, 9);  // an index makes it an indexed curve
+  MmCtrlSelfCalTargetV5GetGammaType(h, &type);
+  EXPECT_EQ(type, 0);
+  MmCtrlReleaseSelfCalTargetV5(h);
+
+  // A fresh object stored drops every field the old one had.
+  h = MmCtrlCreateSelfCalTargetV5(S, P);
+  ASSERT_EQ(MmCtrlSetCurrentSelfCalTargetV5(S, P, h), 0);
+  MmCtrlReleaseSelfCalTargetV5(h);
+  h = MmCtrlGetCurrentSelfCalTargetV5(S, P);
+  double gamma = -1;
+  MmCtrlSelfCalTargetV5GetGammaValue(h, &gamma);
+  MmCtrlSelfCalTargetV5GetIDInt16(h, &id);
+  EXPECT_EQ(gamma, 0.0);
+  EXPECT_EQ(id, 0);
+  MmCtrlReleaseSelfCalTargetV5(h);
+}
+
+TEST_F(SelfCalV5StandIn, LutChannelsKeepTheirOwnValues) {
+  MmCtrlSelfCalHandle h = MmCtrlCreateSelfCalResultSettingV5(S, P);
+  double const r[2] = {1, 2}, g[2] = {3, 4}, b[2] = {5, 6};
+  ASSERT_EQ(MmCtrlSelfCalResultSettingV5SetLUT(h, r, g, b, 2), 0);
+  ASSERT_EQ(MmCtrlSetCurrentSelfCalResultSettingV5(S, P, h), 0);
+  MmCtrlReleaseSelfCalResultSettingV5(h);
+  h = MmCtrlGetCurrentSelfCalResultSettingV5(S, P);
+  double rr[3] = {9, 9, 9}, gg[3] = {9, 9, 9}, bb[3] = {9, 9, 9};
+  ASSERT_EQ(MmCtrlSelfCalResultSettingV5GetLUT(h, rr, gg, bb, 3), 0);
+  EXPECT_EQ(rr[1], 2);
+  EXPECT_EQ(gg[0], 3);
+  EXPECT_EQ(bb[1], 6);
+  EXPECT_EQ(bb[2], 9);  // beyond what is stored: left as passed
+  EXPECT_EQ(MmCtrlSelfCalResultSettingV5GetLUT(h, rr, nullptr, bb, 1), kInvalidBuffer);
+  MmCtrlReleaseSelfCalResultSettingV5(h);
+}
+
+}  // namespace
