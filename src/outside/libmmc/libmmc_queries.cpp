@@ -44,17 +44,6 @@ MmError MmCtrlGetXYZFormat(char const* serial, char const* product, int32_t* for
   return TWS_OK;
 }
 
-MmError MmCtrlFSGetCalDataSize(char const* serial, char const* product, uint32_t* recordSize, uint32_t* recordCount) {
-  MMC_ENTER(MmError, serial, product, recordSize, recordCount);
-  MMC_MONITOR();
-  Values* v = sized(w, *m, "calDataSize", 2);
-  if (!v) return TWS_E_UNSUPPORTED;
-  if (!recordSize || !recordCount) return TWS_E_INVALID_BUFFER;
-  *recordSize = uint32_t((*v)[0]);
-  *recordCount = uint32_t((*v)[1]);
-  return TWS_OK;
-}
-
 MmError MmCtrlGetD65CRTColor(char const* serial, char const* product, colour* out) {
   MMC_ENTER(MmError, serial, product, out);
   MMC_MONITOR();

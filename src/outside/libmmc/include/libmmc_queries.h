@@ -1,12 +1,9 @@
-/* libmmc stand-in, queries share: the XYZ format, the calibration-data
- * area's record size and count, the D65 (CRT) colour, the media-emulation
+/* libmmc stand-in, queries share: the XYZ format, the D65 (CRT) colour, the media-emulation
  * LUTs, the table of system chromaticities and the sync-signal V2 settings.
  * Same conventions as libmmc.h. Stand-in choices (the real library's forms
  * are not known here):
  *   - XYZ format: setting "xyzFormat" [value], offered when the monitor
  *     lists "XYZFormat" among its supports.
- *   - Calibration-data area: setting "calDataSize" [record size, record
- *     count]; 0x80000007 without it.
  *   - D65 (CRT) colour: setting "d65CrtColor" [X, Y, Z, x, y].
  *   - Media emulation: "mediaEmu1dLut" holds 3 x 1022 doubles (red, green,
  *     blue); "mediaEmu3dLutGridCount" [n]; "mediaEmu3dLut" n x n x n x 6
@@ -32,6 +29,7 @@
 #include <stdint.h>
 
 #include "libmmc.h"
+#include "libmmc_caldata.h"  /* the calibration-data record size and count */
 
 #ifdef __cplusplus
 extern "C" {
@@ -47,8 +45,6 @@ typedef struct SyncSignalV2Setting {
 
 MMC_API int32_t MmCtrlSupportedXYZFormat(char const* serial, char const* product);
 MMC_API MmError MmCtrlGetXYZFormat(char const* serial, char const* product, int32_t* format);
-MMC_API MmError MmCtrlFSGetCalDataSize(char const* serial, char const* product, uint32_t* recordSize,
-                                       uint32_t* recordCount);
 MMC_API MmError MmCtrlGetD65CRTColor(char const* serial, char const* product, colour* colour);
 /* Each buffer holds MMC_MEDIA_EMU_1DLUT_SIZE doubles. */
 MMC_API MmError MmCtrlGetMediaEmu1DLUT(char const* serial, char const* product, double* red, double* green,

@@ -33,7 +33,7 @@ TEST_F(MonitorQueries, SingleValues) {
     setSetting(kSerial, kProduct, "usageTime", {1234, 56});
     EXPECT_EQ(mon::getUsageTime(kSerial, kProduct).serialize(pocketjson::SerializeOption()),
               R"({"hour":1234,"minute":56})");
-    setSetting(kSerial, kProduct, "calDataSize", {4096, 3});
+    setSetting(kSerial, kProduct, "calibrationDataSlots", {4096, 3});
     EXPECT_EQ(mon::getCalibrationDataRecordCount(kSerial, kProduct), 3u);
     setSetting(kSerial, kProduct, "d65CrtColor", {95.0, 100.0, 108.9, 0.3127, 0.329});
     colour const d65 = mon::getD65CrtColor(kSerial, kProduct);
