@@ -288,7 +288,9 @@ private:
     static bool makeParents(std::string const& file) {
         for (std::size_t at = file.find('/', 1); at != std::string::npos; at = file.find('/', at + 1)) {
             std::string const folder = file.substr(0, at);
-            if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+            if (::mkdir(folder.c_str(), 0700) == 0) continue;
+            struct stat info {};
+            if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
         }
         return true;
     }
