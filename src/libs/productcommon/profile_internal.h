@@ -1,0 +1,37 @@
+// Helpers shared by the profile code of the library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <iccwrap/IccWrap.h>
+
+namespace tw::profile {
+
+inline constexpr uint32_t kLangEn = 0x656E, kCountryUS = 0x5553;
+inline constexpr uint32_t kLangJa = 0x6A61, kCountryJP = 0x4A50;
+
+// Closes an IccWrap handle on every way out.
+class HandleGuard {
+public:
+    explicit HandleGuard(int32_t handle) : handle_(handle) {}
+    ~HandleGuard() {
+        if (handle_ != 0) IccProfClose(handle_);
+    }
+    HandleGuard(HandleGuard const&) = delete;
+    HandleGuard& operator=(HandleGuard const&) = delete;
+    int32_t release() {
+        int32_t const h = handle_;
+        handle_ = 0;
+        return h;
+    }
+
+private:
+    int32_t handle_;
+};
+
+// product(serial)_TW_mode: the profile's file name without ".icc" and the
+// description of a computed profile data.
+std::string ProfileFileStem(std::string const& product, std::string const& serial, std::string const& mode);
+
+}  // namespace tw::profile
