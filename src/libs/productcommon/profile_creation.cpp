@@ -196,7 +196,7 @@ std::vector<double> ComputeHlgPatchColours(ColourSet const& colours, double hlgG
 int32_t CreateProfileFromData(std::string const& profileDataXml, std::string const& policyXml,
                               std::string const& path, double hlgGamma, bool tenBitLut, bool limited109,
                               uint32_t pqLuminance, bool pqAuto) {
-    try {
+    return CatchProfileErrors([&]() -> int32_t {
         ProfileData data;
         data.fromXMLString(profileDataXml);
         ProfilePolicy policy;
@@ -252,16 +252,12 @@ int32_t CreateProfileFromData(std::string const& profileDataXml, std::string con
             }
         }
         return IccProfSave(handle, path.c_str());
-    } catch (IccProfError code) {
-        return code;
-    } catch (...) {
-        return IccProfErrFailed;
-    }
+    });
 }
 
 IccProfError CreateICCProfileForCAL(char const* path, char const* profileDataXml, char const* profilePolicyXml,
                                     char const* targetSettingXml, int tenBitLut) {
-    try {
+    return CatchProfileErrors([&]() -> int32_t {
         if (!path) return IccProfErrFailed;
         TargetSetting target;
         target.fromXMLString(TextOrEmpty(targetSettingXml));
@@ -291,16 +287,12 @@ IccProfError CreateICCProfileForCAL(char const* path, char const* profileDataXml
         }
         return static_cast<IccProfError>(CreateProfileFromData(dataXml, TextOrEmpty(profilePolicyXml), path, hlgGamma,
                                                                tenBitLut != 0, limited109, pqLuminance, pqAuto));
-    } catch (IccProfError code) {
-        return code;
-    } catch (...) {
-        return IccProfErrFailed;
-    }
+    });
 }
 
 IccProfError CreateICCProfileForSTD(char const* path, char const* profileDataXml, char const* profilePolicyXml,
                                     char const* parameterSettingXml, int tenBitLut) {
-    try {
+    return CatchProfileErrors([&]() -> int32_t {
         if (!path) return IccProfErrFailed;
         ParameterSetting parameter;
         parameter.fromXMLString(TextOrEmpty(parameterSettingXml));
@@ -317,11 +309,7 @@ IccProfError CreateICCProfileForSTD(char const* path, char const* profileDataXml
         return static_cast<IccProfError>(CreateProfileFromData(TextOrEmpty(profileDataXml),
                                                                TextOrEmpty(profilePolicyXml), path, hlgGamma,
                                                                tenBitLut != 0, false, pqLuminance, pqAuto));
-    } catch (IccProfError code) {
-        return code;
-    } catch (...) {
-        return IccProfErrFailed;
-    }
+    });
 }
 
 }  // namespace tw::profile

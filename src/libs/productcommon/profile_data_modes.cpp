@@ -251,21 +251,17 @@ std::array<double, 256> const& PaperToneTable() {
 
 IccProfError CreateProfileDataForStandardMode(char const* serial, char const* product, char const* colorModeSettingsXml,
                                               uint32_t index, char* buffer, uint32_t* size) {
-    try {
+    return CatchProfileErrors([&]() -> int32_t {
         if (!serial || !product) return IccProfErrFailed;
         std::string const text = profileDataForStandardMode(serial, product, TextOrEmpty(colorModeSettingsXml), index);
         return WriteStrictText(text, buffer, size);
-    } catch (IccProfError code) {
-        return code;
-    } catch (...) {
-        return IccProfErrFailed;
-    }
+    });
 }
 
 IccProfError CreateProfileDataForSyncSignalMode(char const* serial, char const* product,
                                                 char const* colorModeSettingsXml, uint32_t index, char* buffer,
                                                 uint32_t* size) {
-    try {
+    return CatchProfileErrors([&]() -> int32_t {
         if (!size) return IccProfErrFailed;
         ColorModeSettings settings;
         if (!settings.fromXMLString(TextOrEmpty(colorModeSettingsXml))) return IccProfErrFailed;
@@ -273,11 +269,7 @@ IccProfError CreateProfileDataForSyncSignalMode(char const* serial, char const* 
         ProfileData data;
         data.description.set(MakeProfileDescription(TextOrEmpty(serial), TextOrEmpty(product), entry));
         return WriteStrictText(data.toXMLString(true), buffer, size);
-    } catch (IccProfError code) {
-        return code;
-    } catch (...) {
-        return IccProfErrFailed;
-    }
+    });
 }
 
 }  // namespace tw::profile

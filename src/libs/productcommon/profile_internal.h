@@ -30,6 +30,19 @@ private:
     int32_t handle_;
 };
 
+// Runs an export's body: IccProfError values thrown inside come back as the
+// result, any other exception as 1.
+template <class Body>
+IccProfError CatchProfileErrors(Body&& body) {
+    try {
+        return static_cast<IccProfError>(body());
+    } catch (IccProfError code) {
+        return code;
+    } catch (...) {
+        return IccProfErrFailed;
+    }
+}
+
 // product(serial)_TW_mode: the profile's file name without ".icc" and the
 // description of a computed profile data.
 std::string ProfileFileStem(std::string const& product, std::string const& serial, std::string const& mode);
