@@ -1,7 +1,5 @@
 #include "profile_data_modes.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -26,12 +24,8 @@ bool failed(MmError code) { return code < 0; }
 
 [[noreturn]] void fail() { throw IccProfErrFailed; }
 
-// Calls that only some builds of the monitor library have: looked up in the
-// copy this library is linked with, and a failure when absent.
-void* optionalMmcFunction(char const* name) {
-    static void* const library = ::dlopen("libmmc_x64.so", RTLD_NOW | RTLD_NOLOAD);
-    return library ? ::dlsym(library, name) : nullptr;
-}
+// Calls that only some builds of the monitor library have; absent ones fail.
+void* optionalMmcFunction(char const* name) { return OptionalFunction("libmmc_x64.so", name); }
 
 using ChromaticityAllCount = int32_t (*)(char const*, char const*);
 using ChromaticityAll = MmError (*)(char const*, char const*, MmCtrlPrimaryColours*, int32_t);

@@ -30,6 +30,10 @@ private:
     int32_t handle_;
 };
 
+// An export of an outside library this one is linked with, looked up by name
+// for the functions that only some builds of it have; null when absent.
+void* OptionalFunction(char const* library, char const* name);
+
 // Runs an export's body: IccProfError values thrown inside come back as the
 // result, any other exception as 1.
 template <class Body>

@@ -1,5 +1,7 @@
 // Screens that show a monitor, the profiles set on them, the colour folder,
 // per-mode profile file names and profile copies.
+#include <dlfcn.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,15 +17,30 @@
 
 namespace tw {
 
+namespace profile {
+
+void* OptionalFunction(char const* library, char const* name) {
+    void* const handle = ::dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+    if (!handle) return nullptr;
+    void* const address = ::dlsym(handle, name);
+    ::dlclose(handle);  // only drops the reference taken above
+    return address;
+}
+
+}  // namespace profile
+
 int GetMonitorResolution(char const* serial, char const* product, uint32_t* width, uint32_t* height) {
     if (!serial || !product) return 0;
     MiFindScreens();
     MiScreen const screen = MiGetScreenForMonitorAtIndex(serial, product, 0);
     if (!screen) return 0;
     MiRect const bounds = MiGetScreenBounds(screen);
-    MiScale const ratio = MiGetScreenPixelRatio(screen);
-    // A ratio below one pixel per point (or none) would scale the size up
-    // without bound; the library's own floor is 1.
+    // Older builds of the screen library have no pixel ratio: one pixel per point.
+    using PixelRatio = MiScale (*)(MiScreen);
+    auto const pixelRatio =
+        reinterpret_cast<PixelRatio>(profile::OptionalFunction("libdispinfo2_x64.so", "MiGetScreenPixelRatio"));
+    MiScale const ratio = pixelRatio ? pixelRatio(screen) : MiScale{1, 1};
+    // A ratio of zero or below would divide by nothing or flip the size.
     double const rx = ratio.x > 0 ? ratio.x : 1.0, ry = ratio.y > 0 ? ratio.y : 1.0;
     if (width) *width = static_cast<uint32_t>(std::trunc(bounds.width / rx + 0.5));
     if (height) *height = static_cast<uint32_t>(std::trunc(bounds.height / ry + 0.5));
