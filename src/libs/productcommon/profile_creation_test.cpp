@@ -1,6 +1,7 @@
 #include "profile_creation.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cmath>
 #include <string>
@@ -39,6 +40,8 @@ colour modelXy(double r, double g, double b) {
     Colour_XYZ2Yxy_UsingOneStruct(&c);
     return c;
 }
+
+void expectLcmsMatchesModel(std::string const& path, bool grey = true);
 
 void setFormula(tw::ProfileData& data, uint32_t gamma) {
     for (auto* c : {&data.redTargetCurve, &data.greenTargetCurve, &data.blueTargetCurve}) {
@@ -164,6 +167,31 @@ TEST_F(ProfileCreation, MonitorProfileReadsBackAsTheDisplayModel) {
     EXPECT_EQ(IccProfGetTagTypeByTagSig(h, IccProfStrToSig("chad"), &type), IccProfSuccess);
     EXPECT_NE(IccProfGetTagTypeByTagSig(h, IccProfStrToSig("lumi"), &type), IccProfSuccess);
     IccProfClose(h);
+    expectLcmsMatchesModel(path_);
+}
+
+// Little CMS reads the file and maps device colours to what the display
+// model shows, relative to its white (D50-adapted).
+void expectLcmsMatchesModel(std::string const& path, bool grey) {
+    cmsHPROFILE const p = cmsOpenProfileFromFile(path.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    cmsHPROFILE const xyz = cmsCreateXYZProfile();
+    cmsHTRANSFORM const xf = cmsCreateTransform(p, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    ASSERT_NE(xf, nullptr);
+    double const white[3] = {1, 1, 1}, mid[3] = {0.5, 0.5, 0.5};
+    double out[3] = {};
+    cmsDoTransform(xf, white, out, 1);
+    EXPECT_NEAR(out[0], 0.9642, 2e-3);
+    EXPECT_NEAR(out[1], 1.0, 2e-3);
+    EXPECT_NEAR(out[2], 0.8249, 2e-3);
+    if (grey) {
+        cmsDoTransform(xf, mid, out, 1);
+        colour const g = model(0.5, 0.5, 0.5), k = model(0, 0, 0), w = model(1, 1, 1);
+        EXPECT_NEAR(out[1], (g.Y - k.Y) / (w.Y - k.Y), 3e-3);
+    }
+    cmsDeleteTransform(xf);
+    cmsCloseProfile(xyz);
+    cmsCloseProfile(p);
 }
 
 TEST(ProfileCurves, LStarHlgAndPqValues) {
@@ -326,6 +354,7 @@ TEST_F(ProfileCreation, HlgModeGetsTheEmulationTags) {
         ASSERT_EQ(IccProfGetRedTRCtagInfo(h, &count, &type), IccProfSuccess);
         EXPECT_EQ(count, tenBit ? 1024u : 256u);  // 10-bit curves are written again after the emulation
         IccProfClose(h);
+        expectLcmsMatchesModel(path_, false);  // the lookup table's white is the white
     }
     // The same mode without HLG has no lookup table.
     parameter.gamma.fixed = "sRGB";
