@@ -1,0 +1,85 @@
+#include "libmimic.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <iccwrap/IccWrap.h>
+
+namespace {
+
+TEST(Mimic, PatchGrid) {
+    int32_t const grid[3] = {3, 2, 5};
+    int32_t count = 0;
+    ASSERT_EQ(LIBMIMIC_DevEmu_GetNumPatch(grid, 0, &count), LIBMIMIC_OK);
+    EXPECT_EQ(count, 30);
+    std::vector<double> patches(90);
+    ASSERT_EQ(LIBMIMIC_DevEmu_GetPatchList(grid, 0, patches.data(), count), LIBMIMIC_OK);
+    EXPECT_EQ(patches[3 * 1 + 2], 63.75);   // blue fastest
+    EXPECT_EQ(patches[3 * 5 + 1], 255.0);   // then green
+    EXPECT_EQ(patches[3 * 10 + 0], 127.5);  // red slowest
+    EXPECT_EQ(patches[3 * 29 + 0], 255.0);
+    struct Case {
+        int32_t grid[3];
+        int32_t flags;
+        int32_t count;
+    } const bad[] = {{{1, 2, 2}, 0, 4}, {{2, 2, 256}, 0, 1024}, {{2, 2, 2}, 1, 8}, {{2, 2, 2}, 0, 7}};
+    for (Case const& c : bad) {
+        EXPECT_EQ(LIBMIMIC_DevEmu_GetPatchList(c.grid, c.flags, patches.data(), c.count), LIBMIMIC_E_INVALIDARG);
+    }
+    EXPECT_EQ(LIBMIMIC_DevEmu_GetNumPatch(nullptr, 0, &count), LIBMIMIC_E_INVALIDARG);
+    EXPECT_EQ(LIBMIMIC_DevEmu_GetNumPatch(grid, 0, nullptr), LIBMIMIC_E_INVALIDARG);
+}
+
+// A linear display with sRGB-like colorants: each patch the sum of its channels.
+std::vector<double> linearResults(int32_t const* grid) {
+    double const primaries[3][3] = {{41.24, 21.26, 1.93}, {35.76, 71.52, 11.92}, {18.05, 7.22, 95.05}};
+    std::vector<double> results;
+    for (int r = 0; r < grid[0]; ++r)
+        for (int g = 0; g < grid[1]; ++g)
+            for (int b = 0; b < grid[2]; ++b) {
+                double const rgb[3] = {r / double(grid[0] - 1), g / double(grid[1] - 1), b / double(grid[2] - 1)};
+                double xyz[3] = {};
+                for (int c = 0; c < 3; ++c)
+                    for (int k = 0; k < 3; ++k) xyz[k] += rgb[c] * primaries[c][k];
+                double const sum = xyz[0] + xyz[1] + xyz[2];
+                results.insert(results.end(), {xyz[0], xyz[1], xyz[2], sum ? xyz[0] / sum : 0, sum ? xyz[1] / sum : 0});
+            }
+    return results;
+}
+
+TEST(Mimic, TagsFromPatchResults) {
+    int32_t const grid[3] = {5, 5, 5};
+    std::vector<double> const results = linearResults(grid);
+    int32_t h = 0;
+    ASSERT_EQ(IccProfCreate(&h), IccProfSuccess);
+    ASSERT_EQ(IccProfSetPCS(h, IccProfStrToSig("XYZ ")), IccProfSuccess);  // as a display profile has
+    ASSERT_EQ(LIBMIMIC_DevEmu_AppendLUTBaseTag(h, grid, grid, 0, grid, results.data(), 125), LIBMIMIC_OK);
+    uint32_t space = 0;
+    double white[3] = {};
+    ASSERT_EQ(IccProfGetAToB0TagCLUTEntryInLutType(h, 124, &space, white), IccProfSuccess);
+    EXPECT_NEAR(white[0], 0.9642, 2e-3);
+    EXPECT_NEAR(white[1], 1.0, 2e-3);
+    EXPECT_NEAR(white[2], 0.8249, 2e-3);
+
+    ASSERT_EQ(LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData(h, 0, grid, results.data(), 125, 0, 0), LIBMIMIC_OK);
+    double x = 0, y = 0, z = 0, sum = 0;
+    for (auto get : {IccProfGetRedXYZtag, IccProfGetGreenXYZtag, IccProfGetBlueXYZtag}) {
+        ASSERT_EQ(get(h, &x, &y, &z), IccProfSuccess);
+        sum += y;
+    }
+    EXPECT_NEAR(sum, 1.0, 2e-3);
+    double mid = 0;
+    ASSERT_EQ(IccProfGetGreenTRCtagEntry(h, 128, &mid), IccProfSuccess);
+    EXPECT_NEAR(mid, 128 / 255.0, 2e-3);  // the linear ramp
+
+    int32_t const other[3] = {3, 3, 3};
+    EXPECT_EQ(LIBMIMIC_DevEmu_AppendLUTBaseTag(h, grid, other, 0, grid, results.data(), 125), LIBMIMIC_E_INVALIDARG);
+    EXPECT_EQ(LIBMIMIC_DevEmu_AppendLUTBaseTag(h, grid, grid, 0, grid, results.data(), 124), LIBMIMIC_E_INVALIDARG);
+    EXPECT_EQ(LIBMIMIC_DevEmu_AppendLUTBaseTag(h + 100, grid, grid, 0, grid, results.data(), 125), LIBMIMIC_E_FAIL);
+    EXPECT_EQ(LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData(h, 0, grid, results.data(), 125, 0, 1),
+              LIBMIMIC_E_INVALIDARG);
+    IccProfClose(h);
+}
+
+}  // namespace
