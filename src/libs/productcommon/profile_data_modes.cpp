@@ -8,6 +8,7 @@
 #include <libmmc_colour_mode.h>
 #include <libmmc_correlation.h>
 #include <libmmc_picture.h>
+#include <libmmc_queries.h>
 #include <pigment/pigment.h>
 
 #include "buffer.h"
@@ -24,27 +25,8 @@ bool failed(MmError code) { return code < 0; }
 
 [[noreturn]] void fail() { throw IccProfErrFailed; }
 
-// Calls that only some builds of the monitor library have; absent ones fail.
-void* optionalMmcFunction(char const* name) { return OptionalFunction("libmmc_x64.so", name); }
-
-using ChromaticityAllCount = int32_t (*)(char const*, char const*);
-using ChromaticityAll = MmError (*)(char const*, char const*, MmCtrlPrimaryColours*, int32_t);
-using D65CrtColor = MmError (*)(char const*, char const*, colour*);
-
-int32_t systemChromaticityAllCount(char const* serial, char const* product) {
-    auto f = reinterpret_cast<ChromaticityAllCount>(optionalMmcFunction("MmCtrlGetSystemChromaticityAllCount"));
-    return f ? f(serial, product) : 0;
-}
-
-MmError systemChromaticityAll(char const* serial, char const* product, MmCtrlPrimaryColours* list, int32_t count) {
-    auto f = reinterpret_cast<ChromaticityAll>(optionalMmcFunction("MmCtrlGetSystemChromaticityAll"));
-    return f ? f(serial, product, list, count) : static_cast<MmError>(0x80000007u);
-}
-
-MmError d65CrtColor(char const* serial, char const* product, colour* c) {
-    auto f = reinterpret_cast<D65CrtColor>(optionalMmcFunction("MmCtrlGetD65CRTColor"));
-    return f ? f(serial, product, c) : static_cast<MmError>(0x80000007u);
-}
+// More tables than any monitor keeps means a faulty count, not a list to allocate.
+constexpr uint32_t kMaxChromaticityTables = 64;
 
 uint32_t toMicro(double v) {
     double const scaled = std::floor(v * 1000000.0 + 0.5);
@@ -76,10 +58,11 @@ std::string profileDataForStandardMode(char const* serial, char const* product, 
     bool const candela = ps.brightness.type == "Candela";
 
     MmCtrlPrimaryColours system{};
-    int32_t const allCount = systemChromaticityAllCount(serial, product);
+    uint32_t const allCount = MmCtrlGetSystemChromaticityAllCount(serial, product);
     if (MmCtrlSupportedEVNPriority(serial, product) == 0 && candela && allCount >= 2) {
-        std::vector<MmCtrlPrimaryColours> all(static_cast<size_t>(allCount));
-        if (failed(systemChromaticityAll(serial, product, all.data(), allCount))) fail();
+        if (allCount > kMaxChromaticityTables) fail();
+        std::vector<MmCtrlPrimaryColours> all(allCount);
+        if (failed(MmCtrlGetSystemChromaticityAll(serial, product, all.data(), allCount))) fail();
         system = ps.brightness.value < ChromaticitySwitchLuminance(product) ? all[1] : all[0];
     } else if (failed(MmCtrlGetSystemChromaticity(serial, product, &system))) {
         fail();
@@ -102,7 +85,7 @@ std::string profileDataForStandardMode(char const* serial, char const* product, 
         whiteXy = xyOf(white);
     } else if (ps.whitePoint.fixed == "D65_CRT") {
         colour crt{};
-        if (failed(d65CrtColor(serial, product, &crt))) fail();
+        if (failed(MmCtrlGetD65CRTColor(serial, product, &crt))) fail();
         whiteXy = xyOf(crt);
     } else {
         std::optional<int32_t> const code = requestedCode(supportsMode, ps.whitePoint.fixed, &claritones, index);

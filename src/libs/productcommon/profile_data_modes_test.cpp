@@ -131,6 +131,20 @@ TEST_F(StandardModeData, ColoursFromTheParameterSetting) {
     }
 }
 
+TEST_F(StandardModeData, CrtWhiteComesFromTheMonitor) {
+    double const crt[5] = {95.0, 100.0, 108.0, 0.3135, 0.3237};
+    tws_set_setting(kSerial, kProduct, "d65CrtColor", -1, crt, 5);
+    Mode mode;
+    mode.white = "D65_CRT";
+    Result r = standard(settingsXml(mode));
+    ASSERT_EQ(r.code, 0);
+    EXPECT_NEAR(xyOfList(r.data.measured.white).x, 0.3135, 1e-6);
+    EXPECT_NEAR(xyOfList(r.data.measured.white).y, 0.3237, 1e-6);
+
+    tws_inject("MmCtrlGetD65CRTColor", static_cast<int32_t>(0x80000001u), 1);
+    EXPECT_EQ(standard(settingsXml(mode)).code, 1);
+}
+
 TEST_F(StandardModeData, WideGamutIsClampedIntoTheNativeTriangle) {
     Mode mode;
     mode.gamut = "REC2020";
@@ -221,7 +235,7 @@ TEST_F(StandardModeData, FailuresAndBufferProtocol) {
     EXPECT_EQ(tw::profile::CreateProfileDataForStandardMode(kSerial, kProduct, xml.c_str(), 3, nullptr, nullptr), 1);
     EXPECT_EQ(tw::profile::CreateProfileDataForStandardMode(nullptr, kProduct, xml.c_str(), 3, nullptr, &size), 1);
     Mode crt;
-    crt.white = "D65_CRT";  // the monitor library offers no CRT white
+    crt.white = "D65_CRT";  // this monitor keeps no CRT white
     EXPECT_EQ(standard(settingsXml(crt)).code, 1);
     tws_inject("MmCtrlGetSystemChromaticity", static_cast<int32_t>(0x80000001u), 1);
     EXPECT_EQ(standard(xml).code, 1);
