@@ -48,7 +48,13 @@ Path common_color_profile_directory() {
   return common_application_data_directory().appendPathComponent("Mirelo/profiles");
 }
 
-Path user_color_profile_directory() { return user_application_data_directory().appendPathComponent("icc"); }
+// The desktop's per-user ICC folder: $XDG_DATA_HOME/icc when that is an
+// absolute path (the base-directory rule), else ~/.local/share/icc.
+Path user_color_profile_directory() {
+  std::string const data = env_or_empty("XDG_DATA_HOME");
+  if (!data.empty() && data[0] == '/') return Path(data).appendPathComponent("icc");
+  return user_application_data_directory().appendPathComponent("icc");
+}
 
 Path home_directory() {
   std::string login;

@@ -18,6 +18,7 @@ class FoldersTest : public ::testing::Test {
     env.set("XDG_CONFIG_HOME", tmp / "config");
     env.set("XDG_CONFIG_DIRS", tmp / "etc-xdg");
     env.unset("XDG_DESKTOP_DIR");
+    env.unset("XDG_DATA_HOME");
     env.set(fs::kCommonDataEnv, tmp / "var-opt");
   }
 
@@ -64,6 +65,11 @@ TEST_F(FoldersTest, FoldersFollowTheEnvironmentOnEveryCall) {
   EXPECT_EQ(fs::resolve_standard_path(":temporary/name").string(), "/tmp/name");
   env.set("TMPDIR", "");
   EXPECT_EQ(fs::temporary_directory().string(), "/tmp");
+
+  env.set("XDG_DATA_HOME", tmp / "data");
+  EXPECT_EQ(fs::user_color_profile_directory().string(), tmp / "data/icc");
+  env.set("XDG_DATA_HOME", "relative/data");  // not absolute: ignored
+  EXPECT_EQ(fs::user_color_profile_directory().string(), tmp / "other/.local/share/icc");
 
   env.unset(fs::kCommonDataEnv);
   EXPECT_EQ(fs::common_application_data_directory().string(), "/var/opt");
