@@ -16,6 +16,11 @@ protected:
     void SetUp() override {
         xml_test::XmlWorld::SetUp();
         monitor_test::setSetting(monitor_test::kSerial, monitor_test::kProduct, "keyLockState", {1});
+        setRecords(1);
+    }
+    // The monitor keeps the document in this many calibration-data records.
+    static void setRecords(int count) {
+        monitor_test::setSetting(monitor_test::kSerial, monitor_test::kProduct, "calibrationDataSlots", {4096, count});
     }
     char const* serial() const { return monitor_test::kSerial.c_str(); }
     char const* product() const { return monitor_test::kProduct.c_str(); }
@@ -60,8 +65,9 @@ TEST_F(MonitorInfo, OneRecordRoundTrip) {
 }
 
 TEST_F(MonitorInfo, RecordsSplitAndJoin) {
-    std::vector<std::string> const one = xml::monitorInfoToXmlFor(1, serial(), product(), request());
-    std::vector<std::string> const texts = xml::monitorInfoToXmlFor(3, serial(), product(), request());
+    std::vector<std::string> const one = xml::monitorInfoToXml(serial(), product(), request());
+    setRecords(3);
+    std::vector<std::string> const texts = xml::monitorInfoToXml(serial(), product(), request());
     ASSERT_EQ(texts.size(), 5u);  // the frame and one text per colour mode
     EXPECT_NE(texts[0].find(R"(<ColorModeSettings Version="3" MinorVersion="0"/>)"), std::string::npos);
     EXPECT_NE(texts[0].find(R"(<CalibrationModeResult Version="3" MinorVersion="0"/>)"), std::string::npos);

@@ -1,10 +1,13 @@
 #include "xml/profile_colours.h"
 
+#include "monitor/chromaticity_checks.h"
 #include "monitor/colour_json.h"
+#include "monitor/measured_primaries.h"
+#include "monitor/monitor_queries.h"
+#include "monitor/standard_codes.h"
+#include "monitor/standard_values.h"
 #include "pigment/pigment.h"
 #include "runtime/mm_error.h"
-#include "xml/measurement_lookup.h"
-#include "xml/monitor_pending.h"
 
 namespace tw7::xml {
 
@@ -20,17 +23,7 @@ pocketjson::Value xyzOf(colour const& record) {
 
 pocketjson::Value measured(pocketjson::Value const& measurements, double r, double g, double b) {
     pocketjson::Value out;
-    out["XYZ"] = tw7::json::findMeasurementByRGB(measurements, r, g, b, 1e-16)["XYZ"];
-    return out;
-}
-
-MmCtrlPrimaryColours primariesOf(pending::Primaries const& p) {
-    MmCtrlPrimaryColours out{};
-    colour* records[] = {&out.red, &out.green, &out.blue};
-    for (int i = 0; i < 3; ++i) {
-        records[i]->x = p.x[i];
-        records[i]->y = p.y[i];
-    }
+    out["XYZ"] = tw7::json::findMeasurementByRGB(measurements, r, g, b)["XYZ"];
     return out;
 }
 
@@ -44,9 +37,9 @@ double targetLuminance(pocketjson::Value const& brightness) {
 }
 
 MmCtrlPrimaryColours standardChromaticityOrSrgb(std::string const& name) {
-    MmCtrlPrimaryColours record = primariesOf(pending::standardPrimaries(name));
+    MmCtrlPrimaryColours record = tw7::monitor::getStandardSystemChromaticity(name);
     auto zero = [](colour const& c) { return c.x == 0 && c.y == 0; };
-    if (zero(record.red) && zero(record.green) && zero(record.blue)) record = primariesOf(pending::standardPrimaries("sRGB"));
+    if (zero(record.red) && zero(record.green) && zero(record.blue)) record = tw7::monitor::getStandardSystemChromaticity("sRGB");
     return record;
 }
 
@@ -91,7 +84,7 @@ PrimaryRecords gamutPrimariesXyz(colour const& white, pocketjson::Value const& g
 }
 
 pocketjson::Value computeStandardModeXyz(char const* serial, char const* product, pocketjson::Value const& targetSetting) {
-    MmCtrlPrimaryColours const native = pending::getSystemChromaticity(serial, product);
+    MmCtrlPrimaryColours const native = tw7::monitor::getSystemChromaticity(serial, product);
     pocketjson::Value const& gamut = targetSetting["gamut"];
     colour red = native.red, green = native.green, blue = native.blue;
     if (gamut["type"].toString("") == "Standard") {
@@ -101,9 +94,9 @@ pocketjson::Value computeStandardModeXyz(char const* serial, char const* product
             green = standard.green;
             blue = standard.blue;
         } else {
-            red = pending::clipToTriangle(standard.red, native.red, native.green, native.blue);
-            green = pending::clipToTriangle(standard.green, native.red, native.green, native.blue);
-            blue = pending::clipToTriangle(standard.blue, native.red, native.green, native.blue);
+            red = tw7::monitor::clipToTriangle(standard.red, native.red, native.green, native.blue);
+            green = tw7::monitor::clipToTriangle(standard.green, native.red, native.green, native.blue);
+            blue = tw7::monitor::clipToTriangle(standard.blue, native.red, native.green, native.blue);
         }
     }
     pocketjson::Value const& whitePoint = targetSetting["whitePoint"];
@@ -111,8 +104,8 @@ pocketjson::Value computeStandardModeXyz(char const* serial, char const* product
     colour white{};
     if (whiteType == "Standard") {
         std::string const name = whitePoint["value"].toString("");
-        white = name == "D65_CRT" ? pending::getD65CrtColor(serial, product)
-                                  : tw7::monitor::colorFromJson(pending::standardWhitePointXyz(name));
+        white = name == "D65_CRT" ? tw7::monitor::getD65CrtColor(serial, product)
+                                  : tw7::monitor::colorFromJson(tw7::StandardValues::instance().getWhitePointXyz(name));
     } else if (whiteType == "Temperature") {
         COLOUR_tmp2xy(&white.x, &white.y, whitePoint["value"].toDouble(0.0));
     } else {
@@ -143,7 +136,7 @@ pocketjson::Value computeCalibrationModeXyz(pocketjson::Value const& targetSetti
     if (computed) {
         double const level = optimise ? kLimited109Level : 1.0;
         colour const white = tw7::monitor::colorFromJson(
-            tw7::json::findMeasurementByRGB(measurements, level, level, level, 1e-16)["XYZ"]);
+            tw7::json::findMeasurementByRGB(measurements, level, level, level)["XYZ"]);
         PrimaryRecords const primaries = gamutPrimariesXyz(white, gamut);
         set["Red"] = xyzOf(primaries.red);
         set["Green"] = xyzOf(primaries.green);
