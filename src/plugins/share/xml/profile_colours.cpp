@@ -1,8 +1,11 @@
 #include "xml/profile_colours.h"
 
+#include <vector>
+
 #include "monitor/chromaticity_checks.h"
 #include "monitor/colour_json.h"
 #include "monitor/measured_primaries.h"
+#include "monitor/monitor_capability.h"
 #include "monitor/monitor_queries.h"
 #include "monitor/standard_codes.h"
 #include "monitor/standard_values.h"
@@ -14,6 +17,10 @@ namespace tw7::xml {
 namespace {
 
 constexpr double kLimited109Level = 0.916911045943304;
+
+// The candela target below which a chroma-up monitor uses its second system
+// chromaticity.
+unsigned int chromaUpThreshold(std::string const& product) { return product == kChromaUp750Model ? 750u : 650u; }
 
 pocketjson::Value xyzOf(colour const& record) {
     pocketjson::Value out;
@@ -84,7 +91,15 @@ PrimaryRecords gamutPrimariesXyz(colour const& white, pocketjson::Value const& g
 }
 
 pocketjson::Value computeStandardModeXyz(char const* serial, char const* product, pocketjson::Value const& targetSetting) {
-    MmCtrlPrimaryColours const native = tw7::monitor::getSystemChromaticity(serial, product);
+    MmCtrlPrimaryColours native = tw7::monitor::getSystemChromaticity(serial, product);
+    pocketjson::Value const& brightness = targetSetting["brightness"];
+    if (brightness["type"].toString("") == "Candela" &&
+        tw7::monitor::hasChromaUpLuminance(tw7::monitor::getProductCapability(product))) {
+        // Monitors with a chroma-up list keep a second chromaticity for targets below the switch luminance.
+        unsigned int const candela = brightness["value"].toUInt(0u);
+        std::vector<MmCtrlPrimaryColours> const records = tw7::monitor::getSystemChromaticities(serial, product);
+        if (records.size() >= 2) native = candela < chromaUpThreshold(product) ? records[1] : records[0];
+    }
     pocketjson::Value const& gamut = targetSetting["gamut"];
     colour red = native.red, green = native.green, blue = native.blue;
     if (gamut["type"].toString("") == "Standard") {
