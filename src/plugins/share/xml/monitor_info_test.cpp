@@ -139,6 +139,26 @@ TEST_F(MonitorInfo, RequestChecks) {
         EXPECT_EQ(errorText([&] { xml::monitorInfoToXml(serial(), product(), r); }),
                   std::string("400 BadRequestError: ") + c.error);
     }
+    // A monitor with sync-signal V2 needs its settings in the request.
+    ASSERT_EQ(tws_set_supported(serial(), product(), "SyncSignalV2", 1), 0);
+    monitor_test::setSetting(serial(), product(), "syncSignalV2", {0, 1});
+    for (auto const& [settings, error] : std::vector<std::pair<char const*, char const*>>{
+             {"null", "syncSignalV2Settings is not object."},
+             {R"({"enabled":"yes"})", "syncSignalV2Settings.enabled is not boolean."}}) {
+        pocketjson::Value r = request();
+        r["syncSignalV2Settings"] = json(settings);
+        EXPECT_EQ(errorText([&] { xml::monitorInfoToXml(serial(), product(), r); }),
+                  std::string("400 BadRequestError: ") + error);
+    }
+    pocketjson::Value r = request();
+    r["syncSignalV2Settings"] = json(R"({"enabled":true})");
+    EXPECT_EQ(text(xml::monitorInfoFromXml(xml::monitorInfoToXml(serial(), product(), r)[0])["syncSignalV2Settings"]),
+              R"({"colorModeMapping":{"SdrBt709":1},"enabled":true})");
+    // A bad request is reported before the record count is asked.
+    monitor_test::setSetting(serial(), product(), "calibrationDataSlots", {});
+    EXPECT_EQ(errorText([&] { xml::monitorInfoToXml(serial(), product(), json("[]")); }),
+              "400 BadRequestError: syncID is not string.");
+    EXPECT_EQ(errorText([&] { xml::monitorInfoToXml(serial(), product(), r); }).rfind("500 MonitorMmError", 0), 0u);
     EXPECT_EQ(errorText([&] { xml::monitorInfoToXml(serial(), product(), json("[]")); }),
               "400 BadRequestError: syncID is not string.");
 }
