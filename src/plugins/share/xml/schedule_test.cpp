@@ -238,4 +238,18 @@ TEST_F(MonitorSchedules, GenerationFromTheMonitor) {
                                                      configuration->FirstChildElement("SelfCalibrationSchedule")->FirstChildElement("Type")));
 }
 
+// A monitor with both schedule forms writes the first form's codes.
+TEST_F(MonitorSchedules, BothScheduleForms) {
+    ASSERT_EQ(tws_set_supported(xml_test::kSelfCalSerial.c_str(), xml_test::kSelfCalProduct.c_str(),
+                                "SelfCalibrationSchedule", 1), 0);
+    EXPECT_EQ(tw7::monitor::getSelfCalibrationScheduleVersion(xml_test::kSelfCalSerial, xml_test::kSelfCalProduct), 1);
+    tinyxml2::XMLDocument doc;
+    tinyxml2::XMLElement* configuration = xml::addTextElement(doc.NewElement("MonitorInfo"), "MonitorConfiguration", "");
+    doc.InsertEndChild(configuration->Parent());
+    xml::writeSelfCalibrationSchedule(xml_test::kSelfCalSerial, xml_test::kSelfCalProduct, request(kWeeklySelf),
+                                      configuration);
+    EXPECT_STREQ(configuration->FirstChildElement("SelfCalibrationSchedule")->FirstChildElement("Type")->Attribute("Type"),
+                 "2");
+}
+
 }  // namespace

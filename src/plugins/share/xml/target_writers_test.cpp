@@ -33,6 +33,13 @@ protected:
         if (attribute) return xml::XmlUtil::toString(e->Attribute(attribute));
         return xml::XmlUtil::toString(xml::elementText(e));
     }
+    // The element at the path below Target/TargetSetting, or null.
+    tinyxml2::XMLElement const* inTargetSetting(std::initializer_list<char const*> path) const {
+        tinyxml2::XMLElement const* e = mode_->FirstChildElement("Target");
+        e = e ? e->FirstChildElement("TargetSetting") : nullptr;
+        for (char const* name : path) e = e ? e->FirstChildElement(name) : nullptr;
+        return e;
+    }
 };
 
 TEST_F(TargetWriters, ParameterSettingRoundTrip) {
@@ -152,10 +159,7 @@ TEST_F(TargetWriters, MonitorDependentForms) {
         mode_->DeleteChildren();
         monitor_test::setSetting(serial(), product(), "frontLutPrecision", c.precision);
         xml::writeTarget(serial(), product(), json(c.setting), mode_);
-        std::vector<char const*> path{"Target", "TargetSetting"};
-        path.insert(path.end(), c.path);
-        tinyxml2::XMLElement const* e = mode_;
-        for (char const* name : path) e = e ? e->FirstChildElement(name) : nullptr;
+        tinyxml2::XMLElement const* e = inTargetSetting(c.path);
         ASSERT_NE(e, nullptr) << c.setting;
         EXPECT_EQ(xml::XmlUtil::toString(c.attribute ? e->Attribute(c.attribute) : xml::elementText(e)), c.text)
             << c.setting;
@@ -228,10 +232,7 @@ TEST_F(TargetWriters, CalibrationLeaves) {
     for (auto const& c : cases) {
         mode_->DeleteChildren();
         xml::writeTarget(serial(), product(), json(c.setting), mode_);
-        std::vector<char const*> path{"Target", "TargetSetting"};
-        path.insert(path.end(), c.path);
-        tinyxml2::XMLElement const* e = mode_;
-        for (char const* name : path) e = e ? e->FirstChildElement(name) : nullptr;
+        tinyxml2::XMLElement const* e = inTargetSetting(c.path);
         ASSERT_NE(e, nullptr) << c.setting;
         EXPECT_EQ(xml::XmlUtil::toString(xml::elementText(e)), c.text) << c.setting;
     }
