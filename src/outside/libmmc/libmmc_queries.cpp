@@ -255,4 +255,14 @@ MmError MmCtrlSetCustomContrastRatio(char const* serial, char const* product, in
   return TWS_OK;
 }
 
+MmError MmCtrlGetFrontLUTPrecision(char const* serial, char const* product, int32_t* precision) {
+  MMC_ENTER(MmError, serial, product, precision);
+  MMC_MONITOR();
+  Values* v = sized(w, *m, "frontLutPrecision", 1);
+  if (!v) return TWS_E_UNSUPPORTED;
+  if (!precision) return TWS_E_INVALID_BUFFER;
+  *precision = int32_t((*v)[0]);
+  return TWS_OK;
+}
+
 }  // extern "C"

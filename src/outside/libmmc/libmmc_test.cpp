@@ -1,4 +1,5 @@
 #include "libmmc.h"
+#include "libmmc_queries.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -239,6 +240,22 @@ TEST_F(LibmmcTest, SettingMissingFromTheMonitorIsUnsupported) {
   EXPECT_EQ(MmCtrlGetMode("1", "BARE", &v), TWS_E_UNSUPPORTED);
   EXPECT_EQ(v, 5u);
   EXPECT_EQ(MmCtrlSupportedFrontLUT("1", "BARE", 10), 0);
+}
+
+TEST_F(LibmmcTest, FrontLutPrecisionAndSyncSignalV2Support) {
+  int32_t precision = -1;
+  EXPECT_EQ(MmCtrlGetFrontLUTPrecision(S, P, &precision), TWS_E_UNSUPPORTED);
+  EXPECT_EQ(precision, -1);
+  double const bits = 24;
+  ASSERT_EQ(tws_set_setting(S, P, "frontLutPrecision", TWS_MODE_MONITOR, &bits, 1), 0);
+  EXPECT_EQ(MmCtrlGetFrontLUTPrecision(S, P, &precision), TWS_OK);
+  EXPECT_EQ(precision, 24);
+  EXPECT_EQ(MmCtrlGetFrontLUTPrecision(S, P, nullptr), TWS_E_INVALID_BUFFER);
+  EXPECT_LT(MmCtrlGetFrontLUTPrecision("none", P, &precision), 0);
+
+  EXPECT_EQ(MmCtrlSupportedSyncSignalV2(S, P), 0);
+  ASSERT_EQ(tws_set_supported(S, P, "SyncSignalV2", 1), 0);
+  EXPECT_NE(MmCtrlSupportedSyncSignalV2(S, P), 0);
 }
 
 TEST_F(LibmmcTest, ColorMatricesByIndex) {

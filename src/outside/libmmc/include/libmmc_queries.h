@@ -12,7 +12,10 @@
  *   - System chromaticities: "systemChromaticityAll" holds 8 values (x, y of
  *     red, green, blue, white) per table entry.
  *   - Sync-signal V2: "syncSignalV2" holds (kind, mode index) pairs; a
- *     monitor without it reports a count of 0.
+ *     monitor without it reports a count of 0. MmCtrlSupportedSyncSignalV2
+ *     (libmmc_plain.def) answers whether the monitor lists "SyncSignalV2".
+ *   - Front-LUT precision: setting "frontLutPrecision" [bits]; a monitor
+ *     without it answers 0x80000007 (callers then take 16 bits).
  *   - Black level reads: the "blackLevel" setting that MmCtrlSetBlackLevel
  *     writes (channels 0..2, or 3 for a single value) and its
  *     "blackLevelRange" [max, min].
@@ -81,6 +84,8 @@ MMC_API int32_t MmCtrlSupportedCustomContrastRatio(char const* serial, char cons
 MMC_API MmError MmCtrlGetCustomContrastRatio(char const* serial, char const* product, int32_t* code);
 /* Codes 0 (off) to 16; others are 0x8000000A. */
 MMC_API MmError MmCtrlSetCustomContrastRatio(char const* serial, char const* product, int32_t code);
+/* Bits per front-LUT value (16, 24 or 32). */
+MMC_API MmError MmCtrlGetFrontLUTPrecision(char const* serial, char const* product, int32_t* precision);
 
 #ifdef __cplusplus
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "xml/application_version.h"
-#include "xml/measurement_lookup.h"
+#include "monitor/measured_primaries.h"
 #include "xml/measurements.h"
 #include "xml/xml_util.h"
 
@@ -88,7 +88,7 @@ void writeBasicData(pocketjson::Value const& result, pocketjson::Value const& se
         white = xyzText(result["justCalibratedWhite"]);
     } else {
         double const level = optimizeForLimited109 ? kLimited109Level : 1.0;
-        white = xyzText(tw7::json::findMeasurementByRGB(result["measurementData"], level, level, level, 1e-16));
+        white = xyzText(tw7::json::findMeasurementByRGB(result["measurementData"], level, level, level));
     }
     XmlUtil::setStringValue(element, "JustCalibratedWhite", white);
 

@@ -4,7 +4,7 @@
 #include "monitor/mmc.h"
 #include "xml/basic_data.h"
 #include "xml/color_mode_settings.h"
-#include "xml/measurement_lookup.h"
+#include "monitor/measured_primaries.h"
 #include "xml/measurements.h"
 #include "xml/monitor_configuration.h"
 #include "monitor/colour_modes.h"
@@ -24,7 +24,7 @@ namespace tw7::xml {
 
 bool hasValidMeasuredBlackValue(pocketjson::Value const& measurements) {
     colour const black =
-        tw7::monitor::colorFromJson(tw7::json::findMeasurementByRGB(measurements, 0, 0, 0, 1e-16)["XYZ"]);
+        tw7::monitor::colorFromJson(tw7::json::findMeasurementByRGB(measurements, 0, 0, 0)["XYZ"]);
     // NaN compares unequal to 0, so it counts as a colour.
     return !(black.X == 0 && black.Y == 0 && black.Z == 0 && black.x == 0 && black.y == 0);
 }

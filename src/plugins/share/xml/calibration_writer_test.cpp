@@ -130,6 +130,56 @@ TEST_F(CalibrationWriter, StandardColours) {
               "500 MonitorMmError: Failed.");
 }
 
+// Monitors with a chroma-up list switch to their second system chromaticity
+// below the switch luminance (rounded candela targets only).
+TEST_F(CalibrationWriter, ChromaUpLuminance) {
+    std::string const serial750 = "83210001";
+    addVariant(xml::kChromaUp750Model, serial750);
+    writeCapability(std::string(R"({"TW3240H": {"chromaUpLuminance": [400, 1000]}, ")") + xml::kChromaUp750Model +
+                    R"(": {"chromaUpLuminance": [400, 1000]}})");
+    // Record 0: red at x 0.70; record 1: red at x 0.66; the current one: red at x 0.708.
+    std::vector<double> const all = {0.70, 0.29, 0.17, 0.797, 0.131, 0.046, 0.3127, 0.329,
+                                     0.66, 0.33, 0.17, 0.797, 0.131, 0.046, 0.3127, 0.329};
+    for (std::string const& serial : {monitor_test::kSerial, serial750}) {
+        monitor_test::setSetting(serial, serial == serial750 ? xml::kChromaUp750Model : monitor_test::kProduct,
+                                 "systemChromaticityAll", all);
+        monitor_test::setSetting(serial, serial == serial750 ? xml::kChromaUp750Model : monitor_test::kProduct,
+                                 "systemChromaticity", {0.708, 0.292, 0.17, 0.797, 0.131, 0.046, 0.3127, 0.329});
+    }
+    auto redX = [](std::string const& serial, std::string const& product, char const* brightness) {
+        pocketjson::Value const set = xml::computeStandardModeXyz(serial.c_str(), product.c_str(),
+            json((std::string(R"({"gamut":{"type":"Native"},"brightness":)") + brightness + "}").c_str()));
+        pocketjson::Value const& xyz = set["Red"]["XYZ"];
+        return xyz["X"].toDouble(0) / (xyz["X"].toDouble(0) + xyz["Y"].toDouble(0) + xyz["Z"].toDouble(0));
+    };
+    struct Case {
+        bool model750;
+        char const* brightness;
+        double x;
+    } const cases[] = {
+        {false, R"({"type":"Candela","value":649})", 0.66},
+        {false, R"({"type":"Candela","value":649.6})", 0.70},  // rounded to 650
+        {false, R"({"type":"Candela","value":650})", 0.70},
+        {false, R"({"type":"Percent","value":10})", 0.708},     // percent targets never switch
+        {true, R"({"type":"Candela","value":749})", 0.66},
+        {true, R"({"type":"Candela","value":750})", 0.70},
+    };
+    for (Case const& c : cases)
+        EXPECT_NEAR(c.model750 ? redX(serial750, xml::kChromaUp750Model, c.brightness)
+                               : redX(monitor_test::kSerial, monitor_test::kProduct, c.brightness),
+                    c.x, 1e-9)
+            << c.brightness;
+
+    // One record: the current chromaticity stays; none: the monitor error.
+    monitor_test::setSetting(monitor_test::kSerial, monitor_test::kProduct, "systemChromaticityAll",
+                             std::vector<double>(all.begin(), all.begin() + 8));
+    EXPECT_NEAR(redX(monitor_test::kSerial, monitor_test::kProduct, R"({"type":"Candela","value":100})"), 0.708, 1e-9);
+    monitor_test::setSetting(monitor_test::kSerial, monitor_test::kProduct, "systemChromaticityAll", {});
+    EXPECT_EQ(errorText([&] { redX(monitor_test::kSerial, monitor_test::kProduct, R"({"type":"Candela","value":100})"); })
+                  .rfind("500 MonitorMmError", 0),
+              0u);
+}
+
 TEST_F(CalibrationWriter, CalibrationColours) {
     pocketjson::Value const result = json(R"({"measurementData":[
         {"RGB":{"R":1,"G":1,"B":1},"XYZ":{"X":95.047,"Y":100,"Z":108.883,"x":0.3127,"y":0.329}},

@@ -6,7 +6,7 @@
 #include "monitor/mmc.h"
 #include "runtime/mm_error.h"
 #include "xml/color_mode_settings.h"
-#include "xml/monitor_pending.h"
+#include "monitor/monitor_queries.h"
 #include "xml/schedule.h"
 #include "xml/xml_util.h"
 
@@ -27,12 +27,12 @@ void writeSyncSignalV2(std::string const& serial, std::string const& product, po
     setVersion(element, 1, 0);
     addIntElement(element, "Enable", settings["enabled"].toBool(false) ? 1 : 0);
     tinyxml2::XMLElement* mapping = addTextElement(element, "ColorModeMapping", "");
-    auto const& names = pending::syncSignalKindNames();
-    for (auto const& [kind, mode] : pending::getSyncSignalV2Settings(serial, product)) {
-        auto const name = names.find(kind);
+    auto const& names = tw7::monitor::syncSignalKindNames();
+    for (SyncSignalV2Setting const& setting : tw7::monitor::getSyncSignalV2Settings(serial, product)) {
+        auto const name = names.find(setting.kind);
         tinyxml2::XMLElement* child =
             monitorConfiguration->GetDocument()->NewElement(name == names.end() ? "OtherOther" : name->second.c_str());
-        child->InsertEndChild(monitorConfiguration->GetDocument()->NewText(std::to_string(mode).c_str()));
+        child->InsertEndChild(monitorConfiguration->GetDocument()->NewText(std::to_string(setting.mode).c_str()));
         mapping->InsertEndChild(child);
     }
 }
@@ -53,7 +53,7 @@ void writeMonitorConfiguration(std::string const& serial, std::string const& pro
     tw7::checkMmErrorAs(MmCtrlGetKeyLockState(serial.c_str(), product.c_str(), &state), "MonitorMmError",
                         "Get keylock state from monitor.");
     addIntElement(element, "KeyLock", state);
-    if (pending::supportsSyncSignalV2(serial, product))
+    if (MmCtrlSupportedSyncSignalV2(serial.c_str(), product.c_str()) != 0)
         writeSyncSignalV2(serial, product, request["syncSignalV2Settings"], element);
 }
 

@@ -99,6 +99,29 @@ TEST(MonitorConfigurationReader, Documents) {
     }
 }
 
+// A monitor with sync-signal V2 stores its mapping from the monitor, not the request.
+TEST_F(MonitorConfigurations, SyncSignalV2WrittenAndRead) {
+    ASSERT_EQ(tws_set_supported(monitor_test::kSerial.c_str(), monitor_test::kProduct.c_str(), "SyncSignalV2", 1), 0);
+    // Kind 9 has no name of its own.
+    monitor_test::setSetting(monitor_test::kSerial, monitor_test::kProduct, "syncSignalV2", {0, 2, 2, 3, 9, 1});
+    tinyxml2::XMLElement* mc = write(json(R"({"modes":[{}],
+        "syncSignalV2Settings":{"enabled":true,"colorModeMapping":{"SdrBt709":7}}})"));
+    ASSERT_NE(mc->LastChildElement(), nullptr);
+    EXPECT_STREQ(mc->LastChildElement()->Name(), "SyncSignalV2");
+    EXPECT_EQ(child(mc->LastChildElement(), "Enable"), "1");
+    pocketjson::Value back;
+    xml::readSyncSignalV2(root_, back);
+    EXPECT_EQ(text(back), R"({"colorModeMapping":{"OtherOther":1,"PqBt2020":3,"SdrBt709":2},"enabled":true})");
+
+    back = pocketjson::Value();
+    xml::readSyncSignalV2(write(json(R"({"syncSignalV2Settings":{"enabled":false}})"))->Parent()->ToElement(), back);
+    EXPECT_EQ(back["enabled"], pocketjson::Value(false));
+
+    tws_inject("MmCtrlGetSyncSignalV2Settings", monitor_test::kFailed, 2);
+    EXPECT_EQ(errorText([&] { write(json(R"({"syncSignalV2Settings":{"enabled":true}})")); }),
+              "500 MonitorMmError: Failed.");
+}
+
 TEST(SyncSignalV2Reader, Documents) {
     struct Case {
         char const* element;

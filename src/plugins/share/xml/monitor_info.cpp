@@ -1,19 +1,20 @@
 #include "xml/monitor_info.h"
 
-#include <cstring>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
 #include <openssl/sha.h>
 #include <tinyxml2.h>
 
 #include "bridge/bridge_result.h"
 #include "monitor/colour_modes.h"
+#include "monitor/monitor_queries.h"
 #include "xml/asset_info.h"
 #include "xml/calibration_results.h"
 #include "xml/candela_map.h"
 #include "xml/color_mode_settings.h"
 #include "xml/monitor_configuration.h"
-#include "xml/monitor_pending.h"
 #include "xml/schedule.h"
 #include "xml/standard_mode_result.h"
 #include "xml/xml_util.h"
@@ -27,7 +28,7 @@ void checkRequest(char const* serial, char const* product, pocketjson::Value con
     BridgeCheckRequestCondition(request["monitorInformation"].isObject(), "monitorInformation is not object.");
     BridgeCheckRequestCondition(request["modes"].isArray(), "modes is not array.");
     BridgeCheckRequestCondition(request["sensorList"].isObject(), "sensorList is not object.");
-    if (pending::supportsSyncSignalV2(serial, product)) {
+    if (MmCtrlSupportedSyncSignalV2(serial, product) != 0) {
         BridgeCheckRequestCondition(request["syncSignalV2Settings"].isObject(), "syncSignalV2Settings is not object.");
         BridgeCheckRequestCondition(request["syncSignalV2Settings"]["enabled"].isBool(),
                                     "syncSignalV2Settings.enabled is not boolean.");
@@ -40,8 +41,12 @@ void parse(tinyxml2::XMLDocument& document, std::string const& text) {
 
 }  // namespace
 
-std::vector<std::string> monitorInfoToXmlFor(uint32_t recordCount, char const* serial, char const* product,
-                                             pocketjson::Value const& request) {
+namespace {
+
+// The request is checked before the record count is asked, so a bad request
+// is reported as such whatever the monitor answers.
+std::vector<std::string> buildMonitorInfo(std::function<uint32_t()> const& recordCountOf, char const* serial,
+                                          char const* product, pocketjson::Value const& request) {
     checkRequest(serial, product, request);
     tinyxml2::XMLDocument document;
     tinyxml2::XMLElement* root = document.NewElement("MonitorInfo");
@@ -55,7 +60,7 @@ std::vector<std::string> monitorInfoToXmlFor(uint32_t recordCount, char const* s
     writeCandelaMap(request, root);
     addTextElement(root, "SyncID", request["syncID"].toString(""));
     writeManagementPolicy(request, root);
-    if (recordCount <= 1) return {printDocument(document)};
+    if (recordCountOf() <= 1) return {printDocument(document)};
 
     root->FirstChildElement("MonitorConfiguration")->FirstChildElement("ColorModeSettings")->DeleteChildren();
     root->FirstChildElement("CalibrationModeResult")->DeleteChildren();
@@ -74,8 +79,16 @@ std::vector<std::string> monitorInfoToXmlFor(uint32_t recordCount, char const* s
     return texts;
 }
 
+}  // namespace
+
+std::vector<std::string> monitorInfoToXmlFor(uint32_t recordCount, char const* serial, char const* product,
+                                             pocketjson::Value const& request) {
+    return buildMonitorInfo([recordCount] { return recordCount; }, serial, product, request);
+}
+
 std::vector<std::string> monitorInfoToXml(char const* serial, char const* product, pocketjson::Value const& request) {
-    return monitorInfoToXmlFor(pending::getCalibrationDataRecordCount(serial, product), serial, product, request);
+    return buildMonitorInfo([&] { return tw7::monitor::getCalibrationDataRecordCount(serial, product); }, serial,
+                            product, request);
 }
 
 pocketjson::Value monitorInfoFromXml(std::string const& text) {

@@ -16,6 +16,11 @@ protected:
     void SetUp() override {
         xml_test::XmlWorld::SetUp();
         monitor_test::setSetting(monitor_test::kSerial, monitor_test::kProduct, "keyLockState", {1});
+        setRecords(1);
+    }
+    // The monitor keeps the document in this many calibration-data records.
+    static void setRecords(int count) {
+        monitor_test::setSetting(monitor_test::kSerial, monitor_test::kProduct, "calibrationDataSlots", {4096, count});
     }
     char const* serial() const { return monitor_test::kSerial.c_str(); }
     char const* product() const { return monitor_test::kProduct.c_str(); }
@@ -60,8 +65,9 @@ TEST_F(MonitorInfo, OneRecordRoundTrip) {
 }
 
 TEST_F(MonitorInfo, RecordsSplitAndJoin) {
-    std::vector<std::string> const one = xml::monitorInfoToXmlFor(1, serial(), product(), request());
-    std::vector<std::string> const texts = xml::monitorInfoToXmlFor(3, serial(), product(), request());
+    std::vector<std::string> const one = xml::monitorInfoToXml(serial(), product(), request());
+    setRecords(3);
+    std::vector<std::string> const texts = xml::monitorInfoToXml(serial(), product(), request());
     ASSERT_EQ(texts.size(), 5u);  // the frame and one text per colour mode
     EXPECT_NE(texts[0].find(R"(<ColorModeSettings Version="3" MinorVersion="0"/>)"), std::string::npos);
     EXPECT_NE(texts[0].find(R"(<CalibrationModeResult Version="3" MinorVersion="0"/>)"), std::string::npos);
@@ -133,6 +139,26 @@ TEST_F(MonitorInfo, RequestChecks) {
         EXPECT_EQ(errorText([&] { xml::monitorInfoToXml(serial(), product(), r); }),
                   std::string("400 BadRequestError: ") + c.error);
     }
+    // A monitor with sync-signal V2 needs its settings in the request.
+    ASSERT_EQ(tws_set_supported(serial(), product(), "SyncSignalV2", 1), 0);
+    monitor_test::setSetting(serial(), product(), "syncSignalV2", {0, 1});
+    for (auto const& [settings, error] : std::vector<std::pair<char const*, char const*>>{
+             {"null", "syncSignalV2Settings is not object."},
+             {R"({"enabled":"yes"})", "syncSignalV2Settings.enabled is not boolean."}}) {
+        pocketjson::Value r = request();
+        r["syncSignalV2Settings"] = json(settings);
+        EXPECT_EQ(errorText([&] { xml::monitorInfoToXml(serial(), product(), r); }),
+                  std::string("400 BadRequestError: ") + error);
+    }
+    pocketjson::Value r = request();
+    r["syncSignalV2Settings"] = json(R"({"enabled":true})");
+    EXPECT_EQ(text(xml::monitorInfoFromXml(xml::monitorInfoToXml(serial(), product(), r)[0])["syncSignalV2Settings"]),
+              R"({"colorModeMapping":{"SdrBt709":1},"enabled":true})");
+    // A bad request is reported before the record count is asked.
+    monitor_test::setSetting(serial(), product(), "calibrationDataSlots", {});
+    EXPECT_EQ(errorText([&] { xml::monitorInfoToXml(serial(), product(), json("[]")); }),
+              "400 BadRequestError: syncID is not string.");
+    EXPECT_EQ(errorText([&] { xml::monitorInfoToXml(serial(), product(), r); }).rfind("500 MonitorMmError", 0), 0u);
     EXPECT_EQ(errorText([&] { xml::monitorInfoToXml(serial(), product(), json("[]")); }),
               "400 BadRequestError: syncID is not string.");
 }

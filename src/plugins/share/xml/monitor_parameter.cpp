@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "monitor/mmc.h"
-#include "xml/monitor_pending.h"
+#include "monitor/monitor_queries.h"
 #include "xml/xml_util.h"
 
 namespace tw7::xml {
@@ -17,9 +17,6 @@ int fixed(pocketjson::Value const& value, double factor) {
     return static_cast<int32_t>(static_cast<uint32_t>(roundToInt64(value.toDouble(0.0) * factor)));
 }
 
-int lutPrecision(char const* serial, char const* product) {
-    return pending::frontLutPrecision(serial ? serial : "", product ? product : "");
-}
 
 template <typename T>
 void convertLut(char const* serial, char const* product, std::vector<T> const& red, std::vector<T> const& green,
@@ -34,7 +31,7 @@ void convertLut(char const* serial, char const* product, std::vector<T> const& r
         largest = 1000000000.0;
     } else if (kind == 2) {
         // Without a monitor, the largest raw value of a 10-bit front LUT.
-        double const max = serial ? pending::getFrontLutMaxRawValue(serial, product) : 4290772992.0;
+        double const max = serial ? tw7::monitor::getFrontLutMaxRawValue(serial, product) : 4290772992.0;
         factor = max > 0 ? 1.0 / max : 0.0;
         largest = max;
     }
@@ -50,6 +47,11 @@ void convertLut(char const* serial, char const* product, std::vector<T> const& r
 }
 
 }  // namespace
+
+int frontLutPrecision(std::string const& serial, std::string const& product) {
+    int32_t precision = -1;
+    return MmCtrlGetFrontLUTPrecision(serial.c_str(), product.c_str(), &precision) < 0 ? 16 : precision;
+}
 
 std::string toFixedPointList(pocketjson::Value const& value, double factor) {
     std::string text;
@@ -67,8 +69,8 @@ std::string arrayToFixedPointText(pocketjson::Value const& array, double factor)
 }
 
 std::string lutToXmlText(char const* serial, char const* product, pocketjson::Value const& lut) {
-    int const precision = lutPrecision(serial, product);
-    double const factor = precision == 32   ? static_cast<double>(pending::getFrontLutMaxRawValue(serial, product))
+    int const precision = frontLutPrecision(serial ? serial : "", product ? product : "");
+    double const factor = precision == 32   ? static_cast<double>(tw7::monitor::getFrontLutMaxRawValue(serial, product))
                           : precision == 24 ? 1000000000.0
                                             : 1000000.0;
     uint32_t const marker = precision == 32 ? 0xFFFF0000u : 0x7FFFFFFFu;
@@ -90,7 +92,7 @@ void writeMonitorParameter(char const* serial, char const* product, pocketjson::
     setVersion(element, 4, 1);
     XmlUtil::setIntValue(element, "Brightness", mp["brightness"].toInt(0));
     XmlUtil::setIntValue(element, "Contrast", mp["contrast"].toInt(100));
-    int const precision = lutPrecision(serial, product);
+    int const precision = frontLutPrecision(serial ? serial : "", product ? product : "");
     XmlUtil::setIntValue(element, "isHDRLUT", precision == 32 ? 2 : precision == 24 ? 1 : 0);
     XmlUtil::setStringValue(element, "RedLUT", lutToXmlText(serial, product, mp["lut"]["red"]));
     XmlUtil::setStringValue(element, "GreenLUT", lutToXmlText(serial, product, mp["lut"]["green"]));

@@ -15,6 +15,8 @@ namespace tw7::xml {
 // signed 32-bit number; "|"-joined.
 std::string toFixedPointList(pocketjson::Value const& value, double factor);
 std::string arrayToFixedPointText(pocketjson::Value const& array, double factor);
+// The monitor's front-LUT precision in bits; 16 when the query fails.
+int frontLutPrecision(std::string const& serial, std::string const& product);
 // The front-LUT text: values scaled by the monitor's precision, 32768 (the
 // "no value" entry) as the precision's marker.
 std::string lutToXmlText(char const* serial, char const* product, pocketjson::Value const& lut);

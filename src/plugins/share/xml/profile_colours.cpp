@@ -1,16 +1,26 @@
 #include "xml/profile_colours.h"
 
+#include <vector>
+
+#include "monitor/chromaticity_checks.h"
 #include "monitor/colour_json.h"
+#include "monitor/measured_primaries.h"
+#include "monitor/monitor_capability.h"
+#include "monitor/monitor_queries.h"
+#include "monitor/standard_codes.h"
+#include "monitor/standard_values.h"
 #include "pigment/pigment.h"
 #include "runtime/mm_error.h"
-#include "xml/measurement_lookup.h"
-#include "xml/monitor_pending.h"
 
 namespace tw7::xml {
 
 namespace {
 
 constexpr double kLimited109Level = 0.916911045943304;
+
+// The candela target below which a chroma-up monitor uses its second system
+// chromaticity.
+unsigned int chromaUpThreshold(std::string const& product) { return product == kChromaUp750Model ? 750u : 650u; }
 
 pocketjson::Value xyzOf(colour const& record) {
     pocketjson::Value out;
@@ -20,17 +30,7 @@ pocketjson::Value xyzOf(colour const& record) {
 
 pocketjson::Value measured(pocketjson::Value const& measurements, double r, double g, double b) {
     pocketjson::Value out;
-    out["XYZ"] = tw7::json::findMeasurementByRGB(measurements, r, g, b, 1e-16)["XYZ"];
-    return out;
-}
-
-MmCtrlPrimaryColours primariesOf(pending::Primaries const& p) {
-    MmCtrlPrimaryColours out{};
-    colour* records[] = {&out.red, &out.green, &out.blue};
-    for (int i = 0; i < 3; ++i) {
-        records[i]->x = p.x[i];
-        records[i]->y = p.y[i];
-    }
+    out["XYZ"] = tw7::json::findMeasurementByRGB(measurements, r, g, b)["XYZ"];
     return out;
 }
 
@@ -44,9 +44,9 @@ double targetLuminance(pocketjson::Value const& brightness) {
 }
 
 MmCtrlPrimaryColours standardChromaticityOrSrgb(std::string const& name) {
-    MmCtrlPrimaryColours record = primariesOf(pending::standardPrimaries(name));
+    MmCtrlPrimaryColours record = tw7::monitor::getStandardSystemChromaticity(name);
     auto zero = [](colour const& c) { return c.x == 0 && c.y == 0; };
-    if (zero(record.red) && zero(record.green) && zero(record.blue)) record = primariesOf(pending::standardPrimaries("sRGB"));
+    if (zero(record.red) && zero(record.green) && zero(record.blue)) record = tw7::monitor::getStandardSystemChromaticity("sRGB");
     return record;
 }
 
@@ -91,7 +91,15 @@ PrimaryRecords gamutPrimariesXyz(colour const& white, pocketjson::Value const& g
 }
 
 pocketjson::Value computeStandardModeXyz(char const* serial, char const* product, pocketjson::Value const& targetSetting) {
-    MmCtrlPrimaryColours const native = pending::getSystemChromaticity(serial, product);
+    MmCtrlPrimaryColours native = tw7::monitor::getSystemChromaticity(serial, product);
+    pocketjson::Value const& brightness = targetSetting["brightness"];
+    if (brightness["type"].toString("") == "Candela" &&
+        tw7::monitor::hasChromaUpLuminance(tw7::monitor::getProductCapability(product))) {
+        // Monitors with a chroma-up list keep a second chromaticity for targets below the switch luminance.
+        unsigned int const candela = brightness["value"].toUInt(0u);
+        std::vector<MmCtrlPrimaryColours> const records = tw7::monitor::getSystemChromaticities(serial, product);
+        if (records.size() >= 2) native = candela < chromaUpThreshold(product) ? records[1] : records[0];
+    }
     pocketjson::Value const& gamut = targetSetting["gamut"];
     colour red = native.red, green = native.green, blue = native.blue;
     if (gamut["type"].toString("") == "Standard") {
@@ -101,9 +109,9 @@ pocketjson::Value computeStandardModeXyz(char const* serial, char const* product
             green = standard.green;
             blue = standard.blue;
         } else {
-            red = pending::clipToTriangle(standard.red, native.red, native.green, native.blue);
-            green = pending::clipToTriangle(standard.green, native.red, native.green, native.blue);
-            blue = pending::clipToTriangle(standard.blue, native.red, native.green, native.blue);
+            red = tw7::monitor::clipToTriangle(standard.red, native.red, native.green, native.blue);
+            green = tw7::monitor::clipToTriangle(standard.green, native.red, native.green, native.blue);
+            blue = tw7::monitor::clipToTriangle(standard.blue, native.red, native.green, native.blue);
         }
     }
     pocketjson::Value const& whitePoint = targetSetting["whitePoint"];
@@ -111,8 +119,8 @@ pocketjson::Value computeStandardModeXyz(char const* serial, char const* product
     colour white{};
     if (whiteType == "Standard") {
         std::string const name = whitePoint["value"].toString("");
-        white = name == "D65_CRT" ? pending::getD65CrtColor(serial, product)
-                                  : tw7::monitor::colorFromJson(pending::standardWhitePointXyz(name));
+        white = name == "D65_CRT" ? tw7::monitor::getD65CrtColor(serial, product)
+                                  : tw7::monitor::colorFromJson(tw7::StandardValues::instance().getWhitePointXyz(name));
     } else if (whiteType == "Temperature") {
         COLOUR_tmp2xy(&white.x, &white.y, whitePoint["value"].toDouble(0.0));
     } else {
@@ -143,7 +151,7 @@ pocketjson::Value computeCalibrationModeXyz(pocketjson::Value const& targetSetti
     if (computed) {
         double const level = optimise ? kLimited109Level : 1.0;
         colour const white = tw7::monitor::colorFromJson(
-            tw7::json::findMeasurementByRGB(measurements, level, level, level, 1e-16)["XYZ"]);
+            tw7::json::findMeasurementByRGB(measurements, level, level, level)["XYZ"]);
         PrimaryRecords const primaries = gamutPrimariesXyz(white, gamut);
         set["Red"] = xyzOf(primaries.red);
         set["Green"] = xyzOf(primaries.green);

@@ -3,7 +3,7 @@
 #include "monitor/colour_modes.h"
 #include "monitor/mmc.h"
 #include "xml/measurements.h"
-#include "xml/monitor_pending.h"
+#include "monitor/standard_values.h"
 #include "xml/profile_colours.h"
 #include "xml/xml_util.h"
 
@@ -61,8 +61,8 @@ void writeTargetCurves(pocketjson::Value const& gamma, unsigned lutSize, tinyxml
         if (name == "PQ") name = "PQ_10000";
         // The standard LUT curves come with the standard values; without
         // them every standard is written by its exponent.
-        if (pending::isLutGamma(name)) set("Lut", "");
-        else set("Formula", formula(pending::standardGammaValue(name)));
+        if (tw7::StandardValues::instance().isLutGamma(name)) set("Lut", "");
+        else set("Formula", formula(tw7::StandardValues::instance().getGammaValue(name)));
         (void)lutSize;
     } else if (type == "Gamma") {
         set("Formula", formula(gamma["value"].toDouble(0.0)));

@@ -1,7 +1,7 @@
 #include "xml/profile_policy.h"
 
 #include "monitor/mmc.h"
-#include "xml/monitor_pending.h"
+#include "monitor/candela_map.h"
 #include "xml/xml_util.h"
 
 namespace tw7::xml {
@@ -26,7 +26,7 @@ void writeProfilePolicy(std::string const& serial, std::string const& product, p
     addTextElement(element, "Create3DLut", "false");
 
     bool const luminance =
-        MmCtrlSupportedCandela(serial.c_str(), product.c_str()) != 0 || pending::supportsCandelaMap(product);
+        tw7::monitor::supportsCandela(serial, product);
     bool const standard = target["targetSetting"]["modeType"].toString("") == "Standard";
     addTextElement(element, "CreateLuminanceTag", flag(luminance || !standard));
     addTextElement(element, "UseTargetNameAsProfileName",

@@ -57,6 +57,12 @@ TEST_F(ProfilePolicies, LuminanceTag) {
     EXPECT_EQ(written(calibration).find(off), std::string::npos);
     // The share's first monitor reports candela values.
     EXPECT_EQ(written(standard, monitor_test::kSerial, monitor_test::kProduct).find(off), std::string::npos);
+    // The Claritone monitor takes only percentages; its product's candela map makes it a candela monitor.
+    EXPECT_NE(written(standard, monitor_test::kClaritoneSerial, monitor_test::kClaritoneProduct).find(off),
+              std::string::npos);
+    writeCapability(R"({"TW2133C": {"candelaMap": {"Uniformity": [{"ratio": 0, "candela": 0}, {"ratio": 1, "candela": 1}]}}})");
+    EXPECT_EQ(written(standard, monitor_test::kClaritoneSerial, monitor_test::kClaritoneProduct).find(off),
+              std::string::npos);
 }
 
 TEST_F(ProfilePolicies, RoundTrip) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bridge/bridge_result.h"
-#include "xml/monitor_pending.h"
+#include "monitor/self_calibration_modes.h"
 #include "xml/xml_util.h"
 
 namespace tw7::xml {
@@ -135,7 +135,7 @@ void writeSelfCalibrationScheduleFor(int version, pocketjson::Value const& reque
 
 void writeSelfCalibrationSchedule(std::string const& serial, std::string const& product,
                                   pocketjson::Value const& request, tinyxml2::XMLElement* monitorConfiguration) {
-    writeSelfCalibrationScheduleFor(pending::getSelfCalibrationScheduleVersion(serial, product), request,
+    writeSelfCalibrationScheduleFor(static_cast<int>(tw7::monitor::getSelfCalibrationScheduleVersion(serial, product)), request,
                                     monitorConfiguration);
 }
 
@@ -224,7 +224,7 @@ bool isValidSelfCalibrationScheduleFor(int version, int code, tinyxml2::XMLEleme
 
 bool isValidSelfCalibrationSchedule(std::string const& serial, std::string const& product, int code,
                                     tinyxml2::XMLElement const* type) {
-    return isValidSelfCalibrationScheduleFor(pending::getSelfCalibrationScheduleVersion(serial, product), code, type);
+    return isValidSelfCalibrationScheduleFor(static_cast<int>(tw7::monitor::getSelfCalibrationScheduleVersion(serial, product)), code, type);
 }
 
 void readSelfCalibrationScheduleFor(int version, tinyxml2::XMLElement const* monitorConfiguration,
@@ -318,7 +318,7 @@ void readSelfCalibrationScheduleFor(int version, tinyxml2::XMLElement const* mon
 void readSelfCalibrationSchedule(tinyxml2::XMLElement const* monitorConfiguration, pocketjson::Value& out,
                                  std::string const& serial, std::string const& product) {
     if (!monitorConfiguration || !monitorConfiguration->FirstChildElement("SelfCalibrationSchedule")) return;
-    readSelfCalibrationScheduleFor(pending::getSelfCalibrationScheduleVersion(serial, product), monitorConfiguration,
+    readSelfCalibrationScheduleFor(static_cast<int>(tw7::monitor::getSelfCalibrationScheduleVersion(serial, product)), monitorConfiguration,
                                    out);
 }
 

@@ -1,6 +1,6 @@
 #include "xml/schedule.h"
 
-#include "xml/monitor_pending.h"
+#include "monitor/self_calibration_modes.h"
 #include "xml/xml_test.h"
 #include "xml/xml_util.h"
 #include "xml/xml_world_test.h"
@@ -214,10 +214,10 @@ TEST(Schedules, ReadingPolicies) {
 using MonitorSchedules = xml_test::XmlWorld;
 
 TEST_F(MonitorSchedules, GenerationFromTheMonitor) {
-    EXPECT_EQ(xml::pending::getSelfCalibrationScheduleVersion(xml_test::kSelfCalSerial, xml_test::kSelfCalProduct), 2);
-    EXPECT_EQ(xml::pending::getSelfCalibrationScheduleVersion(xml_test::kCorrectionSerial, xml_test::kCorrectionProduct), 3);
-    EXPECT_EQ(xml::pending::getSelfCalibrationScheduleVersion(monitor_test::kSerial, monitor_test::kProduct), 0);
-    EXPECT_EQ(xml::pending::getSelfCalibrationScheduleVersion("none", "none"), 0);
+    EXPECT_EQ(tw7::monitor::getSelfCalibrationScheduleVersion(xml_test::kSelfCalSerial, xml_test::kSelfCalProduct), 2);
+    EXPECT_EQ(tw7::monitor::getSelfCalibrationScheduleVersion(xml_test::kCorrectionSerial, xml_test::kCorrectionProduct), 3);
+    EXPECT_EQ(tw7::monitor::getSelfCalibrationScheduleVersion(monitor_test::kSerial, monitor_test::kProduct), 0);
+    EXPECT_EQ(tw7::monitor::getSelfCalibrationScheduleVersion("none", "none"), 0);
 
     tinyxml2::XMLDocument doc;
     tinyxml2::XMLElement* root = doc.NewElement("MonitorInfo");
@@ -236,6 +236,20 @@ TEST_F(MonitorSchedules, GenerationFromTheMonitor) {
               R"({"schedule":{"executeTiming":"PowerSave","intervalHour":200,"type":"EveryUsageTime"},"type":"SelfCorrection"})");
     EXPECT_FALSE(xml::isValidSelfCalibrationSchedule(xml_test::kCorrectionSerial, xml_test::kCorrectionProduct, 33,
                                                      configuration->FirstChildElement("SelfCalibrationSchedule")->FirstChildElement("Type")));
+}
+
+// A monitor with both schedule forms writes the first form's codes.
+TEST_F(MonitorSchedules, BothScheduleForms) {
+    ASSERT_EQ(tws_set_supported(xml_test::kSelfCalSerial.c_str(), xml_test::kSelfCalProduct.c_str(),
+                                "SelfCalibrationSchedule", 1), 0);
+    EXPECT_EQ(tw7::monitor::getSelfCalibrationScheduleVersion(xml_test::kSelfCalSerial, xml_test::kSelfCalProduct), 1);
+    tinyxml2::XMLDocument doc;
+    tinyxml2::XMLElement* configuration = xml::addTextElement(doc.NewElement("MonitorInfo"), "MonitorConfiguration", "");
+    doc.InsertEndChild(configuration->Parent());
+    xml::writeSelfCalibrationSchedule(xml_test::kSelfCalSerial, xml_test::kSelfCalProduct, request(kWeeklySelf),
+                                      configuration);
+    EXPECT_STREQ(configuration->FirstChildElement("SelfCalibrationSchedule")->FirstChildElement("Type")->Attribute("Type"),
+                 "2");
 }
 
 }  // namespace

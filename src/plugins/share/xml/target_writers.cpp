@@ -1,14 +1,24 @@
 #include "xml/target_writers.h"
 
+#include "libmmc_queries.h"
 #include "monitor/mmc.h"
+#include "monitor/monitor_capability.h"
+#include "monitor/standard_codes.h"
+#include "monitor/standard_values.h"
 #include "xml/advanced_settings.h"
 #include "xml/measurements.h"
-#include "xml/monitor_pending.h"
+#include "xml/monitor_parameter.h"
 #include "xml/xml_util.h"
 
 namespace tw7::xml {
 
 namespace {
+
+// The product's capability flag "supportsHDR"; a load failure of the
+// capability data passes through.
+bool productSupportsHdr(std::string const& product) {
+    return tw7::monitor::getProductCapability(product)["supportsHDR"].toBool(false);
+}
 
 // The value times the factor, rounded half away from zero, as signed 32 bits.
 int scaled(pocketjson::Value const& value, double factor) {
@@ -96,7 +106,7 @@ void writeGamma(std::string const& serial, std::string const& product, pocketjso
     } else if (type == "SyncSignal") {
         element->SetAttribute("Type", "SyncSignal");
     }
-    if (pending::productSupportsHdr(product)) writeHlgSystemGamma(gamma, element);
+    if (productSupportsHdr(product)) writeHlgSystemGamma(gamma, element);
 }
 
 void writeGamut(std::string const& serial, std::string const& product, pocketjson::Value const& gamut,
@@ -118,7 +128,7 @@ void writeGamut(std::string const& serial, std::string const& product, pocketjso
 
 void writeCustomContrastRatio(std::string const& serial, std::string const& product, std::string modeType,
                               pocketjson::Value const& targetSetting, tinyxml2::XMLElement* parent) {
-    if (modeType != "Standard" || !pending::supportsCustomContrastRatio(serial, product)) return;
+    if (modeType != "Standard" || MmCtrlSupportedCustomContrastRatio(serial.c_str(), product.c_str()) == 0) return;
     pocketjson::Value const& contrast = targetSetting["customContrast"];
     XmlUtil::setStringValue(parent, "CustomContrastRatio",
                             contrast["enable"].toBool(false) ? std::to_string(contrast["contrastRatio"].toInt(0)) + "_1"
@@ -190,7 +200,7 @@ void writeTargetWhitePoint(pocketjson::Value const& whitePoint, tinyxml2::XMLEle
             return;
         }
         element->SetAttribute("Type", "Coordinate");
-        pocketjson::Value const white = pending::standardWhitePointXyz(name);
+        pocketjson::Value const white = tw7::StandardValues::instance().getWhitePointXyz(name);
         XmlUtil::setIntValue(element, "x", scaled(white["x"], 10000.0));
         XmlUtil::setIntValue(element, "y", scaled(white["y"], 10000.0));
     } else if (type == "Temperature") {
@@ -211,7 +221,7 @@ void writeWhitePointV7(pocketjson::Value const& whitePoint, tinyxml2::XMLElement
 }
 
 std::string lutElementName(std::string const& serial, std::string const& product) {
-    int const precision = pending::frontLutPrecision(serial, product);
+    int const precision = frontLutPrecision(serial, product);
     return precision == 24 ? "Lut24" : precision == 32 ? "Lut32" : "Lut";
 }
 
@@ -243,11 +253,11 @@ void writeTargetGamma(std::string const& serial, std::string const& product, poc
         } else if (name == "HLG") {
             channels.type("HLG");
             addTextElement(element, "PQHLGClipping", gamma["hlgClipping"].toBool(false) ? "HLG_On" : "HLG_Off");
-        } else if (pending::isLutGamma(name)) {
+        } else if (tw7::StandardValues::instance().isLutGamma(name)) {
             channels.type("Standard");
             channels.child("Standard", name);
         } else {
-            formula(pending::standardGammaValue(name));
+            formula(tw7::StandardValues::instance().getGammaValue(name));
         }
     } else if (type == "Gamma") {
         formula(gamma["value"].toDouble(0.0));
@@ -259,7 +269,7 @@ void writeTargetGamma(std::string const& serial, std::string const& product, poc
         channels.type(name.c_str());
         channels.child(name.c_str(), lutValuesToText(gamma["value"], max));
     }
-    if (pending::productSupportsHdr(product)) writeHlgSystemGamma(gamma, element);
+    if (productSupportsHdr(product)) writeHlgSystemGamma(gamma, element);
     pocketjson::Value const& imported = gamma["importedLutFile"];
     if (type == "LUT" && imported.isObject() && imported.hasKey("fileName")) {
         tinyxml2::XMLElement* file = addTextElement(element, "ImportedLutFile", "");
@@ -300,14 +310,15 @@ void writeTargetGamut(pocketjson::Value const& gamut, tinyxml2::XMLElement* pare
     pocketjson::Value const& value = gamut["value"];
     if (type != "Standard" && !hasPositivePrimaries(value)) return;
     tinyxml2::XMLElement* element = addTextElement(parent, "Gamut", "");
-    pending::Primaries const standard =
-        type == "Standard" ? pending::standardPrimaries(value.toString("")) : pending::Primaries{};
+    tw7::monitor::PrimaryColours const standard =
+        type == "Standard" ? tw7::monitor::getStandardSystemChromaticity(value.toString("")) : tw7::monitor::PrimaryColours{};
+    colour const* const standardPrimaries[] = {&standard.red, &standard.green, &standard.blue};
     for (int i = 0; i < 3; ++i) {
         tinyxml2::XMLElement* primary = addTextElement(element, kChannels[i], "");
         primary->SetAttribute("Type", "Coordinate");
         pocketjson::Value const& xyz = value[kPrimaryKeys[i]]["XYZ"];
-        double const x = type == "Standard" ? standard.x[i] : xyz["x"].toDouble(0.0);
-        double const y = type == "Standard" ? standard.y[i] : xyz["y"].toDouble(0.0);
+        double const x = type == "Standard" ? standardPrimaries[i]->x : xyz["x"].toDouble(0.0);
+        double const y = type == "Standard" ? standardPrimaries[i]->y : xyz["y"].toDouble(0.0);
         XmlUtil::setIntValue(primary, "x", scaled(x, 10000.0));
         XmlUtil::setIntValue(primary, "y", scaled(y, 10000.0));
     }

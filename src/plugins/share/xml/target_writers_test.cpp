@@ -33,6 +33,13 @@ protected:
         if (attribute) return xml::XmlUtil::toString(e->Attribute(attribute));
         return xml::XmlUtil::toString(xml::elementText(e));
     }
+    // The element at the path below Target/TargetSetting, or null.
+    tinyxml2::XMLElement const* inTargetSetting(std::initializer_list<char const*> path) const {
+        tinyxml2::XMLElement const* e = mode_->FirstChildElement("Target");
+        e = e ? e->FirstChildElement("TargetSetting") : nullptr;
+        for (char const* name : path) e = e ? e->FirstChildElement(name) : nullptr;
+        return e;
+    }
 };
 
 TEST_F(TargetWriters, ParameterSettingRoundTrip) {
@@ -98,6 +105,72 @@ TEST_F(TargetWriters, ParameterSettingForms) {
     EXPECT_EQ(at({"ParameterSetting", "WhitePoint", "Fixed"}), "Standard");
 }
 
+// What the monitor, its capability entry and the standard values decide.
+TEST_F(TargetWriters, MonitorDependentForms) {
+    // Custom contrast ratio: Standard modes of a supporting monitor only.
+    pocketjson::Value const standardMode = json(R"({"modeType":"Standard","customContrast":{"enable":true,"contrastRatio":500}})");
+    xml::writeParameterSetting(serial(), product(), standardMode, mode_);
+    EXPECT_EQ(at({"ParameterSetting", "CustomContrastRatio"}), "<absent>");
+    ASSERT_EQ(tws_set_supported(serial().c_str(), product().c_str(), "CustomContrastRatio", 1), 0);
+    struct Contrast {
+        char const* setting;
+        char const* text;
+    } const contrasts[] = {
+        {R"({"modeType":"Standard","customContrast":{"enable":true,"contrastRatio":500}})", "500_1"},
+        {R"({"modeType":"Standard","customContrast":{"enable":false}})", "Off"},
+        {R"({"modeType":"SyncSignal","customContrast":{"enable":true,"contrastRatio":500}})", "<absent>"},
+    };
+    for (auto const& c : contrasts) {
+        mode_->DeleteChildren();
+        xml::writeParameterSetting(serial(), product(), json(c.setting), mode_);
+        EXPECT_EQ(at({"ParameterSetting", "CustomContrastRatio"}), c.text) << c.setting;
+        pocketjson::Value back;
+        xml::readCustomContrastRatio(mode_->FirstChildElement("ParameterSetting"), back);
+        if (std::string(c.text) != "<absent>")
+            EXPECT_TRUE(sameJson(back["customContrast"], json(c.setting)["customContrast"])) << text(back);
+    }
+
+    // Standard tone curves, white points and primaries from the standard values; LUT names from the
+    // front-LUT precision; the HLG system gamma for products supporting HDR.
+    writeCapability(R"({"TW3240H": {"supportsHDR": true}})");
+    struct Case {
+        std::vector<double> precision;  // empty: the query fails
+        char const* setting;
+        std::initializer_list<char const*> path;
+        char const* attribute;
+        char const* text;
+    } const cases[] = {
+        {{}, R"({"gamma":{"type":"Standard","value":"sRGB"}})", {"Gamma", "Red"}, "Type", "Standard"},
+        {{}, R"({"gamma":{"type":"Standard","value":"sRGB"}})", {"Gamma", "Blue", "Standard"}, nullptr, "sRGB"},
+        {{}, R"({"gamma":{"type":"Standard","value":"BT.709"}})", {"Gamma", "Green", "Formula"}, nullptr, "240"},
+        {{}, R"({"gamma":{"type":"Standard","value":"BT.709","hlgSystemGamma":1.2}})", {"Gamma", "HLGSystemGamma"},
+         nullptr, "120"},
+        {{}, R"({"whitePoint":{"type":"Standard","value":"DCI-P3"}})", {"WhitePoint", "x"}, nullptr, "3140"},
+        {{}, R"({"whitePoint":{"type":"Standard","value":"DCI-P3"}})", {"WhitePoint", "y"}, nullptr, "3510"},
+        {{}, R"({"gamut":{"type":"Standard","value":"DCI-P3"}})", {"Gamut", "Red", "x"}, nullptr, "6800"},
+        {{}, R"({"gamut":{"type":"Standard","value":"DCI-P3"}})", {"Gamut", "Green", "y"}, nullptr, "6900"},
+        {{32}, R"({"gamma":{"type":"LUT","value":[0,0.5,1]}})", {"Gamma", "Red", "Lut32"}, nullptr,
+         "0|2147483648|4294967295"},
+        {{32}, R"({"gamma":{"type":"LUT","value":[0,0.5,1]}})", {"GammaV7"}, "Type", "Lut32"},
+        {{24}, R"({"gamma":{"type":"LUT","value":[0,1]}})", {"Gamma", "Green", "Lut24"}, nullptr, "0|16777215"},
+        {{16}, R"({"gamma":{"type":"LUT","value":[0,1]}})", {"Gamma", "Green", "Lut"}, nullptr, "0|65535"},
+    };
+    for (auto const& c : cases) {
+        mode_->DeleteChildren();
+        monitor_test::setSetting(serial(), product(), "frontLutPrecision", c.precision);
+        xml::writeTarget(serial(), product(), json(c.setting), mode_);
+        tinyxml2::XMLElement const* e = inTargetSetting(c.path);
+        ASSERT_NE(e, nullptr) << c.setting;
+        EXPECT_EQ(xml::XmlUtil::toString(c.attribute ? e->Attribute(c.attribute) : xml::elementText(e)), c.text)
+            << c.setting;
+    }
+    // A product without the flag writes no HLG system gamma.
+    writeCapability(R"({"TW3240H": {}})");
+    mode_->DeleteChildren();
+    xml::writeTarget(serial(), product(), json(R"({"gamma":{"type":"Gamma","value":2.2}})"), mode_);
+    EXPECT_EQ(at({"Target", "TargetSetting", "Gamma", "HLGSystemGamma"}), "<absent>");
+}
+
 TEST_F(TargetWriters, NullCalibrationTarget) {
     xml::writeTarget("none", "none", pocketjson::Value(), mode_);
     EXPECT_EQ(xml::printDocument(doc_), xml_test::fixture("target_null.xml"));
@@ -159,10 +232,7 @@ TEST_F(TargetWriters, CalibrationLeaves) {
     for (auto const& c : cases) {
         mode_->DeleteChildren();
         xml::writeTarget(serial(), product(), json(c.setting), mode_);
-        std::vector<char const*> path{"Target", "TargetSetting"};
-        path.insert(path.end(), c.path);
-        tinyxml2::XMLElement const* e = mode_;
-        for (char const* name : path) e = e ? e->FirstChildElement(name) : nullptr;
+        tinyxml2::XMLElement const* e = inTargetSetting(c.path);
         ASSERT_NE(e, nullptr) << c.setting;
         EXPECT_EQ(xml::XmlUtil::toString(xml::elementText(e)), c.text) << c.setting;
     }
