@@ -12,7 +12,7 @@
 namespace tw7::xml {
 
 // The model whose chroma-up switch lies at 750 cd/m2 (650 for every other).
-inline constexpr char kChromaUp750Model[] = "TW3210HX";
+inline constexpr char kChromaUp750Model[] = "TW3295H";
 
 // {"Red", "Green", "Blue", "White", "Black"}, each {"XYZ": {"X", "Y", "Z"}}.
 pocketjson::Value computeStandardModeXyz(char const* serial, char const* product, pocketjson::Value const& targetSetting);
