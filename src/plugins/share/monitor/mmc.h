@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "libmmc.h"
+#include "runtime/mmc.h"  // the library's conventions
 #include "libmmc_calibration.h"
 #include "libmmc_colour_mode.h"
 #include "libmmc_device.h"
