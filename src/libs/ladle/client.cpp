@@ -188,7 +188,7 @@ public:
     void run() override;
     // The owner's stop: what is still queued is written first, until `deadline`.
     void requestStopBy(std::chrono::steady_clock::time_point deadline) {
-        writeDeadline = deadline.time_since_epoch().count();
+        bound.limitTo(deadline);
         requestStop();
     }
     void setDidDisconnect(LdlDidDisconnectCallback cb, void* ud) {
@@ -200,7 +200,6 @@ public:
 private:
     enum class Wrote { Nothing, One, Failed };
     Wrote writeOldest();
-    bool writeRequest(std::string const& text);
     void handle(std::string const& text);
 
     IPC_LocalSocket* const socket;
@@ -210,33 +209,8 @@ private:
     std::mutex callbackLock;
     LdlDidDisconnectCallback didDisconnect = nullptr;
     void* didDisconnectData = nullptr;
-    std::atomic<std::chrono::steady_clock::rep> writeDeadline{0};
+    WriteBound bound;
 };
-
-// While running, a write waits as long as the peer is there; once the owner
-// has asked to stop, only until the stop's deadline.
-bool LocalSocketRunnable::writeRequest(std::string const& text) {
-    std::string buffer = text;
-    buffer.push_back('\0');
-    size_t done = 0;
-    while (done < buffer.size()) {
-        int32_t sliceMs = 100;
-        if (state() != kRunning) {
-            using Clock = std::chrono::steady_clock;
-            auto const deadline = Clock::time_point(Clock::duration(writeDeadline.load()));
-            auto const left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) return false;
-            sliceMs = static_cast<int32_t>(std::min<long long>(left, sliceMs));
-        }
-        uint32_t written = 0;
-        bool const all = IPC_LocalSocketWriteWithTimeout(socket, buffer.data() + done,
-                                                         static_cast<uint32_t>(buffer.size() - done), sliceMs,
-                                                         &written) == 1;
-        done += written;
-        if (!all && !IPC_LocalSocketIsConnected(socket)) return false;
-    }
-    return true;
-}
 
 LocalSocketRunnable::Wrote LocalSocketRunnable::writeOldest() {
     LdlTask* next = nullptr;
@@ -245,7 +219,7 @@ LocalSocketRunnable::Wrote LocalSocketRunnable::writeOldest() {
         if (queue.sendQueue.empty()) return Wrote::Nothing;
         next = queue.sendQueue.front().get();
     }
-    if (!writeRequest(next->requestMessage())) return Wrote::Failed;
+    if (!writeMessage(socket, next->requestMessage(), bound)) return Wrote::Failed;
     std::lock_guard<std::mutex> guard(queue.lock);
     queue.sent.splice(queue.sent.end(), queue.sendQueue, queue.sendQueue.begin());
     return Wrote::One;

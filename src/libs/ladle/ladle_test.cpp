@@ -364,6 +364,74 @@ TEST_F(Ladle, APeerThatNeverReadsHoldsTheDisconnectOnlyUpToItsLimit) {
     IPC_LocalServerRelease(deaf);
 }
 
+// Waits until at least `count` bytes have come to `s` and wait there unread.
+bool bytesWaiting(IPC_LocalSocket* s, int32_t count, int timeoutMs = 5000) {
+    auto const deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (IPC_LocalSocketBytesAvailable(s) < count)
+        if (Clock::now() > deadline) return false;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return true;
+}
+
+TEST_F(Ladle, ClientsThatNeverReadHoldTheServerStopOnlyUpToItsLimit) {
+    LdlSetApplicationServerCustomTaskReceiveCallback(server_, answeringHandler);
+    // Far more than a pipe holds: each connection thread is stuck in its write.
+    std::string const big = "\"" + std::string(4u << 20, 'x') + "\"";
+    IPC_LocalSocket* answered = rawClient();
+    sendRaw(answered, R"({"dataType":"custom","id":1,"message":{"type":"echo","data":)" + big + R"(},"type":"ladle"})");
+    IPC_LocalSocket* notified = rawClient();
+    sendRaw(notified, R"({"dataType":"register-event","id":2,"message":{"type":"a"},"type":"ladle"})");
+    ASSERT_NE(receive(notified), "");
+    ASSERT_EQ(LdlDispatchApplicationServerEvent(server_, "a", big.c_str()), 1);
+    ASSERT_TRUE(bytesWaiting(answered, 1));
+    ASSERT_TRUE(bytesWaiting(notified, 1));
+    // An event write under way holds up neither a further dispatch nor the stop.
+    auto const dispatched = Clock::now();
+    EXPECT_EQ(LdlDispatchApplicationServerEvent(server_, "a", "2"), 1);
+    EXPECT_LT(Clock::now() - dispatched, std::chrono::milliseconds(200));
+
+    auto const start = Clock::now();
+    EXPECT_EQ(LdlReleaseApplicationServer(server_), 1);
+    server_ = nullptr;
+    auto const elapsed = Clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(LDL_SERVER_STOP_WRITE_LIMIT_MS - 20));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(LDL_SERVER_STOP_WRITE_LIMIT_MS + 1000));
+    // Each got the start of its message and no whole one.
+    for (IPC_LocalSocket* s : {answered, notified}) {
+        std::string const bytes = readUntilClosed(s);
+        EXPECT_EQ(bytes.rfind("{\"message\":{", 0), 0u);
+        EXPECT_EQ(bytes.find('\0'), std::string::npos);
+    }
+}
+
+TEST_F(Ladle, AReadingClientGetsEveryAnswerWholeAndInOrderAcrossTheStop) {
+    LdlSetApplicationServerCustomTaskReceiveCallback(server_, answeringHandler);
+    std::string big = "\"";
+    for (int i = 0; big.size() < (2u << 20); ++i) big += std::to_string(i);
+    big += "\"";
+    std::string const first = framed(R"({"id":1,"response":{"status":"running"},"type":"response"})") +
+                              framed(R"({"id":2,"response":{"data":[1],"type":"echo"},"type":"response"})");
+    std::string const last = framed(R"({"id":3,"response":{"data":)" + big + R"(,"type":"echo"},"type":"response"})");
+    IPC_LocalSocket* s = rawClient();
+    sendRaw(s, std::string(R"({"dataType":"server-status","id":1,"type":"ladle"})") + '\0' +
+                   R"({"dataType":"custom","id":2,"message":{"type":"echo","data":[1]},"type":"ladle"})" + '\0' +
+                   R"({"dataType":"custom","id":3,"message":{"type":"echo","data":)" + big + R"(},"type":"ladle"})");
+    // The big answer is under way; while the server runs it waits on the
+    // client, however long that takes.
+    ASSERT_TRUE(bytesWaiting(s, static_cast<int32_t>(first.size() + 1)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(LDL_SERVER_STOP_WRITE_LIMIT_MS + 200));
+    ASSERT_EQ(IPC_LocalSocketIsConnected(s), 1);
+    // Then the stop comes, and the client reads: the answer still goes out whole.
+    ASSERT_EQ(LdlStopApplicationServer(server_), 1);
+    std::string const bytes = readUntilClosed(s);
+    EXPECT_EQ(bytes.size(), first.size() + last.size());
+    EXPECT_TRUE(bytes == first + last);
+    auto const deadline = Clock::now() + std::chrono::seconds(3);
+    while (LdlGetApplicationServerStatus(server_) != 1 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(LdlGetApplicationServerStatus(server_), 1);
+}
+
 TEST_F(Ladle, ClientInAnotherProcess) {
     TestChild client(LADLE_HELPER, {});
     client.send("connect chan");

@@ -30,6 +30,7 @@ struct LdlApplicationServer {
 
 struct LdlCustomTaskResponse {
     IPC_LocalSocket* socket;
+    ladle::WriteBound const* bound;
     uint32_t requestNumber;
     std::string customType;
 };
@@ -48,6 +49,7 @@ public:
         std::lock_guard<std::mutex> guard(finishedLock);
         finishedList.push_back(connection);
     }
+    // Each connection's writes under way get until one shared deadline.
     void stopConnections();
     template <class F>
     void forEachConnection(F f) {
@@ -81,6 +83,11 @@ public:
         if (names.count(name)) queue.emplace_back(name, parseLenient(data));
     }
     uint32_t number() const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(socket)); }
+    // The owner's stop: an answer or event being written may go on until `deadline`.
+    void stopBy(WriteBound::Clock::time_point deadline) {
+        bound.limitTo(deadline);
+        requestStop();
+    }
 
     LdlApplicationServer* const server;
     ServerThread* const owner;
@@ -95,6 +102,7 @@ private:
     std::mutex eventsLock;
     std::set<std::string> names;
     std::list<std::pair<std::string, Value>> queue;
+    WriteBound bound;
 };
 
 void ServerThread::run() {
@@ -112,6 +120,7 @@ void ServerThread::run() {
         }
     }
     reap();
+    stopConnections();  // one deadline for all, not one after the other
     {
         std::lock_guard<std::mutex> guard(connectionsLock);
         for (auto& c : connections) destroy(c);
@@ -140,15 +149,16 @@ void ServerThread::reap() {
 // Runs on the server thread, which alone uses the local server: the socket is
 // released here so the client sees the end at once and the instance is free.
 void ServerThread::destroy(std::unique_ptr<SocketThread>& connection) {
-    connection->requestStop();
+    connection->stopBy(WriteBound::Clock::now() + std::chrono::milliseconds(LDL_SERVER_STOP_WRITE_LIMIT_MS));
     connection->holder.join();
     IPC_LocalSocketRelease(connection->socket);
     connection.reset();
 }
 
 void ServerThread::stopConnections() {
+    auto const deadline = WriteBound::Clock::now() + std::chrono::milliseconds(LDL_SERVER_STOP_WRITE_LIMIT_MS);
     std::lock_guard<std::mutex> guard(connectionsLock);
-    for (auto& c : connections) c->requestStop();
+    for (auto& c : connections) c->stopBy(deadline);
 }
 
 void SocketThread::run() {
@@ -174,20 +184,25 @@ void SocketThread::run() {
     logf(kInfo, "0x%08lx Connection thread stopped.", static_cast<unsigned long>(number()));
 }
 
+// Written outside the events lock: a client that reads slowly must not hold
+// up the dispatch, which takes that lock under the connections lock.
 void SocketThread::sendEvents() {
-    std::lock_guard<std::mutex> guard(eventsLock);
-    for (auto const& [name, data] : queue) {
+    std::list<std::pair<std::string, Value>> due;
+    {
+        std::lock_guard<std::mutex> guard(eventsLock);
+        due.swap(queue);
+    }
+    for (auto const& [name, data] : due) {
         Value message(pocketjson::Type::Object);
         message["type"] = "event";
         message["event"]["type"] = name;
         message["event"]["data"] = data;
-        if (!sendLocalMessage(socket, message)) {
+        if (!sendLocalMessage(socket, message, bound)) {
             log(kError, "Failed to send event message.");
             requestStop();
             break;
         }
     }
-    queue.clear();
 }
 
 bool SocketThread::answer(Value const& id, Value const* response) {
@@ -195,7 +210,7 @@ bool SocketThread::answer(Value const& id, Value const* response) {
     message["id"] = id;
     message["type"] = "response";
     if (response) message["response"] = *response;
-    return sendLocalMessage(socket, message);
+    return sendLocalMessage(socket, message, bound);
 }
 
 void SocketThread::handle(TaskKind kind, Value const& request) {
@@ -229,7 +244,7 @@ void SocketThread::handle(TaskKind kind, Value const& request) {
             break;
         }
         case TaskKind::Custom: {
-            LdlCustomTaskResponse response{socket, id.toUInt(0), request["message"]["type"].toString("")};
+            LdlCustomTaskResponse response{socket, &bound, id.toUInt(0), request["message"]["type"].toString("")};
             LdlCustomTaskReceiveCallback handler;
             {
                 std::lock_guard<std::mutex> guard(server->handlerLock);
@@ -334,7 +349,7 @@ LADLE_EXPORT int32_t LdlServerResponseSendCustomTaskResult(LdlCustomTaskResponse
     message["type"] = "response";
     message["response"]["type"] = response->customType;
     message["response"]["data"] = pocketjson::parse(result ? result : "", pocketjson::ParseOption(0));
-    return ladle::sendLocalMessage(response->socket, message) ? 1 : 0;
+    return ladle::sendLocalMessage(response->socket, message, *response->bound) ? 1 : 0;
 }
 
 }  // extern "C"

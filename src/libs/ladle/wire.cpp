@@ -42,10 +42,27 @@ std::string compact(pocketjson::Value const& value) { return value.serialize(poc
 
 pocketjson::Value parseLenient(std::string const& text) { return pocketjson::parse(text, pocketjson::ParseOption(3)); }
 
-bool writeMessage(IPC_LocalSocket* socket, std::string const& text) {
+bool writeMessage(IPC_LocalSocket* socket, std::string const& text, WriteBound const& bound) {
     std::string buffer = text;
     buffer.push_back('\0');
-    return IPC_LocalSocketWrite(socket, buffer.data(), static_cast<uint32_t>(buffer.size())) == 1;
+    size_t done = 0;
+    while (done < buffer.size()) {
+        // Short slices, so a deadline set while the peer holds us is seen soon.
+        int32_t sliceMs = 100;
+        if (bound.limited()) {
+            auto const left =
+                std::chrono::ceil<std::chrono::milliseconds>(bound.deadline() - WriteBound::Clock::now()).count();
+            if (left <= 0) return false;
+            sliceMs = static_cast<int32_t>(std::min<long long>(left, sliceMs));
+        }
+        uint32_t written = 0;
+        bool const all = IPC_LocalSocketWriteWithTimeout(socket, buffer.data() + done,
+                                                         static_cast<uint32_t>(buffer.size() - done), sliceMs,
+                                                         &written) == 1;
+        done += written;
+        if (!all && !IPC_LocalSocketIsConnected(socket)) return false;
+    }
+    return true;
 }
 
 std::vector<std::string> MessageReader::read(IPC_LocalSocket* socket) {
@@ -65,13 +82,13 @@ std::vector<std::string> MessageReader::read(IPC_LocalSocket* socket) {
     return texts;
 }
 
-bool sendLocalMessage(IPC_LocalSocket* socket, pocketjson::Value const& payload) {
+bool sendLocalMessage(IPC_LocalSocket* socket, pocketjson::Value const& payload, WriteBound const& bound) {
     pocketjson::Value envelope(pocketjson::Type::Object);
     envelope["type"] = "localMessage";
     envelope["message"] = payload;
     std::string const text = compact(envelope);
     if (logging()) log(kDebug, "event:Send\tmsg:" + loggableText(text));
-    return writeMessage(socket, text);
+    return writeMessage(socket, text, bound);
 }
 
 pocketjson::Value openLocalMessage(std::string const& text) {

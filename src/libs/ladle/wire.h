@@ -6,6 +6,8 @@
 
 #include <pocketjson/pocketjson.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,27 @@ std::string compact(pocketjson::Value const& value);
 // text after the first value ignored; not JSON gives null.
 pocketjson::Value parseLenient(std::string const& text);
 
-// The text and one NUL in a single write.
-bool writeMessage(IPC_LocalSocket* socket, std::string const& text);
+// How long a message write may wait on a peer that does not take the bytes:
+// as long as the peer is there, until the owner's stop gives a deadline.
+// Safe to set from any thread while a write runs.
+class WriteBound {
+public:
+    using Clock = std::chrono::steady_clock;
+    // The first deadline holds: a second stop does not extend it.
+    void limitTo(Clock::time_point deadline) {
+        Clock::rep none = 0;
+        deadline_.compare_exchange_strong(none, deadline.time_since_epoch().count());
+    }
+    bool limited() const { return deadline_.load() != 0; }
+    Clock::time_point deadline() const { return Clock::time_point(Clock::duration(deadline_.load())); }
+
+private:
+    std::atomic<Clock::rep> deadline_{0};
+};
+
+// The text and one NUL, in order, within `bound`. False when the peer went or
+// the deadline came first (a text cut short lacks its NUL, so it is no message).
+bool writeMessage(IPC_LocalSocket* socket, std::string const& text, WriteBound const& bound);
 
 // Cuts what a socket holds into messages. A message whose NUL has not come
 // yet is kept back for the next read, so one split across reads arrives whole.
@@ -36,7 +57,7 @@ private:
 };
 
 // Envelope, debug log line "event:Send\tmsg:..." and write.
-bool sendLocalMessage(IPC_LocalSocket* socket, pocketjson::Value const& payload);
+bool sendLocalMessage(IPC_LocalSocket* socket, pocketjson::Value const& payload, WriteBound const& bound);
 // The payload of an envelope; null for anything else.
 pocketjson::Value openLocalMessage(std::string const& text);
 

@@ -58,7 +58,7 @@ TEST_F(WirePair, LocalMessagesAreEnvelopedCompactAndNulEnded) {
     pocketjson::Value payload(pocketjson::Type::Object);
     payload["type"] = "response";
     payload["id"] = 3;
-    ASSERT_TRUE(ladle::sendLocalMessage(peer_, payload));
+    ASSERT_TRUE(ladle::sendLocalMessage(peer_, payload, ladle::WriteBound()));
     ASSERT_EQ(IPC_LocalSocketWaitForReadableState(client_, 2000, nullptr), 1);
     std::string bytes(IPC_LocalSocketBytesAvailable(client_), '\0');
     ASSERT_EQ(IPC_LocalSocketRead(client_, bytes.data(), bytes.size()), 1);

@@ -39,9 +39,20 @@ LADLE_EXPORT LdlApplicationServer* LdlCreateApplicationServer(char const* channe
                                                               void* userData);
 // Once per server: 0 when started before or the channel cannot be served.
 LADLE_EXPORT int32_t LdlStartApplicationServer(LdlApplicationServer* server);
-// Asks a started server to stop and returns at once.
+// Longest time the server's connections go on writing, after a stop, an
+// answer or event under way or answers to requests already read. While the
+// server runs a write waits as long as the client is there (a client that
+// reads gets every message whole and in order); the stop bounds it so a
+// client that does not read cannot hold the server. The same as a client's
+// LDL_DISCONNECT_WRITE_LIMIT_MS: both ends give a peer the same time.
+#define LDL_SERVER_STOP_WRITE_LIMIT_MS 1000
+// Asks a started server to stop and returns at once. Writes still to go
+// then get until LDL_SERVER_STOP_WRITE_LIMIT_MS after the call; what is left
+// is dropped (a message cut short lacks its closing NUL, so it is no message).
 LADLE_EXPORT int32_t LdlStopApplicationServer(LdlApplicationServer* server);
-// Stops and joins a started server (1) and frees any server object.
+// Stops and joins a started server (1) and frees any server object. Returns
+// at the latest about LDL_SERVER_STOP_WRITE_LIMIT_MS after the stop, plus the
+// time of custom-task handlers running then.
 LADLE_EXPORT int32_t LdlReleaseApplicationServer(LdlApplicationServer* server);
 // 0 never started, 2 running or stopping, 1 stopped.
 LADLE_EXPORT int32_t LdlGetApplicationServerStatus(LdlApplicationServer* server);
