@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 
 #include "bridge/path.h"
@@ -169,16 +168,7 @@ bool SetLoginItem(bool enable, std::string const& name, std::string const& execu
   if (!description.empty()) text += "Comment=" + entryValue(description) + "\n";
   if (!iconPath.empty()) text += "Icon=" + entryValue(iconPath) + "\n";
   text += "X-GNOME-Autostart-enabled=true\n";
-  std::string const temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-      ::unlink(temporary.c_str());
-      return false;
-    }
-  }
-  return ::rename(temporary.c_str(), path.c_str()) == 0;
+  return fs::replace_file_contents(fs::Path(path), text);
 }
 
 }  // namespace brioche::system

@@ -35,8 +35,8 @@ XMLElement listText(tinyxml2::XMLNode* node, std::vector<T>& out, std::string co
     std::string text;
     if (!numberText(node, text)) return XMLElement();
     out.clear();
-    for (auto const& piece : SplitString(text, separator))
-        if (!piece.empty()) out.push_back(convert(piece));
+    for (auto const& field : SplitString(text, separator))
+        if (!field.empty()) out.push_back(convert(field));
     return XMLElement(node);
 }
 

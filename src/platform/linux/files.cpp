@@ -142,6 +142,18 @@ bool copy_file(Path const& source, Path const& destination) {
   return ok;
 }
 
+bool replace_file_contents(Path const& path, std::string const& bytes) {
+  std::string const target = path.string();
+  std::string temp;
+  int const out = create_sibling(target, temp);
+  if (out < 0) return false;
+  bool ok = write_all(out, bytes.data(), bytes.size());
+  ok = (::close(out) == 0) && ok;
+  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
 bool move_file(Path const& source, Path const& destination) {
   if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;

@@ -55,6 +55,16 @@ TEST_F(FilesTest, CopyReplacesAnExistingTargetAndKeepsItsMode) {
   EXPECT_EQ(fs::file_size_of(tmp / "empty-copy"), 0u);
 }
 
+TEST_F(FilesTest, ReplacedContentsLeaveNoSiblingBehind) {
+  ASSERT_TRUE(fs::replace_file_contents(tmp / "setting", "first, and longer"));
+  ASSERT_TRUE(fs::replace_file_contents(tmp / "setting", "second"));
+  EXPECT_EQ(read_file(tmp / "setting"), "second");
+  std::vector<std::string> names;
+  fs::items_in_directory(names, tmp.path());
+  EXPECT_EQ(names, std::vector<std::string>{"setting"});
+  EXPECT_FALSE(fs::replace_file_contents(tmp / "missing-folder/setting", "x"));
+}
+
 TEST_F(FilesTest, CopyLargerThanOneBlockIsExact) {
   std::string big(200 * 1024 + 7, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31);

@@ -74,6 +74,9 @@ bool exists(Path const& path);        // an existing file or folder
 // Copies the content, replacing an existing destination only once the whole
 // copy has been written; a failed copy leaves the destination as it was.
 bool copy_file(Path const& source, Path const& destination);
+// Writes the bytes to a new file beside the path and renames it over the
+// path, so a reader sees the old content or the new, never half of one.
+bool replace_file_contents(Path const& path, std::string const& bytes);
 // Renames; never replaces an existing destination.
 bool move_file(Path const& source, Path const& destination);
 bool remove_file(Path const& path);

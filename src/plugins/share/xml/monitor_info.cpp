@@ -150,14 +150,17 @@ std::string mergeMonitorInfoRecords(std::vector<std::string> const& records) {
 
 namespace crypto {
 
+// The sync-id form that ids already stored in monitors carry: each byte in
+// hexadecimal without a leading zero, the last byte left out. Not a plain
+// SHA-1 hex text, and kept so, since ids are compared across machines.
 std::string sha1Hex(char const* text) {
     unsigned char digest[SHA_DIGEST_LENGTH] = {};
     SHA1(reinterpret_cast<unsigned char const*>(text), text ? std::strlen(text) : 0, digest);
     std::string out;
-    char piece[3];
+    char field[3];
     for (int i = 0; i < SHA_DIGEST_LENGTH - 1; ++i) {
-        std::snprintf(piece, sizeof piece, "%x", digest[i]);
-        out += piece;
+        std::snprintf(field, sizeof field, "%x", digest[i]);
+        out += field;
     }
     return out;
 }

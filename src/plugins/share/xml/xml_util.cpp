@@ -113,12 +113,12 @@ std::vector<unsigned int> XmlUtil::getUIntValues(char const* name, tinyxml2::XML
 
 namespace {
 
-// Each piece as a JSON number: an integer kept whole, a double rounded.
+// Each field as a JSON number: an integer kept whole, a double rounded.
 template <typename T>
 std::vector<T> parseList(std::string const& text) {
     std::vector<T> out;
-    for (std::string const& piece : SplitString(text, "|")) {
-        pocketjson::Value const number = pocketjson::parse(piece, pocketjson::ParseOption());
+    for (std::string const& field : SplitString(text, "|")) {
+        pocketjson::Value const number = pocketjson::parse(field, pocketjson::ParseOption());
         BridgeCheckXMLError(number.isInt() || number.isDouble(), "String data format is invalid.");
         constexpr double low = static_cast<double>(std::numeric_limits<T>::min());
         constexpr double high = static_cast<double>(std::numeric_limits<T>::max());

@@ -17,7 +17,7 @@ void BridgeCheckXMLError(bool condition, std::string const& message);
 namespace tw7 {
 
 // Pieces of the text between the separators; the empty text gives none, a
-// trailing separator a last empty piece.
+// trailing separator a last empty field.
 std::vector<std::string> SplitString(std::string const& text, std::string const& separator);
 
 }  // namespace tw7
@@ -74,7 +74,7 @@ public:
     static tinyxml2::XMLElement const* requireChild(char const* name, tinyxml2::XMLElement const* parent);
 };
 
-// "|"-separated numbers; a piece that is not a JSON number is "String data
+// "|"-separated numbers; a field that is not a JSON number is "String data
 // format is invalid.". Doubles are rounded half away from zero; values
 // outside the type's range read as 0.
 std::vector<int> ParseIntList(std::string const& text);
