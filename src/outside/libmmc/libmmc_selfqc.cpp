@@ -204,13 +204,18 @@ MmError getSummaries(World& w, Monitor& m, char const* feature, char const* name
 
 extern "C" {
 
+// A function that answers one stored record of a feature as it stands.
+#define MMC_STORED_GETTER(Function, Record, feature, name)                  \
+  MmError Function(char const* serial, char const* product, Record* out) { \
+    MMC_ENTER(MmError, serial, product, out);                              \
+    MMC_MONITOR();                                                         \
+    return getStored(w, *m, feature, name, out);                           \
+  }
+
+
 // --- Self-correction ---------------------------------------------------------
 
-MmError MmCtrlGetSelfCorrectionTarget(char const* serial, char const* product, MmCtrlSelfCorrectionTarget* target) {
-  MMC_ENTER(MmError, serial, product, target);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfCorrection", "selfCorrectionTarget", target);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfCorrectionTarget, MmCtrlSelfCorrectionTarget, "SelfCorrection", "selfCorrectionTarget")
 
 MmError MmCtrlSetSelfCorrectionTarget(char const* serial, char const* product,
                                       MmCtrlSelfCorrectionTarget const* target) {
@@ -221,19 +226,11 @@ MmError MmCtrlSetSelfCorrectionTarget(char const* serial, char const* product,
   return setStored(w, *m, "SelfCorrection", "selfCorrectionTarget", *target);
 }
 
-MmError MmCtrlGetSelfCorrectionResult(char const* serial, char const* product, MmCtrlSelfCorrectionResult* result) {
-  MMC_ENTER(MmError, serial, product, result);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfCorrection", "selfCorrectionResult", result);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfCorrectionResult, MmCtrlSelfCorrectionResult, "SelfCorrection", "selfCorrectionResult")
 
 // --- Uniformity --------------------------------------------------------------
 
-MmError MmCtrlGetUX2ColorCorrectParam(char const* serial, char const* product, MmCtrlPrimaryColours* colours) {
-  MMC_ENTER(MmError, serial, product, colours);
-  MMC_MONITOR();
-  return getStored(w, *m, "UX2ColorCorrectParam", "ux2ColorCorrectParam", colours);
-}
+MMC_STORED_GETTER(MmCtrlGetUX2ColorCorrectParam, MmCtrlPrimaryColours, "UX2ColorCorrectParam", "ux2ColorCorrectParam")
 
 // --- SelfQC lock, lists and states ------------------------------------------
 
@@ -341,11 +338,7 @@ MmError MmCtrlGetSelfQCErrorCodeSize(char const* serial, char const* product, ui
 
 // --- Targets ---------------------------------------------------------------------
 
-MmError MmCtrlGetSelfQCCalTarget(char const* serial, char const* product, MmCtrlSelfQCCalTarget* target) {
-  MMC_ENTER(MmError, serial, product, target);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfQCCal", "selfQCCalTarget", target);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfQCCalTarget, MmCtrlSelfQCCalTarget, "SelfQCCal", "selfQCCalTarget")
 
 MmError MmCtrlSetSelfQCCalTarget(char const* serial, char const* product, MmCtrlSelfQCCalTarget target) {
   MMC_ENTER(MmError, serial, product, target.accuracy, target.Lmax, target.displayFunction);
@@ -353,11 +346,7 @@ MmError MmCtrlSetSelfQCCalTarget(char const* serial, char const* product, MmCtrl
   return setStored(w, *m, "SelfQCCal", "selfQCCalTarget", target);
 }
 
-MmError MmCtrlGetSelfQCCalTargetGamut(char const* serial, char const* product, MmCtrlSelfQCGamutSetting* gamut) {
-  MMC_ENTER(MmError, serial, product, gamut);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfQCCalTargetGamut", "selfQCCalTargetGamut", gamut);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfQCCalTargetGamut, MmCtrlSelfQCGamutSetting, "SelfQCCalTargetGamut", "selfQCCalTargetGamut")
 
 MmError MmCtrlSetSelfQCCalTargetGamut(char const* serial, char const* product, MmCtrlSelfQCGamutSetting gamut) {
   MMC_ENTER(MmError, serial, product, gamut.gamut, gamut.gamutClipping);
@@ -365,11 +354,7 @@ MmError MmCtrlSetSelfQCCalTargetGamut(char const* serial, char const* product, M
   return setStored(w, *m, "SelfQCCalTargetGamut", "selfQCCalTargetGamut", gamut);
 }
 
-MmError MmCtrlGetSelfQCCalTargetExecuteCSC(char const* serial, char const* product, int32_t* flag) {
-  MMC_ENTER(MmError, serial, product, flag);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfQCCalTargetExecuteCSC", "selfQCCalTargetExecuteCSC", flag);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfQCCalTargetExecuteCSC, int32_t, "SelfQCCalTargetExecuteCSC", "selfQCCalTargetExecuteCSC")
 
 MmError MmCtrlSetSelfQCCalTargetExecuteCSC(char const* serial, char const* product, int32_t flag) {
   MMC_ENTER(MmError, serial, product, flag);
@@ -378,11 +363,7 @@ MmError MmCtrlSetSelfQCCalTargetExecuteCSC(char const* serial, char const* produ
   return setStored(w, *m, "SelfQCCalTargetExecuteCSC", "selfQCCalTargetExecuteCSC", flag);
 }
 
-MmError MmCtrlGetSelfQCGSCTarget(char const* serial, char const* product, MmCtrlSelfQCGSCTarget* target) {
-  MMC_ENTER(MmError, serial, product, target);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfQCGSC", "selfQCGSCTarget", target);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfQCGSCTarget, MmCtrlSelfQCGSCTarget, "SelfQCGSC", "selfQCGSCTarget")
 
 MmError MmCtrlSetSelfQCGSCTarget(char const* serial, char const* product, MmCtrlSelfQCGSCTarget target) {
   MMC_ENTER(MmError, serial, product, target.judgeEnable, target.judgeCondition, target.absoluteErrorRate,
@@ -391,11 +372,7 @@ MmError MmCtrlSetSelfQCGSCTarget(char const* serial, char const* product, MmCtrl
   return setStored(w, *m, "SelfQCGSC", "selfQCGSCTarget", target);
 }
 
-MmError MmCtrlGetSelfQCCSCTarget(char const* serial, char const* product, MmCtrlSelfQCCSCTarget* target) {
-  MMC_ENTER(MmError, serial, product, target);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfQCCSC", "selfQCCSCTarget", target);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfQCCSCTarget, MmCtrlSelfQCCSCTarget, "SelfQCCSC", "selfQCCSCTarget")
 
 MmError MmCtrlSetSelfQCCSCTarget(char const* serial, char const* product, MmCtrlSelfQCCSCTarget target) {
   MMC_ENTER(MmError, serial, product, target.patchSelection, target.deltaEAvg, target.deltaEMax);
@@ -403,30 +380,13 @@ MmError MmCtrlSetSelfQCCSCTarget(char const* serial, char const* product, MmCtrl
   return setStored(w, *m, "SelfQCCSC", "selfQCCSCTarget", target);
 }
 
-MmError MmCtrlGetSelfQCCalLastTarget(char const* serial, char const* product, MmCtrlSelfQCCalLastTarget* target) {
-  MMC_ENTER(MmError, serial, product, target);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfQCCal", "selfQCCalLastTarget", target);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfQCCalLastTarget, MmCtrlSelfQCCalLastTarget, "SelfQCCal", "selfQCCalLastTarget")
 
-MmError MmCtrlGetSelfQCCalLastTargetGamut(char const* serial, char const* product, MmCtrlSelfQCGamutSetting* gamut) {
-  MMC_ENTER(MmError, serial, product, gamut);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfQCCalTargetGamut", "selfQCCalLastTargetGamut", gamut);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfQCCalLastTargetGamut, MmCtrlSelfQCGamutSetting, "SelfQCCalTargetGamut", "selfQCCalLastTargetGamut")
 
-MmError MmCtrlGetSelfQCCalLastTargetExecuteCSC(char const* serial, char const* product, int32_t* flag) {
-  MMC_ENTER(MmError, serial, product, flag);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfQCCalTargetExecuteCSC", "selfQCCalLastTargetExecuteCSC", flag);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfQCCalLastTargetExecuteCSC, int32_t, "SelfQCCalTargetExecuteCSC", "selfQCCalLastTargetExecuteCSC")
 
-MmError MmCtrlGetSelfQCCalLastTargetCSCTarget(char const* serial, char const* product,
-                                              MmCtrlSelfQCCSCTarget* target) {
-  MMC_ENTER(MmError, serial, product, target);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfQCCalTargetExecuteCSC", "selfQCCalLastTargetCSCTarget", target);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfQCCalLastTargetCSCTarget, MmCtrlSelfQCCSCTarget, "SelfQCCalTargetExecuteCSC", "selfQCCalLastTargetCSCTarget")
 
 MmError MmCtrlGetSelfQCGSCLastTarget(char const* serial, char const* product, MmCtrlSelfQCGSCLastTarget* latest,
                                      MmCtrlSelfQCGSCLastTarget* beforeLast) {
@@ -485,11 +445,7 @@ MmError MmCtrlGetSelfQCCalResultSummary(char const* serial, char const* product,
                                                                      summaries, count);
 }
 
-MmError MmCtrlGetSelfQCCalResult(char const* serial, char const* product, MmCtrlSelfQCCalResult* result) {
-  MMC_ENTER(MmError, serial, product, result);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfQCCal", "selfQCCalResult", result);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfQCCalResult, MmCtrlSelfQCCalResult, "SelfQCCal", "selfQCCalResult")
 
 MmError MmCtrlGetSelfQCCalResultMatrix(char const* serial, char const* product, double* matrix) {
   MMC_ENTER(MmError, serial, product, matrix);
@@ -504,18 +460,9 @@ MmError MmCtrlGetSelfQCCalResultMatrix(char const* serial, char const* product, 
   return TWS_OK;
 }
 
-MmError MmCtrlGetSelfQCCalResultRGBMeasurements(char const* serial, char const* product,
-                                                MmCtrlPrimaryColours* colours) {
-  MMC_ENTER(MmError, serial, product, colours);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfQCCalTargetGamut", "selfQCCalResultRGBMeasurements", colours);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfQCCalResultRGBMeasurements, MmCtrlPrimaryColours, "SelfQCCalTargetGamut", "selfQCCalResultRGBMeasurements")
 
-MmError MmCtrlGetSelfQCCalResultCSCResult(char const* serial, char const* product, MmCtrlSelfQCCalCSCResult* result) {
-  MMC_ENTER(MmError, serial, product, result);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfQCCalTargetExecuteCSC", "selfQCCalResultCSCResult", result);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfQCCalResultCSCResult, MmCtrlSelfQCCalCSCResult, "SelfQCCalTargetExecuteCSC", "selfQCCalResultCSCResult")
 
 MmError MmCtrlGetSelfQCCalResultCSCMeasurements(char const* serial, char const* product,
                                                 MmCtrlSelfQCCSCResultColorMeasurement* records, uint32_t* count) {
@@ -533,11 +480,7 @@ MmError MmCtrlGetSelfQCGSCResultSummary(char const* serial, char const* product,
                                                                      summaries, count);
 }
 
-MmError MmCtrlGetSelfQCGSCResult(char const* serial, char const* product, MmCtrlSelfQCGSCResult* result) {
-  MMC_ENTER(MmError, serial, product, result);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfQCGSC", "selfQCGSCResult", result);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfQCGSCResult, MmCtrlSelfQCGSCResult, "SelfQCGSC", "selfQCGSCResult")
 
 int32_t MmCtrlGetSupportedSelfQCGSCResultCount(char const* serial, char const* product) {
   MMC_ENTER(int32_t, serial, product);
@@ -553,11 +496,7 @@ MmError MmCtrlGetSelfQCCSCResultSummary(char const* serial, char const* product,
                                                                      summaries, count);
 }
 
-MmError MmCtrlGetSelfQCCSCResult(char const* serial, char const* product, MmCtrlSelfQCCSCResult* result) {
-  MMC_ENTER(MmError, serial, product, result);
-  MMC_MONITOR();
-  return getStored(w, *m, "SelfQCCSC", "selfQCCSCResult", result);
-}
+MMC_STORED_GETTER(MmCtrlGetSelfQCCSCResult, MmCtrlSelfQCCSCResult, "SelfQCCSC", "selfQCCSCResult")
 
 MmError MmCtrlGetSelfQCCSCResultMeasurements(char const* serial, char const* product, MmCtrlSelfQCDataIndex index,
                                              MmCtrlSelfQCCSCResultColorMeasurement* records, uint32_t* count) {
