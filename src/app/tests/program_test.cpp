@@ -128,28 +128,33 @@ TEST_F(Program, RunsOneInstancePerUserRelaysLaunchesAndQuitsFromThePage) {
         << first->readAllStandardError().toStdString();
     EXPECT_TRUE(QFile::exists(QString::fromStdString(marker)));
 
+    // Asks the page over the local socket; its answer proves it runs.
+    QJsonObject answer;
+    auto ask = [&] {
+        QLocalSocket client;
+        client.connectToServer(serverPath());
+        if (!client.waitForConnected(2000)) return false;
+        client.write(QByteArray("{\"hello\":1}") + '\0');
+        client.flush();
+        QByteArray bytes;
+        while (!bytes.contains('\0') && client.waitForReadyRead(3000)) bytes += client.readAll();
+        if (!bytes.contains('\0')) return false;
+        QJsonObject const reply = QJsonDocument::fromJson(bytes.left(bytes.indexOf('\0'))).object();
+        answer = reply.value(QLatin1String("message")).toObject();
+        return !answer.isEmpty();
+    };
+    // Events raised before the page has joined the channel reach no one, so
+    // the second launch waits until the page answers.
+    ASSERT_TRUE(twtest::eventually(ask, 60000)) << first->readAllStandardError().toStdString();
+    EXPECT_TRUE(answer.value(QLatin1String("launches")).toArray().isEmpty());
+
     QProcess* second = start(args({"second-launch"}));
     ASSERT_TRUE(second->waitForFinished(60000));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(marker))) << "the running instance's marker must stay";
 
-    // The page's answer proves it runs: launches it was told of, its arguments.
-    QJsonObject answer;
     ASSERT_TRUE(twtest::eventually(
-        [&] {
-            QLocalSocket client;
-            client.connectToServer(serverPath());
-            if (!client.waitForConnected(2000)) return false;
-            client.write(QByteArray("{\"hello\":1}") + '\0');
-            client.flush();
-            QByteArray bytes;
-            while (!bytes.contains('\0') && client.waitForReadyRead(3000)) bytes += client.readAll();
-            if (!bytes.contains('\0')) return false;
-            QJsonObject const reply = QJsonDocument::fromJson(bytes.left(bytes.indexOf('\0'))).object();
-            answer = reply.value(QLatin1String("message")).toObject();
-            return answer.value(QLatin1String("launches")).toArray().size() == 1;
-        },
-        30000));
+        [&] { return ask() && answer.value(QLatin1String("launches")).toArray().size() == 1; }, 30000));
     QJsonArray const launch = answer.value(QLatin1String("launches")).toArray().at(0).toArray();
     EXPECT_TRUE(launch.contains(QStringLiteral("second-launch"))) << QJsonDocument(answer).toJson().toStdString();
     QJsonArray const own = answer.value(QLatin1String("application")).toObject().value(QLatin1String("arguments")).toArray();
