@@ -2,16 +2,20 @@
 // word of the self targets, the self-correction result writer, and the
 // self-calibration schedule, next-schedule, result-time and execution-time
 // calls. Objects are heap values known by their address; the monitor keeps
-// each stored field as its own record.
+// each stored field as its own record, and the fields the older fixed
+// records also carry in those records, so both forms read one target, one
+// result and one result setting.
 #include "libmmc_selfcal_v5.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "libmmc_self_calibration.h"
 #include "mmc_records.h"
 
 namespace {
@@ -35,6 +39,110 @@ V5Object* object(MmCtrlSelfCalHandle handle) {
 
 std::string const kLut = "LUT";
 
+// A field an object shares with the fixed record of its kind: its place there.
+struct SharedField {
+  char const* field;
+  size_t offset;
+  size_t size;
+};
+
+struct FixedView {
+  char const* object;  // record prefix of the object's fields
+  char const* record;  // the fixed record
+  size_t size;
+  std::vector<SharedField> fields;
+};
+
+#define MMC_SHARED(Record, Field, member) \
+  SharedField { #Field, offsetof(Record, member), sizeof(Record::member) }
+
+std::vector<FixedView> const& fixedViews() {
+  using T = MmCtrlSelfCalibrationTargetV3;
+  using R = MmCtrlSelfCalibrationResultV4;
+  using S = MmCtrlSelfCalibrationResultSetting;
+  static std::vector<FixedView> const views = {
+      {"selfCalTargetV5", "selfCalibrationTarget", sizeof(T),
+       {MMC_SHARED(T, Enable, enable), MMC_SHARED(T, IDInt16, id), MMC_SHARED(T, Luminance, luminance),
+        MMC_SHARED(T, White, white), MMC_SHARED(T, ColorTemperature, colorTemperature),
+        MMC_SHARED(T, ColorGamut, gamut), MMC_SHARED(T, Red, red), MMC_SHARED(T, Green, green),
+        MMC_SHARED(T, Blue, blue), MMC_SHARED(T, GammaIndex, gamma), MMC_SHARED(T, GamutClipping, clipping)}},
+      // The 32-bit Error keeps its low 16 bits in the record (below).
+      {"selfCalResultV5", "selfCalibrationResult", sizeof(R),
+       {MMC_SHARED(R, Luminance, luminance), MMC_SHARED(R, White, white), MMC_SHARED(R, Red, red),
+        MMC_SHARED(R, Green, green), MMC_SHARED(R, Blue, blue), MMC_SHARED(R, Black, black),
+        MMC_SHARED(R, TargetGammaIndex, gamma)}},
+      {"selfCalResultSettingV5", "selfCalibrationResultSetting", sizeof(S),
+       {MMC_SHARED(S, Brightness, brightness), MMC_SHARED(S, Contrast, contrast),
+        MMC_SHARED(S, GainMatrix, gainMatrix), MMC_SHARED(S, EmulationMatrix, emulationMatrix)}},
+  };
+  return views;
+}
+
+#undef MMC_SHARED
+
+FixedView const* fixedView(std::string const& object) {
+  for (FixedView const& v : fixedViews())
+    if (object == v.object) return &v;
+  return nullptr;
+}
+
+template <class T>
+T fieldOr(V5Object const& o, char const* field, T fallback) {
+  auto it = o.fields.find(field);
+  if (it == o.fields.end() || it->second.size() != sizeof(T)) return fallback;
+  T value;
+  std::memcpy(&value, it->second.data(), sizeof value);
+  return value;
+}
+
+template <class T>
+void putField(V5Object& o, char const* field, T value) {
+  auto const* bytes = reinterpret_cast<uint8_t const*>(&value);
+  o.fields[field].assign(bytes, bytes + sizeof value);
+}
+
+// The fixed record's fields win over the object's own copies: another
+// caller may have written the record since the object was last stored.
+void overlayFixedRecord(Monitor& m, V5Object& o) {
+  FixedView const* view = fixedView(o.name);
+  if (!view) return;
+  std::vector<uint8_t> record(view->size, 0);
+  auto it = m.records.find(view->record);
+  if (it != m.records.end() && it->second.size() == view->size) record = it->second;
+  if (o.name == "selfCalTargetV5") {
+    // A gamma value (type 1) holds only while the record keeps the index
+    // the object was stored with.
+    uint32_t gamma = 0;
+    std::memcpy(&gamma, record.data() + offsetof(MmCtrlSelfCalibrationTargetV3, gamma), sizeof gamma);
+    if (fieldOr<uint32_t>(o, "GammaIndex", 0) != gamma) putField<int32_t>(o, "GammaType", 0);
+  }
+  if (o.name == "selfCalResultV5") {
+    uint16_t error = 0;
+    std::memcpy(&error, record.data() + offsetof(MmCtrlSelfCalibrationResultV4, error), sizeof error);
+    uint32_t const kept = fieldOr<uint32_t>(o, "Error", 0);
+    putField<uint32_t>(o, "Error", (kept & 0xFFFFu) == error ? kept : error);
+  }
+  for (SharedField const& f : view->fields)
+    o.fields[f.field].assign(record.begin() + std::ptrdiff_t(f.offset),
+                             record.begin() + std::ptrdiff_t(f.offset + f.size));
+}
+
+void storeFixedRecord(World& w, Monitor& m, V5Object const& o) {
+  FixedView const* view = fixedView(o.name);
+  if (!view) return;
+  std::vector<uint8_t> record(view->size, 0);
+  for (SharedField const& f : view->fields) {
+    auto it = o.fields.find(f.field);
+    if (it != o.fields.end() && it->second.size() == f.size)
+      std::copy(it->second.begin(), it->second.end(), record.begin() + std::ptrdiff_t(f.offset));
+  }
+  if (o.name == "selfCalResultV5") {
+    auto const error = uint16_t(fieldOr<uint32_t>(o, "Error", 0) & 0xFFFFu);
+    std::memcpy(record.data() + offsetof(MmCtrlSelfCalibrationResultV4, error), &error, sizeof error);
+  }
+  w.setRecord(m, view->record, record);
+}
+
 MmCtrlSelfCalHandle create(World& w, char const* serial, char const* product, char const* name, bool current) {
   Monitor* m = w.monitor(serial, product);
   if (!m || !w.supported(*m, "SelfCalibration")) return nullptr;
@@ -51,6 +159,7 @@ MmCtrlSelfCalHandle create(World& w, char const* serial, char const* product, ch
         o->fields[field] = bytes;
       }
     }
+    overlayFixedRecord(*m, *o);
   }
   live().insert(o);
   return o;
@@ -67,6 +176,7 @@ MmError store(World& w, char const* serial, char const* product, char const* nam
   for (auto const& [field, bytes] : o->fields) w.setRecord(*m, prefix + field, bytes);
   auto const* lut = reinterpret_cast<uint8_t const*>(o->lut.data());
   w.setRecord(*m, prefix + kLut, std::vector<uint8_t>(lut, lut + o->lut.size() * sizeof(double)));
+  storeFixedRecord(w, *m, *o);
   return TWS_OK;
 }
 
@@ -171,6 +281,12 @@ int g5Position(int32_t claritone) { return claritone >= 28 && claritone <= 30 ? 
   return reinterpret_cast<MmCtrlSelfCalHandle>(static_cast<intptr_t>(*injected))
 
 extern "C" {
+
+uint32_t tws_mmc_live_selfcal_objects(void) {
+  World& w = World::get();
+  std::lock_guard worldLock(w.lock());
+  return uint32_t(live().size());
+}
 
 #define MMC_V5_OBJECT(Object, Name)                                                                        \
   MmCtrlSelfCalHandle MmCtrlCreate##Object(char const* serial, char const* product) {                     \

@@ -11,6 +11,15 @@
  *   <object> "selfCalTargetV5", "selfCalResultV5" or
  *   "selfCalResultSettingV5" and the LUT as "<object>.LUT" (doubles); a
  *   field never stored reads as zero.
+ * - The older fixed records of libmmc_self_calibration.h are a second view
+ *   of the same three: a store also writes the fields they carry into
+ *   "selfCalibrationTarget", "selfCalibrationResult" and
+ *   "selfCalibrationResultSetting" (unset ones as zero), and GetCurrent
+ *   reads those fields from there, so what either form writes the other
+ *   reads. The target's gamma is the record's gamma index; its GammaType 1
+ *   holds only while the record keeps the index the object was stored with
+ *   (0 after a gamma value). The result's 32-bit Error keeps its low 16 bits
+ *   in the record; a record error that differs from them wins.
  * - Field getters and setters answer 0x80000002 for a handle that is not a
  *   live object and fill or keep the value otherwise. The target's
  *   GammaType is read only: 1 after SetGammaValue, 0 after SetGammaIndex.
@@ -86,6 +95,9 @@ typedef void* MmCtrlSelfCalHandle;
   MMC_API MmCtrlSelfCalHandle MmCtrlGetCurrent##Object(char const* serial, char const* product);     \
   MMC_API MmError MmCtrlSetCurrent##Object(char const* serial, char const* product, MmCtrlSelfCalHandle handle); \
   MMC_API MmError MmCtrlRelease##Object(MmCtrlSelfCalHandle handle);
+
+/* Stand-in control: the objects created and not yet released. */
+MMC_API uint32_t tws_mmc_live_selfcal_objects(void);
 
 MMC_V5_DECLARE_OBJECT(SelfCalTargetV5)
 MMC_V5_DECLARE_OBJECT(SelfCalResultV5)

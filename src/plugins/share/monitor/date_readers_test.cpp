@@ -66,11 +66,11 @@ TEST(ScheduleTables, CodesByExactName) {
     EXPECT_EQ(types.at("Weekly").secondForm, 0x21);
     EXPECT_EQ(types.at("EveryUsageTime").secondForm, 0x1F);
     EXPECT_EQ(types.count("weekly"), 0u);
-    auto const& days = tw7::monitor::weekdayTable();
+    auto const& days = tw7::weekdayNameTable();
     ASSERT_EQ(days.size(), 7u);
     EXPECT_EQ(days.at("Sunday"), 0);
     EXPECT_EQ(days.at("Saturday"), 6);
-    EXPECT_EQ(&days, &tw7::monitor::weekdayTable());
+    EXPECT_EQ(&days, &tw7::weekdayNameTable());
 }
 
 }  // namespace

@@ -11,7 +11,11 @@ std::map<std::string, ScheduleTypeCodes> const& scheduleTypeTable() {
     return table;
 }
 
-std::map<std::string, int32_t> const& weekdayTable() {
+}  // namespace tw7::monitor
+
+namespace tw7 {
+
+std::map<std::string, int32_t> const& weekdayNameTable() {
     static std::map<std::string, int32_t> const table = {
         {"Sunday", 0},   {"Monday", 1}, {"Tuesday", 2},  {"Wednesday", 3},
         {"Thursday", 4}, {"Friday", 5}, {"Saturday", 6},
@@ -19,4 +23,4 @@ std::map<std::string, int32_t> const& weekdayTable() {
     return table;
 }
 
-}  // namespace tw7::monitor
+}  // namespace tw7

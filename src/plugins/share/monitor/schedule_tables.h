@@ -19,7 +19,12 @@ struct ScheduleTypeCodes {
 
 // "Annual" .. "EveryUsageTime" (7 rows).
 std::map<std::string, ScheduleTypeCodes> const& scheduleTypeTable();
-// "Sunday" 0 .. "Saturday" 6.
-std::map<std::string, int32_t> const& weekdayTable();
 
 }  // namespace tw7::monitor
+
+namespace tw7 {
+
+// "Sunday" 0 .. "Saturday" 6.
+std::map<std::string, int32_t> const& weekdayNameTable();
+
+}  // namespace tw7

@@ -1,7 +1,6 @@
 #include "monitor/self_calibration_results.h"
 
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -59,13 +58,14 @@ void writeYxy(MmCtrlSelfCalHandle h, ColourSetter set, pocketjson::Value const& 
     set(h, &c);
 }
 
-// Y cut to three decimals towards zero; values whose thousandfold leaves
-// the 32-bit range are cut without the integer step.
+// Y cut to three decimals towards zero through a signed 32-bit integer; a
+// value whose thousandfold that integer cannot hold (or NaN) is kept uncut
+// rather than converted out of range.
 double cutToThousandths(double y) {
     double const scaled = y * 1000.0;
     bool const inRange = scaled > double(std::numeric_limits<int32_t>::min()) - 1.0 &&
                          scaled < double(std::numeric_limits<int32_t>::max()) + 1.0;
-    return (inRange ? double(static_cast<int32_t>(scaled)) : std::trunc(scaled)) / 1000.0;
+    return inRange ? double(static_cast<int32_t>(scaled)) / 1000.0 : y;
 }
 
 void storeCorrection(char const* s, char const* p, uint16_t error, double P, double Q, double R) {

@@ -85,7 +85,7 @@ void setSelfCalibrationSchedule(std::string const& serial, std::string const& pr
     record.month = scheduleMonth(s);
     record.day = s["day"].toUChar(0);
     record.week = s["intervalWeek"].isNumber() ? s["intervalWeek"].toUChar(0) : s["thWeek"].toUChar(0);
-    auto const& days = weekdayTable();
+    auto const& days = weekdayNameTable();
     auto const day = days.find(s["weekday"].toString(""));
     record.dayOfWeek = day == days.end() ? 0 : day->second;
     record.hour = s["hour"].toUChar(0);
