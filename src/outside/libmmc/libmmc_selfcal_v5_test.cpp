@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "libmmc_self_calibration.h"
+
 #include "twsim/twsim.h"
 
 namespace {
@@ -21,13 +23,16 @@ class SelfCalV5StandIn : public testing::Test {
 };
 
 TEST_F(SelfCalV5StandIn, HandlesLiveUntilReleased) {
+  uint32_t const before = tws_mmc_live_selfcal_objects();
   MmCtrlSelfCalHandle h = MmCtrlCreateSelfCalTargetV5(S, P);
   ASSERT_NE(h, nullptr);
+  EXPECT_EQ(tws_mmc_live_selfcal_objects(), before + 1);
   uint16_t id = 9;
   EXPECT_EQ(MmCtrlSelfCalTargetV5GetIDInt16(h, &id), 0);
   EXPECT_EQ(id, 0);  // an empty object
   EXPECT_EQ(MmCtrlSetCurrentSelfCalResultV5(S, P, h), kInvalidBuffer);  // another kind of object
   EXPECT_EQ(MmCtrlReleaseSelfCalTargetV5(h), 0);
+  EXPECT_EQ(tws_mmc_live_selfcal_objects(), before);
   EXPECT_EQ(MmCtrlReleaseSelfCalTargetV5(h), kInvalidBuffer);
   EXPECT_EQ(MmCtrlSelfCalTargetV5SetIDInt16(h, 1), kInvalidBuffer);
   int marker = 0;
@@ -86,6 +91,72 @@ TEST_F(SelfCalV5StandIn, LutChannelsKeepTheirOwnValues) {
   EXPECT_EQ(bb[2], 9);  // beyond what is stored: left as passed
   EXPECT_EQ(MmCtrlSelfCalResultSettingV5GetLUT(h, rr, nullptr, bb, 1), kInvalidBuffer);
   MmCtrlReleaseSelfCalResultSettingV5(h);
+}
+
+TEST_F(SelfCalV5StandIn, FixedRecordsAreASecondViewOfTheObjects) {
+  MmCtrlSelfCalHandle h = MmCtrlCreateSelfCalTargetV5(S, P);
+  MmCtrlSelfCalTargetV5SetIDInt16(h, 7);
+  MmCtrlSelfCalTargetV5SetGammaIndex(h, 254);
+  MmCtrlSelfCalTargetV5SetBlackLuminance(h, 0.25);
+  ASSERT_EQ(MmCtrlSetCurrentSelfCalTargetV5(S, P, h), 0);
+  MmCtrlReleaseSelfCalTargetV5(h);
+  MmCtrlSelfCalibrationTargetV3 target{};
+  ASSERT_EQ(MmCtrlGetSelfCalibrationTargetV3(S, P, &target), 0);
+  EXPECT_EQ(target.id, 7);
+  EXPECT_EQ(target.gamma, 254u);
+
+  // The record written by the older form: its fields win, the object's own stay.
+  target.id = 9;
+  target.gamma = 5;
+  target.luminance = 80;
+  ASSERT_EQ(MmCtrlSetSelfCalibrationTargetV3(S, P, target), 0);
+  h = MmCtrlGetCurrentSelfCalTargetV5(S, P);
+  uint16_t id = 0;
+  uint32_t gamma = 0;
+  double black = 0, luminance = 0;
+  MmCtrlSelfCalTargetV5GetIDInt16(h, &id);
+  MmCtrlSelfCalTargetV5GetGammaIndex(h, &gamma);
+  MmCtrlSelfCalTargetV5GetLuminance(h, &luminance);
+  MmCtrlSelfCalTargetV5GetBlackLuminance(h, &black);
+  EXPECT_EQ(id, 9);
+  EXPECT_EQ(gamma, 5u);
+  EXPECT_EQ(luminance, 80);
+  EXPECT_EQ(black, 0.25);
+  // A gamma value lasts only while the record keeps the index stored with it.
+  MmCtrlSelfCalTargetV5SetGammaValue(h, 2.2);
+  ASSERT_EQ(MmCtrlSetCurrentSelfCalTargetV5(S, P, h), 0);
+  MmCtrlReleaseSelfCalTargetV5(h);
+  int32_t type = -1;
+  h = MmCtrlGetCurrentSelfCalTargetV5(S, P);
+  MmCtrlSelfCalTargetV5GetGammaType(h, &type);
+  MmCtrlReleaseSelfCalTargetV5(h);
+  EXPECT_EQ(type, 1);
+  target.gamma = 11;
+  ASSERT_EQ(MmCtrlSetSelfCalibrationTargetV3(S, P, target), 0);
+  h = MmCtrlGetCurrentSelfCalTargetV5(S, P);
+  MmCtrlSelfCalTargetV5GetGammaType(h, &type);
+  MmCtrlReleaseSelfCalTargetV5(h);
+  EXPECT_EQ(type, 0);
+
+  // The result's error: 32 bits here, its low 16 in the record.
+  h = MmCtrlCreateSelfCalResultV5(S, P);
+  MmCtrlSelfCalResultV5SetError(h, 0xFFFFFFFFu);
+  ASSERT_EQ(MmCtrlSetCurrentSelfCalResultV5(S, P, h), 0);
+  MmCtrlReleaseSelfCalResultV5(h);
+  MmCtrlSelfCalibrationResultV4 result{};
+  ASSERT_EQ(MmCtrlGetSelfCalibrationResultV4(S, P, &result), 0);
+  EXPECT_EQ(result.error, 0xFFFF);
+  uint32_t error = 0;
+  h = MmCtrlGetCurrentSelfCalResultV5(S, P);
+  MmCtrlSelfCalResultV5GetError(h, &error);
+  MmCtrlReleaseSelfCalResultV5(h);
+  EXPECT_EQ(error, 0xFFFFFFFFu);
+  result.error = 3;
+  ASSERT_EQ(MmCtrlSetSelfCalibrationResultV4(S, P, result), 0);
+  h = MmCtrlGetCurrentSelfCalResultV5(S, P);
+  MmCtrlSelfCalResultV5GetError(h, &error);
+  MmCtrlReleaseSelfCalResultV5(h);
+  EXPECT_EQ(error, 3u);
 }
 
 }  // namespace

@@ -58,6 +58,12 @@ TEST_F(SelfCalibrationModes, ListsAreWrittenWithTheirStatusUnchecked) {
     EXPECT_EQ(getSetting(s, p, "selfQCEnable", TWS_MODE_MONITOR), (std::vector<double>{1, 1, 0, 0}));
     tws_inject("MmCtrlGetEnableSelfCalibrationMode", kFailed, 1);
     EXPECT_TRUE(mon::getSelfCalibrationEnableArray(s, p).empty());
+
+    // A mode count beyond the bound is a failed read, asked for no list.
+    tws_clear_faults();
+    tws_inject("MmCtrlGetModeCount", int64_t(0xFFFFFFF0u), 1);
+    EXPECT_TRUE(mon::getSelfCalibrationEnableArray(s, p).empty());
+    EXPECT_EQ(tws_call_count("MmCtrlGetEnableSelfCalibrationMode"), 0u);
 }
 
 TEST_F(SelfCalibrationModes, ScheduleKindFollowsTheCapabilities) {

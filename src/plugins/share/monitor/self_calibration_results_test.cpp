@@ -82,10 +82,18 @@ TEST_F(SelfCalibrationResults, BlackIsCutToThousandthsAndReadOnlyWhenMeasured) {
     EXPECT_EQ(black.X, 0);
     EXPECT_EQ(black.Y, 0);
     EXPECT_FALSE(mon::getSelfCalibrationResult(s, p).hasKey("black"));
-    // A huge black neither overflows nor loses its magnitude.
-    result["black"] = parse(R"({"X": 1e10, "Y": 3e9, "Z": 1e10})");
+    // A black whose thousandfold leaves the 32-bit range is kept uncut.
+    for (double Y : {3e9, 2147484.6485, -2147484.6495}) {
+        result["black"]["X"] = 1.0;
+        result["black"]["Y"] = Y;
+        result["black"]["Z"] = 1.0;
+        mon::setSelfCalibrationResult(s, p, result);
+        EXPECT_EQ(stored("Black").Y, Y);
+    }
+    // Just inside the range it is cut as usual.
+    result["black"]["Y"] = 2147483.6475;
     mon::setSelfCalibrationResult(s, p, result);
-    EXPECT_EQ(stored("Black").Y, 3e9);
+    EXPECT_DOUBLE_EQ(stored("Black").Y, 2147483.647);
 }
 
 TEST_F(SelfCalibrationResults, OlderMonitorsCarryTheGammaIndexAndNoLimitedRange) {

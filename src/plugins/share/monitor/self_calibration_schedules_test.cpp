@@ -94,6 +94,63 @@ TEST_F(SelfCalibrationSchedules, TypeCodesDependOnTheFirstFormSchedule) {
     }
 }
 
+// The 28 bytes of a second-form schedule record, laid out by hand.
+std::vector<uint8_t> scheduleBytes(int32_t timing, int32_t type, uint16_t year, uint8_t month, uint8_t day,
+                                   uint8_t week, int32_t weekday, uint8_t hour, uint8_t minute, uint32_t interval) {
+    std::vector<uint8_t> b(28, 0);
+    auto put = [&](size_t at, uint64_t value, size_t width) {
+        for (size_t i = 0; i < width; ++i) b[at + i] = uint8_t(value >> (8 * i));
+    };
+    put(0, uint32_t(timing), 4);
+    put(4, uint32_t(type), 4);
+    put(8, year, 2);
+    put(10, month, 1);
+    put(11, day, 1);
+    put(12, week, 1);
+    put(16, uint32_t(weekday), 4);
+    put(20, hour, 1);
+    put(21, minute, 1);
+    put(24, interval, 4);
+    return b;
+}
+
+TEST_F(SelfCalibrationSchedules, EachFormWritesItsRecordOnBothKindsOfMonitor) {
+    struct Case {
+        char const* json;
+        int32_t firstFormType, otherType;
+        std::vector<uint8_t> (*bytes)(int32_t type);
+    };
+    std::vector<Case> const cases = {
+        {R"({"executeTiming": "PowerSave", "type": "Annual", "year": 2027, "month": 4, "day": 15, "hour": 3,
+             "minute": 30})",
+         255, 0x35, [](int32_t type) { return scheduleBytes(1, type, 2027, 4, 15, 0, 0, 3, 30, 0); }},
+        {R"({"executeTiming": "Immediately", "type": "SemiAnnual", "monthOfSemiAnnual": "2", "day": 1, "hour": 0,
+             "minute": 0})",
+         255, 0x34, [](int32_t type) { return scheduleBytes(2, type, 0, 1, 1, 0, 0, 0, 0, 0); }},
+        {R"({"executeTiming": "PowerSave", "type": "Quarterly", "monthOfQuarterly": "3", "day": 10, "hour": 12,
+             "minute": 5})",
+         255, 0x33, [](int32_t type) { return scheduleBytes(1, type, 0, 2, 10, 0, 0, 12, 5, 0); }},
+        {R"({"executeTiming": "PowerSave", "type": "Monthly", "intervalMonth": 2, "thWeek": 3, "weekday": "Tuesday",
+             "hour": 9, "minute": 15})",
+         0, 0x32, [](int32_t type) { return scheduleBytes(1, type, 0, 2, 0, 3, 2, 9, 15, 0); }},
+        {R"({"executeTiming": "PowerSave", "type": "Weekly", "intervalWeek": 2, "weekday": "Friday", "hour": 18,
+             "minute": 45})",
+         1, 0x21, [](int32_t type) { return scheduleBytes(1, type, 0, 0, 0, 2, 5, 18, 45, 0); }},
+        {R"({"executeTiming": "Immediately", "type": "Daily", "hour": 23, "minute": 59})", 255, 0x20,
+         [](int32_t type) { return scheduleBytes(2, type, 0, 0, 0, 0, 0, 23, 59, 0); }},
+        {R"({"executeTiming": "PowerSave", "type": "EveryUsageTime", "intervalHour": 500})", 2, 0x1F,
+         [](int32_t type) { return scheduleBytes(1, type, 0, 0, 0, 0, 0, 0, 0, 500); }},
+    };
+    for (Case const& c : cases) {
+        for (int firstForm : {1, 0}) {
+            support(s, p, {"SelfCalibrationSchedule"}, firstForm);
+            mon::setSelfCalibrationSchedule(s, p, parse(c.json));
+            EXPECT_EQ(record(s, p, "selfCalibrationSchedule"), c.bytes(firstForm ? c.firstFormType : c.otherType))
+                << c.json << " first form " << firstForm;
+        }
+    }
+}
+
 TEST_F(SelfCalibrationSchedules, MonthAndWeekTakeTheirFirstApplicableKey) {
     struct Case {
         char const* keys;

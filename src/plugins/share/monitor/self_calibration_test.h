@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "libmmc_selfcal_v5.h"
 #include "monitor/monitor_test.h"
 
 namespace monitor_test {
@@ -41,6 +42,20 @@ inline void putRecord(std::string const& serial, std::string const& product, cha
     ASSERT_EQ(tws_set_record(serial.c_str(), product.c_str(), name, static_cast<uint8_t const*>(bytes),
                              uint32_t(size)),
               0);
+}
+
+// The stand-in's fifth-generation objects not yet released.
+inline uint32_t liveObjects() { return tws_mmc_live_selfcal_objects(); }
+
+// libpepper's PUT of a per-monitor resource with the data text; its status.
+inline int32_t pepperPut(char const* resource, std::string const& serial, std::string const& product,
+                         std::string const& data) {
+    static twtest::BridgeLibrary const library(TW_TEST_LIB_DIR, "libpepper_x64.so");
+    std::string const params = R"({"product":")" + product + R"(","serial":")" + serial + R"("})";
+    auto const answer = library.call(resource, "PUT", params, "", data);
+    if (!answer) return -1;
+    EXPECT_EQ(answer->status, 200) << resource << " " << answer->text;
+    return answer->status;
 }
 
 }  // namespace monitor_test
