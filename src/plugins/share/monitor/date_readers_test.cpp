@@ -53,7 +53,8 @@ TEST(DateReaders, UnsignedByteConversion) {
     };
     for (Case const& c : std::vector<Case>{{"-1", 7},       {"256", 7},     {"254.5", 255}, {"255.5", 7},
                                            {R"("0x1F")", 31}, {R"("010")", 8}, {R"("12")", 12}, {R"("12 ")", 7},
-                                           {R"("-1")", 7},  {R"("")", 0},   {"true", 1},    {"[1]", 7}})
+                                           {R"("-1")", 7},  {R"("")", 0},   {"true", 1},    {"[1]", 7},
+                                           {R"(" 12")", 12}, {R"("+7")", 7}, {"-0.4", 0},  {"null", 7}})
         EXPECT_EQ(parse(c.json).toUChar(7), c.expected) << c.json;
 }
 

@@ -141,6 +141,16 @@ TEST_F(SelfCalibrationModes, EnableFlagsOfFifthGenerationTargets) {
     tws_inject("MmCtrlGetSelfTargetPairing", kFailed, 1);
     EXPECT_THROW(mon::getSelfCalibrationEnableFlags(s, p), std::out_of_range);
 
+    // A count query answering a failure code as a huge count: the targets
+    // end with the word's 16 bits (none set here, as the pairing read of
+    // that count is empty).
+    setSetting(s, p, "selfTargetEnable", {0});
+    tws_clear_faults();
+    tws_inject("MmCtrlGetSelfTargetCount", int64_t(0x80000007u), -1);
+    EXPECT_EQ(mon::getSelfCalibrationEnableFlags(s, p), flags({}, 16));
+    EXPECT_LE(tws_call_count("MmCtrlGetSelfTargetCount"), 17u);
+    tws_clear_faults();
+
     EXPECT_TRUE(failure([&] { mon::setSelfCalibrationEnableFlags(s, p, flags({0, 2}, 4)); }) == std::nullopt);
     EXPECT_EQ(getSetting(s, p, "selfTargetEnable"), (std::vector<double>{5}));
     mon::setSelfCalibrationEnableFlags(s, p, flags({1, 15}, 20));
