@@ -22,6 +22,11 @@ protected:
     std::string const s = kSerial, p = kProduct;  // mode interface, HLG clipping, limited 109 %
     Pepper pepper;
 
+    // No fifth-generation object outlives a test, whatever it threw.
+    void TearDown() override {
+        EXPECT_EQ(liveObjects(), 0u);
+        MonitorWorld::TearDown();
+    }
     void SetUp() override {
         MonitorWorld::SetUp();
         ASSERT_TRUE(pepper.ok());
@@ -65,7 +70,6 @@ TEST_F(SelfCalibrationPeers, TargetWrittenEitherSideReadsOnTheOther) {
                    "green": {"x": 0.2, "y": 0.7}, "blue": {"x": 0.1, "y": 0.05}, "gammaIndex": 9,
                    "clipping": false, "blackLuminance": 0.2, "calibrationPriority": 3, "hlgSystemGamma": 1.2,
                    "hlgClipping": true, "optimizeForLimited109": true})");
-    EXPECT_EQ(liveObjects(), 0u);
 }
 
 TEST_F(SelfCalibrationPeers, PlainGammaValueLastsWhileTheBridgeKeepsNoIndex) {
@@ -116,7 +120,6 @@ TEST_F(SelfCalibrationPeers, ResultWrittenEitherSideReadsOnTheOther) {
     EXPECT_EQ(back["gammaIndex"].toInt(-1), 5);
     expectNear(back["white"], parse(R"({"X": 90, "Y": 95, "Z": 100})"), "white");
     expectNear(back["black"], parse(R"({"X": 0.2, "Y": 0.25, "Z": 0.3})"), "black");
-    EXPECT_EQ(liveObjects(), 0u);
 }
 
 TEST_F(SelfCalibrationPeers, ClearedErrorKeepsItsWidthUntilTheBridgeWritesAnother) {
@@ -153,7 +156,6 @@ TEST_F(SelfCalibrationPeers, ResultSettingWrittenEitherSideReadsOnTheOther) {
     expectSame(bridge("SelfCalibrationResultSetting"),
                R"({"brightness": 0, "contrast": 0, "gainMatrix": [0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0],
                    "emulationMatrix": [0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0]})");
-    EXPECT_EQ(liveObjects(), 0u);
 }
 
 TEST_F(SelfCalibrationPeers, SelfCorrectionTargetAndResult) {

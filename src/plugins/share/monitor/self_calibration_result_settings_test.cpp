@@ -18,6 +18,11 @@ char const* const kSetting = R"({
 class SelfCalibrationResultSettings : public MonitorWorld {
 protected:
     std::string const s = kSerial, p = kProduct;
+    // No fifth-generation object outlives a test, whatever it threw.
+    void TearDown() override {
+        EXPECT_EQ(liveObjects(), 0u);
+        MonitorWorld::TearDown();
+    }
     void SetUp() override {
         MonitorWorld::SetUp();
         support(s, p, {"SelfCalibration", "SelfCalibrationV5", "PQClippingLuminance"});

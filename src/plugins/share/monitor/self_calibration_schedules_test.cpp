@@ -12,6 +12,11 @@ namespace mon = tw7::monitor;
 class SelfCalibrationSchedules : public MonitorWorld {
 protected:
     std::string const s = kSerial, p = kProduct;
+    // No fifth-generation object outlives a test, whatever it threw.
+    void TearDown() override {
+        EXPECT_EQ(liveObjects(), 0u);
+        MonitorWorld::TearDown();
+    }
     void SetUp() override {
         MonitorWorld::SetUp();
         support(s, p, {"SelfCalibration", "SelfCalibrationScheduleV2"});

@@ -21,6 +21,11 @@ char const* const kTarget = R"({
 class SelfCalibrationTargets : public MonitorWorld {
 protected:
     std::string const s = kSerial, p = kProduct;  // HLG clipping and limited 109 % supported
+    // No fifth-generation object outlives a test, whatever it threw.
+    void TearDown() override {
+        EXPECT_EQ(liveObjects(), 0u);
+        MonitorWorld::TearDown();
+    }
     void SetUp() override {
         MonitorWorld::SetUp();
         support(s, p, {"SelfCalibration", "SelfCalibrationV5"});
