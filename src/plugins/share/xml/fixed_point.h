@@ -1,0 +1,15 @@
+// Fractions are stored as integers with a fixed factor per field. A product
+// beyond the 32-bit range is held at the nearest limit and not-a-number
+// gives 0, so an odd value never wraps round to a plausible wrong one.
+#pragma once
+
+#include <pocketjson/pocketjson.h>
+
+namespace tw7::xml {
+
+// number x factor, rounded half away from zero, held to the signed 32-bit range.
+int toFixedPoint(double number, double factor);
+// The same for a JSON value read as a number (0 when it is none).
+int toFixedPoint(pocketjson::Value const& value, double factor);
+
+}  // namespace tw7::xml
