@@ -1,6 +1,7 @@
 // The target readers as the colour-mode reader drives them: every failure
 // of the tables, each with every later element broken as well, so the one
 // reported is the first in driving order.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,22 +82,27 @@ std::vector<Fault> joined(std::vector<Fault> a, std::vector<Fault> const& b) {
     return a;
 }
 
-std::string readParameterMode(std::string const& children) {
+// The children inside the mode's setting element, read as the colour-mode
+// reader reads that kind of mode.
+std::string readMode(std::string const& open, std::string const& children, std::string const& close,
+                     std::function<void(tinyxml2::XMLElement const*, pocketjson::Value&)> const& read) {
     tinyxml2::XMLDocument doc;
-    std::string const text = "<ColorMode Type=\"Standard\"><Index>0</Index><ParameterSetting>" + children +
-                             "</ParameterSetting></ColorMode>";
+    std::string const text = open + children + close;
     if (doc.Parse(text.c_str()) != tinyxml2::XML_SUCCESS) return "unparsed: " + text;
     pocketjson::Value target;
-    return errorText([&] { xml::readParameterSetting(doc.RootElement(), target, "none", "none", "Standard"); });
+    return errorText([&] { read(doc.RootElement(), target); });
+}
+
+std::string readParameterMode(std::string const& children) {
+    return readMode(R"(<ColorMode Type="Standard"><Index>0</Index><ParameterSetting>)", children,
+                    "</ParameterSetting></ColorMode>", [](tinyxml2::XMLElement const* mode, pocketjson::Value& target) {
+                        xml::readParameterSetting(mode, target, "none", "none", "Standard");
+                    });
 }
 
 std::string readCalibrationMode(std::string const& children) {
-    tinyxml2::XMLDocument doc;
-    std::string const text = "<ColorMode Type=\"Calibration\"><Index>0</Index><Target Type=\"Tintwise\"><TargetSetting>" +
-                             children + "</TargetSetting></Target></ColorMode>";
-    if (doc.Parse(text.c_str()) != tinyxml2::XML_SUCCESS) return "unparsed: " + text;
-    pocketjson::Value target;
-    return errorText([&] { xml::readTargetSetting(doc.RootElement(), target); });
+    return readMode(R"(<ColorMode Type="Calibration"><Index>0</Index><Target Type="Tintwise"><TargetSetting>)", children,
+                    "</TargetSetting></Target></ColorMode>", xml::readTargetSetting);
 }
 
 TEST(ReaderOrder, ParameterSetting) {
