@@ -101,6 +101,12 @@ TEST(FixedPoint, RoundsAndHoldsToTheRange) {
     EXPECT_EQ(xml::toFixedPoint(json(R"("0.5")"), 10000), 5000);
     EXPECT_EQ(xml::toFixedPoint(json(R"("half")"), 10000), 0);
     EXPECT_EQ(xml::toFixedPointList(json("[1e300,-1e300,0.5]"), 1000000), "2147483647|-2147483648|500000");
+    // LUT entries: the unsigned range.
+    EXPECT_EQ(xml::toUnsignedFixedPoint(-0.1, 65535), 0u);
+    EXPECT_EQ(xml::toUnsignedFixedPoint(1.5, 4294967295.0), 4294967295u);
+    EXPECT_EQ(xml::toUnsignedFixedPoint(0.5, 4294967295.0), 2147483648u);
+    EXPECT_EQ(xml::toUnsignedFixedPoint(nan, 65535), 0u);
+    EXPECT_EQ(xml::lutValuesToText(json(R"([-0.1,1.5,"0.5","x"])"), 4294967295.0), "0|4294967295|2147483648|0");
 }
 
 TEST_F(ElementWriters, MonitorParameter) {
@@ -136,6 +142,8 @@ TEST_F(ElementWriters, MonitorParameter) {
          "<YellowLightness>-50</YellowLightness><Limited109Setting>1</Limited109Setting>"},
         {R"({"lut":{"red":[0,0.5,32768,1],"green":[],"blue":"ab"}})", "RedLUT", "BlueLUT",
          "<RedLUT>0|500000|2147483647|1000000</RedLUT><GreenLUT/><BlueLUT>0|0</BlueLUT>"},
+        // Entries outside the range are held to it rather than wrapped round.
+        {R"({"lut":{"red":[-0.5,5000]}})", "RedLUT", "RedLUT", "<RedLUT>0|4294967295</RedLUT>"},
     };
     for (auto const& s : slices) EXPECT_EQ(slice(write(s.input), s.first, s.last), s.xml) << s.input;
 

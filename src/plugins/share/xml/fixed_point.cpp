@@ -16,4 +16,11 @@ int toFixedPoint(double number, double factor) {
 
 int toFixedPoint(pocketjson::Value const& value, double factor) { return toFixedPoint(value.toDouble(0.0), factor); }
 
+uint32_t toUnsignedFixedPoint(double number, double factor) {
+    double const rounded = std::round(number * factor);
+    if (std::isnan(rounded) || rounded <= 0) return 0;
+    if (rounded >= static_cast<double>(std::numeric_limits<uint32_t>::max())) return std::numeric_limits<uint32_t>::max();
+    return static_cast<uint32_t>(rounded);
+}
+
 }  // namespace tw7::xml

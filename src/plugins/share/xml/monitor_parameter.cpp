@@ -74,9 +74,7 @@ std::string lutToXmlText(char const* serial, char const* product, pocketjson::Va
     std::string text;
     for (size_t i = 0; i < lut.size(); ++i) {
         double const v = lut.isArray() ? lut[static_cast<unsigned long>(i)].toDouble(0.0) : 0.0;
-        uint32_t const n = std::fabs(v - 32768.0) <= 2.220446049250313e-16
-                               ? marker
-                               : static_cast<uint32_t>(static_cast<uint64_t>(roundToInt64(v * factor)));
+        uint32_t const n = std::fabs(v - 32768.0) <= 2.220446049250313e-16 ? marker : toUnsignedFixedPoint(v, factor);
         if (i) text += '|';
         text += std::to_string(n);
     }

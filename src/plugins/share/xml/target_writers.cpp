@@ -224,7 +224,7 @@ std::string lutValuesToText(pocketjson::Value const& values, double factor) {
     for (size_t i = 0; i < values.size(); ++i) {
         if (i) text += '|';
         double const v = values.isArray() ? values[static_cast<unsigned long>(i)].toDouble(0.0) : 0.0;
-        text += std::to_string(static_cast<uint32_t>(static_cast<uint64_t>(roundToInt64(v * factor))));
+        text += std::to_string(toUnsignedFixedPoint(v, factor));
     }
     return text;
 }
