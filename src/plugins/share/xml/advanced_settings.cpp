@@ -2,6 +2,7 @@
 
 #include "monitor/colour_json.h"
 #include "monitor/mmc.h"
+#include "xml/fixed_point.h"
 #include "xml/xml_util.h"
 
 namespace tw7::xml {
@@ -11,16 +12,12 @@ namespace {
 char const* const kSixColours[] = {"red", "green", "blue", "cyan", "magenta", "yellow"};
 char const* const kPrimaries[] = {"red", "green", "blue"};
 
-// The value times 10000 as a signed 32-bit number.
-int scaled(pocketjson::Value const& value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(roundToInt64(value.toDouble(0.0) * 10000.0)));
-}
 
 template <size_t N>
 void writeGroup(tinyxml2::XMLElement* parent, char const* name, pocketjson::Value const& values,
                 char const* const (&keys)[N]) {
     tinyxml2::XMLElement* group = addTextElement(parent, name, "");
-    for (char const* key : keys) addIntElement(group, key, scaled(values[key]));
+    for (char const* key : keys) addIntElement(group, key, toFixedPoint(values[key], 10000.0));
 }
 
 double unscaled(char const* name, tinyxml2::XMLElement const* parent) {
@@ -39,8 +36,8 @@ pocketjson::Value readGroup(tinyxml2::XMLElement const* group, char const* const
 void writeAdvancedSettings(std::string const& serial, std::string const& product,
                            pocketjson::Value const& advancedSettings, tinyxml2::XMLElement* parent) {
     tinyxml2::XMLElement* element = addTextElement(parent, "AdvancedSettings", "");
-    addIntElement(element, "hue", scaled(advancedSettings["hue"]));
-    addIntElement(element, "saturation", scaled(advancedSettings["saturation"]));
+    addIntElement(element, "hue", toFixedPoint(advancedSettings["hue"], 10000.0));
+    addIntElement(element, "saturation", toFixedPoint(advancedSettings["saturation"], 10000.0));
     writeGroup(element, "blackLevel", advancedSettings["blackLevel"], kPrimaries);
     pocketjson::Value const& six = advancedSettings["sixColors"];
     tinyxml2::XMLElement* sixColors = addTextElement(element, "sixColors", "");
@@ -98,6 +95,9 @@ void readPQHLGClipping(tinyxml2::XMLElement const* gamma, pocketjson::Value& tar
 }
 
 void readHLGSystemGamma(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting) {
+    // Only products with HDR get the element written, so a document without
+    // it is one this application wrote: no system gamma rather than no read.
+    if (!gamma || !gamma->FirstChildElement("HLGSystemGamma")) return;
     targetSetting["gamma"]["hlgSystemGamma"] = XmlUtil::getIntValue("HLGSystemGamma", gamma) * 0.01;
 }
 

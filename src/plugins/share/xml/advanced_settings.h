@@ -19,7 +19,8 @@ pocketjson::Value defaultAdvancedSettings();
 void readAdvancedSettings(tinyxml2::XMLElement const* element, pocketjson::Value& targetSetting);
 // gamma "pqClipping" or "hlgClipping" from `PQHLGClipping`, when present.
 void readPQHLGClipping(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting);
-// gamma "hlgSystemGamma" from the required `HLGSystemGamma`.
+// gamma "hlgSystemGamma" from `HLGSystemGamma`, when present; a text that
+// is no integer fails.
 void readHLGSystemGamma(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting);
 
 }  // namespace tw7::xml

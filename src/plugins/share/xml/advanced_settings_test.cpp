@@ -113,9 +113,14 @@ TEST(GammaChildren, Clipping) {
     EXPECT_TRUE(ts.isNull());
     xml::readHLGSystemGamma(doc.RootElement(), ts);
     EXPECT_DOUBLE_EQ(ts["gamma"]["hlgSystemGamma"].toDouble(0), 1.0);
+    // Without the element (products without HDR) nothing is read; a text that is no integer fails.
     xml_test::parse(doc, "<Gamma/>");
+    ts = pocketjson::Value();
+    EXPECT_EQ(errorText([&] { xml::readHLGSystemGamma(doc.RootElement(), ts); }), "none");
+    EXPECT_TRUE(ts.isNull());
+    xml_test::parse(doc, "<Gamma><HLGSystemGamma/></Gamma>");
     EXPECT_EQ(errorText([&] { xml::readHLGSystemGamma(doc.RootElement(), ts); }),
-              "500 XMLError: HLGSystemGamma node is not existed.");
+              "500 XMLError: Cannot query int value from HLGSystemGamma text.");
 }
 
 }  // namespace

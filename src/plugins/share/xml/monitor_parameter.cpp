@@ -4,6 +4,7 @@
 
 #include "monitor/mmc.h"
 #include "monitor/monitor_queries.h"
+#include "xml/fixed_point.h"
 #include "xml/xml_util.h"
 
 namespace tw7::xml {
@@ -13,9 +14,6 @@ namespace {
 char const* const kColours[] = {"red", "green", "blue", "cyan", "magenta", "yellow"};
 char const* const kColourNames[] = {"Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"};
 
-int fixed(pocketjson::Value const& value, double factor) {
-    return static_cast<int32_t>(static_cast<uint32_t>(roundToInt64(value.toDouble(0.0) * factor)));
-}
 
 
 template <typename T>
@@ -57,8 +55,7 @@ std::string toFixedPointList(pocketjson::Value const& value, double factor) {
     std::string text;
     for (size_t i = 0; i < value.size(); ++i) {
         double const v = value.isArray() ? value[static_cast<unsigned long>(i)].toDouble(0.0) : 0.0;
-        std::string const number =
-            toText(static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(roundToInt64(v * factor)))), "0");
+        std::string const number = toText(toFixedPoint(v, factor), "0");
         text += text.empty() ? number : "|" + number;
     }
     return text;
@@ -77,9 +74,7 @@ std::string lutToXmlText(char const* serial, char const* product, pocketjson::Va
     std::string text;
     for (size_t i = 0; i < lut.size(); ++i) {
         double const v = lut.isArray() ? lut[static_cast<unsigned long>(i)].toDouble(0.0) : 0.0;
-        uint32_t const n = std::fabs(v - 32768.0) <= 2.220446049250313e-16
-                               ? marker
-                               : static_cast<uint32_t>(static_cast<uint64_t>(roundToInt64(v * factor)));
+        uint32_t const n = std::fabs(v - 32768.0) <= 2.220446049250313e-16 ? marker : toUnsignedFixedPoint(v, factor);
         if (i) text += '|';
         text += std::to_string(n);
     }
@@ -104,16 +99,16 @@ void writeMonitorParameter(char const* serial, char const* product, pocketjson::
     if (mp.hasKey("pqClippingLuminance"))
         XmlUtil::setIntValue(element, "PQClippingLuminance", static_cast<int>(mp["pqClippingLuminance"].toUInt(0)));
     for (int i = 0; i < 6; ++i) {
-        XmlUtil::setIntValue(element, std::string(kColourNames[i]) + "Hue", fixed(mp["hue"][kColours[i]], 100.0));
+        XmlUtil::setIntValue(element, std::string(kColourNames[i]) + "Hue", toFixedPoint(mp["hue"][kColours[i]], 100.0));
         XmlUtil::setIntValue(element, std::string(kColourNames[i]) + "Saturation",
-                             fixed(mp["saturation"][kColours[i]], 100.0));
+                             toFixedPoint(mp["saturation"][kColours[i]], 100.0));
     }
     for (int i = 0; i < 3; ++i)
-        XmlUtil::setIntValue(element, std::string(kColourNames[i]) + "Gain", fixed(mp["gain"][kColours[i]], 1000000.0));
+        XmlUtil::setIntValue(element, std::string(kColourNames[i]) + "Gain", toFixedPoint(mp["gain"][kColours[i]], 1000000.0));
     XmlUtil::setStringValue(element, "EmulationMatrix", toFixedPointList(mp["emulationMatrix"], 1000000.0));
     for (int i = 0; i < 6; ++i)
         XmlUtil::setIntValue(element, std::string(kColourNames[i]) + "Lightness",
-                             fixed(mp["lightness"][kColours[i]], 100.0));
+                             toFixedPoint(mp["lightness"][kColours[i]], 100.0));
     XmlUtil::setIntValue(element, "Limited109Setting", mp["limited109Setting"].toInt(0));
 }
 

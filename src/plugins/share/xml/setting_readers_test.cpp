@@ -66,8 +66,11 @@ TEST(ParameterSettingReaders, Cases) {
             {xml::readParameterWhitePoint, "", "whitePoint", "500 XMLError: WhitePoint node is not existed."},
             {xml::readParameterGamma, hlg, "gamma",
              R"({"hlgClipping":true,"hlgSystemGamma":1.2,"type":"Standard","value":"HLG"})"},
+            // Written only for products with HDR: without it the gamma reads without a system gamma.
             {xml::readParameterGamma, R"(<Gamma Type="Fixed"><Fixed>HLG</Fixed></Gamma>)", "gamma",
-             "500 XMLError: HLGSystemGamma node is not existed."},
+             R"({"type":"Standard","value":"HLG"})"},
+            {xml::readParameterGamma, R"(<Gamma Type="Fixed"><Fixed>HLG</Fixed><HLGSystemGamma>high</HLGSystemGamma></Gamma>)",
+             "gamma", "500 XMLError: Cannot query int value from HLGSystemGamma text."},
             {xml::readParameterGamma, R"(<Gamma Type="Fixed"><Fixed>PQ</Fixed></Gamma>)", "gamma",
              R"({"type":"Standard","value":"PQ"})"},
             {xml::readParameterGamma, R"(<Gamma Type="Value"><Value>220</Value></Gamma>)", "gamma",

@@ -6,6 +6,7 @@
 #include "monitor/standard_codes.h"
 #include "monitor/standard_values.h"
 #include "xml/advanced_settings.h"
+#include "xml/fixed_point.h"
 #include "xml/measurements.h"
 #include "xml/monitor_parameter.h"
 #include "xml/xml_util.h"
@@ -20,13 +21,6 @@ bool productSupportsHdr(std::string const& product) {
     return tw7::monitor::getProductCapability(product)["supportsHDR"].toBool(false);
 }
 
-// The value times the factor, rounded half away from zero, as signed 32 bits.
-int scaled(pocketjson::Value const& value, double factor) {
-    return static_cast<int32_t>(static_cast<uint32_t>(roundToInt64(value.toDouble(0.0) * factor)));
-}
-int scaled(double value, double factor) {
-    return static_cast<int32_t>(static_cast<uint32_t>(roundToInt64(value * factor)));
-}
 
 bool modeInterface(std::string const& serial, std::string const& product) {
     return MmCtrlSupportedMode(serial.c_str(), product.c_str()) != 0;
@@ -71,9 +65,9 @@ void writeWhitePoint(std::string const& serial, std::string const& product, pock
     } else if (type == "User") {
         element->SetAttribute("Type", "Fixed");
         XmlUtil::setStringValue(element, "Fixed", "User");
-        XmlUtil::setIntValue(element, "RGain", scaled(value["red"], 1000000.0));
-        XmlUtil::setIntValue(element, "GGain", scaled(value["green"], 1000000.0));
-        XmlUtil::setIntValue(element, "BGain", scaled(value["blue"], 1000000.0));
+        XmlUtil::setIntValue(element, "RGain", toFixedPoint(value["red"], 1000000.0));
+        XmlUtil::setIntValue(element, "GGain", toFixedPoint(value["green"], 1000000.0));
+        XmlUtil::setIntValue(element, "BGain", toFixedPoint(value["blue"], 1000000.0));
     } else if (type == "Standard") {
         element->SetAttribute("Type", "Fixed");
         XmlUtil::setStringValue(element, "Fixed", modeInterface(serial, product) ? standardNameToXml(value) : "Standard");
@@ -89,7 +83,7 @@ void writeGamma(std::string const& serial, std::string const& product, pocketjso
     std::string const type = gamma["type"].toString("");
     if (type == "Gamma") {
         element->SetAttribute("Type", "Value");
-        XmlUtil::setIntValue(element, "Value", scaled(gamma["value"], 100.0));
+        XmlUtil::setIntValue(element, "Value", toFixedPoint(gamma["value"], 100.0));
     } else if (type == "Standard") {
         element->SetAttribute("Type", "Fixed");
         if (modeInterface(serial, product)) {
@@ -172,7 +166,7 @@ void writeTargetBlackLevel(pocketjson::Value const& blackLevel, tinyxml2::XMLEle
     tinyxml2::XMLElement* element = addTextElement(parent, "BlackLevel", "");
     element->SetAttribute("Type", type == "Candela" ? "Value" : type.c_str());
     if (type == "Candela")
-        XmlUtil::setIntValue(element, "Value", scaled(blackLevel["value"], 10.0));
+        XmlUtil::setIntValue(element, "Value", toFixedPoint(blackLevel["value"], 10.0));
     else if (type == "XYZ")
         XmlUtil::setStringValue(element, "Value", measurementToXmlText(blackLevel["value"])["XYZ"].toString(""));
 }
@@ -201,15 +195,15 @@ void writeTargetWhitePoint(pocketjson::Value const& whitePoint, tinyxml2::XMLEle
         }
         element->SetAttribute("Type", "Coordinate");
         pocketjson::Value const white = tw7::StandardValues::instance().getWhitePointXyz(name);
-        XmlUtil::setIntValue(element, "x", scaled(white["x"], 10000.0));
-        XmlUtil::setIntValue(element, "y", scaled(white["y"], 10000.0));
+        XmlUtil::setIntValue(element, "x", toFixedPoint(white["x"], 10000.0));
+        XmlUtil::setIntValue(element, "y", toFixedPoint(white["y"], 10000.0));
     } else if (type == "Temperature") {
         element->SetAttribute("Type", "Temperature");
         XmlUtil::setIntValue(element, "Temperature", value.toInt(0));
     } else if (type == "Coordinate") {
         element->SetAttribute("Type", "Coordinate");
-        XmlUtil::setIntValue(element, "x", scaled(value["XYZ"]["x"], 10000.0));
-        XmlUtil::setIntValue(element, "y", scaled(value["XYZ"]["y"], 10000.0));
+        XmlUtil::setIntValue(element, "x", toFixedPoint(value["XYZ"]["x"], 10000.0));
+        XmlUtil::setIntValue(element, "y", toFixedPoint(value["XYZ"]["y"], 10000.0));
     }
 }
 
@@ -230,7 +224,7 @@ std::string lutValuesToText(pocketjson::Value const& values, double factor) {
     for (size_t i = 0; i < values.size(); ++i) {
         if (i) text += '|';
         double const v = values.isArray() ? values[static_cast<unsigned long>(i)].toDouble(0.0) : 0.0;
-        text += std::to_string(static_cast<uint32_t>(static_cast<uint64_t>(roundToInt64(v * factor))));
+        text += std::to_string(toUnsignedFixedPoint(v, factor));
     }
     return text;
 }
@@ -243,7 +237,7 @@ void writeTargetGamma(std::string const& serial, std::string const& product, poc
     std::string const type = gamma["type"].toString("");
     auto formula = [&](double exponent) {
         channels.type("Formula");
-        channels.child("Formula", std::to_string(scaled(exponent, 100.0)));
+        channels.child("Formula", std::to_string(toFixedPoint(exponent, 100.0)));
     };
     if (type == "Standard") {
         std::string const name = gamma["value"].toString("");
@@ -319,8 +313,8 @@ void writeTargetGamut(pocketjson::Value const& gamut, tinyxml2::XMLElement* pare
         pocketjson::Value const& xyz = value[kPrimaryKeys[i]]["XYZ"];
         double const x = type == "Standard" ? standardPrimaries[i]->x : xyz["x"].toDouble(0.0);
         double const y = type == "Standard" ? standardPrimaries[i]->y : xyz["y"].toDouble(0.0);
-        XmlUtil::setIntValue(primary, "x", scaled(x, 10000.0));
-        XmlUtil::setIntValue(primary, "y", scaled(y, 10000.0));
+        XmlUtil::setIntValue(primary, "x", toFixedPoint(x, 10000.0));
+        XmlUtil::setIntValue(primary, "y", toFixedPoint(y, 10000.0));
     }
     tinyxml2::XMLElement* clipping = addTextElement(element, "GamutClipping", "");
     XmlUtil::setIntValue(clipping, "Value", gamut["clipping"].toBool(false) ? 1 : 0);

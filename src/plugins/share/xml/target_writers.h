@@ -44,7 +44,8 @@ void writeGammaV7(std::string const& serial, std::string const& product, pocketj
                   tinyxml2::XMLElement* parent);
 // "Lut", "Lut24" or "Lut32" by the front LUT's precision.
 std::string lutElementName(std::string const& serial, std::string const& product);
-// Each entry times the factor, rounded, as the unsigned low 32 bits; "|"-joined.
+// Each entry times the factor, rounded and held to the unsigned 32-bit
+// range; "|"-joined.
 std::string lutValuesToText(pocketjson::Value const& values, double factor);
 
 void writeTargetGamut(pocketjson::Value const& gamut, tinyxml2::XMLElement* parent);

@@ -126,8 +126,9 @@ TEST_F(TargetWriters, MonitorDependentForms) {
         EXPECT_EQ(at({"ParameterSetting", "CustomContrastRatio"}), c.text) << c.setting;
         pocketjson::Value back;
         xml::readCustomContrastRatio(mode_->FirstChildElement("ParameterSetting"), back);
-        if (std::string(c.text) != "<absent>")
+        if (std::string(c.text) != "<absent>") {
             EXPECT_TRUE(sameJson(back["customContrast"], json(c.setting)["customContrast"])) << text(back);
+        }
     }
 
     // Standard tone curves, white points and primaries from the standard values; LUT names from the

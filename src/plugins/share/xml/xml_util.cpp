@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "bridge/bridge_result.h"
+#include "xml/fixed_point.h"
 
 void BridgeCheckXMLError(bool condition, std::string const& message) {
     if (!condition) throw BridgeResultError(BridgeStatusInternalError, "XMLError", message);
@@ -189,7 +190,7 @@ std::string joinRounded(pocketjson::Value const& values, double factor) { return
 void writeHlgSystemGamma(pocketjson::Value const& object, tinyxml2::XMLNode* parent) {
     pocketjson::Value const& gamma = object["hlgSystemGamma"];
     int value = 0;
-    if (gamma.isNumber()) value = static_cast<int32_t>(static_cast<uint32_t>(roundToInt64(gamma.toDouble(0.0) * 100.0)));
+    if (gamma.isNumber()) value = toFixedPoint(gamma.toDouble(0.0), 100.0);
     addIntElement(parent, "HLGSystemGamma", value);
 }
 
