@@ -4,6 +4,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <iccwrap/IccWrap.h>
@@ -365,6 +366,31 @@ TEST_F(ProfileCreation, HlgModeGetsTheEmulationTags) {
     EXPECT_EQ(tw::profile::HasA2B0TagOrB2A0Tag(path_.c_str()), 0);
 }
 
+// A profile is written beside its destination and renamed over it: a reader
+// of the old file (here a second name of it) never sees it change, and a
+// failed save leaves the destination as it was.
+TEST_F(ProfileCreation, InstalledProfileIsReplacedWhole) {
+    std::string const data = monitorData().toXMLString(true);
+    ASSERT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), data.c_str(), policy("2.2", "LUT").c_str(), "", 0),
+              0);
+    std::string const held = dir_ / "held.icc";
+    std::filesystem::create_hard_link(path_, held);
+    std::string const before = twtest::read_file(held);
+    ASSERT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), data.c_str(), policy("4.2", "LUT").c_str(), "", 1),
+              0);
+    EXPECT_EQ(twtest::read_file(held), before);
+    EXPECT_NE(twtest::read_file(path_), before);
+    // The destination a folder: the rename fails and no temporary file stays.
+    std::string const folder = dir_ / "folder.icc";
+    std::filesystem::create_directories(folder + "/inside");
+    EXPECT_NE(tw::profile::CreateICCProfileForSTD(folder.c_str(), data.c_str(), policy("2.2", "LUT").c_str(), "", 0),
+              0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
+    size_t files = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(dir_.path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u);  // out.icc and its second name
+}
+
 TEST_F(ProfileCreation, FailuresOfDataAndSaving) {
     std::string const good = monitorData().toXMLString(true);
     std::string const gamma = policy("2.2", "Gamma value");
@@ -375,6 +401,39 @@ TEST_F(ProfileCreation, FailuresOfDataAndSaving) {
     zero.measured = {};
     EXPECT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), zero.toXMLString(true).c_str(), gamma.c_str(), "", 0),
               1);
+    // A white that cannot normalise the colours is refused before any file:
+    // without luminance as the writer's failure, darker than the black as bad data.
+    struct WhiteCase {
+        char const* name;
+        double whiteY, blackY;
+        bool reflect;
+        int32_t result;
+    } const whites[] = {
+        {"zero white", 0, 0, false, 1},
+        {"zero white, black reflected", 0, 0.2, true, 1},
+        {"white as dark as the black", 0.2, 0.2, false, 5},
+        {"white darker than the black", 0.1, 0.2, true, 5},
+    };
+    for (WhiteCase const& c : whites) {
+        for (char const* curve : {"Gamma value", "LUT", "Parametric"}) {
+            tw::ProfileData data = monitorData();
+            if (std::string(curve) == "LUT") {
+                for (auto* t : {&data.redTargetCurve, &data.greenTargetCurve, &data.blueTargetCurve}) t->type = "LStar";
+            }
+            colour white = model(1, 1, 1), black = model(0, 0, 0);
+            white.X *= c.whiteY / white.Y;
+            white.Z *= c.whiteY / white.Y;
+            white.Y = c.whiteY;
+            black.Y = c.blackY;
+            data.setMeasuredXYZ(model(1, 0, 0), model(0, 1, 0), model(0, 0, 1), white, black);
+            std::filesystem::remove(path_);
+            EXPECT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), data.toXMLString(true).c_str(),
+                                                          policy("4.2", curve, c.reflect).c_str(), "", 1),
+                      c.result)
+                << c.name << ", " << curve;
+            EXPECT_FALSE(std::filesystem::exists(path_)) << c.name << ", " << curve;
+        }
+    }
     std::string const blocked = dir_ / "no/such/folder/x.icc";
     EXPECT_EQ(tw::profile::CreateICCProfileForSTD(blocked.c_str(), good.c_str(), gamma.c_str(), nullptr, 0), 1);
     EXPECT_EQ(tw::profile::CreateICCProfileForSTD(nullptr, good.c_str(), gamma.c_str(), nullptr, 0), 1);

@@ -274,6 +274,13 @@ TEST_F(StandardModeData, SyncSignalModeCarriesOnlyItsDescription) {
     ASSERT_TRUE(read.fromXMLString(buffer.data()));
     EXPECT_FALSE(read.measured.present);
     EXPECT_TRUE(read.redTargetCurve.type.empty());
+    // No "/" of a name reaches the description (it names the profile file).
+    ASSERT_EQ(tw::profile::CreateProfileDataForSyncSignalMode("7/1", "TW/2740", xml.c_str(), 3, nullptr, &size), 0);
+    buffer.assign(size, 0);
+    ASSERT_EQ(tw::profile::CreateProfileDataForSyncSignalMode("7/1", "TW/2740", xml.c_str(), 3, buffer.data(), &size),
+              0);
+    ASSERT_TRUE(read.fromXMLString(buffer.data()));
+    EXPECT_EQ(read.description.value, "TW_2740(7_1)_TW_sRGB");
     // Nothing is asked of the monitor.
     tws_clear_faults();
     ASSERT_EQ(tw::profile::CreateProfileDataForSyncSignalMode(kSerial, kProduct, xml.c_str(), 3, nullptr, &size), 0);
