@@ -345,10 +345,25 @@ TEST_F(ProfileCreation, HlgModeGetsTheEmulationTags) {
     parameter.gamma.present = true;
     parameter.writeHlgSystemGamma = true;
     for (int tenBit : {0, 1}) {
+        tws_clear_faults();
         ASSERT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), monitorData().toXMLString(true).c_str(),
                                                       policy("2.2", "LUT").c_str(),
                                                       parameter.toXMLString(true).c_str(), tenBit),
                   IccProfSuccess);
+        // The emulation library was asked, in order, for the 33-point grid.
+        char calls[4096] = {};
+        tws_call_sequence(calls, sizeof calls);
+        EXPECT_STREQ(calls,
+                     "[\"LIBMIMIC_DevEmu_GetNumPatch\",\"LIBMIMIC_DevEmu_GetPatchList\","
+                     "\"LIBMIMIC_DevEmu_AppendLUTBaseTag\",\"LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData\"]");
+        char args[256] = {};
+        tws_last_args("LIBMIMIC_DevEmu_GetNumPatch", args, sizeof args);
+        EXPECT_STREQ(args, "[33,33,33,0,\"ptr\"]");
+        tws_last_args("LIBMIMIC_DevEmu_AppendLUTBaseTag", args, sizeof args);
+        auto const afterHandle = [&] { return std::string(args).substr(std::string(args).find(',')); };
+        EXPECT_EQ(afterHandle(), ",33,33,0,33,\"ptr\",35937]");
+        tws_last_args("LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData", args, sizeof args);
+        EXPECT_EQ(afterHandle(), ",0,33,33,33,\"ptr\",35937,0,0]");
         EXPECT_EQ(tw::profile::HasA2B0TagOrB2A0Tag(path_.c_str()), 1);
         int32_t const h = open();
         uint32_t count = 0, type = 0;
@@ -357,6 +372,23 @@ TEST_F(ProfileCreation, HlgModeGetsTheEmulationTags) {
         IccProfClose(h);
         expectLcmsMatchesModel(path_, false);  // the lookup table's white is the white
     }
+    // The appending calls' results are not checked: the profile is saved without their tags.
+    tws_clear_faults();
+    tws_inject("LIBMIMIC_DevEmu_AppendLUTBaseTag", static_cast<int32_t>(0x80000000u), 1);
+    tws_inject("LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData", static_cast<int32_t>(0x80000000u), 1);
+    std::filesystem::remove(path_);
+    ASSERT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), monitorData().toXMLString(true).c_str(),
+                                                  policy("2.2", "LUT").c_str(), parameter.toXMLString(true).c_str(),
+                                                  0),
+              IccProfSuccess);
+    EXPECT_EQ(tw::profile::HasA2B0TagOrB2A0Tag(path_.c_str()), 0);
+    // Without the patch list there is nothing to emulate: the creation fails.
+    tws_inject("LIBMIMIC_DevEmu_GetPatchList", static_cast<int32_t>(0x80000001u), 1);
+    EXPECT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), monitorData().toXMLString(true).c_str(),
+                                                  policy("2.2", "LUT").c_str(), parameter.toXMLString(true).c_str(),
+                                                  0),
+              IccProfErrFailed);
+    tws_clear_faults();
     // The same mode without HLG has no lookup table.
     parameter.gamma.fixed = "sRGB";
     ASSERT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), monitorData().toXMLString(true).c_str(),
