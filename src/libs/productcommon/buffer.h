@@ -9,11 +9,17 @@
 
 namespace tw::profile {
 
-// Name and folder exports: the size is written whenever it is asked for and
-// the text copied whenever a buffer is given.
-inline void WriteLooseText(std::string const& text, char* buffer, uint32_t* size) {
-    if (size) *size = static_cast<uint32_t>(text.size() + 1);
-    if (buffer) std::memcpy(buffer, text.c_str(), text.size() + 1);
+// Name and folder exports: the size is written whenever it is asked for; the
+// text and its NUL are copied only into a buffer whose given size holds them,
+// so a short or unsized buffer is never written past (false, size stored).
+inline bool WriteLooseText(std::string const& text, char* buffer, uint32_t* size) {
+    uint32_t const needed = static_cast<uint32_t>(text.size() + 1);
+    uint32_t const given = size ? *size : 0;
+    if (size) *size = needed;
+    if (!buffer) return true;
+    if (given < needed) return false;
+    std::memcpy(buffer, text.c_str(), needed);
+    return true;
 }
 
 // Profile-data exports: a size is required; with a buffer, a size below the

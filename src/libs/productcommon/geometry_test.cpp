@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <utility>
+
 namespace {
 
 tw::Matrix make(int16_t rows, int16_t columns, std::initializer_list<double> values) {
@@ -60,6 +64,74 @@ TEST(Geometry, ClampToTriangle) {
         EXPECT_NEAR(p.x, c.out.x, 1e-5) << c.in.x << "," << c.in.y;
         EXPECT_NEAR(p.y, c.out.y, 1e-5) << c.in.x << "," << c.in.y;
         EXPECT_EQ(tw::ClassifyAgainstTriangle(c.in, r, g, b), c.region) << c.in.x << "," << c.in.y;
+    }
+}
+
+// Random triangles and points: a clamped point lies in or on the triangle
+// (within rounding), a point inside stays where it is, and every regular
+// matrix times its inverse is the identity.
+TEST(Geometry, RandomClampsAndInverses) {
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto point = [&] { return tw::Point{unit(random), unit(random)}; };
+    // Signed distance of p inside the edge a-b of a counter-clockwise triangle.
+    auto inside = [](tw::Point a, tw::Point b, tw::Point p) {
+        double const length = std::hypot(b.x - a.x, b.y - a.y);
+        return ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / length;
+    };
+    int clamped = 0, kept = 0;
+    for (int t = 0; t < 300; ++t) {
+        tw::Point v1 = point(), v2 = point(), v3 = point();
+        double const area = (v2.x - v1.x) * (v3.y - v1.y) - (v3.x - v1.x) * (v2.y - v1.y);
+        if (std::fabs(area) < 0.02) continue;  // too thin to tell inside from on
+        if (area < 0) std::swap(v2, v3);
+        for (int k = 0; k < 20; ++k) {
+            tw::Point const p = point();
+            bool const wasInside = inside(v1, v2, p) > 1e-9 && inside(v2, v3, p) > 1e-9 && inside(v3, v1, p) > 1e-9;
+            tw::Point const q = tw::ClampToTriangle(p, v1, v2, v3);
+            for (auto [a, b] : {std::pair{v1, v2}, std::pair{v2, v3}, std::pair{v3, v1}})
+                EXPECT_GE(inside(a, b, q), -1e-9) << p.x << "," << p.y;
+            if (wasInside) {
+                EXPECT_EQ(q.x, p.x);
+                EXPECT_EQ(q.y, p.y);
+                ++kept;
+            } else {
+                ++clamped;
+            }
+        }
+    }
+    EXPECT_GT(kept, 100);
+    EXPECT_GT(clamped, 100);
+
+    for (int t = 0; t < 200; ++t) {
+        int16_t const n = static_cast<int16_t>(1 + t % 4);
+        tw::Matrix m(n, n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) m.at(i, j) = unit(random) * 2 - 1 + (i == j ? 0.5 : 0.0);
+        tw::Matrix const product = m * m.inverse();
+        tw::Matrix identity(n, n);
+        for (int i = 0; i < n; ++i) identity.at(i, i) = 1;
+        expectMatrix(product, identity, 1e-8);
+    }
+}
+
+// On an axis-parallel edge the inside test's <= decides whether a point is
+// inside or in the edge's band; either way it stays where it is, and a point
+// beyond such an edge goes to its foot on it.
+TEST(Geometry, PointsOnAndBeyondStraightEdges) {
+    // A horizontal edge (y = 0.1) and a vertical one (x = 0.6), the third
+    // corner on the left of it.
+    tw::Point const a{0.6, 0.1}, b{0.6, 0.7}, c{0.1, 0.1};
+    struct Case {
+        tw::Point p, clamped;
+    } const cases[] = {
+        {{0.3, 0.1}, {0.3, 0.1}},   {{0.6, 0.3}, {0.6, 0.3}},   {{0.3, 0.05}, {0.3, 0.1}},
+        {{0.65, 0.3}, {0.6, 0.3}}, {{0.4, 0.2}, {0.4, 0.2}},
+    };
+    for (Case const& k : cases) {
+        tw::Point const q = tw::ClampToTriangle(k.p, a, b, c);
+        EXPECT_NEAR(q.x, k.clamped.x, 1e-12) << k.p.x << "," << k.p.y;
+        EXPECT_NEAR(q.y, k.clamped.y, 1e-12) << k.p.x << "," << k.p.y;
     }
 }
 

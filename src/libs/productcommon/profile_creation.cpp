@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <libmimic.h>
 
@@ -81,7 +82,7 @@ double LStarCurveValue(double whiteY, double blackY, int32_t step, int32_t count
 
 void BuildToneCurve(ProfileData::TargetCurve const& curve, double whiteY, double blackY, bool reflect,
                     int32_t kind, bool tenBitLut, ToneCurveData& out) {
-    double const e = reflect ? blackY / whiteY : 0.0;
+    double const e = reflect && whiteY != 0 ? blackY / whiteY : 0.0;
     double const f = 1 - e;
     double const gamma = curve.formula / kMicro;
     out.tenBit = false;
@@ -227,6 +228,14 @@ int32_t CreateProfileFromData(std::string const& profileDataXml, std::string con
                        tenBitLut, green);
         BuildToneCurve(data.blueTargetCurve, colours.white.Y, colours.black.Y, options.reflectBlackLevels, kind,
                        tenBitLut, blue);
+
+        // Nothing is written for a white the writer cannot use: without
+        // luminance it fails as the writer does, no brighter than the black it
+        // is invalid data.
+        if (!Usable(colours.white, colours.black)) {
+            bool const dark = std::fabs(colours.white.Y) < std::numeric_limits<double>::epsilon();
+            return dark ? IccProfErrFailed : IccProfErrBadValue;
+        }
 
         ColourSet copy = colours;
         std::string const description = data.description.present ? data.description.value : std::string();

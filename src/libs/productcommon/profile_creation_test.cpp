@@ -4,6 +4,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <iccwrap/IccWrap.h>
@@ -344,10 +345,25 @@ TEST_F(ProfileCreation, HlgModeGetsTheEmulationTags) {
     parameter.gamma.present = true;
     parameter.writeHlgSystemGamma = true;
     for (int tenBit : {0, 1}) {
+        tws_clear_faults();
         ASSERT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), monitorData().toXMLString(true).c_str(),
                                                       policy("2.2", "LUT").c_str(),
                                                       parameter.toXMLString(true).c_str(), tenBit),
                   IccProfSuccess);
+        // The emulation library was asked, in order, for the 33-point grid.
+        char calls[4096] = {};
+        tws_call_sequence(calls, sizeof calls);
+        EXPECT_STREQ(calls,
+                     "[\"LIBMIMIC_DevEmu_GetNumPatch\",\"LIBMIMIC_DevEmu_GetPatchList\","
+                     "\"LIBMIMIC_DevEmu_AppendLUTBaseTag\",\"LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData\"]");
+        char args[256] = {};
+        tws_last_args("LIBMIMIC_DevEmu_GetNumPatch", args, sizeof args);
+        EXPECT_STREQ(args, "[33,33,33,0,\"ptr\"]");
+        tws_last_args("LIBMIMIC_DevEmu_AppendLUTBaseTag", args, sizeof args);
+        auto const afterHandle = [&] { return std::string(args).substr(std::string(args).find(',')); };
+        EXPECT_EQ(afterHandle(), ",33,33,0,33,\"ptr\",35937]");
+        tws_last_args("LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData", args, sizeof args);
+        EXPECT_EQ(afterHandle(), ",0,33,33,33,\"ptr\",35937,0,0]");
         EXPECT_EQ(tw::profile::HasA2B0TagOrB2A0Tag(path_.c_str()), 1);
         int32_t const h = open();
         uint32_t count = 0, type = 0;
@@ -356,6 +372,23 @@ TEST_F(ProfileCreation, HlgModeGetsTheEmulationTags) {
         IccProfClose(h);
         expectLcmsMatchesModel(path_, false);  // the lookup table's white is the white
     }
+    // The appending calls' results are not checked: the profile is saved without their tags.
+    tws_clear_faults();
+    tws_inject("LIBMIMIC_DevEmu_AppendLUTBaseTag", static_cast<int32_t>(0x80000000u), 1);
+    tws_inject("LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData", static_cast<int32_t>(0x80000000u), 1);
+    std::filesystem::remove(path_);
+    ASSERT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), monitorData().toXMLString(true).c_str(),
+                                                  policy("2.2", "LUT").c_str(), parameter.toXMLString(true).c_str(),
+                                                  0),
+              IccProfSuccess);
+    EXPECT_EQ(tw::profile::HasA2B0TagOrB2A0Tag(path_.c_str()), 0);
+    // Without the patch list there is nothing to emulate: the creation fails.
+    tws_inject("LIBMIMIC_DevEmu_GetPatchList", static_cast<int32_t>(0x80000001u), 1);
+    EXPECT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), monitorData().toXMLString(true).c_str(),
+                                                  policy("2.2", "LUT").c_str(), parameter.toXMLString(true).c_str(),
+                                                  0),
+              IccProfErrFailed);
+    tws_clear_faults();
     // The same mode without HLG has no lookup table.
     parameter.gamma.fixed = "sRGB";
     ASSERT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), monitorData().toXMLString(true).c_str(),
@@ -363,6 +396,31 @@ TEST_F(ProfileCreation, HlgModeGetsTheEmulationTags) {
                                                   0),
               IccProfSuccess);
     EXPECT_EQ(tw::profile::HasA2B0TagOrB2A0Tag(path_.c_str()), 0);
+}
+
+// A profile is written beside its destination and renamed over it: a reader
+// of the old file (here a second name of it) never sees it change, and a
+// failed save leaves the destination as it was.
+TEST_F(ProfileCreation, InstalledProfileIsReplacedWhole) {
+    std::string const data = monitorData().toXMLString(true);
+    ASSERT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), data.c_str(), policy("2.2", "LUT").c_str(), "", 0),
+              0);
+    std::string const held = dir_ / "held.icc";
+    std::filesystem::create_hard_link(path_, held);
+    std::string const before = twtest::read_file(held);
+    ASSERT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), data.c_str(), policy("4.2", "LUT").c_str(), "", 1),
+              0);
+    EXPECT_EQ(twtest::read_file(held), before);
+    EXPECT_NE(twtest::read_file(path_), before);
+    // The destination a folder: the rename fails and no temporary file stays.
+    std::string const folder = dir_ / "folder.icc";
+    std::filesystem::create_directories(folder + "/inside");
+    EXPECT_NE(tw::profile::CreateICCProfileForSTD(folder.c_str(), data.c_str(), policy("2.2", "LUT").c_str(), "", 0),
+              0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
+    size_t files = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(dir_.path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u);  // out.icc and its second name
 }
 
 TEST_F(ProfileCreation, FailuresOfDataAndSaving) {
@@ -375,6 +433,39 @@ TEST_F(ProfileCreation, FailuresOfDataAndSaving) {
     zero.measured = {};
     EXPECT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), zero.toXMLString(true).c_str(), gamma.c_str(), "", 0),
               1);
+    // A white that cannot normalise the colours is refused before any file:
+    // without luminance as the writer's failure, darker than the black as bad data.
+    struct WhiteCase {
+        char const* name;
+        double whiteY, blackY;
+        bool reflect;
+        int32_t result;
+    } const whites[] = {
+        {"zero white", 0, 0, false, 1},
+        {"zero white, black reflected", 0, 0.2, true, 1},
+        {"white as dark as the black", 0.2, 0.2, false, 5},
+        {"white darker than the black", 0.1, 0.2, true, 5},
+    };
+    for (WhiteCase const& c : whites) {
+        for (char const* curve : {"Gamma value", "LUT", "Parametric"}) {
+            tw::ProfileData data = monitorData();
+            if (std::string(curve) == "LUT") {
+                for (auto* t : {&data.redTargetCurve, &data.greenTargetCurve, &data.blueTargetCurve}) t->type = "LStar";
+            }
+            colour white = model(1, 1, 1), black = model(0, 0, 0);
+            white.X *= c.whiteY / white.Y;
+            white.Z *= c.whiteY / white.Y;
+            white.Y = c.whiteY;
+            black.Y = c.blackY;
+            data.setMeasuredXYZ(model(1, 0, 0), model(0, 1, 0), model(0, 0, 1), white, black);
+            std::filesystem::remove(path_);
+            EXPECT_EQ(tw::profile::CreateICCProfileForSTD(path_.c_str(), data.toXMLString(true).c_str(),
+                                                          policy("4.2", curve, c.reflect).c_str(), "", 1),
+                      c.result)
+                << c.name << ", " << curve;
+            EXPECT_FALSE(std::filesystem::exists(path_)) << c.name << ", " << curve;
+        }
+    }
     std::string const blocked = dir_ / "no/such/folder/x.icc";
     EXPECT_EQ(tw::profile::CreateICCProfileForSTD(blocked.c_str(), good.c_str(), gamma.c_str(), nullptr, 0), 1);
     EXPECT_EQ(tw::profile::CreateICCProfileForSTD(nullptr, good.c_str(), gamma.c_str(), nullptr, 0), 1);

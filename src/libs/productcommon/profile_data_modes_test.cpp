@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "monitorinfo/profile_data.h"
 #include "productcommon/twcommon.h"
 #include "twsim/twsim.h"
+#include "twsim/twsim_correlation.h"
 
 namespace {
 
@@ -179,6 +181,8 @@ TEST_F(StandardModeData, FixedGammaTables) {
         {"standard at the native depth", "sRGB", nullptr, 0, 1024},
         {"no native depth", "sRGB", "MmCtrlGetNativeLUTBitDepth", 0, 256},
         {"paper", "Paper", nullptr, 0, 256},
+        {"PQ", "PQ", nullptr, 0, 1024},
+        {"HLG", "HLG", nullptr, 0, 1024},
         {"white-only name", "D65", nullptr, 1, 0},
         {"unknown name", "gamma", nullptr, 1, 0},
     };
@@ -199,7 +203,16 @@ TEST_F(StandardModeData, FixedGammaTables) {
             EXPECT_EQ(r.data.redTargetCurve.lut[0], 10566u);
         }
     }
+    // Any other gamma type: an empty curve, still marked present.
     tws_clear_faults();
+    Mode off;
+    off.gammaType = "Off";
+    Result const none = standard(settingsXml(off));
+    ASSERT_EQ(none.code, 0);
+    EXPECT_TRUE(none.data.redTargetCurve.present);
+    EXPECT_EQ(none.data.redTargetCurve.type, "");
+    EXPECT_EQ(none.data.redTargetCurve.formula, 0u);
+    EXPECT_TRUE(none.data.blueTargetCurve.lut.empty());
     auto const& paper = tw::profile::PaperToneTable();
     for (size_t i = 1; i < paper.size(); ++i) EXPECT_GE(paper[i], paper[i - 1]) << i;
     EXPECT_EQ(paper[192], 0.540550086766897);
@@ -245,10 +258,18 @@ TEST_F(StandardModeData, FailuresAndBufferProtocol) {
 
     ASSERT_EQ(tw::profile::CreateProfileDataForStandardMode(kSerial, kProduct, xml.c_str(), 3, nullptr, &size), 0);
     std::vector<char> buffer(size + 4, 'x');
+    uint32_t exact = size;
+    ASSERT_EQ(tw::profile::CreateProfileDataForStandardMode(kSerial, kProduct, xml.c_str(), 3, buffer.data(), &exact),
+              0);
+    EXPECT_EQ(exact, size);
+    EXPECT_EQ(std::strlen(buffer.data()), size - 1);
+    EXPECT_EQ(buffer[size], 'x');  // nothing past the size given
+    std::fill(buffer.begin(), buffer.end(), 'x');
     uint32_t shortSize = size - 1;
     EXPECT_EQ(tw::profile::CreateProfileDataForStandardMode(kSerial, kProduct, xml.c_str(), 3, buffer.data(), &shortSize),
               1);
-    EXPECT_EQ(buffer[0], 'x');
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 'x'), std::ptrdiff_t(buffer.size()));
+    EXPECT_EQ(shortSize, size - 1);
     uint32_t bigger = size + 4;
     ASSERT_EQ(tw::profile::CreateProfileDataForStandardMode(kSerial, kProduct, xml.c_str(), 3, buffer.data(), &bigger),
               0);
@@ -267,6 +288,12 @@ TEST_F(StandardModeData, SyncSignalModeCarriesOnlyItsDescription) {
     std::vector<char> buffer(size);
     ASSERT_EQ(tw::profile::CreateProfileDataForSyncSignalMode(kSerial, kProduct, xml.c_str(), 3, buffer.data(), &size),
               0);
+    std::vector<char> shorter(size - 1, '#');
+    uint32_t shortSize = size - 1;
+    EXPECT_EQ(tw::profile::CreateProfileDataForSyncSignalMode(kSerial, kProduct, xml.c_str(), 3, shorter.data(),
+                                                              &shortSize),
+              1);
+    EXPECT_EQ(std::count(shorter.begin(), shorter.end(), '#'), std::ptrdiff_t(shorter.size()));
     tw::ProfileData expected;
     expected.description.set("TW2740X(71203001)_TW_sRGB");
     EXPECT_EQ(std::string(buffer.data()), expected.toXMLString(true));
@@ -274,10 +301,94 @@ TEST_F(StandardModeData, SyncSignalModeCarriesOnlyItsDescription) {
     ASSERT_TRUE(read.fromXMLString(buffer.data()));
     EXPECT_FALSE(read.measured.present);
     EXPECT_TRUE(read.redTargetCurve.type.empty());
+    // No "/" of a name reaches the description (it names the profile file).
+    ASSERT_EQ(tw::profile::CreateProfileDataForSyncSignalMode("7/1", "TW/2740", xml.c_str(), 3, nullptr, &size), 0);
+    buffer.assign(size, 0);
+    ASSERT_EQ(tw::profile::CreateProfileDataForSyncSignalMode("7/1", "TW/2740", xml.c_str(), 3, buffer.data(), &size),
+              0);
+    ASSERT_TRUE(read.fromXMLString(buffer.data()));
+    EXPECT_EQ(read.description.value, "TW_2740(7_1)_TW_sRGB");
     // Nothing is asked of the monitor.
     tws_clear_faults();
     ASSERT_EQ(tw::profile::CreateProfileDataForSyncSignalMode(kSerial, kProduct, xml.c_str(), 3, nullptr, &size), 0);
     EXPECT_EQ(tws_call_count("MmCtrlGetSystemChromaticity"), 0u);
+}
+
+// Two monitor models keep one chromaticity record per luminance range: below
+// the model's switch luminance a candela mode takes the second record.
+TEST(ProfileDataRecords, ChromaticityRecordBySwitchLuminance) {
+    ASSERT_EQ(tws_load_default(), 0);
+    tws_clear_faults();
+    char error[256] = {};
+    ASSERT_EQ(tws_add_monitor(R"({"product":"TW3295H","serial":"95000001"})", error, sizeof error), 0) << error;
+    ASSERT_EQ(tws_add_monitor(R"({"product":"TW3285H","serial":"85000001"})", error, sizeof error), 0) << error;
+    // Records: red, green, blue, white (x, y each); only red differs between them.
+    double const records[16] = {0.690, 0.300, 0.265, 0.69, 0.15, 0.06, 0.3127, 0.329,
+                                0.660, 0.330, 0.265, 0.69, 0.15, 0.06, 0.3127, 0.329};
+    double const single[8] = {0.640, 0.330, 0.265, 0.69, 0.15, 0.06, 0.3127, 0.329};
+    for (char const* serial : {"95000001", "85000001", kSerial}) {
+        char const* product = std::string(serial) == kSerial ? kProduct : serial[0] == '9' ? "TW3295H" : "TW3285H";
+        tws_set_supported(serial, product, "Mode", 1);
+        tws_set_setting(serial, product, "systemChromaticityAll", -1, records, 16);
+        tws_set_setting(serial, product, "systemChromaticity", -1, single, 8);
+    }
+    struct Case {
+        char const* name;
+        char const* serial;
+        char const* product;
+        char const* brightnessType;
+        uint32_t candela;
+        int evn;  // EVN priority supported
+        uint32_t recordCount;  // 0: leave both
+        int32_t code;
+        double redX;
+        char const* fault = nullptr;  // a monitor call made to fail
+    } const cases[] = {
+        {"below 750", "95000001", "TW3295H", "Candela", 749, 0, 0, 0, 0.660},
+        {"at 750", "95000001", "TW3295H", "Candela", 750, 0, 0, 0, 0.690},
+        {"below 650", "85000001", "TW3285H", "Candela", 649, 0, 0, 0, 0.660},
+        {"at 650", "85000001", "TW3285H", "Candela", 650, 0, 0, 0, 0.690},
+        {"not candela: the single record", "95000001", "TW3295H", "Percent", 100, 0, 0, 0, 0.640},
+        {"EVN priority: the single record", "95000001", "TW3295H", "Candela", 100, 1, 0, 0, 0.640},
+        {"one record: the single record", "95000001", "TW3295H", "Candela", 100, 0, 1, 0, 0.640},
+        {"another model has no switch", kSerial, kProduct, "Candela", 100, 0, 0, 1, 0},
+        {"records unreadable", "95000001", "TW3295H", "Candela", 100, 0, 0, 1, 0, "MmCtrlGetSystemChromaticityAll"},
+        {"single record unreadable", "95000001", "TW3295H", "Percent", 100, 0, 0, 1, 0, "MmCtrlGetSystemChromaticity"},
+    };
+    for (Case const& c : cases) {
+        tws_clear_faults();
+        if (c.fault) tws_inject(c.fault, static_cast<int32_t>(0x80000001u), 1);
+        tws_set_evn_priority(c.serial, c.product, c.evn, 0);
+        tws_set_setting(c.serial, c.product, "systemChromaticityAll", -1, records, c.recordCount ? 8 * c.recordCount : 16);
+        tw::ColorModeSettings settings;
+        tw::ColorModeSettingsObject entry;
+        entry.type.set("Standard");
+        entry.index.set(0);
+        entry.name.set("Native");
+        tw::ParameterSetting ps;
+        ps.brightness = {c.brightnessType, c.candela, true};
+        ps.whitePoint.type = "Fixed";
+        ps.whitePoint.fixed = "Native";
+        ps.whitePoint.present = true;
+        ps.gamma = {"Value", 220, "", "", 0, true};
+        ps.gamut = {"Fixed", "Native", 1, true};
+        entry.parameterSetting.set(ps);
+        settings.entries.push_back(entry);
+        std::string const xml = settings.toXMLString(true);
+        uint32_t size = 0;
+        int32_t const code =
+            tw::profile::CreateProfileDataForStandardMode(c.serial, c.product, xml.c_str(), 0, nullptr, &size);
+        ASSERT_EQ(code, c.code) << c.name;
+        if (code != 0) continue;
+        std::vector<char> buffer(size);
+        ASSERT_EQ(tw::profile::CreateProfileDataForStandardMode(c.serial, c.product, xml.c_str(), 0, buffer.data(), &size),
+                  0);
+        tw::ProfileData data;
+        ASSERT_TRUE(data.fromXMLString(buffer.data()));
+        EXPECT_NEAR(xyOfList(data.measured.red).x, c.redX, 1e-5) << c.name;
+        EXPECT_EQ(data.description.value, std::string(c.product) + "(" + c.serial + ")_TW_Native") << c.name;
+    }
+    tws_clear_faults();
 }
 
 TEST(ProfileDataModes, NamesAndCodes) {

@@ -47,6 +47,13 @@ IccProfError writeCurve(int32_t handle, ToneCurveData const& curve, TrcGamma gam
 
 }  // namespace
 
+bool Usable(colour const& white, colour const& black) {
+    for (double v : {white.X, white.Y, white.Z, black.X, black.Y, black.Z})
+        if (!std::isfinite(v)) return false;
+    if (isZero(white.X) && isZero(white.Y) && isZero(white.Z)) return false;
+    return !isZero(white.Y) && white.Y > black.Y;
+}
+
 std::string CopyrightNotice() {
     std::time_t const now = std::time(nullptr);
     std::tm local{};
@@ -72,6 +79,10 @@ int32_t BuildDisplayProfile(colour& red, colour& green, colour& blue, colour con
                             ToneCurveData const& redCurve, ToneCurveData const& greenCurve,
                             ToneCurveData const& blueCurve, std::string const& description,
                             ProfileOptions const& options, double pqFactor, bool pqAuto) {
+    // Refused before anything is created: a white without luminance (or no
+    // brighter than the black) cannot normalise the colorants and the curves,
+    // which would carry NaN or infinity into the tags.
+    if (!Usable(white, black)) return 0;
     int32_t handle = 0;
     try {
         std::string const copyright = CopyrightNotice();
@@ -117,9 +128,6 @@ int32_t BuildDisplayProfile(colour& red, colour& green, colour& blue, colour con
         double const yw = white.Y;
         double o = 0;
         if (options.reflectBlackLevels && !isZero(yw)) o = std::max(0.0, black.Y / yw);
-        // A white without luminance cannot normalise the colorants (they would be
-        // NaN), so it fails like the all-zero white.
-        if (isZero(white.Y)) throw BuildFailed{IccProfErrBadValue};
         colour* const primaries[3] = {&red, &green, &blue};
         Matrix p(3, 3);
         for (int j = 0; j < 3; ++j) {

@@ -25,7 +25,7 @@ struct ProfileOptions {
 };
 
 // The handle of the new profile, or 0 when any step failed (nothing stays
-// open then). The colorants of red, green and blue are replaced by the
+// open then; an unusable white fails before the profile is created). The colorants of red, green and blue are replaced by the
 // corrected ones.
 int32_t BuildDisplayProfile(colour& red, colour& green, colour& blue, colour const& white, colour const& black,
                             ToneCurveData const& redCurve, ToneCurveData const& greenCurve,
@@ -35,6 +35,10 @@ int32_t BuildDisplayProfile(colour& red, colour& green, colour& blue, colour con
 // The three tone-curve tags; the first failing IccWrap result, or 0.
 int32_t WriteToneCurveTags(int32_t handle, ToneCurveData const& red, ToneCurveData const& green,
                            ToneCurveData const& blue);
+
+// False for a white the writer refuses: not finite, without luminance, or no
+// brighter than the black.
+bool Usable(colour const& white, colour const& black);
 
 // The maker's one-line notice for the current local year; empty when the
 // local time cannot be read.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <iccwrap/IccWrap.h>
 
 namespace {
@@ -112,20 +114,26 @@ TEST(ProfileWriter, FailuresCloseTheHandle) {
     table.values[255] = 1.0000001;
     struct Case {
         char const* name;
-        colour white;
+        colour white, black;
         tw::profile::ToneCurveData curve;
+        bool created;  // refused only once the profile existed
     } const cases[] = {
-        {"table entry above 1", xyz(95, 100, 109), table},
-        {"zero white", xyz(0, 0, 0), gamma22()},
-        {"white without luminance", xyz(95, 0, 109), gamma22()},
+        {"table entry above 1", xyz(95, 100, 109), xyz(0, 0, 0), table, true},
+        {"zero white", xyz(0, 0, 0), xyz(0, 0, 0), gamma22(), false},
+        {"white without luminance", xyz(95, 0, 109), xyz(0, 0, 0), gamma22(), false},
+        {"white as dark as the black", xyz(0.95, 1, 1.09), xyz(0.95, 1, 1.09), gamma22(), false},
+        {"white darker than the black", xyz(0.95, 1, 1.09), xyz(1.9, 2, 2.2), gamma22(), false},
+        {"white not a number", xyz(95, std::nan(""), 109), xyz(0, 0, 0), gamma22(), false},
+        {"black infinite", xyz(95, 100, 109), xyz(0, -INFINITY, 0), gamma22(), false},
     };
     for (Case const& c : cases) {
         IccProfAllClose();
-        EXPECT_EQ(build(c.white, xyz(0, 0, 0), {}, 0, false, c.curve).handle, 0) << c.name;
+        EXPECT_EQ(build(c.white, c.black, {}, 0, false, c.curve).handle, 0) << c.name;
         int32_t h = 0;
         ASSERT_EQ(IccProfCreate(&h), IccProfSuccess);
+        EXPECT_EQ(h, c.created ? 2 : 1) << c.name;
         uint32_t count = 0;
-        EXPECT_EQ(IccProfGetNumTag(1, &count), IccProfErrBadHandle) << c.name;  // the build's handle is gone
+        EXPECT_EQ(IccProfGetNumTag(c.created ? 1 : 2, &count), IccProfErrBadHandle) << c.name;  // nothing left open
         IccProfClose(h);
     }
     table.values[255] = 1.0;

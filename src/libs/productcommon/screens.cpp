@@ -2,6 +2,7 @@
 // per-mode profile file names and profile copies.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ void* OptionalFunction(char const* library, char const* name) {
 int GetMonitorResolution(char const* serial, char const* product, uint32_t* width, uint32_t* height) {
     if (!serial || !product) return 0;
     MiFindScreens();
-    MiScreen const screen = MiGetScreenForMonitorAtIndex(serial, product, 0);
+    MiScreen const screen = MiGetScreenForMonitor(serial, product);
     if (!screen) return 0;
     MiRect const bounds = MiGetScreenBounds(screen);
     // Older builds of the screen library have no pixel ratio: one pixel per point.
@@ -52,7 +53,7 @@ namespace profile {
 MiScreen ScreenFromScreenId(std::string const& id) {
     std::vector<std::string> const pieces = SplitString(id, "x");
     if (pieces.size() <= 2) return nullptr;
-    return MiGetScreenForPointAtIndex(MiPointMake(ToInt(pieces[0]), ToInt(pieces[1])), 0);
+    return MiGetScreenForPoint(MiPointMake(ToInt(pieces[0]), ToInt(pieces[1])));
 }
 
 int ApplyICCProfileByScreenID(char const* screenId, char const* path) {
@@ -96,21 +97,24 @@ int GetCurrentICCProfileByMonitor(char const* serial, char const* product, char*
 }
 
 int GetDefaultProfileFolderPath(char* buffer, uint32_t* size) {
-    std::string const folder = fs::user_color_profile_directory().string();
+    std::string const folder = fs::common_color_profile_directory().string();
     if (folder.empty()) return 0;
-    WriteLooseText(folder, buffer, size);
-    return 1;
+    return WriteLooseText(folder, buffer, size) ? 1 : 0;
 }
 
+// A "/" in a monitor's or a mode's name would lead the file out of the
+// profile folder (or into a missing sub-folder); it becomes "_".
 std::string ProfileFileStem(std::string const& product, std::string const& serial, std::string const& mode) {
-    return product + "(" + serial + ")" + "_TW_" + mode;
+    std::string stem = product + "(" + serial + ")" + "_TW_" + mode;
+    std::replace(stem.begin(), stem.end(), '/', '_');
+    return stem;
 }
 
 int GetProfileNameString(char const* product, char const* serial, char const* modeName, char* buffer,
                          uint32_t* size) {
-    WriteLooseText(ProfileFileStem(TextOrEmpty(product), TextOrEmpty(serial), TextOrEmpty(modeName)) + ".icc",
-                   buffer, size);
-    return 1;
+    std::string const name =
+        ProfileFileStem(TextOrEmpty(product), TextOrEmpty(serial), TextOrEmpty(modeName)) + ".icc";
+    return WriteLooseText(name, buffer, size) ? 1 : 0;
 }
 
 int GetCurrentColorModeProfileNameString(char const* product, char const* serial, char* buffer, uint32_t* size) {

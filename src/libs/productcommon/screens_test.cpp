@@ -1,7 +1,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,16 +22,22 @@ constexpr char kWorld[] = R"({"monitors":[
   {"product":"TW2740X","serial":"71203001"},
   {"product":"TW3240Q","serial":"52000017","settings":{"screens":2,"nativeResolution":[3840,2160]}}]})";
 
-// A small valid profile to install and copy.
+// A small valid profile to install and copy. IccWrap writes only the
+// versions it knows; 2.4 is set in the file's header afterwards.
 std::string writeProfile(std::string const& path, double version) {
     int32_t h = 0;
     EXPECT_EQ(IccProfCreate(&h), IccProfSuccess);
-    EXPECT_EQ(IccProfSetVersion(h, version), IccProfSuccess);
+    EXPECT_EQ(IccProfSetVersion(h, version == 2.4 ? 2.2 : version), IccProfSuccess);
     EXPECT_EQ(IccProfSetProfClass(h, IccProfStrToSig("mntr")), IccProfSuccess);
     EXPECT_EQ(IccProfV2SetDESCtag(h, "old"), IccProfSuccess);
     EXPECT_EQ(IccProfSetWTPTtagD50(h), IccProfSuccess);
     EXPECT_EQ(IccProfSave(h, path.c_str()), IccProfSuccess);
     IccProfClose(h);
+    if (version == 2.4) {
+        std::string bytes = twtest::read_file(path);
+        bytes[9] = 0x40;
+        twtest::write_file(path, bytes);
+    }
     return path;
 }
 
@@ -35,6 +45,7 @@ class Screens : public testing::Test {
 protected:
     void SetUp() override {
         env_.set("HOME", dir_ / "home");
+        env_.set("TINTWISE_COMMON_APPDATA_DIR", dir_ / "common");
         char error[256] = {};
         ASSERT_EQ(tws_load_text(kWorld, error, sizeof error), 0) << error;
         tws_clear_screens();
@@ -94,6 +105,15 @@ TEST_F(Screens, ApplyByMonitorSetsEveryScreenAndReadsTheFirst) {
     EXPECT_EQ(tw::profile::ApplyICCProfileByMonitor("71203001", "TW2740X", (dir_ / "missing.icc").c_str()), 0);
 }
 
+// The colour manager is given a second between two screens (time-scaled).
+TEST_F(Screens, ApplyWaitsBetweenScreens) {
+    std::string const path = writeProfile(dir_ / "w.icc", 2.2);
+    env_.set("TINTWISE_TIME_SCALE", "0.05");
+    auto const start = std::chrono::steady_clock::now();
+    ASSERT_EQ(tw::profile::ApplyICCProfileByMonitor("52000017", "TW3240Q", path.c_str()), 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));
+}
+
 TEST_F(Screens, ScreenIdentifiers) {
     std::string const path = writeProfile(dir_ / "b.icc", 2.2);
     // The second screen of the first monitor's neighbour starts at x = 2560 + 1920.
@@ -139,17 +159,67 @@ TEST_F(Screens, NamesAndFolder) {
     EXPECT_EQ(size, 11u);  // "()_TW_.icc" and the NUL
     EXPECT_EQ(tw::profile::GetProfileNameString(nullptr, nullptr, nullptr, nullptr, nullptr), 1);
     char name[128] = {};
-    EXPECT_EQ(tw::profile::GetCurrentColorModeProfileNameString("TW2740X", "71203001", name, nullptr), 1);
+    size = sizeof name;
+    EXPECT_EQ(tw::profile::GetCurrentColorModeProfileNameString("TW2740X", "71203001", name, &size), 1);
     EXPECT_STREQ(name, "TW2740X(71203001)_TW_CurrentColorMode.icc");
-    // Nothing is escaped.
-    EXPECT_EQ(tw::profile::GetProfileNameString("A/B", "1 2", "HDR\x01PQ", name, &size), 1);
-    EXPECT_STREQ(name, "A/B(1 2)_TW_HDR\x01PQ.icc");
+    EXPECT_EQ(size, 42u);
+    // A "/" would leave the profile folder; other characters stay as they are.
+    size = sizeof name;
+    EXPECT_EQ(tw::profile::GetProfileNameString("A/B", "1/2", "../HDR\x01PQ", name, &size), 1);
+    EXPECT_STREQ(name, "A_B(1_2)_TW_.._HDR\x01PQ.icc");
 
     char folder[1024] = {};
+    size = sizeof folder;
     ASSERT_EQ(tw::profile::GetDefaultProfileFolderPath(nullptr, &size), 1);
     ASSERT_EQ(tw::profile::GetDefaultProfileFolderPath(folder, &size), 1);
-    EXPECT_EQ(std::string(folder), dir_ / "home/.local/share/icc");
+    EXPECT_EQ(std::string(folder), dir_ / "common/Mirelo/profiles");
     EXPECT_EQ(size, std::string(folder).size() + 1);
+}
+
+// The name and folder exports never write past the size they are given: a
+// short (or unsized) buffer gets nothing and the size needed comes back.
+TEST_F(Screens, NameAndFolderBuffersAreNeverOverrun) {
+    using Fetch = std::function<int(char*, uint32_t*)>;
+    struct Export {
+        char const* name;
+        Fetch fetch;
+    } const exports[] = {
+        {"name", [](char* b, uint32_t* s) { return tw::profile::GetProfileNameString("P", "S", "M", b, s); }},
+        {"current name",
+         [](char* b, uint32_t* s) { return tw::profile::GetCurrentColorModeProfileNameString("P", "S", b, s); }},
+        {"folder", [](char* b, uint32_t* s) { return tw::profile::GetDefaultProfileFolderPath(b, s); }},
+    };
+    for (Export const& e : exports) {
+        uint32_t needed = 0;
+        ASSERT_EQ(e.fetch(nullptr, &needed), 1) << e.name;
+        ASSERT_GT(needed, 1u) << e.name;
+        struct Case {
+            char const* name;
+            int64_t given;  // size passed; -1 for no size pointer
+            int result;
+            bool copied;
+        } const cases[] = {
+            {"exact", needed, 1, true},
+            {"larger", needed + 8, 1, true},
+            {"one byte short", needed - 1, 0, false},
+            {"empty", 0, 0, false},
+            {"no size", -1, 0, false},
+        };
+        for (Case const& c : cases) {
+            std::vector<char> buffer(needed + 8, '#');
+            uint32_t size = c.given < 0 ? 0 : static_cast<uint32_t>(c.given);
+            EXPECT_EQ(e.fetch(buffer.data(), c.given < 0 ? nullptr : &size), c.result) << e.name << ": " << c.name;
+            if (c.given >= 0) {
+                EXPECT_EQ(size, needed) << e.name << ": " << c.name;
+            }
+            if (c.copied) {
+                EXPECT_EQ(std::strlen(buffer.data()), needed - 1) << e.name << ": " << c.name;
+            } else {
+                EXPECT_EQ(std::count(buffer.begin(), buffer.end(), '#'), std::ptrdiff_t(buffer.size()))
+                    << e.name << ": " << c.name;
+            }
+        }
+    }
 }
 
 TEST_F(Screens, CopyWithNewDescription) {
@@ -157,7 +227,7 @@ TEST_F(Screens, CopyWithNewDescription) {
         double version;
         char const* description;
         uint32_t v4Records;  // 0: a version 2 text
-    } const cases[] = {{2.2, "new", 0}, {4.2, "new", 2}, {2.1, "new", 0}, {4.0, "new", 2}, {2.2, nullptr, 0}};
+    } const cases[] = {{2.2, "new", 0}, {4.2, "new", 2}, {2.1, "new", 0}, {2.4, "new", 2}, {4.0, "new", 2}, {2.2, nullptr, 0}};
     for (Case const& c : cases) {
         std::string const src = writeProfile(dir_ / "src.icc", c.version);
         std::string const dst = dir_ / "dst.icc";
@@ -173,10 +243,15 @@ TEST_F(Screens, CopyWithNewDescription) {
             uint32_t count = 0;
             EXPECT_EQ(IccProfV4GetNumDESCtag(h, &count), IccProfSuccess);
             EXPECT_EQ(count, c.v4Records);
+            EXPECT_EQ(IccProfV4GetDESCtagByLang(h, 0x656E, 0x5553, text), IccProfSuccess);
+            EXPECT_STREQ(text, c.description);
             EXPECT_EQ(IccProfV4GetDESCtagByLang(h, 0x6A61, 0x4A50, text), IccProfSuccess);
             EXPECT_STREQ(text, c.description);
         }
         IccProfClose(h);
+        if (!c.description) {
+            EXPECT_EQ(twtest::read_file(dst), twtest::read_file(src));  // copied unchanged
+        }
     }
     std::string const src = writeProfile(dir_ / "src.icc", 2.2);
     EXPECT_EQ(tw::profile::CopyICCProfile(nullptr, "x", nullptr), 0);

@@ -299,6 +299,10 @@ MiScreen MiGetScreenForMonitorAtIndex(char const* serial, char const* product, i
   return index >= 0 && size_t(index) < list.size() ? list[size_t(index)] : nullptr;
 }
 
+MiScreen MiGetScreenForMonitor(char const* serial, char const* product) {
+  return MiGetScreenForMonitorAtIndex(serial, product, 0);
+}
+
 MiPoint MiPointMake(int32_t x, int32_t y) { return MiPoint{x, y}; }
 
 int32_t MiGetScreenCountForPoint(MiPoint point) {
@@ -311,6 +315,8 @@ MiScreen MiGetScreenForPointAtIndex(MiPoint point, int32_t index) {
   auto const list = forPoint(point);
   return index >= 0 && size_t(index) < list.size() ? list[size_t(index)] : nullptr;
 }
+
+MiScreen MiGetScreenForPoint(MiPoint point) { return MiGetScreenForPointAtIndex(point, 0); }
 
 MiRect MiGetScreenBounds(MiScreen s) {
   std::lock_guard g(World::get().lock());

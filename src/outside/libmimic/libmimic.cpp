@@ -4,11 +4,30 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include <iccwrap/IccWrap.h>
 
+#include "twsim/world.hpp"
+
 namespace {
+
+// Each call goes into the world's call book with its grid (-1 for a null
+// grid), and answers a result injected for it; the work itself needs no world.
+int32_t side(int32_t const* grid, int c) { return grid ? grid[c] : -1; }
+
+template <class... A>
+std::optional<int32_t> book(char const* function, A const&... a) {
+    tws::World& w = tws::World::get();
+    std::lock_guard lock(w.lock());
+    if (auto injected = w.enter(function, tws::args(a...))) return static_cast<int32_t>(*injected);
+    return std::nullopt;
+}
+
+#define MIMIC_ENTER(...) \
+    if (auto injected = book(__func__, __VA_ARGS__)) return *injected
 
 bool validGrid(int32_t const* grid) {
     if (!grid) return false;
@@ -45,12 +64,14 @@ XYZ adapted(XYZ c, XYZ offset, XYZ white) {
 extern "C" {
 
 int32_t LIBMIMIC_DevEmu_GetNumPatch(int32_t const* grid, int32_t flags, int32_t* count) {
+    MIMIC_ENTER(side(grid, 0), side(grid, 1), side(grid, 2), flags, count);
     if (!validGrid(grid) || !count || flags != 0) return LIBMIMIC_E_INVALIDARG;
     *count = patchCount(grid);
     return LIBMIMIC_OK;
 }
 
 int32_t LIBMIMIC_DevEmu_GetPatchList(int32_t const* grid, int32_t flags, double* patches, int32_t count) {
+    MIMIC_ENTER(side(grid, 0), side(grid, 1), side(grid, 2), flags, patches, count);
     if (!validGrid(grid) || !patches || flags != 0 || count != patchCount(grid)) return LIBMIMIC_E_INVALIDARG;
     double* out = patches;
     for (int32_t r = 0; r < grid[0]; ++r)
@@ -66,6 +87,7 @@ int32_t LIBMIMIC_DevEmu_GetPatchList(int32_t const* grid, int32_t flags, double*
 int32_t LIBMIMIC_DevEmu_AppendLUTBaseTag(int32_t profile, int32_t const* patchGrid, int32_t const* lutGrid,
                                          int32_t flags, int32_t const* resultGrid, double const* results,
                                          int32_t count) {
+    MIMIC_ENTER(profile, side(patchGrid, 0), side(lutGrid, 0), flags, side(resultGrid, 0), results, count);
     if (!validGrid(patchGrid) || !validGrid(lutGrid) || !validGrid(resultGrid) || !results || flags != 0 ||
         !sameGrid(patchGrid, lutGrid) || !sameGrid(patchGrid, resultGrid) || count != patchCount(patchGrid) ||
         patchGrid[0] != patchGrid[1] || patchGrid[1] != patchGrid[2])  // lut16 has one grid size
@@ -89,6 +111,7 @@ int32_t LIBMIMIC_DevEmu_AppendLUTBaseTag(int32_t profile, int32_t const* patchGr
 int32_t LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData(int32_t profile, int32_t flags, int32_t const* grid,
                                                        double const* results, int32_t count, int32_t blackOffset,
                                                        int32_t reserved) {
+    MIMIC_ENTER(profile, flags, side(grid, 0), side(grid, 1), side(grid, 2), results, count, blackOffset, reserved);
     if (!validGrid(grid) || !results || flags != 0 || reserved != 0 || count != patchCount(grid))
         return LIBMIMIC_E_INVALIDARG;
     XYZ const white = resultAt(results, count - 1);

@@ -6,6 +6,8 @@
 
 #include <iccwrap/IccWrap.h>
 
+#include "twsim/twsim.h"
+
 namespace {
 
 TEST(Mimic, PatchGrid) {
@@ -80,6 +82,35 @@ TEST(Mimic, TagsFromPatchResults) {
     EXPECT_EQ(LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData(h, 0, grid, results.data(), 125, 0, 1),
               LIBMIMIC_E_INVALIDARG);
     IccProfClose(h);
+}
+
+// Calls go into the world's call book with their grid sides; an injected
+// result is answered without touching the profile.
+TEST(Mimic, CallsAreBookedAndFaultsInjected) {
+    tws_clear_faults();
+    int32_t const grid[3] = {3, 4, 5};
+    int32_t count = 0;
+    ASSERT_EQ(LIBMIMIC_DevEmu_GetNumPatch(grid, 0, &count), LIBMIMIC_OK);
+    EXPECT_EQ(LIBMIMIC_DevEmu_GetNumPatch(nullptr, 0, &count), LIBMIMIC_E_INVALIDARG);
+    EXPECT_EQ(tws_call_count("LIBMIMIC_DevEmu_GetNumPatch"), 2u);
+    char args[128] = {};
+    tws_last_args("LIBMIMIC_DevEmu_GetNumPatch", args, sizeof args);
+    EXPECT_STREQ(args, "[-1,-1,-1,0,\"ptr\"]");
+
+    int32_t const cube[3] = {5, 5, 5};
+    std::vector<double> const results = linearResults(cube);
+    int32_t h = 0;
+    ASSERT_EQ(IccProfCreate(&h), IccProfSuccess);
+    tws_inject("LIBMIMIC_DevEmu_AppendLUTBaseTag", LIBMIMIC_E_FAIL, 1);
+    EXPECT_EQ(LIBMIMIC_DevEmu_AppendLUTBaseTag(h, cube, cube, 0, cube, results.data(), 125), LIBMIMIC_E_FAIL);
+    uint32_t tags = 9;
+    ASSERT_EQ(IccProfGetNumTag(h, &tags), IccProfSuccess);
+    EXPECT_EQ(tags, 0u);
+    EXPECT_EQ(LIBMIMIC_DevEmu_AppendLUTBaseTag(h, cube, cube, 0, cube, results.data(), 125), LIBMIMIC_OK);
+    ASSERT_EQ(IccProfGetNumTag(h, &tags), IccProfSuccess);
+    EXPECT_EQ(tags, 1u);
+    IccProfClose(h);
+    tws_clear_faults();
 }
 
 }  // namespace

@@ -88,9 +88,13 @@ MI_API int32_t MiGetScreenCount(void);
 MI_API MiScreen MiGetScreenAtIndex(int32_t index);
 MI_API int32_t MiGetScreenCountForMonitor(char const* serial, char const* product);
 MI_API MiScreen MiGetScreenForMonitorAtIndex(char const* serial, char const* product, int32_t index);
+/* The first screen of the monitor (index 0); null when it shows on none. */
+MI_API MiScreen MiGetScreenForMonitor(char const* serial, char const* product);
 MI_API MiPoint MiPointMake(int32_t x, int32_t y);
 MI_API int32_t MiGetScreenCountForPoint(MiPoint point);
 MI_API MiScreen MiGetScreenForPointAtIndex(MiPoint point, int32_t index);
+/* The first screen that holds the point; null when none does. */
+MI_API MiScreen MiGetScreenForPoint(MiPoint point);
 
 MI_API MiRect MiGetScreenBounds(MiScreen screen);
 MI_API int32_t MiGetScreenColorDepth(MiScreen screen);

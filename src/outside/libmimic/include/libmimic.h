@@ -1,7 +1,9 @@
 /* Stand-in of the maker's emulation library (libmimic_x64.so): the device
  * emulation share (LIBMIMIC_DevEmu_*) that turns the colours of a regular
- * RGB patch grid into the tags of a display profile. No world: pure
- * computation over the profile handles of IccWrap.
+ * RGB patch grid into the tags of a display profile. No devices: pure
+ * computation over the profile handles of IccWrap. Each call is booked in
+ * the world's call book (twsim.h) with its grid sides in place of the grid
+ * pointers, and answers a result injected for it without doing anything.
  *
  * Conventions of every function below:
  * - Results are int32_t: LIBMIMIC_OK (0) on success, LIBMIMIC_E_INVALIDARG
