@@ -206,9 +206,17 @@ TEST(Schedules, ReadingPolicies) {
     xml_test::parse(doc, "<MonitorInfo><MonitorConfiguration/><ManagementPolicy Type=\"TWCalibration\"/></MonitorInfo>");
     EXPECT_EQ(errorText([&] { xml::readManagementPolicyFor(2, doc.RootElement(), out); }),
               "500 XMLError: Schedule node is not existed.");
+    xml_test::parse(doc, "<MonitorInfo><MonitorConfiguration/><ManagementPolicy Type=\"TWCalibration\"><Schedule>"
+                         "<Hour>1</Hour></Schedule></ManagementPolicy></MonitorInfo>");
+    EXPECT_EQ(errorText([&] { xml::readManagementPolicyFor(2, doc.RootElement(), out); }),
+              "500 XMLError: Schedule.Type attribute is not existed.");
     xml_test::parse(doc, "<MonitorInfo><MonitorConfiguration><SelfCalibrationSchedule/></MonitorConfiguration></MonitorInfo>");
     EXPECT_EQ(errorText([&] { xml::readManagementPolicyFor(2, doc.RootElement(), out); }),
               "500 XMLError: Type node is not existed.");
+    xml_test::parse(doc, "<MonitorInfo><MonitorConfiguration><SelfCalibrationSchedule><Type><Timing>Off</Timing>"
+                         "</Type></SelfCalibrationSchedule></MonitorConfiguration></MonitorInfo>");
+    EXPECT_EQ(errorText([&] { xml::readManagementPolicyFor(2, doc.RootElement(), out); }),
+              "500 XMLError: Type.Type attribute is not existed.");
 }
 
 using MonitorSchedules = xml_test::XmlWorld;
