@@ -137,12 +137,21 @@ TEST_F(MonitorInfo, RecordCountsOfTheWorld) {
 
 TEST_F(MonitorInfo, FailedModeCountFailsTheWrite) {
     setRecords(3);
+    // Without colour modes the emptied frame is the only text.
+    tws_inject("MmCtrlGetModeCount", 0, -1);
+    std::vector<std::string> const frame = xml::monitorInfoToXml(serial(), product(), request());
+    ASSERT_EQ(frame.size(), 1u);
+    EXPECT_NE(frame[0].find(R"(<CalibrationModeResult Version="3" MinorVersion="0"/>)"), std::string::npos);
+    tws_clear_faults();
     tws_inject("MmCtrlGetModeCount", monitor_test::kFailed, -1);
     auto const e = xml_test::thrown([&] { xml::monitorInfoToXml(serial(), product(), request()); });
-    tws_clear_faults();
     ASSERT_TRUE(e);
     EXPECT_EQ(e->status, 500);
     EXPECT_EQ(e->name, "MonitorMmError");
+    // One record needs no mode count.
+    setRecords(1);
+    EXPECT_EQ(errorText([&] { xml::monitorInfoToXml(serial(), product(), request()); }), "none");
+    tws_clear_faults();
 }
 
 TEST_F(MonitorInfo, MergeNeedsBothContainers) {
