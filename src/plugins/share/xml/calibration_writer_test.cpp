@@ -224,6 +224,9 @@ TEST_F(CalibrationWriter, Descriptions) {
         {R"({"type":"Native"})", nullptr, nullptr},
         {R"({"type":"LUT","value":[0,0.5,1]})", "Lut", "0|500000|1000000"},
         {R"({"type":"Gamma","value":"2.4"})", "Formula", "2400000"},
+        // A standard's own curve, or its exponent.
+        {R"({"type":"Standard","value":"sRGB"})", "Lut", "0|500000|1000000"},
+        {R"({"type":"Standard","value":"BT.709"})", "Formula", "2400000"},
     };
     for (auto const& c : cases) {
         tinyxml2::XMLDocument doc;
