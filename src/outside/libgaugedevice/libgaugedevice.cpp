@@ -16,6 +16,8 @@
 #include "twsim/correlation.hpp"
 #include "twsim/world.hpp"
 
+static_assert(sizeof(GDCorrelationDataDescription) == 48, "the library's record size");
+
 using tws::Sensor;
 using tws::World;
 
@@ -689,6 +691,29 @@ MmError GDApplyCorrelationMatrix(GDHandle handle, uint32_t identifier) {
 MmError GDReleaseCorrelationMatrix(GDHandle handle) {
   GD_SENSOR(handle);
   handle->matrix.reset();
+  return TWS_OK;
+}
+
+MmError GDGetCurrentCorrelationDataDescAndID(GDHandle handle, GDCorrelationDataDescription* description,
+                                             int32_t* correlationID, int32_t* matrixID) {
+  GD_SENSOR(handle, description, correlationID, matrixID);
+  if (!description || !correlationID || !matrixID) return TWS_E_INVALID_BUFFER;
+  if (!s->builtin) return TWS_E_UNSUPPORTED;
+  tws::Monitor* m = w.monitor(s->onSerial.c_str(), s->onProduct.c_str());
+  auto const& sets = tws::corr::State::get().builtinOf(*m).sets;
+  auto const set = sets.find(tws::corr::kSetInUse);
+  if (set == sets.end() || !set->second.hasCorrelation) return TWS_E_NO_MORE_DATA;
+  tws::corr::DataSet const& d = set->second;
+  std::memset(description, 0, sizeof *description);
+  description->year = d.descriptionDate.year;
+  description->month = d.descriptionDate.month;
+  description->day = d.descriptionDate.day;
+  description->hour = d.descriptionDate.hour;
+  description->minute = d.descriptionDate.minute;
+  description->referenceDeviceID = d.descriptionDeviceID;
+  std::memcpy(description->referenceSerial, d.descriptionSerial.data(), d.descriptionSerial.size());
+  *correlationID = d.correlationID;
+  *matrixID = d.correlationMatrixID;
   return TWS_OK;
 }
 

@@ -157,6 +157,33 @@ TEST_F(GaugeDeviceTest, BuiltInSensorOpensThroughTheMonitorsHidHandleUntilTheMon
   EXPECT_EQ(front, nullptr);
 }
 
+TEST_F(GaugeDeviceTest, CurrentCorrelationOfTheBuiltInSensor) {
+  tws_correlation_reset();
+  void* hid = nullptr;
+  ASSERT_EQ(MmCtrlGetHIDHandle(S, P, &hid), 0);
+  GDHandle front = nullptr;
+  ASSERT_EQ(GDOpenWithHIDHandle(hid, &front), 0);
+  GDCorrelationDataDescription d{};
+  int32_t id = -1, matrix = -1;
+  EXPECT_EQ(GDGetCurrentCorrelationDataDescAndID(front, &d, &id, &matrix), TWS_E_NO_MORE_DATA);
+  ASSERT_EQ(tws_builtin_set_correlation(S, P, R"({"date":{"year":2024,"month":3,"day":7,"hour":9,"minute":5},
+      "referenceSensor":{"deviceID":12,"serial":"REF-1"},"correlationID":4,"matrixID":5})"), 0);
+  ASSERT_EQ(GDGetCurrentCorrelationDataDescAndID(front, &d, &id, &matrix), 0);
+  EXPECT_EQ(d.year, 2024);
+  EXPECT_EQ(d.minute, 5);
+  EXPECT_EQ(d.referenceDeviceID, 12);
+  EXPECT_STREQ(d.referenceSerial, "REF-1");
+  EXPECT_EQ(id, 4);
+  EXPECT_EQ(matrix, 5);
+  EXPECT_EQ(GDGetCurrentCorrelationDataDescAndID(front, nullptr, &id, &matrix), TWS_E_INVALID_BUFFER);
+  EXPECT_EQ(GDGetCurrentCorrelationDataDescAndID(sensor, &d, &id, &matrix), TWS_E_UNSUPPORTED);  // a USB sensor
+  EXPECT_EQ(GDGetCurrentCorrelationDataDescAndID(nullptr, &d, &id, &matrix), TWS_E_INVALID_ARGUMENT);
+  ASSERT_EQ(tws_builtin_set_correlation(S, P, nullptr), 0);
+  EXPECT_EQ(GDGetCurrentCorrelationDataDescAndID(front, &d, &id, &matrix), TWS_E_NO_MORE_DATA);
+  ASSERT_EQ(GDClose(&front), 0);
+  tws_correlation_reset();
+}
+
 TEST_F(GaugeDeviceTest, ListOpenAndDescribe) {
   GDDeviceID id = 0;
   uintptr_t individual = 0;

@@ -178,6 +178,24 @@ int32_t tws_builtin_copy_set(char const* serial, char const* product, int32_t fr
   });
 }
 
+int32_t tws_builtin_set_correlation(char const* serial, char const* product, char const* correlation) {
+  pocketjson::Value v;
+  if (correlation && !parse(correlation, &v)) return TWS_E_INVALID_ARGUMENT;
+  return withMonitor(serial, product, [&](tws::Monitor& m) {
+    auto& set = State::get().builtinOf(m).sets[tws::corr::kSetInUse];
+    set.hasCorrelation = correlation != nullptr;
+    if (!correlation) return TWS_OK;
+    dateOf(v, &set.descriptionDate);
+    set.descriptionDeviceID = v["referenceSensor"]["deviceID"].toInt(0);
+    std::string const text = v["referenceSensor"]["serial"].toString("");
+    set.descriptionSerial.fill(0);
+    std::memcpy(set.descriptionSerial.data(), text.data(), std::min<size_t>(text.size(), 32));
+    set.correlationID = v["correlationID"].toInt(0);
+    set.correlationMatrixID = v["matrixID"].toInt(0);
+    return TWS_OK;
+  });
+}
+
 int32_t tws_builtin_selected_set(char const* serial, char const* product) {
   int32_t set = -1;
   withMonitor(serial, product, [&](tws::Monitor& m) {

@@ -94,6 +94,15 @@ typedef struct GDParameterDescription {
   uint8_t reserved2[3];
 } GDParameterDescription;
 
+/* The correlation a built-in sensor holds now: 48 bytes, machine byte order. */
+typedef struct GDCorrelationDataDescription {
+  uint16_t year;
+  uint8_t month, day, hour, minute;
+  uint8_t reserved[2];
+  int32_t referenceDeviceID;
+  char referenceSerial[36];  /* NUL-padded, not always NUL-terminated */
+} GDCorrelationDataDescription;
+
 /* --- Library entry ------------------------------------------------------ */
 /* Nonzero when one of the models needs the 32-bit host; never here. */
 GD_API int32_t GDSupportsSubprocess(GDDeviceID const* deviceIDs, uint32_t count);
@@ -206,6 +215,11 @@ GD_API MmError GDEnumCorrelationMatrix(GDHandle handle, char const* monitorProdu
                                        char* referenceSerial /* 33 */, uint32_t* identifier);
 GD_API MmError GDApplyCorrelationMatrix(GDHandle handle, uint32_t identifier);
 GD_API MmError GDReleaseCorrelationMatrix(GDHandle handle);
+/* Built-in sensors: the description of the correlation in use and the ids of
+ * its correlation data and matrix; 0x8000000B when the sensor holds none,
+ * 0x80000007 for a USB sensor. */
+GD_API MmError GDGetCurrentCorrelationDataDescAndID(GDHandle handle, GDCorrelationDataDescription* description,
+                                                    int32_t* correlationID, int32_t* matrixID);
 
 #ifdef __cplusplus
 }

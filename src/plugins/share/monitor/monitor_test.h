@@ -24,8 +24,9 @@
 
 namespace monitor_test {
 
-// The variant with the mode interface, target selection, HLG, limited 109 %
-// and six-colour lightness, and the Claritone variant.
+// The variant with the mode interface, target selection, HLG, limited 109 %,
+// six-colour lightness and a built-in sensor, keeping one calibration-data
+// record; and the Claritone variant, keeping six.
 inline std::string const kSerial = "83240001";
 inline std::string const kProduct = "TW3240H";
 inline std::string const kClaritoneSerial = "52133001";

@@ -57,12 +57,15 @@ void readCalibrationResult(std::string const& serial, std::string const& product
 void readCalibrationModeResult(std::string const& serial, std::string const& product,
                                tinyxml2::XMLElement const* calibrationModeResult, pocketjson::Value& results) {
     if (!calibrationModeResult) return;
-    // Only positions of the colour-mode settings are kept; others are skipped at once.
+    // Only positions of the colour-mode settings are kept; others are skipped
+    // before anything of theirs is read.
     size_t const slots = results["calibrationResult"].size();
     for (tinyxml2::XMLElement const* mode = calibrationModeResult->FirstChildElement("ColorMode"); mode;
          mode = mode->NextSiblingElement("ColorMode")) {
-        std::string const type = XmlUtil::toString(mode->Attribute("Type"));
         int const index = XmlUtil::getIntValue("Index", mode);
+        BridgeCheckXMLError(index >= 0, "ColorMode.Index value is invalid.");
+        if (static_cast<size_t>(index) >= slots) continue;
+        std::string const type = XmlUtil::toString(mode->Attribute("Type"));
         pocketjson::Value result;
         if (type == "Calibration") readCalibrationResult(serial, product, mode, result);
         pocketjson::Value emulation;
@@ -77,7 +80,6 @@ void readCalibrationModeResult(std::string const& serial, std::string const& pro
             emulation["name"] = name.empty() ? std::string("Unknown") : name;
             emulation["lutIndex"] = XmlUtil::getIntValue("Index", lut);
         }
-        if (index < 0 || static_cast<size_t>(index) >= slots) continue;
         if (!result.isNull()) results["calibrationResult"][static_cast<unsigned long>(index)] = result;
         if (!emulation.isNull()) results["emulation"][static_cast<unsigned long>(index)] = emulation;
     }

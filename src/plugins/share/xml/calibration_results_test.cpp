@@ -92,14 +92,23 @@ TEST(CalibrationResults, Errors) {
         pocketjson::Value modes;
         EXPECT_EQ(errorText([&] { xml::readModes(doc.RootElement(), modes); }), std::string("500 XMLError: ") + c.error);
     }
-    // Without colour-mode results the modes are the settings alone; results of a Standard mode are not read.
+    // Without colour-mode results the modes are the settings alone; results of a Standard mode are not read,
+    // nor anything of a result beyond the colour-mode settings.
     tinyxml2::XMLDocument doc;
     xml_test::parse(doc, "<MonitorInfo>" + settings +
                              "<CalibrationModeResult><ColorMode Type=\"Standard\"><Index>0</Index><BasicData/></ColorMode>"
-                             "<ColorMode Type=\"Calibration\"><Index>-3</Index></ColorMode></CalibrationModeResult></MonitorInfo>");
+                             "<ColorMode Type=\"Calibration\"><Index>1</Index><BasicData/><EmulationLUT/></ColorMode>"
+                             "<ColorMode Type=\"Calibration\"><Index>2147483647</Index><MeasurementData/></ColorMode>"
+                             "</CalibrationModeResult></MonitorInfo>");
     pocketjson::Value modes;
     xml::readModes(doc.RootElement(), modes);
     EXPECT_EQ(text(modes), R"([{"enabled":true,"name":""}])");
+    // A negative position is no mode's.
+    xml_test::parse(doc, "<MonitorInfo>" + settings +
+                             "<CalibrationModeResult><ColorMode Type=\"Calibration\"><Index>-3</Index></ColorMode>"
+                             "</CalibrationModeResult></MonitorInfo>");
+    EXPECT_EQ(errorText([&] { xml::readModes(doc.RootElement(), modes); }),
+              "500 XMLError: ColorMode.Index value is invalid.");
 }
 
 }  // namespace

@@ -120,6 +120,15 @@ TEST_F(CalibrationWriter, StandardColours) {
     double const sum = set["Red"]["XYZ"]["Y"].toDouble(0) + set["Green"]["XYZ"]["Y"].toDouble(0) + set["Blue"]["XYZ"]["Y"].toDouble(0);
     EXPECT_NEAR(sum, 120, 1e-6);
     EXPECT_EQ(text(set["Black"]), R"({"XYZ":{"X":0.0,"Y":0.0,"Z":0.0}})");
+    // sRGB primaries with a D65 white give the published luminance coefficients.
+    pocketjson::Value const srgb = xml::computeStandardModeXyz(monitor_test::kSerial.c_str(), monitor_test::kProduct.c_str(),
+        json(R"({"brightness":{"type":"Percent"},"whitePoint":{"type":"Standard","value":"sRGB"},
+                 "gamut":{"type":"Standard","value":"sRGB","clipping":true}})"));
+    EXPECT_NEAR(srgb["White"]["XYZ"]["Y"].toDouble(0), 100, 1e-9);
+    EXPECT_NEAR(srgb["White"]["XYZ"]["X"].toDouble(0), 95.047, 5e-3);
+    EXPECT_NEAR(srgb["Red"]["XYZ"]["Y"].toDouble(0) / 100, 0.2126, 5e-5);
+    EXPECT_NEAR(srgb["Green"]["XYZ"]["Y"].toDouble(0) / 100, 0.7152, 5e-5);
+    EXPECT_NEAR(srgb["Blue"]["XYZ"]["Y"].toDouble(0) / 100, 0.0722, 5e-5);
     EXPECT_EQ(xml::targetLuminance(json(R"({"type":"Percent","value":5})")), 100.0);
     EXPECT_EQ(xml::targetLuminance(json(R"({"type":"Other","value":5})")), 0.0);
     // An unknown standard takes the sRGB primaries.
@@ -215,6 +224,9 @@ TEST_F(CalibrationWriter, Descriptions) {
         {R"({"type":"Native"})", nullptr, nullptr},
         {R"({"type":"LUT","value":[0,0.5,1]})", "Lut", "0|500000|1000000"},
         {R"({"type":"Gamma","value":"2.4"})", "Formula", "2400000"},
+        // A standard's own curve, or its exponent.
+        {R"({"type":"Standard","value":"sRGB"})", "Lut", "0|500000|1000000"},
+        {R"({"type":"Standard","value":"BT.709"})", "Formula", "2400000"},
     };
     for (auto const& c : cases) {
         tinyxml2::XMLDocument doc;

@@ -121,6 +121,8 @@ TEST(ColorModeReader, Documents) {
         {R"(<ColorMode><Index>0</Index><Availability>1</Availability></ColorMode>)", "500 XMLError: Name node is not existed."},
         {R"(<ColorMode><Index>-1</Index><Name/><Availability>1</Availability></ColorMode>)",
          "500 XMLError: ColorMode.Index value is invalid."},
+        {R"(<ColorMode><Index>1024</Index><Name/><Availability>1</Availability></ColorMode>)",
+         "500 XMLError: ColorMode.Index value is invalid."},
         {R"(<ColorMode><Index>2000000000</Index><Name/><Availability>1</Availability></ColorMode>)",
          "500 XMLError: ColorMode.Index value is invalid."},
         {"", "500 XMLError: ColorMode node is not existed."},

@@ -4,12 +4,13 @@
 #include <cstring>
 #include <functional>
 
-#include <openssl/sha.h>
+#include <openssl/evp.h>
 #include <tinyxml2.h>
 
 #include "bridge/bridge_result.h"
 #include "monitor/colour_modes.h"
 #include "monitor/monitor_queries.h"
+#include "runtime/mm_error.h"
 #include "xml/asset_info.h"
 #include "xml/calibration_results.h"
 #include "xml/candela_map.h"
@@ -65,8 +66,9 @@ std::vector<std::string> buildMonitorInfo(std::function<uint32_t()> const& recor
     root->FirstChildElement("MonitorConfiguration")->FirstChildElement("ColorModeSettings")->DeleteChildren();
     root->FirstChildElement("CalibrationModeResult")->DeleteChildren();
     std::vector<std::string> texts{printDocument(document)};
-    // A failed count (negative) is no mode.
+    // A failed count would store the frame without any mode: the write fails instead.
     int32_t const modes = tw7::monitor::getModeCount(serial, product);
+    tw7::checkMmErrorAs(modes, "MonitorMmError", "Get mode count.");
     for (int32_t i = 0; i < modes; ++i) {
         tinyxml2::XMLDocument part;
         tinyxml2::XMLElement* partRoot = part.NewElement("MonitorInfoModeData");
@@ -128,11 +130,14 @@ std::string mergeMonitorInfoRecords(std::vector<std::string> const& records) {
     tinyxml2::XMLDocument document;
     parse(document, records.empty() ? std::string() : records[0]);
     tinyxml2::XMLElement* root = document.FirstChildElement();
-    tinyxml2::XMLElement* configuration = root ? root->FirstChildElement("MonitorConfiguration") : nullptr;
-    tinyxml2::XMLElement* settings = configuration ? configuration->FirstChildElement("ColorModeSettings") : nullptr;
-    tinyxml2::XMLElement* results = root ? root->FirstChildElement("CalibrationModeResult") : nullptr;
+    BridgeCheckXMLError(root != nullptr, "Root element is not existed.");
     // A frame without both containers has nowhere to take the modes back.
-    BridgeCheckXMLError(settings && results, "ColorModeSettings or CalibrationModeResult node is not existed.");
+    tinyxml2::XMLElement* configuration = root->FirstChildElement("MonitorConfiguration");
+    BridgeCheckXMLError(configuration != nullptr, "MonitorConfiguration node is not existed.");
+    tinyxml2::XMLElement* settings = configuration->FirstChildElement("ColorModeSettings");
+    BridgeCheckXMLError(settings != nullptr, "ColorModeSettings node is not existed.");
+    tinyxml2::XMLElement* results = root->FirstChildElement("CalibrationModeResult");
+    BridgeCheckXMLError(results != nullptr, "CalibrationModeResult node is not existed.");
     for (size_t i = 1; i < records.size(); ++i) {
         tinyxml2::XMLDocument part;
         if (part.Parse(records[i].c_str(), records[i].size()) != tinyxml2::XML_SUCCESS) continue;
@@ -153,12 +158,17 @@ namespace crypto {
 // The sync-id form that ids already stored in monitors carry: each byte in
 // hexadecimal without a leading zero, the last byte left out. Not a plain
 // SHA-1 hex text, and kept so, since ids are compared across machines.
+// A hash that cannot be made is an error: a zero digest would give every
+// monitor the same id.
 std::string sha1Hex(char const* text) {
-    unsigned char digest[SHA_DIGEST_LENGTH] = {};
-    SHA1(reinterpret_cast<unsigned char const*>(text), text ? std::strlen(text) : 0, digest);
+    unsigned char digest[EVP_MAX_MD_SIZE] = {};
+    unsigned int length = 0;
+    size_t const size = text ? std::strlen(text) : 0;
+    if (EVP_Digest(text ? text : "", size, digest, &length, EVP_sha1(), nullptr) != 1 || length != 20)
+        throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Failed to hash the sync id.");
     std::string out;
     char field[3];
-    for (int i = 0; i < SHA_DIGEST_LENGTH - 1; ++i) {
+    for (unsigned int i = 0; i + 1 < length; ++i) {
         std::snprintf(field, sizeof field, "%x", digest[i]);
         out += field;
     }

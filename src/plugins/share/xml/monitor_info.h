@@ -12,6 +12,7 @@
 namespace tw7::xml {
 
 // 400 "BadRequestError" for a request of the wrong shape; nothing is made.
+// A mode count the monitor fails to report fails the write ("MonitorMmError").
 std::vector<std::string> monitorInfoToXml(char const* serial, char const* product, pocketjson::Value const& request);
 // The same for a known record count.
 std::vector<std::string> monitorInfoToXmlFor(uint32_t recordCount, char const* serial, char const* product,
@@ -25,7 +26,7 @@ namespace crypto {
 
 // The SHA-1 digest of the text's bytes (up to a NUL), its first 19 bytes in
 // lower-case hexadecimal without leading zeros: the sync id form stored
-// documents carry.
+// documents carry. 500 "InternalError" when the digest cannot be made.
 std::string sha1Hex(char const* text);
 
 }  // namespace crypto

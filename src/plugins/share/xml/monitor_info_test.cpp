@@ -1,5 +1,12 @@
 #include "xml/monitor_info.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include <libgaugedevice.h>
+#include <twsim/twsim_correlation.h>
+
+#include "xml/standard_mode_result.h"
 #include "xml/xml_test.h"
 #include "xml/xml_util.h"
 #include "xml/xml_world_test.h"
@@ -11,16 +18,36 @@ using xml_test::errorText;
 using xml_test::json;
 using xml_test::text;
 
+// The monitor calls made so far, to tell which one failed.
+std::string callSequence() {
+    std::string calls(1 << 16, '\0');
+    tws_call_sequence(calls.data(), static_cast<uint32_t>(calls.size()));
+    return calls.c_str();
+}
+
 class MonitorInfo : public xml_test::XmlWorld {
 protected:
     void SetUp() override {
         xml_test::XmlWorld::SetUp();
         monitor_test::setSetting(monitor_test::kSerial, monitor_test::kProduct, "keyLockState", {1});
-        setRecords(1);
+        tws_correlation_reset();
+    }
+    void TearDown() override {
+        tws_correlation_reset();
+        xml_test::XmlWorld::TearDown();
     }
     // The monitor keeps the document in this many calibration-data records.
-    static void setRecords(int count) {
-        monitor_test::setSetting(monitor_test::kSerial, monitor_test::kProduct, "calibrationDataSlots", {4096, count});
+    static void setRecords(int count, std::string const& serial = monitor_test::kSerial,
+                           std::string const& product = monitor_test::kProduct) {
+        monitor_test::setSetting(serial, product, "calibrationDataSlots", {4096, double(count)});
+    }
+    // Each text in the stored form: parsing and printing it again changes nothing.
+    static void expectPrintedForm(std::vector<std::string> const& texts) {
+        for (std::string const& t : texts) {
+            tinyxml2::XMLDocument doc;
+            xml_test::parse(doc, t);
+            EXPECT_EQ(xml::printDocument(doc), t);
+        }
     }
     char const* serial() const { return monitor_test::kSerial.c_str(); }
     char const* product() const { return monitor_test::kProduct.c_str(); }
@@ -81,6 +108,152 @@ TEST_F(MonitorInfo, RecordsSplitAndJoin) {
     EXPECT_EQ(xml::monitorInfoFromXml(xml::mergeMonitorInfoRecords(broken))["modes"].size(), 4u);
     broken[0] = "<";
     EXPECT_EQ(errorText([&] { xml::mergeMonitorInfoRecords(broken); }), "500 XMLError: Failed to parse XML string.");
+}
+
+// The world's monitors keep the document in one record and in six.
+TEST_F(MonitorInfo, RecordCountsOfTheWorld) {
+    std::vector<std::string> const one = xml::monitorInfoToXml(serial(), product(), request());
+    ASSERT_EQ(one.size(), 1u);
+    expectPrintedForm(one);
+
+    std::string const s = monitor_test::kClaritoneSerial, p = monitor_test::kClaritoneProduct;
+    monitor_test::setSetting(s, p, "keyLockState", {2});
+    // The page sends one entry per colour mode.
+    pocketjson::Value r = request();
+    r["modes"].push_back(pocketjson::Value(pocketjson::Type::Object));
+    std::vector<std::string> const texts = xml::monitorInfoToXml(s.c_str(), p.c_str(), r);
+    ASSERT_EQ(texts.size(), 6u);  // five colour modes
+    expectPrintedForm(texts);
+    std::string const merged = xml::mergeMonitorInfoRecords(texts);
+    setRecords(1, s, p);
+    std::vector<std::string> const whole = xml::monitorInfoToXml(s.c_str(), p.c_str(), r);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(merged, whole[0]);
+    pocketjson::Value const back = xml::monitorInfoFromXml(merged);
+    ASSERT_EQ(back["modes"].size(), 5u);
+    EXPECT_EQ(back["modes"][1]["target"]["name"].toString(""), "Sync");
+    EXPECT_EQ(back["monitorInformation"]["product"].toString(""), p);
+}
+
+TEST_F(MonitorInfo, FailedModeCountFailsTheWrite) {
+    setRecords(3);
+    // Without colour modes the emptied frame is the only text.
+    tws_inject("MmCtrlGetModeCount", 0, -1);
+    std::vector<std::string> const frame = xml::monitorInfoToXml(serial(), product(), request());
+    ASSERT_EQ(frame.size(), 1u);
+    EXPECT_NE(frame[0].find(R"(<CalibrationModeResult Version="3" MinorVersion="0"/>)"), std::string::npos);
+    tws_clear_faults();
+    tws_inject("MmCtrlGetModeCount", monitor_test::kFailed, -1);
+    auto const e = xml_test::thrown([&] { xml::monitorInfoToXml(serial(), product(), request()); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->status, 500);
+    EXPECT_EQ(e->name, "MonitorMmError");
+    // One record needs no mode count.
+    setRecords(1);
+    EXPECT_EQ(errorText([&] { xml::monitorInfoToXml(serial(), product(), request()); }), "none");
+    tws_clear_faults();
+}
+
+TEST_F(MonitorInfo, MergeNeedsBothContainers) {
+    struct Case {
+        char const* frame;
+        char const* error;
+    } const cases[] = {
+        {"<MonitorInfo/>", "MonitorConfiguration node is not existed."},
+        {"<MonitorInfo><MonitorConfiguration/><CalibrationModeResult/></MonitorInfo>",
+         "ColorModeSettings node is not existed."},
+        {"<MonitorInfo><MonitorConfiguration><ColorModeSettings/></MonitorConfiguration></MonitorInfo>",
+         "CalibrationModeResult node is not existed."},
+        {"<!-- none -->", "Root element is not existed."},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(errorText([&] { xml::mergeMonitorInfoRecords({c.frame, "<MonitorInfoModeData><ColorMode/></MonitorInfoModeData>"}); }),
+                  std::string("500 XMLError: ") + c.error);
+}
+
+// The correlation the monitor's built-in sensor holds is written; the sensor
+// is closed whether it holds one or not.
+TEST_F(MonitorInfo, CorrelationOfTheBuiltInSensor) {
+    auto correlationOf = [&](char const* s, char const* p) {
+        tws_clear_faults();
+        std::string text;
+        EXPECT_EQ(errorText([&] { text = xml::monitorInfoToXml(s, p, request())[0]; }), "none") << callSequence();
+        EXPECT_EQ(tws_call_count("GDOpenWithHIDHandle"), 1u);
+        EXPECT_EQ(tws_call_count("GDGetCurrentCorrelationDataDescAndID"), 1u);
+        EXPECT_EQ(tws_call_count("GDClose"), 1u);
+        tinyxml2::XMLDocument doc;
+        doc.Parse(text.c_str());
+        tinyxml2::XMLElement const* info = doc.RootElement()->FirstChildElement("CorrelationInfo");
+        EXPECT_STREQ(info->Attribute("Version"), "3");
+        std::string children;
+        for (auto const* e = info->FirstChildElement(); e; e = e->NextSiblingElement())
+            children += std::string(e->Name()) + "=" + xml::XmlUtil::toString(xml::elementText(e)) + ";";
+        return children;
+    };
+    EXPECT_EQ(correlationOf(serial(), product()), "");
+    ASSERT_EQ(tws_builtin_set_correlation(serial(), product(),
+                                          R"({"date":{"year":2024,"month":3,"day":7,"hour":9,"minute":5},
+                                              "referenceSensor":{"deviceID":12,"serial":"REF-0042"},"correlationID":7,"matrixID":8})"),
+              0);
+    EXPECT_EQ(correlationOf(serial(), product()),
+              "ReferenceSensorID=12;ReferenceSensorSerial=REF-0042;CorrelationDate=2024-03-07 09:05:00;");
+    pocketjson::Value const info = tw7::readSensorCorrelationInfo(serial(), product());
+    EXPECT_EQ(info["colorSensorCorrelationID"].toInt(0), 7);
+    EXPECT_EQ(info["colorSensorCorrelationMatrixID"].toInt(0), 8);
+    // A monitor without a built-in sensor.
+    monitor_test::setSetting(monitor_test::kClaritoneSerial, monitor_test::kClaritoneProduct, "keyLockState", {0});
+    EXPECT_EQ(correlationOf(monitor_test::kClaritoneSerial.c_str(), monitor_test::kClaritoneProduct.c_str()), "");
+
+    // The serial is read within its 36 bytes, terminated or not.
+    GDCorrelationDataDescription description{};
+    std::fill(std::begin(description.referenceSerial), std::end(description.referenceSerial), 'S');
+    EXPECT_EQ(tw7::correlationInfoFromDescription(description, 0, 0)["referenceColorSensorSerial"].toString(""),
+              std::string(36, 'S'));
+}
+
+// Every member of the page document is given back: the three mode types'
+// targets, the standard-mode result and each mode's profile data.
+TEST_F(MonitorInfo, StandardModesAndResult) {
+    monitor_test::setSetting(serial(), product(), "systemChromaticity",
+                             {0.708, 0.292, 0.17, 0.797, 0.131, 0.046, 0.3127, 0.329});
+    pocketjson::Value r = request();
+    r["modes"][0] = json(R"({"target":{"name":"Office","profileUpdateRule":"Everytime",
+        "targetSetting":{"modeType":"Standard","brightness":{"type":"Percent","value":80},
+          "whitePoint":{"type":"Temperature","value":6500},"gamma":{"type":"Gamma","value":2.2},
+          "gamut":{"type":"Native"}}}})");
+    r["standardModeCalibrationResult"] = json(R"({"maxWhite":3.5,"measurementDataSecondary":null,
+        "basicData":{"executedDate":"2026-11-30 08:00:00","monitorInformation":{"usageHours":3,"usageMinutes":4},
+          "sensorInformation":{"colorSensorID":300,"colorSensorSerial":"F3240001"}},
+        "measurementData":[{"RGB":{"R":1,"G":1,"B":1},"XYZ":{"X":95,"Y":100,"Z":108}},{"RGB":{"R":1,"G":0,"B":0}},
+          {"RGB":{"R":0,"G":1,"B":0}},{"RGB":{"R":0,"G":0,"B":1}}]})");
+    std::string stored;
+    ASSERT_EQ(errorText([&] { stored = xml::monitorInfoToXml(serial(), product(), r)[0]; }), "none") << callSequence();
+    pocketjson::Value const back = xml::monitorInfoFromXml(stored);
+    pocketjson::Value const& target = back["modes"][0]["target"];
+    EXPECT_EQ(target["name"].toString(""), "Office");
+    EXPECT_EQ(target["targetSetting"]["modeType"].toString(""), "Standard");
+    EXPECT_TRUE(xml_test::sameJson(target["targetSetting"]["gamma"], json(R"({"type":"Gamma","value":2.2})")))
+        << text(target["targetSetting"]);
+    pocketjson::Value const& standard = back["standardModeCalibrationResult"];
+    EXPECT_EQ(standard["measurementData"].size(), 4u);
+    EXPECT_DOUBLE_EQ(standard["maxWhite"].toDouble(0), 3.5);
+    EXPECT_EQ(standard["basicData"]["executedDate"].toString(""), "2026-11-30 08:00:00");
+    EXPECT_TRUE(standard["measurementDataSecondary"].isNull());
+
+    // Profile data of the standard mode: its description, five colours and
+    // the three target curves of a profile rebuilt every time.
+    tinyxml2::XMLDocument doc;
+    xml_test::parse(doc, stored);
+    tinyxml2::XMLElement const* mode = doc.RootElement()->FirstChildElement("CalibrationModeResult")->FirstChildElement("ColorMode");
+    tinyxml2::XMLElement const* profile = mode->FirstChildElement("ProfileData");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(xml::XmlUtil::getStringValue("Description", profile),
+              monitor_test::kProduct + "(" + monitor_test::kSerial + ")01Standard");
+    int colours = 0;
+    for (auto const* e = profile->FirstChildElement("MeasuredXYZ"); e; e = e->NextSiblingElement("MeasuredXYZ")) ++colours;
+    EXPECT_EQ(colours, 5);
+    EXPECT_STREQ(profile->FirstChildElement("BlueTargetCurve")->Attribute("Type"), "Formula");
+    EXPECT_STREQ(profile->FirstChildElement("BlueTargetCurve")->GetText(), "2200000");
 }
 
 TEST_F(MonitorInfo, CalibrationModeRoundTrip) {
@@ -181,9 +354,35 @@ TEST(MonitorInfoReader, Documents) {
     EXPECT_THROW(xml::monitorInfoFromXml("<MonitorInfo>" + minimal + "</MonitorInfo>"), std::invalid_argument);
 }
 
+// The digest as the openssl command line computes it, in the sync-id form.
+std::string syncIdByOpenssl(std::string const& text) {
+    twtest::TempDir folder;
+    std::string const input = folder.path() + "/text";
+    twtest::write_file(input, text);
+    std::string const command = "openssl dgst -sha1 -r '" + input + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "popen failed";
+    char line[256] = {};
+    bool const read = std::fgets(line, sizeof line, pipe) != nullptr;
+    pclose(pipe);
+    if (!read) return "no output";
+    std::string out;
+    for (int i = 0; i < 19; ++i) {
+        unsigned value = 0;
+        std::sscanf(line + 2 * i, "%2x", &value);
+        char field[3];
+        std::snprintf(field, sizeof field, "%x", value);
+        out += field;
+    }
+    return out;
+}
+
 TEST(SyncIds, Sha1Text) {
+    // 0x06 is written "6"; the last byte is left out.
     EXPECT_EQ(crypto::sha1Hex("abc"), "a9993e36476816aba3e25717850c26c9cd0d8");
     EXPECT_EQ(crypto::sha1Hex(""), crypto::sha1Hex(nullptr));
+    for (std::string const text : {"abc", "", "TW3240H_83240001", "2026-12-27 06:00:00 monitor 52133001"})
+        EXPECT_EQ(crypto::sha1Hex(text.c_str()), syncIdByOpenssl(text)) << text;
 }
 
 }  // namespace

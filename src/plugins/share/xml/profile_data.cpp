@@ -59,11 +59,11 @@ void writeTargetCurves(pocketjson::Value const& gamma, unsigned lutSize, tinyxml
     if (type == "Standard") {
         std::string name = gamma["value"].toString("");
         if (name == "PQ") name = "PQ_10000";
-        // The standard LUT curves come with the standard values; without
-        // them every standard is written by its exponent.
-        if (tw7::StandardValues::instance().isLutGamma(name)) set("Lut", "");
-        else set("Formula", formula(tw7::StandardValues::instance().getGammaValue(name)));
-        (void)lutSize;
+        tw7::StandardValues const& standards = tw7::StandardValues::instance();
+        if (standards.isLutGamma(name))
+            set("Lut", joinRoundedUnsigned(standards.createGammaLut(name, lutSize), 1000000.0));
+        else
+            set("Formula", formula(standards.getGammaValue(name)));
     } else if (type == "Gamma") {
         set("Formula", formula(gamma["value"].toDouble(0.0)));
     } else if (type == "LUT") {

@@ -233,6 +233,8 @@ void readSelfCalibrationScheduleFor(int version, tinyxml2::XMLElement const* mon
         monitorConfiguration ? monitorConfiguration->FirstChildElement("SelfCalibrationSchedule") : nullptr;
     if (!element) return;
     tinyxml2::XMLElement const* type = XmlUtil::requireChild("Type", element);
+    // Without its code the stored schedule says nothing that could be kept.
+    BridgeCheckXMLError(type->Attribute("Type") != nullptr, "Type.Type attribute is not existed.");
     int const code = leadingInt(type->Attribute("Type"));
 
     pocketjson::Value policy;
@@ -341,8 +343,9 @@ void readManagementPolicyWith(tinyxml2::XMLElement const* root, pocketjson::Valu
             policy["schedule"] = scratch["managementPolicy"]["schedule"];
         } else if (type != "None") {
             tinyxml2::XMLElement const* s = XmlUtil::requireChild("Schedule", element);
+            BridgeCheckXMLError(s->Attribute("Type") != nullptr, "Schedule.Type attribute is not existed.");
             pocketjson::Value schedule;
-            schedule["type"] = XmlUtil::toString(s->Attribute("Type"));
+            schedule["type"] = s->Attribute("Type");
             struct Field {
                 char const* name;
                 char const* key;

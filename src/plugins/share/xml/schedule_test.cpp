@@ -105,6 +105,53 @@ TEST(Schedules, RoundTripsByCode) {
     }
 }
 
+// Every schedule type under every schedule generation: the code written and
+// what the monitor's form reads back as (a type a generation lacks is stored
+// as every 200 hours; generation 0 keeps no schedule).
+TEST(Schedules, EveryTypeUnderEveryGeneration) {
+    struct Case {
+        char const* type;
+        char const* codes[4];  // written `Type` code, generations 0 to 3
+        char const* read[4];   // schedule type read back, "" for none
+    } const cases[] = {
+        {"Specified", {"17", "3", "17", "3"}, {"", "EveryUsageTime 200", "EveryUsageTime 200", "EveryUsageTime 200"}},
+        {"EveryUsageTime", {"31", "3", "31", "3"}, {"", "EveryUsageTime 100", "EveryUsageTime 100", "EveryUsageTime 100"}},
+        {"Daily", {"32", "3", "32", "3"}, {"", "EveryUsageTime 200", "Daily", "EveryUsageTime 200"}},
+        {"Weekly", {"33", "2", "33", "3"}, {"", "Weekly", "Weekly", "EveryUsageTime 200"}},
+        {"Monthly", {"50", "1", "50", "3"}, {"", "Monthly", "Monthly", "EveryUsageTime 200"}},
+        {"Quarterly", {"51", "3", "51", "3"}, {"", "EveryUsageTime 200", "Quarterly", "EveryUsageTime 200"}},
+        {"SemiAnnual", {"52", "3", "52", "3"}, {"", "EveryUsageTime 200", "SemiAnnual", "EveryUsageTime 200"}},
+        {"Annual", {"53", "3", "53", "3"}, {"", "EveryUsageTime 200", "Annual", "EveryUsageTime 200"}},
+        {"Hourly", {"3", "3", "31", "3"}, {"", "EveryUsageTime 200", "EveryUsageTime 200", "EveryUsageTime 200"}},
+    };
+    for (auto const& c : cases) {
+        for (int version = 0; version < 4; ++version) {
+            pocketjson::Value policy = json(R"({"schedule":{"intervalHour":100,"intervalWeek":2,"intervalMonth":3,"thWeek":2,
+                "weekday":"Tuesday","hour":6,"minute":30,"year":2027,"month":4,"day":5,"monthOfQuarterly":"3_6_9_12",
+                "monthOfSemiAnnual":"2_8","executeTiming":"PowerSave"}})");
+            policy["type"] = version == 3 ? "SelfCorrection" : "SelfCalibration";
+            policy["schedule"]["type"] = c.type;
+            Written w(version, request(text(policy).c_str()));
+            std::string const where = std::string(c.type) + " generation " + std::to_string(version);
+            EXPECT_STREQ(w.configuration->FirstChildElement("SelfCalibrationSchedule")->FirstChildElement("Type")->Attribute("Type"),
+                         c.codes[version])
+                << where;
+            pocketjson::Value out;
+            xml::readSelfCalibrationScheduleFor(version, w.configuration, out);
+            pocketjson::Value const& schedule = out["managementPolicy"]["schedule"];
+            std::string read = schedule["type"].toString("");
+            if (read == "EveryUsageTime") read += " " + std::to_string(schedule["intervalHour"].toInt(0));
+            EXPECT_EQ(read, c.read[version]) << where << "\n" << w.printed();
+            if (read == c.type) {
+                // A kept schedule keeps its members.
+                EXPECT_EQ(schedule["executeTiming"].toString(""), "PowerSave") << where;
+                if (read != "Daily") EXPECT_EQ(schedule["weekday"].toString(""), "Tuesday") << where;
+                EXPECT_EQ(schedule["hour"].toInt(0), 6) << where;
+            }
+        }
+    }
+}
+
 TEST(Schedules, InvalidStoredSchedulesReadAsEvery200Hours) {
     struct Case {
         int version;
@@ -206,9 +253,17 @@ TEST(Schedules, ReadingPolicies) {
     xml_test::parse(doc, "<MonitorInfo><MonitorConfiguration/><ManagementPolicy Type=\"TWCalibration\"/></MonitorInfo>");
     EXPECT_EQ(errorText([&] { xml::readManagementPolicyFor(2, doc.RootElement(), out); }),
               "500 XMLError: Schedule node is not existed.");
+    xml_test::parse(doc, "<MonitorInfo><MonitorConfiguration/><ManagementPolicy Type=\"TWCalibration\"><Schedule>"
+                         "<Hour>1</Hour></Schedule></ManagementPolicy></MonitorInfo>");
+    EXPECT_EQ(errorText([&] { xml::readManagementPolicyFor(2, doc.RootElement(), out); }),
+              "500 XMLError: Schedule.Type attribute is not existed.");
     xml_test::parse(doc, "<MonitorInfo><MonitorConfiguration><SelfCalibrationSchedule/></MonitorConfiguration></MonitorInfo>");
     EXPECT_EQ(errorText([&] { xml::readManagementPolicyFor(2, doc.RootElement(), out); }),
               "500 XMLError: Type node is not existed.");
+    xml_test::parse(doc, "<MonitorInfo><MonitorConfiguration><SelfCalibrationSchedule><Type><Timing>Off</Timing>"
+                         "</Type></SelfCalibrationSchedule></MonitorConfiguration></MonitorInfo>");
+    EXPECT_EQ(errorText([&] { xml::readManagementPolicyFor(2, doc.RootElement(), out); }),
+              "500 XMLError: Type.Type attribute is not existed.");
 }
 
 using MonitorSchedules = xml_test::XmlWorld;

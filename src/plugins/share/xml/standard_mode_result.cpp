@@ -1,15 +1,50 @@
 #include "xml/standard_mode_result.h"
 
+#include <cstring>
+
+#include <libgaugedevice.h>
+
+#include "monitor/date_readers.h"
+#include "monitor/mmc.h"
+
 #include "xml/basic_data.h"
 #include "xml/measurements.h"
 #include "xml/xml_util.h"
 
 namespace tw7 {
 
-pocketjson::Value readSensorCorrelationInfo(std::string const&, std::string const&) {
-    // The measurement-device library offers no correlation descriptor query
-    // yet: no sensor has correlation data to report.
-    return {};
+pocketjson::Value correlationInfoFromDescription(GDCorrelationDataDescription const& description,
+                                                 int32_t correlationID, int32_t matrixID) {
+    DateTimeRecord date;
+    date.year = description.year;
+    date.month = description.month;
+    date.day = description.day;
+    date.hour = description.hour;
+    date.minute = description.minute;
+    char const* serial = description.referenceSerial;
+    pocketjson::Value info;
+    info["referenceColorSensorID"] = description.referenceDeviceID;
+    info["referenceColorSensorSerial"] = std::string(serial, strnlen(serial, sizeof description.referenceSerial));
+    info["colorSensorCorrelationDate"] = formatDateTime(date);
+    info["colorSensorCorrelationID"] = correlationID;
+    info["colorSensorCorrelationMatrixID"] = matrixID;
+    return info;
+}
+
+pocketjson::Value readSensorCorrelationInfo(std::string const& serial, std::string const& product) {
+    // Neither status is looked at: a monitor without a sensor leaves a null
+    // handle, which the correlation query refuses.
+    void* hid = nullptr;
+    MmCtrlGetHIDHandle(serial.c_str(), product.c_str(), &hid);
+    GDHandle device = nullptr;
+    GDOpenWithHIDHandle(hid, &device);
+    GDCorrelationDataDescription description;
+    std::memset(&description, 0, sizeof description);
+    int32_t correlationID = 0, matrixID = 0;
+    MmError const status = GDGetCurrentCorrelationDataDescAndID(device, &description, &correlationID, &matrixID);
+    GDClose(&device);
+    if (status < 0) return {};
+    return correlationInfoFromDescription(description, correlationID, matrixID);
 }
 
 }  // namespace tw7

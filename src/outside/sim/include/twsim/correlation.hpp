@@ -59,6 +59,9 @@ struct DataSet {
   std::map<std::string, std::vector<uint8_t>> parts;
   std::array<double, 9> matrix3{};
   std::array<double, 24> matrix8{};
+  // The correlation the set holds, with the database ids it came from.
+  bool hasCorrelation = false;
+  int32_t correlationID = 0, correlationMatrixID = 0;
 };
 
 // Data-set keys: 3 the set in use, 0 and 1 the factory sets.

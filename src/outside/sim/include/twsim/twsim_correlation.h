@@ -37,6 +37,11 @@ TWS_C_API int32_t tws_builtin_set_supported(char const* serial, char const* prod
                                             int32_t value);
 /* Copies one data set over another (3 the set in use, 0 and 1 factory). */
 TWS_C_API int32_t tws_builtin_copy_set(char const* serial, char const* product, int32_t from, int32_t to);
+/* The correlation held by the set in use (3): {"date": {"year", "month", "day",
+ * "hour", "minute"}, "referenceSensor": {"deviceID", "serial"},
+ * "correlationID", "matrixID"}; it also becomes the set's description. A
+ * null text leaves the set without correlation. */
+TWS_C_API int32_t tws_builtin_set_correlation(char const* serial, char const* product, char const* correlation);
 /* The data set that reads and writes reach now, or -1 for no such monitor. */
 TWS_C_API int32_t tws_builtin_selected_set(char const* serial, char const* product);
 
