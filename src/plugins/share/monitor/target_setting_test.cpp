@@ -1,5 +1,6 @@
 #include "monitor/target_setting.h"
 
+#include "monitor/candela_map.h"
 #include "monitor/monitor_capability.h"
 #include "pigment/pigment.h"
 #include "capability_test.h"
@@ -280,15 +281,25 @@ TEST_F(TargetSetting, PercentMonitorsAndCandelaMaps) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->message, "Brightness type is invalid.");
 
-    // With a candela map the monitor speaks cd/m2 both ways.
-    writeCapability(R"({"TW2133C": {"candelaMap": {"Uniformity": [{"ratio": 0, "candela": 0}, {"ratio": 1, "candela": 1}]}}})");
+    // With a candela map the monitor speaks cd/m2 both ways. This map follows
+    // the simulated panel (full white 35 to 420 cd/m2 over the brightness
+    // steps), so a luminance asked for is what the sensor then reads.
+    writeCapability(R"({"TW2133C": {"candelaMap": {"Uniformity": [{"ratio": 0, "candela": 0.083333333333},
+        {"ratio": 1, "candela": 1}]}}})");
     setSetting(kClaritoneSerial, kClaritoneProduct, "systemChromaticity", {0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3127, 0.3290});
-    mon::setTargetSetting(kClaritoneSerial, kClaritoneProduct, json(R"({"brightness": {"type": "Candela", "value": 0.5}})"));
-    pocketjson::Value const mapped = mon::getTargetSetting(kClaritoneSerial, kClaritoneProduct)["brightness"];
-    EXPECT_EQ(mapped["type"].toString(""), "Candela");
-    EXPECT_NEAR(mapped["value"].toDouble(0), 0.5, 0.01);
-    mon::setTargetSetting(kClaritoneSerial, kClaritoneProduct, json(R"({"brightness": {"type": "Percent", "value": 20}})"));
-    EXPECT_NEAR(mon::getTargetSetting(kClaritoneSerial, kClaritoneProduct)["brightness"]["value"].toDouble(0), 0.2, 0.01);
+    for (double candela : {60.0, 150.0}) {
+        pocketjson::Value setting = json(R"({"brightness": {"type": "Candela"}})");
+        setting["brightness"]["value"] = candela;
+        auto const f = failure([&] { mon::setTargetSetting(kClaritoneSerial, kClaritoneProduct, setting); });
+        ASSERT_FALSE(f) << f->message << " " << f->reason << " " << f->code;
+        pocketjson::Value const mapped = mon::getTargetSetting(kClaritoneSerial, kClaritoneProduct)["brightness"];
+        EXPECT_EQ(mapped["type"].toString(""), "Candela");
+        EXPECT_NEAR(mapped["value"].toDouble(0), candela, candela * 0.01);
+        EXPECT_NEAR(measuredWhite(kClaritoneSerial, kClaritoneProduct).Y, candela, candela * 0.01);
+    }
+    mon::setTargetSetting(kClaritoneSerial, kClaritoneProduct, json(R"({"brightness": {"type": "Percent", "value": 100}})"));
+    EXPECT_NEAR(mon::getTargetSetting(kClaritoneSerial, kClaritoneProduct)["brightness"]["value"].toDouble(0),
+                mon::getWhiteLuminance(kClaritoneSerial, kClaritoneProduct), 1e-6);
 }
 
 TEST_F(TargetSetting, SyncSignalModes) {
