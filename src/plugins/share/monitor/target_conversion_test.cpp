@@ -24,7 +24,7 @@ protected:
         MonitorWorld::SetUp();
         writeCapability(plugins_.path(), R"({"TW3240H": {"supportsGamutEmulation": true,
             "supportsCalibrationModeClipping": false}, "TW2133C": {}})");
-        // The same curves as the tone-curve tests: the gamma equivalents are built once.
+        // The same curves as the tone-curve tests: the gamma equivalents are built once per LUT size.
         twtest::write_file(plugins_.path() + "/html/data/ColorStandardValue.json", R"({
             "BT.709": {"gamma": {"type": "Gamma", "value": 2.4}}, "Paper": {"gamma": {"type": "Gamma", "value": 1.8}}})");
         twtest::write_file(plugins_.path() + "/html/data/StandardValueTargetSetting.json", "{}");
