@@ -1,15 +1,14 @@
 // Fitting a target setting to the default world's monitor ("TW2740X"), per
 // iteration, with the libmmc calls one iteration makes as the counter
 // "libmmcCalls":
-//   BM_ConvertTargetSetting/Standard, /Calibration: tw7::monitor::
-//     convertTargetSetting of a full request under the priority "modeType"
-//     (the apply flow's), reading the build's capability and standard-values
-//     documents (<build>/plugin-data).
+//   BM_ConvertTargetSetting/calibration:0 (mode type "Standard") and
+//     /calibration:1 ("Calibration"): tw7::monitor::convertTargetSetting of a
+//     full request under the priority "modeType" (the apply flow's), reading
+//     the build's capability and standard-values documents (<build>/plugin-data).
 //   BM_ConvertTargetSettingByValue: the same Standard request under the
 //     priority "targetValue", which settles the mode type from the request.
 //   BM_GetTargetSetting: one tw7::monitor::getTargetSetting of the mode shown.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <string>
@@ -20,6 +19,7 @@
 #include "monitor/standard_values.h"
 #include "monitor/target_conversion.h"
 #include "monitor/target_setting.h"
+#include "sim_bench.h"
 #include "twsim/twsim.h"
 
 namespace {
@@ -27,30 +27,17 @@ namespace {
 std::string const kSerial = "71203001";
 std::string const kProduct = "TW2740X";
 
-// The default world with an empty call book; the documents of the build; logs
-// and folders under a temporary folder, never the user's.
+// The default world; the documents of the build; logs and folders under a
+// temporary folder, never the user's.
 void prepare() {
-    static bool const ready = [] {
-        char folder[] = "/tmp/tw7-conversion-bench-XXXXXX";
-        if (mkdtemp(folder)) {
-            for (char const* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TINTWISE_COMMON_APPDATA_DIR"})
-                setenv(name, folder, 1);
-        }
-        setenv("TINTWISE_TIME_SCALE", "0", 1);
+    share_bench::quietFolders();
+    static bool const documents = [] {
         tw7::monitor::resetMonitorCapabilityForTesting(tw7::Path(TW_BENCH_PLUGIN_DATA));
         tw7::StandardValues::setFolderForTesting(tw7::Path(TW_BENCH_PLUGIN_DATA));
         return true;
     }();
-    (void)ready;
+    (void)documents;
     tws_load_default();
-}
-
-size_t callsSinceClear() {
-    std::vector<char> buffer(1 << 20);
-    tws_call_sequence(buffer.data(), uint32_t(buffer.size()));
-    size_t quotes = 0;
-    for (char const* c = buffer.data(); *c; ++c) quotes += *c == '"';
-    return quotes / 2;
 }
 
 pocketjson::Value request(char const* modeType) {
@@ -79,7 +66,7 @@ void run(benchmark::State& state, Work work) {
         work();
         tws_clear_faults();
         work();
-        double const calls = double(callsSinceClear());
+        double const calls = double(share_bench::callsSinceClear());
         for (auto _ : state) work();
         state.counters["libmmcCalls"] = calls;
     } catch (BridgeResultError const& e) {
