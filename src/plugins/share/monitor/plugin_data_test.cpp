@@ -4,25 +4,29 @@
 
 #include <set>
 
+#include "monitor/candela_map.h"
 #include "monitor/monitor_capability.h"
 #include "monitor/monitor_test.h"
 #include "monitor/standard_codes.h"
 #include "monitor/standard_values.h"
+#include "monitor/target_setting.h"
 #include "twsim/world.hpp"
 
 namespace {
 
 namespace mon = tw7::monitor;
 
-class ShippedData : public testing::Test {
+class ShippedData : public monitor_test::MonitorWorld {
 protected:
     void SetUp() override {
+        MonitorWorld::SetUp();
         mon::resetMonitorCapabilityForTesting(tw7::Path(TW_TEST_PLUGIN_DATA));
         tw7::StandardValues::setFolderForTesting(tw7::Path(TW_TEST_PLUGIN_DATA));
     }
     void TearDown() override {
         mon::resetMonitorCapabilityForTesting(tw7::Path());
         tw7::StandardValues::setFolderForTesting(tw7::Path());
+        MonitorWorld::TearDown();
     }
 };
 
@@ -62,6 +66,25 @@ TEST_F(ShippedData, CapabilityCoversTheWorldsProducts) {
     // The percent-only monitor converts through its map; the HDR one switches chromaticities.
     EXPECT_TRUE(mon::getProductCapability(monitor_test::kClaritoneProduct).hasKey("candelaMap"));
     EXPECT_TRUE(mon::hasChromaUpLuminance(mon::getProductCapability(monitor_test::kProduct)));
+}
+
+// The percent monitor's map fits its simulated panel: a luminance asked for
+// in cd/m2 is what the screen then shows.
+TEST_F(ShippedData, CandelaMapFitsThePercentMonitor) {
+    using namespace monitor_test;
+    setSetting(kClaritoneSerial, kClaritoneProduct, "systemChromaticity",
+               {0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3127, 0.3290});
+    double const top = mon::getWhiteLuminance(kClaritoneSerial, kClaritoneProduct);
+    for (double candela : {0.2 * top, 0.5 * top, 0.9 * top}) {
+        pocketjson::Value setting;
+        setting["brightness"]["type"] = "Candela";
+        setting["brightness"]["value"] = candela;
+        mon::setTargetSetting(kClaritoneSerial, kClaritoneProduct, setting);
+        double white[3] = {}, black[3] = {};
+        ASSERT_EQ(tws_model_xyz(kClaritoneSerial.c_str(), kClaritoneProduct.c_str(), 1, 1, 1, white), 0);
+        ASSERT_EQ(tws_model_xyz(kClaritoneSerial.c_str(), kClaritoneProduct.c_str(), 0, 0, 0, black), 0);
+        EXPECT_NEAR(white[1] - black[1], candela, candela * 0.01);
+    }
 }
 
 TEST_F(ShippedData, StandardValuesDescribeTheNamedStandards) {
