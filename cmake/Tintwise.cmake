@@ -47,3 +47,6 @@ endfunction()
 
 # Plug-in modules and their signed packages.
 include(${CMAKE_CURRENT_LIST_DIR}/TintwisePackages.cmake)
+
+# Our own data files of the plug-ins folder (capability data, standard values).
+include(${CMAKE_CURRENT_LIST_DIR}/TintwiseDataFiles.cmake)

@@ -57,6 +57,11 @@ for lib in "$build"/bin/lib*_x64.so; do
   case "$modules" in *" $(basename "$lib") "*) continue ;; esac
   ln -sfn "$lib" "$exports/"
 done
+# Our own data files (capability data, standard values) go where the
+# plug-ins read them, replacing an earlier build's.
+if [ -d "$build/plugin-data" ]; then
+  cp -R "$build/plugin-data/." "$registry/"
+fi
 
 cleanup() { for pid in ${wm_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT

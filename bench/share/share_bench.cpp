@@ -21,9 +21,13 @@
 
 #include "monitor/picture_parameters.h"
 #include "monitor/six_colors.h"
+#include "sim_bench.h"
 #include "twsim/twsim.h"
 
 namespace {
+
+using share_bench::callsSinceClear;
+using share_bench::quietFolders;
 
 std::string const kSerial = "83240001";
 std::string const kProduct = "TW3240H";
@@ -37,15 +41,6 @@ void loadWorld() {
     }();
     tws_load_text(text.c_str(), nullptr, 0);
     tws_clear_faults();
-}
-
-// The libmmc calls since the call book was last cleared.
-size_t callsSinceClear() {
-    std::vector<char> buffer(1 << 20);
-    tws_call_sequence(buffer.data(), uint32_t(buffer.size()));
-    size_t quotes = 0;
-    for (char const* c = buffer.data(); *c; ++c) quotes += *c == '"';
-    return quotes / 2;
 }
 
 // libpepper opened by file name; its answers taken through the helper.
@@ -78,20 +73,6 @@ struct Pepper {
 Pepper& pepper() {
     static Pepper p;
     return p;
-}
-
-// Logs and folders of the libraries go to a temporary folder.
-void quietFolders() {
-    static bool done = [] {
-        char pattern[] = "/tmp/tw_share_bench_XXXXXX";
-        if (char* dir = mkdtemp(pattern)) {
-            for (char const* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TINTWISE_COMMON_APPDATA_DIR"})
-                setenv(name, dir, 1);
-        }
-        setenv("TINTWISE_TIME_SCALE", "0", 1);
-        return true;
-    }();
-    (void)done;
 }
 
 template <class Read>

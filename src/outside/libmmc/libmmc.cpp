@@ -494,7 +494,9 @@ MmError MmCtrlGetRGBWChromaticities(char const* serial, char const* product, MmC
 MmError MmCtrlGetSystemChromaticity(char const* serial, char const* product, MmCtrlPrimaryColours* colours) {
   MMC_ENTER(MmError, serial, product, colours);
   MMC_MONITOR();
-  return getPrimaries(w, *m, "systemChromaticity", colours);
+  MmError const status = getPrimaries(w, *m, "systemChromaticity", colours);
+  if (status == TWS_OK) colours->white.Y = w.contrastLevel(*m) * m->panel.maxLuminance;
+  return status;
 }
 
 MmError MmCtrlSetSystemChromaticity(char const* serial, char const* product, MmCtrlPrimaryColours colours) {

@@ -92,7 +92,9 @@ std::string const& World::defaultWorldText() {
         "selfQCGSCState": 0, "selfQCCSCState": 0, "selfQCLEAState": 0, "selfQCErrorCodeSize": 32,
         "selfQCRecalibrationForGSCError": 0, "selfQCRecalibrationForCSCError": 0, "selfQCLEAMeasTiming": 0,
         "selfQCGSCLastTargetCount": 2, "selfQCGSCResultCount": 2, "uniformityEnable": 1,
-        "selfTargetPairing": [0, 0, 0, 1], "selfTargetIndex": 0
+        "selfTargetPairing": [0, 0, 0, 1], "selfTargetIndex": 0,
+        "sixColorsHue2": [0, 0, 0, 0, 0, 0], "sixColorsHue2Range": [50, -50],
+        "sixColorsSaturation2": [0, 0, 0, 0, 0, 0], "sixColorsSaturation2Range": [100, -100]
       },
       "modes": [
         {"name": "User", "settings": {

@@ -170,6 +170,8 @@ MMC_API MmError MmCtrlSetChromaticity(char const* serial, char const* product, M
 /* Fill only x and y of the red, green, blue and white records; the set call
  * keeps only those and refuses values outside 0..1. */
 MMC_API MmError MmCtrlGetRGBWChromaticities(char const* serial, char const* product, MmCtrlPrimaryColours* colours);
+/* As above; the system white's Y is also filled: the luminance (cd/m2) of
+ * full white at the highest brightness step, before the colour matrix. */
 MMC_API MmError MmCtrlGetSystemChromaticity(char const* serial, char const* product, MmCtrlPrimaryColours* colours);
 MMC_API MmError MmCtrlSetSystemChromaticity(char const* serial, char const* product, MmCtrlPrimaryColours colours);
 

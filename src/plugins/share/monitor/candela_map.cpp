@@ -105,15 +105,22 @@ double getWhiteLuminance(std::string const& serial, std::string const& product) 
     Colour_ReleaseMatrix(&handle);
 
     Matrix const m = Matrix(toXyz) * Matrix(colourMatrix);
-    return m(1, 0) + m(1, 1) + m(1, 2);
+    // The colour library's matrix is normalised to a white of Y = 1; the
+    // monitor gives its full white's luminance as the system white's Y.
+    double const whiteY = primaries.white.Y > 0 ? primaries.white.Y : 1.0;
+    return whiteY * (m(1, 0) + m(1, 1) + m(1, 2));
 }
 
 double interpolateLinear(std::vector<double> const& ys, std::vector<double> const& xs, double x) {
     size_t const count = std::min(ys.size(), xs.size());
     if (count == 0) return 0;
     if (x <= xs[0]) return ys[0];
-    for (size_t i = 0; i + 1 < count; ++i)
-        if (xs[i] <= x && x <= xs[i + 1]) return ys[i] + (x - xs[i]) / (xs[i + 1] - xs[i]) * (ys[i + 1] - ys[i]);
+    for (size_t i = 0; i + 1 < count; ++i) {
+        if (!(xs[i] <= x && x <= xs[i + 1])) continue;
+        // Two samples at the same x enclose nothing to interpolate over.
+        if (xs[i + 1] == xs[i]) return ys[i];
+        return ys[i] + (x - xs[i]) / (xs[i + 1] - xs[i]) * (ys[i + 1] - ys[i]);
+    }
     return ys[count - 1];
 }
 

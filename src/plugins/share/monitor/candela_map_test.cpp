@@ -110,6 +110,11 @@ TEST_F(CandelaMaps, InterpolatesLinearly) {
     EXPECT_EQ(mon::interpolateLinear(ys, xs, 0.5), 5);
     EXPECT_EQ(mon::interpolateLinear(ys, xs, 1.5), 20);
     EXPECT_EQ(mon::interpolateLinear(ys, xs, 9), 30);
+    // Equal samples enclosing the value: no division by their zero width.
+    std::vector<double> const steps = {0, 10, 20, 30}, flat = {0, 1, 1, 2};
+    EXPECT_EQ(mon::interpolateLinear(steps, flat, 1), 10);
+    EXPECT_EQ(mon::interpolateLinear(steps, flat, 1.5), 25);
+    EXPECT_EQ(mon::interpolateLinear({5, 7}, {1, 1}, 1), 5);
 }
 
 TEST_F(CandelaMaps, CapabilityMapsSortedByRatio) {
@@ -153,7 +158,13 @@ TEST_F(CandelaMaps, MatchWithoutMapFallsBackToTheCapability) {
 
 TEST_F(CandelaMaps, ConvertsBetweenCandelaAndPercent) {
     double const white = mon::getWhiteLuminance(kClaritoneSerial, kClaritoneProduct);
-    EXPECT_NEAR(white, 1.0, 1e-9);  // identity matrix: the system white's Y
+    // Identity matrix: the system white's Y, the panel's full white at the top step.
+    double top[3] = {}, black[3] = {};
+    setSetting(kClaritoneSerial, kClaritoneProduct, "brightness", {255});
+    ASSERT_EQ(tws_model_xyz(kClaritoneSerial.c_str(), kClaritoneProduct.c_str(), 1, 1, 1, top), 0);
+    ASSERT_EQ(tws_model_xyz(kClaritoneSerial.c_str(), kClaritoneProduct.c_str(), 0, 0, 0, black), 0);
+    EXPECT_GT(white, 100);
+    EXPECT_NEAR(white, top[1] - black[1], white * 1e-6);
     // Half the colour matrix halves the white.
     setSetting(kClaritoneSerial, kClaritoneProduct, "colorMatrix", {0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.5});
     double const half = mon::getWhiteLuminance(kClaritoneSerial, kClaritoneProduct);

@@ -65,6 +65,9 @@ bool isValidSystemChromaticity(PrimaryColours const& p) {
 bool intersectLines(Line const& first, Line const& second, Point& crossing) {
     bool const firstVertical = first.b == 0, secondVertical = second.b == 0;
     if (firstVertical && secondVertical) return false;
+    // A vertical "line" without a normal, and parallel lines, have no
+    // crossing: the point stays as it was rather than becoming infinite.
+    if ((firstVertical && first.a == 0) || (secondVertical && second.a == 0)) return false;
     if (firstVertical) {
         crossing.x = -first.k / first.a;
         crossing.y = -(second.a / second.b) * crossing.x - second.k / second.b;
@@ -74,6 +77,7 @@ bool intersectLines(Line const& first, Line const& second, Point& crossing) {
     } else {
         double const s1 = -first.a / first.b, t1 = -first.k / first.b;
         double const s2 = -second.a / second.b, t2 = -second.k / second.b;
+        if (s2 == s1) return false;
         crossing.x = (t1 - t2) / (s2 - s1);
         crossing.y = s1 * crossing.x + t1;
     }

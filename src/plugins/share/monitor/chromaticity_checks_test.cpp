@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include <cmath>
 #include <limits>
 
@@ -48,10 +51,21 @@ TEST(ChromaticityChecks, LineCrossings) {
     EXPECT_TRUE(mon::intersectLines({-1, 1, 0}, {1, 1, -1}, at));  // y = x meets y = 1 - x
     EXPECT_DOUBLE_EQ(at.x, 0.5);
     EXPECT_DOUBLE_EQ(at.y, 0.5);
-    mon::Point untouched{7, 7};
-    EXPECT_FALSE(mon::intersectLines({1, 0, -0.5}, {1, 0, -0.2}, untouched));
-    EXPECT_EQ(untouched.x, 7);
-    EXPECT_EQ(untouched.y, 7);
+    // No crossing: two vertical lines, two parallel ones, a line without a normal.
+    struct Case {
+        mon::Line first, second;
+    } const none[] = {
+        {{1, 0, -0.5}, {1, 0, -0.2}},
+        {{-1, 1, 0}, {-1, 1, -0.3}},
+        {{0, 0, 1}, {-1, 1, 0}},
+        {{-1, 1, 0}, {0, 0, 1}},
+    };
+    for (auto const& c : none) {
+        mon::Point untouched{7, 7};
+        EXPECT_FALSE(mon::intersectLines(c.first, c.second, untouched));
+        EXPECT_EQ(untouched.x, 7);
+        EXPECT_EQ(untouched.y, 7);
+    }
 }
 
 TEST(ChromaticityChecks, PolygonsAndBands) {
@@ -112,6 +126,21 @@ TEST(ChromaticityChecks, ClipsIntoTheTriangle) {
     colour const a = xy(0.2, 0.2), a2 = xy(0.4, 0.2), a3 = xy(0.3, 0.4);
     EXPECT_EQ(mon::locateInTriangle(xy(0.3, 0.1), a, a2, a3), mon::TrianglePosition::BeyondEdge12);
     EXPECT_EQ(mon::locateInTriangle(xy(0.3, -1.0), a, a2, a3), mon::TrianglePosition::NearVertex1);
+}
+
+TEST(ChromaticityChecks, VerticalEdgesAndDegenerateTriangles) {
+    // The edge V1-V2 is vertical: a point left of it moves straight onto it.
+    colour const v1 = xy(0.2, 0.1), v2 = xy(0.2, 0.7), v3 = xy(0.6, 0.3);
+    colour const onEdge = mon::clipToTriangle(xy(0.1, 0.4), v1, v2, v3);
+    EXPECT_NEAR(onEdge.x, 0.2, 1e-12);
+    EXPECT_NEAR(onEdge.y, 0.4, 1e-12);
+    // Two equal corners, or all three: every point still lands on a finite point.
+    colour const same = xy(0.3, 0.3);
+    for (auto const& corners : {std::array{same, same, v3}, std::array{v1, same, same}, std::array{same, same, same}})
+        for (colour const& p : {xy(0.1, 0.4), xy(0.9, 0.9), xy(0.3, 0.3), xy(0.45, 0.05)}) {
+            colour const out = mon::clipToTriangle(p, corners[0], corners[1], corners[2]);
+            EXPECT_TRUE(std::isfinite(out.x) && std::isfinite(out.y)) << p.x << "," << p.y;
+        }
 }
 
 }  // namespace

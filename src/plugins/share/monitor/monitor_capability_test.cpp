@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "bridge/bridge_result.h"
 #include "runtime/decrypt.h"
@@ -51,6 +53,16 @@ TEST_F(MonitorCapability, EntriesOfTheDocument) {
     // Loaded once: the file is not read again.
     std::filesystem::remove(file());
     EXPECT_TRUE(mon::hasChromaUpLuminance(mon::getProductCapability("TW3240H")));
+}
+
+TEST_F(MonitorCapability, ConcurrentFirstUsesAllSeeTheDocument) {
+    writeEnciphered(R"({"TW3240H": {"chromaUpLuminance": [1, 2]}})");
+    std::atomic<int> seen{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&] { seen += mon::hasChromaUpLuminance(mon::getProductCapability("TW3240H")) ? 1 : 0; });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(seen, 8);
 }
 
 TEST_F(MonitorCapability, FailedLoadsAreRetried) {

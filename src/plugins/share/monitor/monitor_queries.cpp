@@ -18,6 +18,9 @@ constexpr int32_t kUnknown = static_cast<int32_t>(0x80000006u);
 constexpr int32_t kUnsupported = static_cast<int32_t>(0x80000007u);
 constexpr size_t kMediaLutEntries = 256;
 
+// Points per axis of the largest media-emulation 3D LUT taken (6 bytes a point).
+constexpr uint32_t kMaxGridPoints = 65;
+
 void check(int32_t code) {
     if (code < 0 && code != kUnknown) throw MmErrorException(code);
 }
@@ -92,7 +95,10 @@ pocketjson::Value getMaxCandela(std::string const& serial, std::string const& pr
 uint32_t getFrontLutSize(std::string const& serial, std::string const& product) {
     MmCtrlBitDepth depth = static_cast<MmCtrlBitDepth>(-1);
     if (MmCtrlGetNativeLUTBitDepth(serial.c_str(), product.c_str(), &depth) < 0) return 256;
-    return MmCtrlGetFrontLUTSize(serial.c_str(), product.c_str(), depth);
+    // The size comes back in place of a status: a negative one is a failure,
+    // and one beyond any LUT is taken as one too.
+    uint32_t const size = MmCtrlGetFrontLUTSize(serial.c_str(), product.c_str(), depth);
+    return static_cast<int32_t>(size) < 0 || size > kMaxLutEntries ? 256 : size;
 }
 
 uint32_t getFrontLutMaxRawValue(std::string const& serial, std::string const& product) {
@@ -124,6 +130,8 @@ pocketjson::Value getMediaEmulationLuts(std::string const& serial, std::string c
             "Get media emulation 1d lut.");
     uint16_t const n = MmCtrlGetMediaEmu3DLUTGridCount(serial.c_str(), product.c_str());
     if (n == 0) throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Invalid 3d lut count.");
+    // The buffer grows with the cube of the count.
+    checkBound(n, kMaxGridPoints, "Get media emulation 3d lut.");
     std::vector<uint8_t> grid(size_t(n) * n * n * 6, 0);
     mmCheck(MmCtrlGetMediaEmu3DLUTDirect(serial.c_str(), product.c_str(), grid.data(), n),
             "Get media emulation 3d lut.");

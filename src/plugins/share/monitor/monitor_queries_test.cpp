@@ -83,6 +83,12 @@ TEST_F(MonitorQueries, FrontLutSizes) {
     tws_inject("MmCtrlGetNativeLUTBitDepth", kFailed, 1);
     EXPECT_EQ(mon::getFrontLutSize(kSerial, kProduct), 256u);
     EXPECT_EQ(tws_call_count("MmCtrlGetFrontLUTSize"), 1u);  // the first call only
+    // A size that is a failure status, or beyond any LUT, is the failure.
+    for (int64_t answer : {int64_t(kFailed), int64_t(0x7FFFFFFF)}) {
+        tws_clear_faults();
+        tws_inject("MmCtrlGetFrontLUTSize", answer, 1);
+        EXPECT_EQ(mon::getFrontLutSize(kSerial, kProduct), 256u) << answer;
+    }
 }
 
 TEST_F(MonitorQueries, MediaEmulationLuts) {
@@ -114,6 +120,15 @@ TEST_F(MonitorQueries, MediaEmulationLuts) {
     auto const f = failure([] { mon::getMediaEmulationLuts(kSerial, kProduct); });
     ASSERT_TRUE(f);
     EXPECT_EQ(f->reason, "Get media emulation 3d lut.");
+
+    // A grid beyond any monitor's is a failed read, never a buffer of its cube.
+    tws_clear_faults();
+    tws_inject("MmCtrlGetMediaEmu3DLUTGridCount", 0xFFFF, 1);
+    auto const huge = failure([] { mon::getMediaEmulationLuts(kSerial, kProduct); });
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->name, "MonitorMmError");
+    EXPECT_EQ(huge->reason, "Get media emulation 3d lut.");
+    EXPECT_EQ(tws_call_count("MmCtrlGetMediaEmu3DLUTDirect"), 0u);
 }
 
 TEST_F(MonitorQueries, SystemChromaticities) {

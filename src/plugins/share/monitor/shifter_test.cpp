@@ -1,6 +1,7 @@
 #include "monitor/shifter.h"
 
 #include <stdexcept>
+#include <thread>
 
 #include "monitor/colour_modes.h"
 #include "monitor/critical_section_shifter.h"
@@ -98,6 +99,22 @@ TEST_F(Guards, CriticalSectionRetriesWhileHeldElsewhere) {
     shifter.unshift();
     shifter.unshift();  // the second does nothing
     EXPECT_EQ(tws_call_count("MmCtrlExitCriticalSection"), 1u);
+}
+
+TEST_F(Guards, CriticalSectionIsTheWorldsForTheScope) {
+    auto otherClientEnters = [] {
+        MmError result = 0;
+        std::thread([&] { result = MmCtrlEnterCriticalSection(kSerial.c_str(), kProduct.c_str()); }).join();
+        if (result >= 0) MmCtrlExitCriticalSection(kSerial.c_str(), kProduct.c_str());
+        return result >= 0;
+    };
+    {
+        CriticalSectionGuard cs(kSerial, kProduct);
+        EXPECT_EQ(tws_critical_section_depth(kSerial.c_str(), kProduct.c_str()), 1);
+        EXPECT_FALSE(otherClientEnters());
+    }
+    EXPECT_EQ(tws_critical_section_depth(kSerial.c_str(), kProduct.c_str()), 0);
+    EXPECT_TRUE(otherClientEnters());
 }
 
 TEST_F(Guards, FiftyFailedTriesReportTheLastCode) {

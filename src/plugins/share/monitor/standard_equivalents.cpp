@@ -1,5 +1,7 @@
 #include "monitor/standard_equivalents.h"
 
+#include <mutex>
+
 #include "monitor/monitor_queries.h"
 #include "monitor/standard_values.h"
 
@@ -36,22 +38,27 @@ std::map<std::string, StandardEquivalent> const& standardGamutEquivalents() {
 
 std::map<std::string, StandardEquivalent> const& standardGammaEquivalents(std::string const& serial,
                                                                           std::string const& product) {
-    // A failed build (the documents not loadable) throws and is tried again.
-    static std::map<std::string, StandardEquivalent> const table = [&] {
-        size_t const size = getFrontLutSize(serial, product);
-        StandardValues& values = StandardValues::instance();
-        pocketjson::Value const bt709 = values.createGammaLut("BT.709", size);
-        return std::map<std::string, StandardEquivalent>{
-            {"Adobe RGB", {"Gamma", pocketjson::Value(2.2)}},
-            {"BT.1886", {"Gamma", pocketjson::Value(2.4)}},
-            {"BT.2020", {"LUT", bt709}},
-            {"BT.709", {"LUT", bt709}},
-            {"DCI", {"Gamma", pocketjson::Value(2.6)}},
-            {"Paper", {"LUT", values.createGammaLut("Paper", 256)}},
-            {"SMPTE-C", {"Gamma", pocketjson::Value(2.2)}},
-        };
-    }();
-    return table;
+    // One table per front-LUT size, each built on the first call for a
+    // monitor of that size, so every monitor compares against a BT.709 curve
+    // of its own size. A failed build (the documents not loadable) keeps
+    // nothing and is tried again.
+    static std::mutex lock;
+    static std::map<size_t, std::map<std::string, StandardEquivalent>> tables;
+    size_t const size = getFrontLutSize(serial, product);
+    std::lock_guard guard(lock);
+    if (auto it = tables.find(size); it != tables.end()) return it->second;
+    StandardValues& values = StandardValues::instance();
+    pocketjson::Value const bt709 = values.createGammaLut("BT.709", size);
+    std::map<std::string, StandardEquivalent> table{
+        {"Adobe RGB", {"Gamma", pocketjson::Value(2.2)}},
+        {"BT.1886", {"Gamma", pocketjson::Value(2.4)}},
+        {"BT.2020", {"LUT", bt709}},
+        {"BT.709", {"LUT", bt709}},
+        {"DCI", {"Gamma", pocketjson::Value(2.6)}},
+        {"Paper", {"LUT", values.createGammaLut("Paper", 256)}},
+        {"SMPTE-C", {"Gamma", pocketjson::Value(2.2)}},
+    };
+    return tables.emplace(size, std::move(table)).first->second;
 }
 
 pocketjson::Value equivalentWhitePoint(std::string const& name) { return lookUp(standardWhitePointEquivalents(), name); }

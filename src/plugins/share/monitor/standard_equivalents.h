@@ -16,8 +16,8 @@ struct StandardEquivalent {
 
 std::map<std::string, StandardEquivalent> const& standardWhitePointEquivalents();
 std::map<std::string, StandardEquivalent> const& standardGamutEquivalents();
-// Built once, on the first call, from that monitor's front-LUT size and the
-// standard values as loaded then.
+// One table per front-LUT size, built on the first call for a monitor of
+// that size from the standard values as loaded then.
 std::map<std::string, StandardEquivalent> const& standardGammaEquivalents(std::string const& serial,
                                                                           std::string const& product);
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "bridge/bridge_result.h"
 #include "monitor/standard_codes.h"
@@ -95,6 +98,16 @@ TEST_F(StandardValuesTest, ReadsTheStandards) {
     EXPECT_EQ(primaries.white.x, 0.0);
     EXPECT_EQ(mon::getStandardSystemChromaticity("BT.709").red.x, 0.0);
     EXPECT_EQ(mon::getStandardWhitePoint("Missing").y, 0.0);
+}
+
+TEST_F(StandardValuesTest, ConcurrentFirstUsesAllSeeTheDocuments) {
+    writeBoth(R"({"sRGB": {"gamma": {"type": "Gamma", "value": 2.2}}})");
+    std::atomic<int> seen{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&] { seen += tw7::StandardValues::instance().getGammaValue("sRGB") == 2.2 ? 1 : 0; });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(seen, 8);
 }
 
 TEST_F(StandardValuesTest, LoadFailuresRepeatUntilMended) {

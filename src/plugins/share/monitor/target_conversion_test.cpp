@@ -24,7 +24,7 @@ protected:
         MonitorWorld::SetUp();
         writeCapability(plugins_.path(), R"({"TW3240H": {"supportsGamutEmulation": true,
             "supportsCalibrationModeClipping": false}, "TW2133C": {}})");
-        // The same curves as the tone-curve tests: the gamma equivalents are built once.
+        // The same curves as the tone-curve tests: the gamma equivalents are built once per LUT size.
         twtest::write_file(plugins_.path() + "/html/data/ColorStandardValue.json", R"({
             "BT.709": {"gamma": {"type": "Gamma", "value": 2.4}}, "Paper": {"gamma": {"type": "Gamma", "value": 1.8}}})");
         twtest::write_file(plugins_.path() + "/html/data/StandardValueTargetSetting.json", "{}");
@@ -125,6 +125,14 @@ TEST_F(TargetConversion, CalibrationMode) {
         mon::convertTargetSetting(kSerial, kProduct, request, "modeType", "Calibration")["targetSetting"]["gamma"];
     EXPECT_EQ(resampled["value"].size(), size);
     EXPECT_DOUBLE_EQ(resampled["value"][size - 1].toDouble(0), 1.0);
+    // A stored curve with nothing in it has nothing to resample: the default gamma.
+    for (char const* empty : {R"({"type": "LUT", "value": []})", R"({"type": "LUT"})", R"({"type": "LUT", "value": 3})"}) {
+        pocketjson::Value none;
+        none["gamma"] = json(empty);
+        pocketjson::Value const out = mon::convertTargetSetting(kSerial, kProduct, none, "modeType", "Calibration");
+        EXPECT_EQ(text(out["targetSetting"]["gamma"]), text(mon::defaultGamma("Calibration"))) << empty;
+        EXPECT_TRUE(tw7::json::arrayContainsString("gamma", out["changes"])) << empty;
+    }
 }
 
 TEST_F(TargetConversion, ModeTypeFromTheTargetValues) {

@@ -47,6 +47,33 @@ pocketjson::Value readBrightness(std::string const& serial, std::string const& p
     return out;
 }
 
+// The custom contrast code a setting asks for: 0 for off, -1 for a ratio
+// outside the table.
+int32_t customContrastCode(pocketjson::Value const& contrast) {
+    if (!contrast.isObject() || !contrast["enable"].toBool(false)) return 0;
+    int64_t const ratio = contrast["contrastRatio"].toInt64(0);
+    int32_t const code = ratio >= 0 && ratio <= UINT32_MAX ? contrastRatioToCode(static_cast<uint32_t>(ratio)) : 0;
+    return code == 0 ? -1 : code;
+}
+
+// A brightness type the monitor cannot take and a contrast ratio outside the
+// table are refused before the first write, so a refused setting leaves the
+// monitor as it was.
+void refuseUnfitSetting(std::string const& serial, std::string const& product, pocketjson::Value const& setting) {
+    char const* s = serial.c_str();
+    char const* p = product.c_str();
+    pocketjson::Value const& brightness = setting["brightness"];
+    if (brightness.isObject()) {
+        std::string const type = brightness["type"].toString("");
+        bool const fits = MmCtrlSupportedCandela(s, p) != 0
+                              ? type == "Candela"
+                              : type == "Percent" || (type == "Candela" && supportsCandelaMap(product));
+        BridgeCheckRequestCondition(fits, "Brightness type is invalid.");
+    }
+    if (MmCtrlSupportedCustomContrastRatio(s, p) != 0 && customContrastCode(setting["customContrast"]) < 0)
+        throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Invalid custom contrast ratio value.");
+}
+
 void writeBrightness(std::string const& serial, std::string const& product, pocketjson::Value const& brightness) {
     char const* s = serial.c_str();
     char const* p = product.c_str();
@@ -79,7 +106,9 @@ pocketjson::Value getTargetSetting(std::string const& serial, std::string const&
     uint32_t white = 0;
     mmCheck(MmCtrlGetColorTemperatureIndex(s, p, &white), "Get color temperature index.");
     out["whitePoint"] = whitePointToJson(static_cast<int32_t>(white), claritone);
-    if (out["whitePoint"]["type"].toString("") == "User") out["whitePoint"]["value"] = getRgbGains(serial, product);
+    // Read through a const reference, so a code without a JSON form stays null.
+    pocketjson::Value const& whiteJson = out["whitePoint"];
+    if (whiteJson["type"].toString("") == "User") out["whitePoint"]["value"] = getRgbGains(serial, product);
 
     uint32_t gamma = 0;
     mmCheck(MmCtrlGetGammaIndex(s, p, &gamma), "Get gamma index.");
@@ -122,6 +151,7 @@ pocketjson::Value getTargetSetting(std::string const& serial, std::string const&
 void setTargetSetting(std::string const& serial, std::string const& product, pocketjson::Value const& setting) {
     char const* s = serial.c_str();
     char const* p = product.c_str();
+    refuseUnfitSetting(serial, product, setting);
     int32_t const claritone = claritoneInForce(serial, product);
 
     pocketjson::Value const& white = setting["whitePoint"];
@@ -170,15 +200,9 @@ void setTargetSetting(std::string const& serial, std::string const& product, poc
                 "Set limited 109 setting.");
 
     if (MmCtrlSupportedCustomContrastRatio(s, p) != 0) {
-        int32_t code = 0;
-        pocketjson::Value const& contrast = setting["customContrast"];
-        if (contrast.isObject() && contrast["enable"].toBool(false)) {
-            int64_t const ratio = contrast["contrastRatio"].toInt64(0);
-            code = ratio >= 0 && ratio <= UINT32_MAX ? contrastRatioToCode(static_cast<uint32_t>(ratio)) : 0;
-            if (code == 0)
-                throw BridgeResultError(BridgeStatusInternalError, "InternalError",
-                                        "Invalid custom contrast ratio value.");
-        }
+        int32_t const code = customContrastCode(setting["customContrast"]);
+        if (code < 0)
+            throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Invalid custom contrast ratio value.");
         mmCheck(MmCtrlSetCustomContrastRatio(s, p, code), "Set custom contrast ratio.");
     }
 

@@ -107,8 +107,20 @@ TEST_F(ToneCurveDocuments, StandardEquivalents) {
     EXPECT_EQ(bt709["value"].size(), size_t(mon::getFrontLutSize(kSerial, kProduct)));
     EXPECT_EQ(text(mon::equivalentGamma(kSerial, kProduct, "BT.2020")), text(bt709));
     EXPECT_EQ(mon::equivalentGamma(kSerial, kProduct, "Paper")["value"].size(), 256u);
-    // Built once: another monitor gets the same curve.
-    EXPECT_EQ(text(mon::equivalentGamma(kClaritoneSerial, kClaritoneProduct, "BT.709")), text(bt709));
+    // Each monitor gets the curve of its own front-LUT size.
+    struct Case {
+        std::string serial, product;
+        bool lutDepth;  // false: the bit-depth query fails, so 256 entries
+    } const monitors[] = {{kSerial, kProduct, false}, {kClaritoneSerial, kClaritoneProduct, true},
+                          {kSerial, kProduct, true}};
+    for (auto const& m : monitors) {
+        tws_clear_faults();
+        size_t const size = m.lutDepth ? size_t(mon::getFrontLutSize(m.serial, m.product)) : 256u;
+        if (!m.lutDepth) tws_inject("MmCtrlGetNativeLUTBitDepth", kFailed, 1);
+        pocketjson::Value const curve = mon::equivalentGamma(m.serial, m.product, "BT.709")["value"];
+        ASSERT_EQ(curve.size(), size) << m.product;
+        EXPECT_DOUBLE_EQ(curve[size / 2].toDouble(0), std::pow(double(size / 2) / double(size - 1), 2.4)) << m.product;
+    }
 
     EXPECT_EQ(mon::clampValue(1.2, 0, 1), 1);
     EXPECT_EQ(mon::clampValue(-0.1, 0, 1), 0);
