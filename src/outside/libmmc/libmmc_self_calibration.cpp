@@ -173,7 +173,7 @@ MmError MmCtrlSetSelfTargetIndex(char const* serial, char const* product, uint32
   Values* v = w.setting(*m, "selfTargetIndex");
   if (!v || v->empty()) return TWS_E_UNSUPPORTED;
   Values* entries = pairing(w, *m);
-  if (entries && index >= entries->size()) return TWS_E_OUT_OF_RANGE;
+  if (entries && index != 0xFFFFFFFFu && index >= entries->size()) return TWS_E_OUT_OF_RANGE;
   (*v)[0] = index;
   return TWS_OK;
 }

@@ -126,7 +126,8 @@ MMC_API uint32_t MmCtrlGetSelfTargetCount(char const* serial, char const* produc
 MMC_API MmError MmCtrlGetSelfTargetPairing(char const* serial, char const* product, uint32_t* list, uint32_t count);
 MMC_API MmError MmCtrlSetSelfTargetPairing(char const* serial, char const* product, uint32_t const* list,
                                            uint32_t count);
-/* The current entry of the pairing list; 0x8000000A past its end. */
+/* The current entry of the pairing list; 0x8000000A past its end, except
+ * 0xFFFFFFFF, the standard mode's slot. */
 MMC_API MmError MmCtrlGetSelfTargetIndex(char const* serial, char const* product, uint32_t* index);
 MMC_API MmError MmCtrlSetSelfTargetIndex(char const* serial, char const* product, uint32_t index);
 
