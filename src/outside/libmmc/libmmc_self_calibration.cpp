@@ -202,7 +202,7 @@ MmError MmCtrlSetSelfIndex(char const* serial, char const* product, uint32_t cla
   if (!v || v->size() != 2) return TWS_E_UNSUPPORTED;
   if (index < 0 || index >= selfIndexCount(w, *m)) return TWS_E_OUT_OF_RANGE;
   Values* claritones = w.setting(*m, "claritones");
-  if (claritones && std::find(claritones->begin(), claritones->end(), double(claritone)) == claritones->end())
+  if (claritone != 0xFFFFFFFFu && claritones && std::find(claritones->begin(), claritones->end(), double(claritone)) == claritones->end())
     return TWS_E_INVALID_ARGUMENT;
   *v = {double(claritone), double(index)};
   return TWS_OK;
