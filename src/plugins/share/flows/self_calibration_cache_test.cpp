@@ -155,7 +155,7 @@ TEST_F(SelfCalibrationCache, ClearingAMonitorWithoutStateDoesNothing) {
     EXPECT_FALSE(tw7::BridgeLibrary::shared().monitorCache().hasKey(tw7::monitorKey("nobody", "none")));
 }
 
-TEST(SelfCalibrationValues, NonZeroPQRAndDateText) {
+TEST(SelfCalibrationCacheHelpers, NonZeroPQRAndDateText) {
     struct PQRCase {
         char const* json;
         bool nonZero;
