@@ -149,14 +149,17 @@ void applySelfCalibrationModeEntry(std::string const& serial, std::string const&
         }
     }
 
+    // Only self-calibration keeps a result setting; a self-correction
+    // monitor has none to write.
+    bool const resultSetting = calibration && !monitor::isG5Model(product);
     if (!writeResult) {
         uint32_t const hours = monitor::getUsageTime(serial, product)["hour"].toUInt(0);
         monitor::setCalibrationExecutionTime(serial, product, hours, index);
-        if (!monitor::isG5Model(product)) monitor::resetSelfCalibrationResultSetting(serial, product);
+        if (resultSetting) monitor::resetSelfCalibrationResultSetting(serial, product);
     } else {
         uint32_t const hours = calibrationResult["basicData"]["monitorInformation"]["usageHours"].toUInt(0);
         monitor::setCalibrationExecutionTime(serial, product, hours, index);
-        if (!monitor::isG5Model(product))
+        if (resultSetting)
             monitor::setSelfCalibrationResultSetting(
                 serial, product,
                 monitor::selfCalibrationParameterToJson(serial, product, modeIndex, target["targetSetting"],
