@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flows/self_calibration_cache.h"
+#include "monitor/capability_test.h"
 #include "monitor/self_calibration_test.h"
 
 namespace flows_test {
@@ -29,11 +30,21 @@ inline void noError(std::function<void()> const& work) {
 
 class FlowsWorld : public MonitorWorld {
 protected:
+    // No product has capability entries unless a test writes them.
+    twtest::TempDir plugins_;
+    void writeCapabilities(std::string const& document) { writeCapability(plugins_.path(), document); }
+
     void SetUp() override {
         MonitorWorld::SetUp();
+        writeCapabilities("{}");
         tw7::clearSelfCalibrationCache(kV5Serial, kV5Product);
         tw7::clearSelfCalibrationCache(kCorrectionSerial, kCorrectionProduct);
         tw7::clearSelfCalibrationCache(kOldSerial, kOldProduct);
+    }
+
+    void TearDown() override {
+        tw7::monitor::resetMonitorCapabilityForTesting(tw7::Path(""));
+        MonitorWorld::TearDown();
     }
 
     static void fifthGeneration() {

@@ -2,7 +2,6 @@
 
 #include "flows/flows_test.h"
 #include "libmmc_selfqc.h"
-#include "monitor/capability_test.h"
 
 namespace {
 
@@ -21,23 +20,16 @@ std::string measurements(double redX = 6, double whiteQ = 0.4) {
 class StandardModeApply : public FlowsWorld {
 protected:
     std::string const s = kV5Serial, p = kV5Product;
-    twtest::TempDir plugins_;
-
     void SetUp() override {
         FlowsWorld::SetUp();
-        writeCapability(plugins_.path(), R"({})");
         setSetting(s, p, "systemChromaticity", {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.3127, 0.329});
         setSetting(s, p, "systemChromaticityAll", {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.3127, 0.329,  //
                                                    0.65, 0.33, 0.3, 0.61, 0.15, 0.05, 0.313, 0.33});
         tws_clear_faults();
     }
-    void TearDown() override {
-        tw7::monitor::resetMonitorCapabilityForTesting(tw7::Path(""));
-        FlowsWorld::TearDown();
-    }
     void apply(std::string const& result) { tw7::applyStandardModeResult(s, p, parse(result)); }
     void chromaUp() {
-        writeCapability(plugins_.path(), R"({")" + p + R"(": {"chromaUpLuminance": [100, 200]}})");
+        writeCapabilities(R"({")" + p + R"(": {"chromaUpLuminance": [100, 200]}})");
     }
     std::vector<double> system() { return getSetting(s, p, "systemChromaticity"); }
     std::vector<double> all() { return getSetting(s, p, "systemChromaticityAll"); }
