@@ -50,6 +50,14 @@ Value document(std::vector<Value> const& modes, std::string const& extra = "") {
     return doc;
 }
 
+// Three linear 1024-entry channels, unlike any gamma curve.
+std::vector<double> linearLut() {
+    std::vector<double> out;
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 1024; ++i) out.push_back(i / 1023.0);
+    return out;
+}
+
 Value standardMode() {
     return parse(R"({"target": {"targetSetting": {"modeType": "Standard"}}})");
 }
@@ -153,9 +161,7 @@ TEST_F(SelfCalibrationSettings, TheCurveGoesIntoTheFrontLutOnlyWhenAChannelDiffe
     fifthGeneration();
     support(s, p, {"SelfCalibrationV5"}, 0);  // a gamma index of 255 for a non-fixed gamma
     setSetting(s, p, "selfQCEnable", std::vector<double>(16, 0.0));
-    std::vector<double> linear;
-    for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < 1024; ++i) linear.push_back(i / 1023.0);
+    std::vector<double> const linear = linearLut();
     setSetting(s, p, "frontLUT", linear, 3);
     tws_clear_faults();
     Mode m;
@@ -244,9 +250,7 @@ TEST_F(SelfCalibrationSettings, AFailureMidWayKeepsEarlierModesAndShowsTheModeAg
     fifthGeneration();
     support(s, p, {"SelfCalibrationV5"}, 0);
     setSetting(s, p, "selfQCEnable", std::vector<double>(16, 0.0));
-    std::vector<double> linear;
-    for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < 1024; ++i) linear.push_back(i / 1023.0);
+    std::vector<double> const linear = linearLut();
     setSetting(s, p, "frontLUT", linear, 2);
     tws_clear_faults();
     Mode lut;  // mode 2: its curve goes into the front LUT, which shows mode 2

@@ -1,7 +1,5 @@
 #include "flows/self_calibration_target.h"
 
-#include <pigment/pigment.h>
-
 #include "flows/colour_conversions.h"
 #include "flows/monitor_calls.h"
 #include "flows/result_basic_data.h"
@@ -24,14 +22,6 @@ bool isNumber(pocketjson::Value const& v) { return v.isInt() || v.isDouble(); }
 
 pocketjson::Value whiteMeasurement(pocketjson::Value const& result) {
     return json::findMeasurementByRGB(result["measurementData"], 1, 1, 1);
-}
-
-ColorRecord temperatureChromaticity(uint32_t kelvin) {
-    ColorRecord record{};
-    record.T = kelvin;
-    ColorRecord const copy = record;
-    checkMmError(Colour_tmp2xy(&record, &copy), "");
-    return record;
 }
 
 pocketjson::Value xyOf(pocketjson::Value const& color) {
@@ -109,7 +99,7 @@ void addWhite(pocketjson::Value& out, std::string const& serial, std::string con
         if (kind == ColorManagement) {
             out["colorTemperatureIndex"] = value.toInt(0);
         } else {
-            ColorRecord const white = temperatureChromaticity(value.toUInt(0));
+            ColorRecord const white = monitor::whitePointToColor(serial, product, whitePoint);
             out["colorTemperatureIndex"] = kWhiteByCoordinate;
             out["white"] = convertedWhite(serial, product, kind, sensorID, white.x, white.y);
         }
@@ -123,17 +113,9 @@ void addWhite(pocketjson::Value& out, std::string const& serial, std::string con
 ColorRecord targetWhiteChromaticity(std::string const& serial, std::string const& product,
                                     pocketjson::Value const& whitePoint) {
     std::string const type = whitePoint["type"].toString("");
-    pocketjson::Value const& value = whitePoint["value"];
     ColorRecord out{};
-    if (type == "Coordinate") {
-        out.x = value["XYZ"]["x"].toDouble(0.0);
-        out.y = value["XYZ"]["y"].toDouble(0.0);
-    } else if (type == "Standard") {
-        ColorRecord const white = monitor::getStandardWhiteColor(serial, product, value.toString(""));
-        out.x = white.x;
-        out.y = white.y;
-    } else if (type == "Temperature") {
-        ColorRecord const white = temperatureChromaticity(value.toUInt(0));
+    if (type == "Coordinate" || type == "Standard" || type == "Temperature") {
+        ColorRecord const white = monitor::whitePointToColor(serial, product, whitePoint);
         out.x = white.x;
         out.y = white.y;
     }
