@@ -270,3 +270,29 @@ TEST_F(SelfCalibrationSettings, AFailureMidWayKeepsEarlierModesAndShowsTheModeAg
 }
 
 }  // namespace
+
+namespace {
+
+using namespace flows_test;
+
+class SelfCalibrationSlots : public FlowsWorld {};
+
+TEST_F(SelfCalibrationSlots, SlotsBeyondTheModesAreDisabledAndModesAddressTheirOwnIndex) {
+    fifthGeneration();
+    std::string const& s = kV5Serial;
+    std::string const& p = kV5Product;
+    setSetting(s, p, "selfTargetPairing", {0, 1, 3, 2, -1, -1});
+    tws_clear_faults();
+    tw7::disableUnusedSelfTargets(s, p);
+    EXPECT_EQ(callsOf({"MmCtrlSetCurrentSelfCalTargetV5"}).size(), 2u);  // slots 4 and 5
+    EXPECT_EQ(lastArgs("MmCtrlSetSelfTargetIndex"), R"([")" + s + R"(",")" + p + R"(",5])");
+    EXPECT_EQ(lastArgs("MmCtrlSelfCalTargetV5SetEnable"), R"(["ptr",0])");
+
+    // The apply addresses mode 3 by its index; the cache by its place in the pairing.
+    tw7::applySelfCalibrationModeEntry(s, p, pocketjson::Value(), 3, pocketjson::Value());
+    EXPECT_EQ(lastArgs("MmCtrlSetSelfTargetIndex"), R"([")" + s + R"(",")" + p + R"(",3])");
+    tw7::getSelfTarget(s, p, 3);
+    EXPECT_EQ(lastArgs("MmCtrlSetSelfTargetIndex"), R"([")" + s + R"(",")" + p + R"(",2])");
+}
+
+}  // namespace
