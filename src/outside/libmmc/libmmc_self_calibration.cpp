@@ -173,7 +173,7 @@ MmError MmCtrlSetSelfTargetIndex(char const* serial, char const* product, uint32
   Values* v = w.setting(*m, "selfTargetIndex");
   if (!v || v->empty()) return TWS_E_UNSUPPORTED;
   Values* entries = pairing(w, *m);
-  if (entries && index >= entries->size()) return TWS_E_OUT_OF_RANGE;
+  if (entries && index != 0xFFFFFFFFu && index >= entries->size()) return TWS_E_OUT_OF_RANGE;
   (*v)[0] = index;
   return TWS_OK;
 }
@@ -202,7 +202,7 @@ MmError MmCtrlSetSelfIndex(char const* serial, char const* product, uint32_t cla
   if (!v || v->size() != 2) return TWS_E_UNSUPPORTED;
   if (index < 0 || index >= selfIndexCount(w, *m)) return TWS_E_OUT_OF_RANGE;
   Values* claritones = w.setting(*m, "claritones");
-  if (claritones && std::find(claritones->begin(), claritones->end(), double(claritone)) == claritones->end())
+  if (claritone != 0xFFFFFFFFu && claritones && std::find(claritones->begin(), claritones->end(), double(claritone)) == claritones->end())
     return TWS_E_INVALID_ARGUMENT;
   *v = {double(claritone), double(index)};
   return TWS_OK;

@@ -126,12 +126,14 @@ MMC_API uint32_t MmCtrlGetSelfTargetCount(char const* serial, char const* produc
 MMC_API MmError MmCtrlGetSelfTargetPairing(char const* serial, char const* product, uint32_t* list, uint32_t count);
 MMC_API MmError MmCtrlSetSelfTargetPairing(char const* serial, char const* product, uint32_t const* list,
                                            uint32_t count);
-/* The current entry of the pairing list; 0x8000000A past its end. */
+/* The current entry of the pairing list; 0x8000000A past its end, except
+ * 0xFFFFFFFF, the standard mode's slot. */
 MMC_API MmError MmCtrlGetSelfTargetIndex(char const* serial, char const* product, uint32_t* index);
 MMC_API MmError MmCtrlSetSelfTargetIndex(char const* serial, char const* product, uint32_t index);
 
 /* Self index: 0..count-1 (0x8000000A otherwise) and a Claritone value, which
- * must be one of "claritones" when the monitor lists them (0x80000001). */
+ * must be one of "claritones" when the monitor lists them (0x80000001);
+ * 0xFFFFFFFF, the standard mode, is always accepted. */
 MMC_API int32_t MmCtrlGetSelfIndexCount(char const* serial, char const* product);
 MMC_API MmError MmCtrlGetSelfIndex(char const* serial, char const* product, uint32_t* claritone, int32_t* index);
 MMC_API MmError MmCtrlSetSelfIndex(char const* serial, char const* product, uint32_t claritone, int32_t index);

@@ -5,26 +5,13 @@
 #include <cmath>
 
 #include "libmmc_queries.h"
+#include "monitor/advanced_settings_comparison.h"
 #include "monitor/colour_json.h"
 #include "monitor/front_lut.h"
 #include "monitor/mmc.h"
 #include "monitor/picture_parameters.h"
 #include "monitor/six_colors.h"
 #include "runtime/mm_error.h"
-
-namespace tw7 {
-
-int32_t mapToDeviceRange(double value, double high, double low, int32_t maximum, int32_t minimum) {
-    double const span = double(int64_t(maximum) - int64_t(minimum));
-    if (high == low) return minimum;
-    double const raw = std::round(double(minimum) + span * (value - low) / (high - low));
-    if (std::isnan(raw)) return minimum;
-    if (raw <= double(INT32_MIN)) return INT32_MIN;
-    if (raw >= double(INT32_MAX)) return INT32_MAX;
-    return static_cast<int32_t>(raw);
-}
-
-}  // namespace tw7
 
 namespace tw7::monitor {
 namespace {
@@ -131,7 +118,7 @@ void setAdvancedSettings(std::string const& serial, std::string const& product, 
     if (hue.isNumber() && MmCtrlSupported6ColorsHue(s, p, 1) != 0 && offers(info, "hue")) {
         int32_t maximum = 0, minimum = 0;
         mmCheck(MmCtrlGetRange6ColorsHue(s, p, &maximum, &minimum, kWholePicture), "Get hue range.");
-        mmCheck(MmCtrlSet6ColorsHue(s, p, mapToDeviceRange(hue.toDouble(0.0), 1.0, -1.0, maximum, minimum),
+        mmCheck(MmCtrlSet6ColorsHue(s, p, mapToRange(hue.toDouble(0.0), 1.0, -1.0, maximum, minimum),
                                     kWholePicture),
                 "Set hue.");
     }
@@ -140,7 +127,7 @@ void setAdvancedSettings(std::string const& serial, std::string const& product, 
         int32_t maximum = 0, minimum = 0;
         mmCheck(MmCtrlGetRange6ColorsSaturation(s, p, &maximum, &minimum, kWholePicture), "Get saturation range.");
         mmCheck(MmCtrlSet6ColorsSaturation(
-                    s, p, mapToDeviceRange(saturation.toDouble(0.0), 1.0, -1.0, maximum, minimum), kWholePicture),
+                    s, p, mapToRange(saturation.toDouble(0.0), 1.0, -1.0, maximum, minimum), kWholePicture),
                 "Set saturation.");
     }
     pocketjson::Value const& blackLevel = settings["blackLevel"];
@@ -148,7 +135,7 @@ void setAdvancedSettings(std::string const& serial, std::string const& product, 
         for (Channel const& c : kChannels) {
             int32_t maximum = 0, minimum = 0;
             mmCheck(MmCtrlGetRangeBlackLevel(s, p, c.index, &maximum, &minimum), c.range);
-            mmCheck(MmCtrlSetBlackLevel(s, p, mapToDeviceRange(blackLevel[c.name].toDouble(0.0), 1.0, 0.0, maximum,
+            mmCheck(MmCtrlSetBlackLevel(s, p, mapToRange(blackLevel[c.name].toDouble(0.0), 1.0, 0.0, maximum,
                                                                 minimum),
                                         c.index),
                     c.write);

@@ -11,15 +11,6 @@
 
 #include <pocketjson/pocketjson.h>
 
-namespace tw7 {
-
-// minimum + (maximum - minimum) x (value - low) / (high - low), rounded half
-// away from zero; kept within the 32-bit range (NaN gives minimum, a range
-// with equal ends its minimum).
-int32_t mapToDeviceRange(double value, double high, double low, int32_t maximum, int32_t minimum);
-
-}  // namespace tw7
-
 namespace tw7::monitor {
 
 // (value - minimum) x (high - low) / (maximum - minimum) + low; low for a

@@ -1,4 +1,5 @@
 #include "monitor/advanced_settings.h"
+#include "monitor/advanced_settings_comparison.h"
 
 #include <cmath>
 
@@ -23,13 +24,13 @@ protected:
 };
 
 TEST_F(AdvancedSettings, RangeMappings) {
-    EXPECT_EQ(tw7::mapToDeviceRange(0.5, 1, -1, 50, -50), 25);
-    EXPECT_EQ(tw7::mapToDeviceRange(-1, 1, -1, 50, -50), -50);
-    EXPECT_EQ(tw7::mapToDeviceRange(0.01, 1, -1, 50, -50), 1);    // 0.5 rounds away from zero
-    EXPECT_EQ(tw7::mapToDeviceRange(-0.01, 1, -1, 50, -50), -1);
-    EXPECT_EQ(tw7::mapToDeviceRange(1.0, 1, 0, 255, 0), 255);
-    EXPECT_EQ(tw7::mapToDeviceRange(1e300, 1, 0, 255, 0), INT32_MAX);  // no overflow
-    EXPECT_EQ(tw7::mapToDeviceRange(std::nan(""), 1, 0, 255, 10), 10);
+    EXPECT_EQ(tw7::mapToRange(0.5, 1, -1, 50, -50), 25);
+    EXPECT_EQ(tw7::mapToRange(-1, 1, -1, 50, -50), -50);
+    EXPECT_EQ(tw7::mapToRange(0.01, 1, -1, 50, -50), 1);    // 0.5 rounds away from zero
+    EXPECT_EQ(tw7::mapToRange(-0.01, 1, -1, 50, -50), -1);
+    EXPECT_EQ(tw7::mapToRange(1.0, 1, 0, 255, 0), 255);
+    EXPECT_EQ(tw7::mapToRange(1e300, 1, 0, 255, 0), INT32_MAX);  // no overflow
+    EXPECT_EQ(tw7::mapToRange(std::nan(""), 1, 0, 255, 10), 10);
     EXPECT_DOUBLE_EQ(mon::mapFromDeviceRange(0, 50, -50, 1, -1), 0.0);
     EXPECT_DOUBLE_EQ(mon::mapFromDeviceRange(-50, 50, -50, 1, -1), -1.0);
     EXPECT_DOUBLE_EQ(mon::mapFromDeviceRange(51, 255, 0, 1, 0), 0.2);

@@ -29,8 +29,8 @@ double const* channel(colour const& c, char letter) {
 }  // namespace
 
 pocketjson::Value colorToJson(colour const& record, std::string const& colourSpace) {
+    // Null, not an empty object, when no letter names a channel.
     pocketjson::Value out = brioche::ToJson(record, colourSpace);
-    if (out.isNull()) out = pocketjson::Value(pocketjson::Type::Object);
     if (out.hasKey("T")) out["T"] = record.T;  // the temperature is an integer here
     return out;
 }

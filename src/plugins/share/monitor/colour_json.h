@@ -12,7 +12,7 @@ namespace tw7::monitor {
 // One member per letter of the colour-space name ("xy" gives "x", "y";
 // "XYZxy" gives "X", "Y", "Z", "x", "y"; "C" is the chroma, "T" an integer);
 // "CMYK" gives the four process colours. Letters without a channel are left
-// out.
+// out; a text without any letter of a channel gives null.
 pocketjson::Value colorToJson(colour const& record, std::string const& colourSpace);
 
 // All members zero at first; an object with "C", "M", "Y" and "K" fills only

@@ -6,6 +6,7 @@
 
 #include "libmmc_queries.h"
 #include "monitor/advanced_settings.h"
+#include "monitor/advanced_settings_comparison.h"
 #include "monitor/json_values.h"
 #include "monitor/mmc.h"
 #include "monitor/picture_parameters.h"
@@ -76,49 +77,7 @@ bool sameGamut(pocketjson::Value const& a, pocketjson::Value const& b) {
     return sameBool(a["clipping"], b["clipping"]);
 }
 
-bool sameSixColours(std::string const& serial, std::string const& product, pocketjson::Value const& a,
-                    pocketjson::Value const& b, char const* key, MmError (*range)(char const*, char const*, int32_t*,
-                                                                                   int32_t*),
-                    char const* rangeText) {
-    monitor::SixColorsRange r;
-    checkMmError(range(serial.c_str(), product.c_str(), &r.upper, &r.lower), rangeText);
-    pocketjson::Value const da = monitor::denormalizeSixColors(r, a[key]);
-    pocketjson::Value const db = monitor::denormalizeSixColors(r, b[key]);
-    for (char const* c : {"red", "green", "blue", "cyan", "magenta", "yellow"})
-        if (!sameInt(da[c], db[c])) return false;
-    return true;
-}
-
 }  // namespace
-
-bool isSameAdvancedSettings(std::string const& serial, std::string const& product, pocketjson::Value const& a,
-                            pocketjson::Value const& b) {
-    char const* s = serial.c_str();
-    char const* p = product.c_str();
-    pocketjson::Value const& sa = a["sixColors"];
-    pocketjson::Value const& sb = b["sixColors"];
-    if (!sameSixColours(serial, product, sa, sb, "hue", MmCtrlGetRange6ColorsHue2, "Get 6 colors hue range.") ||
-        !sameSixColours(serial, product, sa, sb, "saturation", MmCtrlGetRange6ColorsSaturation2,
-                        "Get 6 colors saturation range."))
-        return false;
-    bool const blackLevels = MmCtrlSupportedBlackLevel(s, p, 0) != 0;
-    int32_t channel = 0;
-    for (char const* c : {"red", "green", "blue"}) {
-        pocketjson::Value const& la = a["blackLevel"][c];
-        pocketjson::Value const& lb = b["blackLevel"][c];
-        if (blackLevels) {
-            int32_t maximum = 0, minimum = 0;
-            checkMmError(MmCtrlGetRangeBlackLevel(s, p, channel, &maximum, &minimum), "Get black level range.");
-            if (mapToDeviceRange(la.toDouble(0.0), 1.0, 0.0, maximum, minimum) !=
-                mapToDeviceRange(lb.toDouble(0.0), 1.0, 0.0, maximum, minimum))
-                return false;
-        } else if (la.toDouble(0.0) != lb.toDouble(0.0)) {
-            return false;
-        }
-        ++channel;
-    }
-    return true;
-}
 
 bool isSameTargetSetting(std::string const& serial, std::string const& product, pocketjson::Value const& a,
                          pocketjson::Value const& b) {

@@ -14,10 +14,5 @@ bool isSameTargetSetting(std::string const& serial, std::string const& product, 
                          pocketjson::Value const& b);
 // "profileVersion", "toneCurve", "reflectBlackLevels".
 bool isSameProfilePolicy(pocketjson::Value const& a, pocketjson::Value const& b);
-// The six-colour hue and saturation and the red, green and blue black levels
-// as device values in the monitor's ranges (ranges read only where the
-// monitor offers the adjustment; elsewhere the fractions must be equal).
-bool isSameAdvancedSettings(std::string const& serial, std::string const& product, pocketjson::Value const& a,
-                            pocketjson::Value const& b);
 
 }  // namespace tw7
