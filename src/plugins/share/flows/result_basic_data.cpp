@@ -4,7 +4,6 @@
 #include <ctime>
 #include <vector>
 
-#include "libgaugedevice_correlation.h"
 #include "libmmc_flows.h"
 #include "monitor/date_readers.h"
 #include "monitor/monitor_queries.h"
@@ -42,8 +41,8 @@ void addDeviceInformation(pocketjson::Value& info, GDHandle device) {
     char const* serial = GDGetSerialNumber(device);
     info["colorSensorSerial"] = serial ? serial : "";
 
-    GDCorrelationDataDesc desc{};
-    uint32_t correlationID = 0, matrixID = 0;
+    GDCorrelationDataDescription desc{};
+    int32_t correlationID = 0, matrixID = 0;
     int32_t const status = GDGetCurrentCorrelationDataDescAndID(device, &desc, &correlationID, &matrixID);
     if (desc.day != 0) {
         info["referenceColorSensorID"] = desc.referenceDeviceID;

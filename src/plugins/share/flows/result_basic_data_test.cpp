@@ -77,11 +77,9 @@ TEST_F(ResultBasicDataWorld, WithoutASensorTheExecutorNamesTheBuiltInOne) {
 }
 
 TEST_F(ResultBasicDataWorld, SelfResultsOpenTheBuiltInSensorAndAlwaysCloseIt) {
-    std::string const owner = R"({"deviceID": 300, "serial": "F1203001", "referenceSensor": {"deviceID": 20,
-        "serial": "C0012345"}, "monitor": {"product": ")" + p + R"(", "serial": ")" + s + R"(", "panelRevision": 1}})";
-    uint8_t record[16] = {};
-    uint32_t id = 0;
-    ASSERT_EQ(tws_correlation_add_data(owner.c_str(), record, sizeof record, &id), 0);
+    ASSERT_EQ(tws_builtin_set_correlation(s.c_str(), p.c_str(), R"({"date": {"year": 2024, "month": 3, "day": 7,
+        "hour": 9, "minute": 5}, "referenceSensor": {"deviceID": 20, "serial": "C0012345"},
+        "correlationID": 4, "matrixID": 5})"), 0);
 
     pocketjson::Value const self = parse(R"({"error": 3, "executionTime": 900,
         "executionDate": {"dateString": "2024-02-03 04:05:00"}})");
@@ -99,8 +97,11 @@ TEST_F(ResultBasicDataWorld, SelfResultsOpenTheBuiltInSensorAndAlwaysCloseIt) {
     EXPECT_EQ(info["colorSensorID"].toInt(-1), 300);
     EXPECT_EQ(info["colorSensorSerial"].toString(""), "F1203001");
     EXPECT_EQ(info["colorSensorCorrection"].toString(""), "NoCorrection");
-    EXPECT_EQ(info["colorSensorCorrelationID"].toInt64(-1), int64_t(id));
-    EXPECT_FALSE(info.hasKey("referenceColorSensorID"));  // the set in use holds no dated description
+    EXPECT_EQ(info["colorSensorCorrelationID"].toInt64(-1), 4);
+    EXPECT_EQ(info["colorSensorCorrelationMatrixID"].toInt64(-1), 5);
+    EXPECT_EQ(info["referenceColorSensorID"].toInt(-1), 20);
+    EXPECT_EQ(info["referenceColorSensorSerial"].toString(""), "C0012345");
+    EXPECT_EQ(info["colorSensorCorrelationDate"].toString("").substr(0, 10), "2024-03-07");
 
     // A correlation query answering "Unknown." still gives both identifiers; another failure neither.
     tws_inject("GDGetCurrentCorrelationDataDescAndID", int64_t(0x80000006u), 1);
