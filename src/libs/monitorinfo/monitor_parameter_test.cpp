@@ -1,5 +1,9 @@
 #include "monitorinfo/monitor_parameter.h"
 
+#include <pigment/pigment.h>
+
+#include <limits>
+
 #include "test_support.h"
 
 namespace {
@@ -68,6 +72,57 @@ TEST(MonitorParameter, ScaledIntegers) {
               (std::vector<int32_t>{0, 500000000, 1000000000, 2147483647, 2147483647}));
     EXPECT_TRUE(tw::ToScaledIntegers(values, 2).empty());
     EXPECT_TRUE(tw::ToScaledIntegers(values, -1).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every double-to-integer conversion of the library from one table: values
+// that do not fit saturate at the ends of the 32-bit range, NaN gives 0, and
+// none of them is an undefined cast (the tests build with the float-cast
+// overflow check).
+TEST(MonitorParameter, DoubleConversionsNeverOverflow) {
+    double const inf = std::numeric_limits<double>::infinity();
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double in;
+        uint32_t xyz;     // ScaleXYZ at 1 000 000
+        int32_t matrix;   // setEmulationMatrix
+        int32_t lut;      // ToScaledIntegers, precision 1
+    } const cases[] = {
+        {0.0, 0, 0, 0},
+        {1.0, 1000000, 1000000, 1000000000},
+        {0.000001, 1, 1, 1000},
+        {-0.0000017, 0, -1, 2147483647},
+        {2147.4836474, 2147483647, 2147483647, 2147483647},
+        {-2147.49, 0, -2147483647 - 1, 2147483647},
+        {4294.967295, 4294967295u, 2147483647, 2147483647},
+        {5000.0, 4294967295u, 2147483647, 2147483647},
+        {1e300, 4294967295u, 2147483647, 2147483647},
+        {-1e300, 0, -2147483647 - 1, 2147483647},
+        {inf, 4294967295u, 2147483647, 2147483647},
+        {-inf, 0, -2147483647 - 1, 2147483647},
+        {nan, 0, 0, 0},
+        {-nan, 0, 0, 0},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.in);
+        colour record{};
+        record.X = c.in;
+        record.Y = 0.25;
+        record.Z = c.in;
+        EXPECT_EQ(tw::ScaleXYZ(record, 1000000), (std::vector<uint32_t>{c.xyz, 250000, c.xyz}));
+        tw::MonitorParameter parameter;
+        parameter.setEmulationMatrix({c.in});
+        EXPECT_EQ(parameter.emulationMatrix.value, std::vector<int32_t>{c.matrix});
+        EXPECT_EQ(tw::ToScaledIntegers({c.in}, 1), std::vector<int32_t>{c.lut});
+    }
+    // A scale that turns light negative still gives 0, not a wrapped cast.
+    colour record{};
+    record.X = record.Y = record.Z = 2.0;
+    EXPECT_EQ(tw::ScaleXYZ(record, -1000000), (std::vector<uint32_t>{0, 0, 0}));
+    EXPECT_EQ(tw::ScaleXYZ(record, std::numeric_limits<double>::quiet_NaN()), (std::vector<uint32_t>{0, 0, 0}));
 }
 
 }  // namespace
