@@ -394,3 +394,40 @@ TEST(FullDocument, HlgSystemGammaFlagReachesEveryWrittenSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lists arrive from outside with any number of values: every reader takes
+// them as they come and every writer checks the count it needs, so no list
+// is indexed past its end (the suite runs under AddressSanitizer).
+TEST(FullDocument, ListsOfAnyLengthAreSafe) {
+    for (std::size_t n : {0, 1, 2, 3, 4, 8, 9, 10, 257}) {
+        SCOPED_TRACE(n);
+        std::string values;
+        for (std::size_t i = 0; i < n; ++i) values += (i ? "|" : "") + std::to_string(i + 1);
+        std::string doc = mitest::fixture("full_monitor_info.xml");
+        // Every element whose text is a list gets the n values.
+        for (std::size_t at = 0; (at = doc.find('|', at)) != std::string::npos;) {
+            std::size_t const begin = doc.rfind('>', at) + 1;
+            std::size_t const end = doc.find('<', at);
+            doc.replace(begin, end - begin, values);
+            at = begin + values.size() + 1;
+        }
+        tw::MonitorInfo info;
+        ASSERT_TRUE(info.fromXMLString(doc));
+        auto const& result = info.calibrationModeResult.value.entries.at(1);
+        EXPECT_EQ(result.monitorParameter.value.redLUT.value.size(), n);
+        EXPECT_EQ(result.monitorParameter.value.redLUT.present, n == 256 || n == 1024);
+        EXPECT_EQ(result.monitorParameter.value.emulationMatrix.present, n == 9);
+        EXPECT_EQ(result.profileData.value.measured.present, n == 3);
+        EXPECT_EQ(result.basicData.value.justCalibratedWhite.value.size(), n);
+        std::string const text = info.toXMLString(false);
+        EXPECT_EQ(text.find("<RedLUT>") != std::string::npos, n == 256 || n == 1024);
+        EXPECT_EQ(text.find("<JustCalibratedWhite>") != std::string::npos, n == 3);
+        tw::MonitorInfo again;
+        EXPECT_TRUE(again.fromXMLString(text));
+        EXPECT_EQ(again.toXMLString(false), text);
+    }
+}
+
+}  // namespace
