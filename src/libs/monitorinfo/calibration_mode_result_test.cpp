@@ -4,6 +4,9 @@
 
 namespace {
 
+// What an entry without profile data writes for it.
+std::string const kProfileData = mitest::indent(mitest::kFreshProfileData, 2);
+
 TEST(CalibrationModeResult, EmptyListIsLoaded) {
     tw::CalibrationModeResult result;
     result.entries.resize(1);
@@ -29,22 +32,11 @@ TEST(CalibrationModeResult, EntryDefaultsAndEmulationLut) {
     EXPECT_EQ(first.emulationLUT.availability, 0u);
     EXPECT_FALSE(result.entries[1].type.present);
 
-    std::string const profileData =
-        "        <ProfileData Version=\"2\" MinorVersion=\"0\">\n"
-        "            <MeasuredXYZ Color=\"Red\"/>\n"
-        "            <MeasuredXYZ Color=\"Green\"/>\n"
-        "            <MeasuredXYZ Color=\"Blue\"/>\n"
-        "            <MeasuredXYZ Color=\"White\"/>\n"
-        "            <MeasuredXYZ Color=\"Black\"/>\n"
-        "            <RedTargetCurve/>\n"
-        "            <GreenTargetCurve/>\n"
-        "            <BlueTargetCurve/>\n"
-        "        </ProfileData>\n";
     EXPECT_EQ(mitest::written(result),
               "<CalibrationModeResult Version=\"3\" MinorVersion=\"1\">\n"
               "    <ColorMode Type=\"Calibration\">\n"
               "        <HasValidMeasuredBlackValue>false</HasValidMeasuredBlackValue>\n" +
-                  profileData +
+                  kProfileData +
                   "        <EmulationLUT>\n"
                   "            <Availability>0</Availability>\n"
                   "            <Index>0</Index>\n"
@@ -52,7 +44,7 @@ TEST(CalibrationModeResult, EntryDefaultsAndEmulationLut) {
                   "        </EmulationLUT>\n"
                   "    </ColorMode>\n"
                   "    <ColorMode Type=\"\">\n" +
-                  profileData +
+                  kProfileData +
                   "        <EmulationLUT>\n"
                   "            <Availability>1</Availability>\n"
                   "            <Index>0</Index>\n"
@@ -76,18 +68,6 @@ TEST(CalibrationModeResult, NestedObjectsOnlyWhenPresent) {
 }  // namespace
 
 namespace {
-
-std::string const kProfileData =
-    "        <ProfileData Version=\"2\" MinorVersion=\"0\">\n"
-    "            <MeasuredXYZ Color=\"Red\"/>\n"
-    "            <MeasuredXYZ Color=\"Green\"/>\n"
-    "            <MeasuredXYZ Color=\"Blue\"/>\n"
-    "            <MeasuredXYZ Color=\"White\"/>\n"
-    "            <MeasuredXYZ Color=\"Black\"/>\n"
-    "            <RedTargetCurve/>\n"
-    "            <GreenTargetCurve/>\n"
-    "            <BlueTargetCurve/>\n"
-    "        </ProfileData>\n";
 
 TEST(CalibrationModeResult, ReadAndWriteTable) {
     using R = tw::CalibrationModeResult;

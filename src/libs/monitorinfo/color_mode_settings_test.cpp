@@ -4,6 +4,17 @@
 
 namespace {
 
+std::string const kPolicy = "        <ProfilePolicy Version=\"2\" MinorVersion=\"0\"/>\n";
+std::string const kDefaultParameters =
+    "        <ParameterSetting Version=\"2\" MinorVersion=\"0\">\n"
+    "            <Brightness Type=\"\"/>\n"
+    "            <WhitePoint Type=\"\"/>\n"
+    "            <Gamma Type=\"\"/>\n"
+    "            <Gamut Type=\"\">\n"
+    "                <Clipping>0</Clipping>\n"
+    "            </Gamut>\n"
+    "        </ParameterSetting>\n";
+
 TEST(ColorModeSettings, FixtureRoundTrips) {
     std::string const text = mitest::fixture("color_mode_settings.xml");
     mitest::expectRoundTrip<tw::ColorModeSettings>(text);
@@ -39,17 +50,9 @@ TEST(ColorModeSettings, TypeDecidesWhatIsWritten) {
               "        </Target>\n"
               "        <ProfilePolicy Version=\"2\" MinorVersion=\"0\"/>\n"
               "    </ColorMode>\n"
-              "    <ColorMode Type=\"Standard\">\n"
-              "        <ParameterSetting Version=\"2\" MinorVersion=\"0\">\n"
-              "            <Brightness Type=\"\"/>\n"
-              "            <WhitePoint Type=\"\"/>\n"
-              "            <Gamma Type=\"\"/>\n"
-              "            <Gamut Type=\"\">\n"
-              "                <Clipping>0</Clipping>\n"
-              "            </Gamut>\n"
-              "        </ParameterSetting>\n"
-              "        <ProfilePolicy Version=\"2\" MinorVersion=\"0\"/>\n"
-              "    </ColorMode>\n"
+              "    <ColorMode Type=\"Standard\">\n" +
+                  kDefaultParameters + kPolicy +
+                  "    </ColorMode>\n"
               "    <ColorMode Type=\"\">\n"
               "        <ProfilePolicy Version=\"2\" MinorVersion=\"0\"/>\n"
               "    </ColorMode>\n"
@@ -112,17 +115,6 @@ TEST(ColorModeSettings, HlgSystemGammaFlagReachesEveryWrittenSetting) {
 }  // namespace
 
 namespace {
-
-std::string const kPolicy = "        <ProfilePolicy Version=\"2\" MinorVersion=\"0\"/>\n";
-std::string const kDefaultParameters =
-    "        <ParameterSetting Version=\"2\" MinorVersion=\"0\">\n"
-    "            <Brightness Type=\"\"/>\n"
-    "            <WhitePoint Type=\"\"/>\n"
-    "            <Gamma Type=\"\"/>\n"
-    "            <Gamut Type=\"\">\n"
-    "                <Clipping>0</Clipping>\n"
-    "            </Gamut>\n"
-    "        </ParameterSetting>\n";
 
 TEST(ColorModeSettings, ReadAndWriteTable) {
     using S = tw::ColorModeSettings;

@@ -6,17 +6,7 @@
 
 namespace {
 
-char const* const kFresh =
-    "<ProfileData Version=\"2\" MinorVersion=\"0\">\n"
-    "    <MeasuredXYZ Color=\"Red\"/>\n"
-    "    <MeasuredXYZ Color=\"Green\"/>\n"
-    "    <MeasuredXYZ Color=\"Blue\"/>\n"
-    "    <MeasuredXYZ Color=\"White\"/>\n"
-    "    <MeasuredXYZ Color=\"Black\"/>\n"
-    "    <RedTargetCurve/>\n"
-    "    <GreenTargetCurve/>\n"
-    "    <BlueTargetCurve/>\n"
-    "</ProfileData>\n";
+std::string const kFresh = mitest::kFreshProfileData;
 
 TEST(ProfileData, FreshObjectAndItsReadBack) {
     tw::ProfileData data;

@@ -136,6 +136,27 @@ void expectRoundTrip(std::string const& text) {
     EXPECT_EQ(first, text);
 }
 
+// What a fresh profile data object writes as a document root.
+inline std::string const kFreshProfileData =
+    "<ProfileData Version=\"2\" MinorVersion=\"0\">\n"
+    "    <MeasuredXYZ Color=\"Red\"/>\n"
+    "    <MeasuredXYZ Color=\"Green\"/>\n"
+    "    <MeasuredXYZ Color=\"Blue\"/>\n"
+    "    <MeasuredXYZ Color=\"White\"/>\n"
+    "    <MeasuredXYZ Color=\"Black\"/>\n"
+    "    <RedTargetCurve/>\n"
+    "    <GreenTargetCurve/>\n"
+    "    <BlueTargetCurve/>\n"
+    "</ProfileData>\n";
+
+// The text moved in by `levels` indentation levels, line by line.
+inline std::string indent(std::string const& text, int levels) {
+    std::string const pad(static_cast<std::size_t>(levels) * 4, ' ');
+    std::string out;
+    for (std::string const& line : twtest::lines(text)) out += pad + line + "\n";
+    return out;
+}
+
 // One case of an object's table: the children of its element as read, what
 // the object then holds, and the children it writes back (exact text, two
 // levels of indentation below the element; empty when nothing is written).
