@@ -108,14 +108,16 @@ inline std::string printChecked(tw::XMLDocument const& doc) {
     return text;
 }
 
-// The written form of an object as the root of a document, checked by
-// xmllint against the tree that was built.
+// The written form of an object as the root of a document (without the
+// declaration, which toXMLString(true) puts before the same text), checked
+// by xmllint against the tree that was built.
 template <class T>
 std::string written(T const& object) {
     tw::XMLDocument doc;
     object.toXML(doc);
     std::string const text = printChecked(doc);
     EXPECT_EQ(object.toXMLString(false), text);
+    EXPECT_EQ(object.toXMLString(true), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n" + text);
     return text;
 }
 

@@ -175,7 +175,7 @@ TEST(XmlWrite, ChildrenAndPrinting) {
     EXPECT_TRUE(root.addChildElement("Present", tw::Optional<uint32_t>{3, true}).isValid());
     root.addChildElement("Outer").addChildElement("Inner");
 
-    EXPECT_EQ(doc.toString(false),
+    EXPECT_EQ(mitest::printChecked(doc),
               "<Root B=\"2\" A=\"&lt;&amp;&gt;\">\n"
               "    <Empty></Empty>\n"
               "    <List>1|2|3</List>\n"
@@ -194,12 +194,13 @@ TEST(XmlWrite, Declaration) {
     tw::XMLDocument doc;
     doc.addChildElement("Root");
     EXPECT_EQ(doc.toString(true), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<Root/>\n");
-    EXPECT_EQ(doc.toString(false), "<Root/>\n");
+    mitest::expectSameTree(*doc.document(), doc.toString(true));
+    EXPECT_EQ(mitest::printChecked(doc), "<Root/>\n");
 
     // A parsed declaration is not printed twice.
     tw::XMLDocument parsed;
     ASSERT_TRUE(parsed.parse("<?xml version=\"1.0\"?><Root/>"));
-    EXPECT_EQ(parsed.toString(false), "<Root/>\n");
+    EXPECT_EQ(mitest::printChecked(parsed), "<Root/>\n");
 }
 
 TEST(XmlDocument, ParseErrors) {
