@@ -4,6 +4,9 @@
 
 namespace {
 
+// What an entry without profile data writes for it.
+std::string const kProfileData = mitest::indent(mitest::kFreshProfileData, 2);
+
 TEST(CalibrationModeResult, EmptyListIsLoaded) {
     tw::CalibrationModeResult result;
     result.entries.resize(1);
@@ -29,22 +32,11 @@ TEST(CalibrationModeResult, EntryDefaultsAndEmulationLut) {
     EXPECT_EQ(first.emulationLUT.availability, 0u);
     EXPECT_FALSE(result.entries[1].type.present);
 
-    std::string const profileData =
-        "        <ProfileData Version=\"2\" MinorVersion=\"0\">\n"
-        "            <MeasuredXYZ Color=\"Red\"/>\n"
-        "            <MeasuredXYZ Color=\"Green\"/>\n"
-        "            <MeasuredXYZ Color=\"Blue\"/>\n"
-        "            <MeasuredXYZ Color=\"White\"/>\n"
-        "            <MeasuredXYZ Color=\"Black\"/>\n"
-        "            <RedTargetCurve/>\n"
-        "            <GreenTargetCurve/>\n"
-        "            <BlueTargetCurve/>\n"
-        "        </ProfileData>\n";
     EXPECT_EQ(mitest::written(result),
               "<CalibrationModeResult Version=\"3\" MinorVersion=\"1\">\n"
               "    <ColorMode Type=\"Calibration\">\n"
               "        <HasValidMeasuredBlackValue>false</HasValidMeasuredBlackValue>\n" +
-                  profileData +
+                  kProfileData +
                   "        <EmulationLUT>\n"
                   "            <Availability>0</Availability>\n"
                   "            <Index>0</Index>\n"
@@ -52,7 +44,7 @@ TEST(CalibrationModeResult, EntryDefaultsAndEmulationLut) {
                   "        </EmulationLUT>\n"
                   "    </ColorMode>\n"
                   "    <ColorMode Type=\"\">\n" +
-                  profileData +
+                  kProfileData +
                   "        <EmulationLUT>\n"
                   "            <Availability>1</Availability>\n"
                   "            <Index>0</Index>\n"
@@ -71,6 +63,70 @@ TEST(CalibrationModeResult, NestedObjectsOnlyWhenPresent) {
     EXPECT_EQ(text.find("BasicData"), std::string::npos);
     EXPECT_NE(text.find("<MonitorParameter Version=\"4\" MinorVersion=\"1\"/>"), std::string::npos);
     EXPECT_EQ(text.find("EmulationLUT"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CalibrationModeResult, ReadAndWriteTable) {
+    using R = tw::CalibrationModeResult;
+    std::vector<mitest::Case<R>> const cases = {
+        {"no entries", "<Entry/>", [](R const& r) { EXPECT_TRUE(r.loaded && r.entries.empty()); }, ""},
+        {"members in writing order, the profile data always",
+         "<ColorMode Type=\"Calibration\"><MonitorParameter><Brightness>1</Brightness></MonitorParameter>"
+         "<HasValidMeasuredBlackValue>TRUE</HasValidMeasuredBlackValue><MeasurementDataCMF/><MeasurementData/>"
+         "<BasicData/><CalibratedTime></CalibratedTime><Name>CAL1</Name><Index>5</Index></ColorMode>",
+         [](R const& r) {
+             auto const& e = r.entries.at(0);
+             EXPECT_TRUE(e.hasValidMeasuredBlackValue.value);
+             EXPECT_TRUE(e.basicData.present && e.measurementData.present && e.measurementDataCMF.present &&
+                         e.monitorParameter.present);
+             EXPECT_FALSE(e.profileData.present || e.emulationLUT.present);
+         },
+         "    <ColorMode Type=\"Calibration\">\n        <Index>5</Index>\n        <Name>CAL1</Name>\n"
+         "        <CalibratedTime></CalibratedTime>\n        <BasicData Version=\"3\" MinorVersion=\"1\"/>\n"
+         "        <MeasurementData Version=\"3\" MinorVersion=\"0\"/>\n"
+         "        <MeasurementDataCMF Version=\"3\" MinorVersion=\"0\"/>\n"
+         "        <HasValidMeasuredBlackValue>true</HasValidMeasuredBlackValue>\n"
+         "        <MonitorParameter Version=\"4\" MinorVersion=\"1\">\n            <Brightness>1</Brightness>\n"
+         "        </MonitorParameter>\n" +
+             kProfileData + "    </ColorMode>\n"},
+        {"nested objects need their exact element names",
+         "<ColorMode Type=\"Calibration\"><basicData/><MeasurementDataSecondary/><Profiledata/>"
+         "<HasValidMeasuredBlackValue></HasValidMeasuredBlackValue><EmulationLut/></ColorMode>",
+         [](R const& r) {
+             auto const& e = r.entries.at(0);
+             EXPECT_FALSE(e.basicData.present || e.measurementData.present || e.profileData.present ||
+                          e.hasValidMeasuredBlackValue.present || e.emulationLUT.present);
+         },
+         "    <ColorMode Type=\"Calibration\">\n" + kProfileData + "    </ColorMode>\n"},
+        {"an emulation LUT with all members",
+         "<ColorMode Type=\"Calibration\"><EmulationLUT><Name>Film &amp; TV</Name><Index>3</Index>"
+         "<Availability>1</Availability></EmulationLUT></ColorMode>",
+         [](R const& r) { EXPECT_EQ(r.entries.at(0).emulationLUT.index, 3u); },
+         "    <ColorMode Type=\"Calibration\">\n" + kProfileData +
+             "        <EmulationLUT>\n            <Availability>1</Availability>\n            <Index>3</Index>\n"
+             "            <Name>Film &amp; TV</Name>\n        </EmulationLUT>\n    </ColorMode>\n"},
+        {"entries never share values",
+         "<ColorMode Type=\"A\"><Index>1</Index><EmulationLUT><Index>4</Index></EmulationLUT></ColorMode>"
+         "<ColorMode Type=\"B\"/>",
+         [](R const& r) {
+             ASSERT_EQ(r.entries.size(), 2u);
+             EXPECT_FALSE(r.entries[1].index.present);
+             EXPECT_FALSE(r.entries[1].emulationLUT.present);
+             EXPECT_EQ(r.entries[1].emulationLUT.index, 0u);
+         },
+         "    <ColorMode Type=\"A\">\n        <Index>1</Index>\n" + kProfileData +
+             "        <EmulationLUT>\n            <Availability>0</Availability>\n            <Index>4</Index>\n"
+             "        </EmulationLUT>\n    </ColorMode>\n    <ColorMode Type=\"B\">\n" + kProfileData +
+             "    </ColorMode>\n"},
+    };
+    mitest::runCases<R>("CalibrationModeResult", "CalibrationModeResult Version=\"3\" MinorVersion=\"1\"", cases, [] {
+        tw::CalibrationModeResult r;
+        r.entries.resize(2);  // replaced by every read
+        return r;
+    });
 }
 
 }  // namespace

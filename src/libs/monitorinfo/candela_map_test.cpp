@@ -31,3 +31,28 @@ TEST(CandelaMap, PartsFollowTheirValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CandelaMap, ReadAndWriteTable) {
+    using M = tw::CandelaMap;
+    std::string const empty = "    <Uniformity/>\n    <Brightness/>\n";
+    std::vector<mitest::Case<M>> const cases = {
+        {"nothing", "", [](M const& m) { EXPECT_FALSE(m.uniformity.present || m.brightness.present); }, empty},
+        {"values with empty pieces, no update time",
+         "<Brightness><Values>5||6|</Values></Brightness>",
+         [](M const& m) {
+             EXPECT_TRUE(m.brightness.present);
+             EXPECT_EQ(m.brightness.values, (std::vector<uint32_t>{5, 6}));
+         },
+         "    <Uniformity/>\n    <Brightness>\n        <Values>5|6</Values>\n        <UpdatedAt></UpdatedAt>\n"
+         "    </Brightness>\n"},
+        {"empty values are absent", "<Uniformity><Values></Values><UpdatedAt>x</UpdatedAt></Uniformity>",
+         [](M const& m) { EXPECT_FALSE(m.uniformity.present); }, empty},
+        {"values outside their part are not read", "<Values>1</Values>",
+         [](M const& m) { EXPECT_FALSE(m.uniformity.present); }, empty},
+    };
+    mitest::runCases<M>("CandelaMap", "CandelaMap Version=\"1\" MinorVersion=\"0\"", cases);
+}
+
+}  // namespace

@@ -4,6 +4,17 @@
 
 namespace {
 
+std::string const kPolicy = "        <ProfilePolicy Version=\"2\" MinorVersion=\"0\"/>\n";
+std::string const kDefaultParameters =
+    "        <ParameterSetting Version=\"2\" MinorVersion=\"0\">\n"
+    "            <Brightness Type=\"\"/>\n"
+    "            <WhitePoint Type=\"\"/>\n"
+    "            <Gamma Type=\"\"/>\n"
+    "            <Gamut Type=\"\">\n"
+    "                <Clipping>0</Clipping>\n"
+    "            </Gamut>\n"
+    "        </ParameterSetting>\n";
+
 TEST(ColorModeSettings, FixtureRoundTrips) {
     std::string const text = mitest::fixture("color_mode_settings.xml");
     mitest::expectRoundTrip<tw::ColorModeSettings>(text);
@@ -39,17 +50,9 @@ TEST(ColorModeSettings, TypeDecidesWhatIsWritten) {
               "        </Target>\n"
               "        <ProfilePolicy Version=\"2\" MinorVersion=\"0\"/>\n"
               "    </ColorMode>\n"
-              "    <ColorMode Type=\"Standard\">\n"
-              "        <ParameterSetting Version=\"2\" MinorVersion=\"0\">\n"
-              "            <Brightness Type=\"\"/>\n"
-              "            <WhitePoint Type=\"\"/>\n"
-              "            <Gamma Type=\"\"/>\n"
-              "            <Gamut Type=\"\">\n"
-              "                <Clipping>0</Clipping>\n"
-              "            </Gamut>\n"
-              "        </ParameterSetting>\n"
-              "        <ProfilePolicy Version=\"2\" MinorVersion=\"0\"/>\n"
-              "    </ColorMode>\n"
+              "    <ColorMode Type=\"Standard\">\n" +
+                  kDefaultParameters + kPolicy +
+                  "    </ColorMode>\n"
               "    <ColorMode Type=\"\">\n"
               "        <ProfilePolicy Version=\"2\" MinorVersion=\"0\"/>\n"
               "    </ColorMode>\n"
@@ -107,6 +110,73 @@ TEST(ColorModeSettings, HlgSystemGammaFlagReachesEveryWrittenSetting) {
     // settings (standard and sync signal); the emulation mode writes neither.
     EXPECT_EQ(twtest::count(text, "<HLGSystemGamma>0</HLGSystemGamma>"), 3u);
     EXPECT_TRUE(settings.entries[1].targetSetting.value.writeHlgSystemGamma);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColorModeSettings, ReadAndWriteTable) {
+    using S = tw::ColorModeSettings;
+    std::vector<mitest::Case<S>> const cases = {
+        {"no modes", "<Other/>",
+         [](S const& s) {
+             EXPECT_TRUE(s.loaded);
+             EXPECT_TRUE(s.entries.empty());
+         },
+         ""},
+        {"members of a mode; empty numbers absent",
+         "<ColorMode Type=\"Standard\"><Availability></Availability><Name></Name><Index>3</Index></ColorMode>",
+         [](S const& s) {
+             ASSERT_EQ(s.entries.size(), 1u);
+             EXPECT_TRUE(s.entries[0].index.present && s.entries[0].name.present);
+             EXPECT_FALSE(s.entries[0].availability.present);
+             EXPECT_FALSE(s.entries[0].parameterSetting.present);
+             EXPECT_FALSE(s.entries[0].profilePolicy.present);
+         },
+         "    <ColorMode Type=\"Standard\">\n        <Index>3</Index>\n        <Name></Name>\n" + kDefaultParameters +
+             kPolicy + "    </ColorMode>\n"},
+        {"sync signal writes its parameter setting",
+         "<ColorMode Type=\"SyncSignal\"><ParameterSetting Version=\"5\"><Brightness Type=\"SyncSignal\"/>"
+         "</ParameterSetting><Target><TargetSetting/></Target></ColorMode>",
+         [](S const& s) {
+             EXPECT_TRUE(s.entries.at(0).parameterSetting.present);
+             EXPECT_TRUE(s.entries.at(0).targetSetting.present);  // read whatever the type
+         },
+         "    <ColorMode Type=\"SyncSignal\">\n        <ParameterSetting Version=\"5\" MinorVersion=\"0\">\n"
+         "            <Brightness Type=\"SyncSignal\"/>\n            <WhitePoint Type=\"\"/>\n"
+         "            <Gamma Type=\"\"/>\n            <Gamut Type=\"\">\n                <Clipping>0</Clipping>\n"
+         "            </Gamut>\n        </ParameterSetting>\n" +
+             kPolicy + "    </ColorMode>\n"},
+        {"calibration writes its target under Target, its parameter setting not",
+         "<ColorMode Type=\"Calibration\"><ParameterSetting/><Target Type=\"Other\"><TargetSetting>"
+         "<Claritone>On</Claritone></TargetSetting></Target><ProfilePolicy><ToneCurve>g</ToneCurve></ProfilePolicy>"
+         "</ColorMode>",
+         [](S const& s) {
+             EXPECT_TRUE(s.entries.at(0).parameterSetting.present);
+             EXPECT_TRUE(s.entries.at(0).profilePolicy.present);
+         },
+         "    <ColorMode Type=\"Calibration\">\n        <Target Type=\"Tintwise\">\n"
+         "            <TargetSetting Version=\"3\" MinorVersion=\"4\">\n                <Claritone>On</Claritone>\n"
+         "            </TargetSetting>\n        </Target>\n        <ProfilePolicy Version=\"2\" MinorVersion=\"0\">\n"
+         "            <ToneCurve>g</ToneCurve>\n        </ProfilePolicy>\n    </ColorMode>\n"},
+        {"type texts are compared exactly",
+         "<ColorMode Type=\"calibration\"><Target><TargetSetting/></Target></ColorMode><ColorMode Type=\"Emulation\"/>",
+         [](S const& s) { EXPECT_EQ(s.entries.size(), 2u); },
+         "    <ColorMode Type=\"calibration\">\n" + kPolicy + "    </ColorMode>\n    <ColorMode Type=\"Emulation\">\n" +
+             kPolicy + "    </ColorMode>\n"},
+        {"a mode without a type writes an empty one",
+         "<ColorMode><Index>1</Index></ColorMode>",
+         [](S const& s) { EXPECT_FALSE(s.entries.at(0).type.present); },
+         "    <ColorMode Type=\"\">\n        <Index>1</Index>\n" + kPolicy + "    </ColorMode>\n"},
+        {"other children and wrongly cased modes are ignored", "<Colormode Type=\"Standard\"/><Mode/>",
+         [](S const& s) { EXPECT_TRUE(s.entries.empty()); }, ""},
+    };
+    mitest::runCases<S>("ColorModeSettings", "ColorModeSettings Version=\"2\" MinorVersion=\"0\"", cases, [] {
+        tw::ColorModeSettings s;
+        s.entries.resize(2);  // replaced by every read
+        return s;
+    });
 }
 
 }  // namespace

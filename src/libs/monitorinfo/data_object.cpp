@@ -58,6 +58,7 @@ std::vector<uint32_t> ScaleXYZ(colour const& c, double scale) {
     auto scaled = [scale](double value) -> uint32_t {
         if (!(value >= 0)) return 0;  // negative (and NaN) light is none
         double const micro = value * scale + 0.5;
+        if (!(micro >= 0)) return 0;  // an odd scale: never an undefined cast
         if (micro >= static_cast<double>(std::numeric_limits<uint32_t>::max()))
             return std::numeric_limits<uint32_t>::max();
         return static_cast<uint32_t>(micro);

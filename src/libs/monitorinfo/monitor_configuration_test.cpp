@@ -45,3 +45,46 @@ TEST(MonitorConfiguration, HlgSystemGammaFlagGoesDown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MonitorConfiguration, ReadAndWriteTable) {
+    using C = tw::MonitorConfiguration;
+    std::string const always =
+        "    <ColorModeSettings Version=\"2\" MinorVersion=\"0\"/>\n"
+        "    <SelfCalibrationSchedule Version=\"1\" MinorVersion=\"0\"/>\n";
+    std::vector<mitest::Case<C>> const cases = {
+        {"nothing: the two always-written members", "",
+         [](C const& c) {
+             EXPECT_FALSE(c.name.present || c.colorModeSettings.present || c.selfCalibrationSchedule.present ||
+                          c.syncSignal.present);
+         },
+         always},
+        {"texts and numbers in writing order",
+         "<OffModeTimer>30</OffModeTimer><KeyLock>1</KeyLock><StandardModeCalibration></StandardModeCalibration>"
+         "<Serial>S</Serial><Model></Model><Name>N &amp; M</Name>",
+         [](C const& c) {
+             EXPECT_TRUE(c.model.present);
+             EXPECT_FALSE(c.standardModeCalibration.present);
+         },
+         "    <Name>N &amp; M</Name>\n    <Model></Model>\n    <Serial>S</Serial>\n" + always +
+             "    <KeyLock>1</KeyLock>\n    <OffModeTimer>30</OffModeTimer>\n"},
+        {"nested objects read from their elements",
+         "<SyncSignalV2><Enable>0</Enable></SyncSignalV2><SelfCalibrationSchedule Version=\"4\"/>"
+         "<ColorModeSettings><ColorMode Type=\"x\"/></ColorModeSettings>",
+         [](C const& c) {
+             EXPECT_TRUE(c.colorModeSettings.present && c.selfCalibrationSchedule.present && c.syncSignal.present);
+         },
+         "    <ColorModeSettings Version=\"2\" MinorVersion=\"0\">\n        <ColorMode Type=\"x\">\n"
+         "            <ProfilePolicy Version=\"2\" MinorVersion=\"0\"/>\n        </ColorMode>\n"
+         "    </ColorModeSettings>\n    <SelfCalibrationSchedule Version=\"4\" MinorVersion=\"0\"/>\n"
+         "    <SyncSignalV2 Version=\"1\" MinorVersion=\"0\">\n        <Enable>0</Enable>\n"
+         "        <ColorModeMapping/>\n    </SyncSignalV2>\n"},
+        {"wrongly cased members are other elements", "<syncSignalV2/><Colormodesettings/><name>x</name>",
+         [](C const& c) { EXPECT_FALSE(c.syncSignal.present || c.colorModeSettings.present || c.name.present); },
+         always},
+    };
+    mitest::runCases<C>("MonitorConfiguration", "MonitorConfiguration Version=\"2\" MinorVersion=\"0\"", cases);
+}
+
+}  // namespace

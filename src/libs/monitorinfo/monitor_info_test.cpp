@@ -82,3 +82,62 @@ TEST(MonitorInfo, HlgSystemGammaFlagReachesEverySetting) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string const kAlwaysWritten =
+    "    <MonitorConfiguration Version=\"2\" MinorVersion=\"0\">\n"
+    "        <ColorModeSettings Version=\"2\" MinorVersion=\"0\"/>\n"
+    "        <SelfCalibrationSchedule Version=\"1\" MinorVersion=\"0\"/>\n"
+    "    </MonitorConfiguration>\n";
+std::string const kResults =
+    "    <CalibrationModeResult Version=\"3\" MinorVersion=\"1\"/>\n"
+    "    <StandardModeResult Version=\"3\" MinorVersion=\"1\"/>\n";
+std::string const kAssetAndCorrelation =
+    "    <AssetInfo Version=\"1\" MinorVersion=\"0\"/>\n"
+    "    <CorrelationInfo Version=\"1\" MinorVersion=\"0\"/>\n";
+
+TEST(MonitorInfo, ReadAndWriteTable) {
+    using I = tw::MonitorInfo;
+    std::vector<mitest::Case<I>> const cases = {
+        {"nothing: the five always-written members", "",
+         [](I const& i) {
+             EXPECT_FALSE(i.uuid.present || i.monitorConfiguration.present || i.calibrationModeResult.present ||
+                          i.standardModeResult.present || i.assetInfo.present || i.correlationInfo.present ||
+                          i.candelaMap.present);
+         },
+         kAlwaysWritten + kResults + kAssetAndCorrelation},
+        {"members in writing order whatever the input order",
+         "<CandelaMap/><CorrelationInfo Version=\"2\"/><AssetInfo><Asset1>a</Asset1></AssetInfo>"
+         "<StandardModeResult><MaxWhite>1</MaxWhite></StandardModeResult><CalibrationModeResult/>"
+         "<MonitorConfiguration><Serial>s</Serial></MonitorConfiguration><UUID>u</UUID>",
+         [](I const& i) {
+             EXPECT_TRUE(i.uuid.present && i.monitorConfiguration.present && i.calibrationModeResult.present &&
+                         i.standardModeResult.present && i.assetInfo.present && i.correlationInfo.present &&
+                         i.candelaMap.present);
+         },
+         "    <UUID>u</UUID>\n    <MonitorConfiguration Version=\"2\" MinorVersion=\"0\">\n"
+         "        <Serial>s</Serial>\n        <ColorModeSettings Version=\"2\" MinorVersion=\"0\"/>\n"
+         "        <SelfCalibrationSchedule Version=\"1\" MinorVersion=\"0\"/>\n    </MonitorConfiguration>\n"
+         "    <CalibrationModeResult Version=\"3\" MinorVersion=\"1\"/>\n"
+         "    <StandardModeResult Version=\"3\" MinorVersion=\"1\">\n        <MaxWhite>1</MaxWhite>\n"
+         "    </StandardModeResult>\n    <AssetInfo Version=\"1\" MinorVersion=\"0\">\n        <Asset1>a</Asset1>\n"
+         "    </AssetInfo>\n    <CorrelationInfo Version=\"2\" MinorVersion=\"0\"/>\n"
+         "    <CandelaMap Version=\"1\" MinorVersion=\"0\">\n        <Uniformity/>\n        <Brightness/>\n"
+         "    </CandelaMap>\n"},
+        {"an empty UUID is present", "<UUID/>", [](I const& i) { EXPECT_TRUE(i.uuid.present); },
+         "    <UUID></UUID>\n" + kAlwaysWritten + kResults + kAssetAndCorrelation},
+        {"members under other names are not read",
+         "<Uuid>u</Uuid><candelaMap/><MonitorConfig/><Configuration><MonitorConfiguration/></Configuration>",
+         [](I const& i) { EXPECT_FALSE(i.uuid.present || i.candelaMap.present || i.monitorConfiguration.present); },
+         kAlwaysWritten + kResults + kAssetAndCorrelation},
+    };
+    mitest::runCases<I>("MonitorInfo", "MonitorInfo Version=\"2\" MinorVersion=\"2\"", cases, [] {
+        tw::MonitorInfo info;
+        info.candelaMap.present = true;  // cleared by a document without it
+        info.assetInfo.present = true;
+        return info;
+    });
+}
+
+}  // namespace

@@ -61,8 +61,12 @@ std::vector<int32_t> ToScaledIntegers(std::vector<double> const& values, int pre
         return {};
     std::vector<int32_t> scaled;
     scaled.reserve(values.size());
-    for (double v : values)
-        scaled.push_back(v >= 0 && v <= 1 ? scaleToInt(v, scale) : std::numeric_limits<int32_t>::max());
+    for (double v : values) {
+        if (std::isnan(v))
+            scaled.push_back(0);
+        else
+            scaled.push_back(v >= 0 && v <= 1 ? scaleToInt(v, scale) : std::numeric_limits<int32_t>::max());
+    }
     return scaled;
 }
 

@@ -89,3 +89,41 @@ TEST(SelfCalibrationSchedule, ReadingLooksInsideType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SelfCalibrationSchedule, ReadAndWriteTable) {
+    using S = tw::SelfCalibrationSchedule;
+    std::vector<mitest::Case<S>> const cases = {
+        {"no Type element: every flag clear", "<Hour>4</Hour><Timing>t</Timing>",
+         [](S const& s) { EXPECT_FALSE(s.type.present || s.hour.present || s.timing.present); }, ""},
+        {"weekly", "<Type Type=\"33\"><Minute>0</Minute><Weekday>2</Weekday><Hour>23</Hour><Day>9</Day></Type>",
+         [](S const& s) {
+             EXPECT_EQ(s.type.value, 33u);
+             EXPECT_TRUE(s.day.present);  // read whatever the type
+         },
+         "    <Type Type=\"33\">\n        <Weekday>2</Weekday>\n        <Hour>23</Hour>\n        <Minute>0</Minute>\n"
+         "    </Type>\n"},
+        {"one fixed date with an empty member",
+         "<Type Type=\"17\"><Year>2027</Year><Month></Month><Day>1</Day><Hour>8</Hour><Minute>5</Minute></Type>",
+         [](S const& s) { EXPECT_FALSE(s.month.present); },
+         "    <Type Type=\"17\">\n        <Year>2027</Year>\n        <Day>1</Day>\n        <Hour>8</Hour>\n"
+         "        <Minute>5</Minute>\n    </Type>\n"},
+        {"unknown code keeps only its timing", "<Type Type=\"99\"><Hour>1</Hour><Timing></Timing></Type>",
+         [](S const& s) { EXPECT_TRUE(s.hour.present && s.timing.present); },
+         "    <Type Type=\"99\">\n        <Timing></Timing>\n    </Type>\n"},
+        {"an empty code is absent, its children still read", "<Type Type=\"\"><IntervalHour>5</IntervalHour></Type>",
+         [](S const& s) {
+             EXPECT_FALSE(s.type.present);
+             EXPECT_TRUE(s.intervalHour.present);
+         },
+         ""},
+        {"the code is the attribute, not a child", "<Type><Type>3</Type><IntervalHour>5</IntervalHour></Type>",
+         [](S const& s) { EXPECT_FALSE(s.type.present); }, ""},
+        {"a code with trailing text", "<Type Type=\"3h\"><IntervalHour>+12</IntervalHour></Type>", nullptr,
+         "    <Type Type=\"3\">\n        <IntervalHour>12</IntervalHour>\n    </Type>\n"},
+    };
+    mitest::runCases<S>("SelfCalibrationSchedule", "SelfCalibrationSchedule Version=\"1\" MinorVersion=\"0\"", cases);
+}
+
+}  // namespace

@@ -101,3 +101,116 @@ TEST(TargetSetting, CopiesAreDeep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TargetSetting, ReadAndWriteTable) {
+    using T = tw::TargetSetting;
+    std::vector<mitest::Case<T>> const cases = {
+        {"texts present also when empty", "<TintwiseVersion></TintwiseVersion><Claritone>On</Claritone>"
+                                          "<CreationType/><OptimizeForLimited109>false</OptimizeForLimited109>",
+         [](T const& t) {
+             EXPECT_TRUE(t.tintwiseVersion.present && t.claritone.present && t.creationType.present &&
+                         t.optimizeForLimited109.present);
+         },
+         "    <TintwiseVersion></TintwiseVersion>\n    <Claritone>On</Claritone>\n"
+         "    <CreationType></CreationType>\n    <OptimizeForLimited109>false</OptimizeForLimited109>\n"},
+        {"brightness of type Value", "<Brightness Type=\"Value\"><Value>120</Value></Brightness>",
+         [](T const& t) { EXPECT_TRUE(t.brightness.present); },
+         "    <Brightness Type=\"Value\">\n        <Value>120</Value>\n    </Brightness>\n"},
+        {"black level value unless XYZ", "<BlackLevel Type=\"Value\"><Value>300</Value></BlackLevel>",
+         [](T const& t) {
+             EXPECT_EQ(t.blackLevel.value, 300u);
+             EXPECT_TRUE(t.blackLevel.xyz.empty());
+         },
+         "    <BlackLevel Type=\"Value\">\n        <Value>300</Value>\n    </BlackLevel>\n"},
+        {"black level without type is absent", "<BlackLevel><Value>300</Value></BlackLevel>",
+         [](T const& t) {
+             EXPECT_FALSE(t.blackLevel.present);
+             EXPECT_EQ(t.blackLevel.value, 300u);
+         },
+         ""},
+        {"coordinate white point; every child read whatever the type",
+         "<WhitePoint Type=\"Coordinate\"><Temperature>6500</Temperature><x>313</x><y>329</y></WhitePoint>",
+         [](T const& t) { EXPECT_EQ(t.whitePoint.temperature, 6500u); },
+         "    <WhitePoint Type=\"Coordinate\">\n        <x>313</x>\n        <y>329</y>\n    </WhitePoint>\n"},
+        {"V7 groups need their type; Standard only for type Standard",
+         "<WhitePointV7><Standard>D65</Standard></WhitePointV7><GammaV7 Type=\"Standard\"><Standard>BT.1886</Standard>"
+         "</GammaV7><GamutV7 Type=\"Native\"><Standard>sRGB</Standard></GamutV7>",
+         [](T const& t) {
+             EXPECT_FALSE(t.whitePointV7.present);
+             EXPECT_EQ(t.whitePointV7.standard, "D65");
+             EXPECT_TRUE(t.gamutV7.present);
+         },
+         "    <GammaV7 Type=\"Standard\">\n        <Standard>BT.1886</Standard>\n    </GammaV7>\n"
+         "    <GamutV7 Type=\"Native\"/>\n"},
+        {"gamma present from one channel",
+         "<Gamma><Blue Type=\"Standard\"><Standard>sRGB</Standard><Formula>9</Formula></Blue></Gamma>",
+         [](T const& t) {
+             EXPECT_TRUE(t.gamma.present);
+             EXPECT_EQ(t.gamma.blue.formula, 9u);
+         },
+         "    <Gamma>\n        <Red Type=\"\"/>\n        <Green Type=\"\"/>\n        <Blue Type=\"Standard\">\n"
+         "            <Standard>sRGB</Standard>\n        </Blue>\n    </Gamma>\n"},
+        {"gamma without channels is absent",
+         "<Gamma><PQHLGClipping>On</PQHLGClipping><HLGSystemGamma>5</HLGSystemGamma></Gamma>",
+         [](T const& t) {
+             EXPECT_FALSE(t.gamma.present);
+             EXPECT_EQ(t.gamma.hlgSystemGamma, 5u);
+         },
+         ""},
+        {"red LUT writes the imported file, red PQ the clipping",
+         "<Gamma><Red Type=\"Lut\"><Lut>0||1023</Lut></Red><Green Type=\"PQ\"/><Blue Type=\"Lut32\"><Lut32></Lut32>"
+         "</Blue><PQHLGClipping>On</PQHLGClipping><ImportedLutFile><FileName>a.csv</FileName></ImportedLutFile></Gamma>",
+         [](T const& t) {
+             EXPECT_EQ(t.gamma.red.lut, (std::vector<uint32_t>{0, 1023}));
+             EXPECT_EQ(t.gamma.importedLutFileName, "a.csv");
+         },
+         "    <Gamma>\n        <Red Type=\"Lut\">\n            <Lut>0|1023</Lut>\n        </Red>\n"
+         "        <Green Type=\"PQ\"/>\n        <Blue Type=\"Lut32\">\n            <Lut32></Lut32>\n        </Blue>\n"
+         "        <ImportedLutFile>\n            <FileName>a.csv</FileName>\n        </ImportedLutFile>\n    </Gamma>\n"},
+        {"an imported file without a LUT red channel is not written",
+         "<Gamma><Red Type=\"PQ\"/><ImportedLutFile><FileName>a.csv</FileName></ImportedLutFile></Gamma>", nullptr,
+         "    <Gamma>\n        <Red Type=\"PQ\"/>\n        <Green Type=\"\"/>\n        <Blue Type=\"\"/>\n"
+         "        <PQHLGClipping></PQHLGClipping>\n    </Gamma>\n"},
+        {"an empty gamut element is present",
+         "<Gamut/>", [](T const& t) { EXPECT_TRUE(t.gamut.present); },
+         "    <Gamut>\n        <GamutClipping>\n            <Value>0</Value>\n        </GamutClipping>\n    </Gamut>\n"},
+        {"gamut with all six coordinates",
+         "<Gamut><Blue><y>6</y><x>5</x></Blue><Green><x>3</x><y>4</y></Green><Red><x>1</x><y>2</y></Red>"
+         "<GamutClipping><Value>1</Value></GamutClipping></Gamut>",
+         nullptr,
+         "    <Gamut>\n        <Red Type=\"Coordinate\">\n            <x>1</x>\n            <y>2</y>\n        </Red>\n"
+         "        <Green Type=\"Coordinate\">\n            <x>3</x>\n            <y>4</y>\n        </Green>\n"
+         "        <Blue Type=\"Coordinate\">\n            <x>5</x>\n            <y>6</y>\n        </Blue>\n"
+         "        <GamutClipping>\n            <Value>1</Value>\n        </GamutClipping>\n    </Gamut>\n"},
+        {"grey balance type is a child element, not an attribute",
+         "<GrayBalance Type=\"3\"><Type>2</Type></GrayBalance>",
+         [](T const& t) { EXPECT_EQ(t.grayBalanceType.value, 2u); },
+         "    <GrayBalance>\n        <Type>2</Type>\n    </GrayBalance>\n"},
+        {"advanced settings present when the element exists", "<AdvancedSettings/>",
+         [](T const& t) { EXPECT_TRUE(t.advancedSettings.present); }, "    <AdvancedSettings/>\n"},
+        {"names are case-sensitive", "<brightness Type=\"Value\"/><GAMMA><Red Type=\"HLG\"/></GAMMA><claritone/>",
+         [](T const& t) {
+             EXPECT_FALSE(t.brightness.present || t.gamma.present || t.claritone.present);
+         },
+         ""},
+    };
+    mitest::runCases<T>("TargetSetting", "TargetSetting Version=\"3\" MinorVersion=\"4\"", cases);
+}
+
+// Missing elements keep their values while every flag is recomputed.
+TEST(TargetSetting, ReadingAgainKeepsValuesOfMissingElements) {
+    tw::TargetSetting target;
+    ASSERT_TRUE(target.fromXMLString(
+        "<TargetSetting><WhitePoint Type=\"Temperature\"><Temperature>5000</Temperature></WhitePoint>"
+        "<GrayBalance><Type>1</Type></GrayBalance></TargetSetting>"));
+    ASSERT_TRUE(target.fromXMLString("<TargetSetting Version=\"7\"/>"));
+    EXPECT_FALSE(target.whitePoint.present);
+    EXPECT_FALSE(target.grayBalanceType.present);
+    EXPECT_EQ(target.whitePoint.temperature, 5000u);
+    EXPECT_EQ(target.whitePoint.type, "Temperature");
+    EXPECT_EQ(mitest::written(target), "<TargetSetting Version=\"7\" MinorVersion=\"4\"/>\n");
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 
 #include <tinyxml2.h>
 
-#include <sstream>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
 
 namespace tw {
 
@@ -50,14 +52,39 @@ std::string join(std::vector<T> const& values, std::string const& separator) {
     return text;
 }
 
+// The formatted decimal extraction of a classic-locale text stream, without
+// building a stream for every number (LUTs hold thousands): leading blanks
+// skipped, an optional sign, the digits that follow, the rest ignored; no
+// digits give 0. A signed result beyond the range gives the nearest limit; an
+// unsigned one gives the largest value, and a minus sign wraps it.
 template <class T>
 T extract(std::string const& text) {
-    // Formatted extraction sets the value to 0 when nothing parses and to the
-    // nearest limit on overflow, which is the conversion the documents rely on.
-    std::istringstream in(text);
-    T value = 0;
-    in >> value;
-    return value;
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    using Magnitude = std::uint64_t;
+    // Beyond this the result is a limit whatever digits follow.
+    constexpr Magnitude kCap = Magnitude{1} << 33;
+    Magnitude magnitude = 0;
+    bool digits = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digits = true;
+        if (magnitude < kCap) magnitude = magnitude * 10 + static_cast<Magnitude>(text[i] - '0');
+    }
+    if (!digits) return 0;
+    if constexpr (std::is_signed_v<T>) {
+        if (negative) {
+            Magnitude const limit = Magnitude{1} << 31;
+            return magnitude >= limit ? std::numeric_limits<T>::min() : static_cast<T>(-static_cast<std::int64_t>(magnitude));
+        }
+        return magnitude > static_cast<Magnitude>(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max()
+                                                                                  : static_cast<T>(magnitude);
+    } else {
+        if (magnitude > std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
+        T const value = static_cast<T>(magnitude);
+        return negative ? static_cast<T>(0u - value) : value;
+    }
 }
 
 }  // namespace

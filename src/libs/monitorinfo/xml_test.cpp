@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <locale>
+#include <sstream>
+
+#include "test_support.h"
+
 namespace {
 
 // A parsed document whose root is the element under test.
@@ -170,7 +175,7 @@ TEST(XmlWrite, ChildrenAndPrinting) {
     EXPECT_TRUE(root.addChildElement("Present", tw::Optional<uint32_t>{3, true}).isValid());
     root.addChildElement("Outer").addChildElement("Inner");
 
-    EXPECT_EQ(doc.toString(false),
+    EXPECT_EQ(mitest::printChecked(doc),
               "<Root B=\"2\" A=\"&lt;&amp;&gt;\">\n"
               "    <Empty></Empty>\n"
               "    <List>1|2|3</List>\n"
@@ -189,12 +194,13 @@ TEST(XmlWrite, Declaration) {
     tw::XMLDocument doc;
     doc.addChildElement("Root");
     EXPECT_EQ(doc.toString(true), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<Root/>\n");
-    EXPECT_EQ(doc.toString(false), "<Root/>\n");
+    mitest::expectSameTree(*doc.document(), doc.toString(true));
+    EXPECT_EQ(mitest::printChecked(doc), "<Root/>\n");
 
     // A parsed declaration is not printed twice.
     tw::XMLDocument parsed;
     ASSERT_TRUE(parsed.parse("<?xml version=\"1.0\"?><Root/>"));
-    EXPECT_EQ(parsed.toString(false), "<Root/>\n");
+    EXPECT_EQ(mitest::printChecked(parsed), "<Root/>\n");
 }
 
 TEST(XmlDocument, ParseErrors) {
@@ -214,6 +220,167 @@ TEST(XmlDocument, BorrowedDoesNotDelete) {
     // Still alive: ASan would report a use after free here otherwise.
     ASSERT_NE(owned->FirstChildElement("Root"), nullptr);
     delete owned;
+}
+
+}  // namespace
+
+namespace {
+
+// The stream extraction the conversions follow, as the reference.
+template <class T>
+T streamed(std::string const& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    T value = 0;
+    in >> value;
+    return value;
+}
+
+TEST(XmlText, IntegerConversionTable) {
+    struct Case {
+        char const* text;
+        int32_t asInt;
+        uint32_t asUInt;
+    } const cases[] = {
+        {"0", 0, 0},
+        {"42", 42, 42},
+        {"+42", 42, 42},
+        {"-42", -42, 4294967254u},
+        {"007", 7, 7},
+        {" \t\n\v\f\r9", 9, 9},         // leading blanks of every kind
+        {"9 ", 9, 9},
+        {"42abc", 42, 42},               // trailing text ignored
+        {"1.5", 1, 1},
+        {"1e3", 1, 1},
+        {"0x1F", 0, 0},
+        {"12|34", 12, 12},
+        {"", 0, 0},
+        {"   ", 0, 0},
+        {"abc", 0, 0},
+        {"+", 0, 0},
+        {"-", 0, 0},
+        {"+-1", 0, 0},
+        {"- 1", 0, 0},
+        {"--1", 0, 0},
+        {"2147483647", 2147483647, 2147483647u},
+        {"2147483648", 2147483647, 2147483648u},  // signed overflow: the upper limit
+        {"-2147483648", -2147483647 - 1, 2147483648u},
+        {"-2147483649", -2147483647 - 1, 2147483647u},  // signed: the lower limit; unsigned wraps
+        {"4294967295", 2147483647, 4294967295u},
+        {"4294967296", 2147483647, 4294967295u},  // unsigned overflow: the largest value
+        {"-1", -1, 4294967295u},
+        {"-4294967295", -2147483647 - 1, 1u},
+        {"-4294967296", -2147483647 - 1, 4294967295u},  // beyond the range even with a minus
+        {"99999999999999999999999", 2147483647, 4294967295u},
+        {"-99999999999999999999999", -2147483647 - 1, 4294967295u},
+        {"00000000000000000000042", 42, 42},
+        {"-0", 0, 0},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(tw::ToInt(c.text), c.asInt);
+        EXPECT_EQ(tw::ToUInt(c.text), c.asUInt);
+        // The same as a classic-locale stream gives.
+        EXPECT_EQ(tw::ToInt(c.text), streamed<int32_t>(c.text));
+        EXPECT_EQ(tw::ToUInt(c.text), streamed<uint32_t>(c.text));
+    }
+}
+
+TEST(XmlText, ToStringIsPlainDecimal) {
+    struct Case {
+        int64_t value;
+        char const* text;
+    } const cases[] = {{0, "0"}, {7, "7"}, {-7, "-7"}, {2147483647, "2147483647"}, {-2147483648LL, "-2147483648"}};
+    for (auto const& c : cases) EXPECT_EQ(tw::ToString(static_cast<int32_t>(c.value)), c.text);
+    EXPECT_EQ(tw::ToString(uint32_t{0}), "0");
+    EXPECT_EQ(tw::ToString(uint32_t{4294967295u}), "4294967295");
+}
+
+TEST(XmlText, SplitStringTable) {
+    using V = std::vector<std::string>;
+    struct Case {
+        char const* text;
+        char const* separator;
+        V pieces;
+    } const cases[] = {
+        {"1|2|3", "|", {"1", "2", "3"}},
+        {"1||2|", "|", {"1", "", "2", ""}},
+        {"|1", "|", {"", "1"}},
+        {"|", "|", {"", ""}},
+        {"||", "|", {"", "", ""}},
+        {"", "|", {""}},
+        {"abc", "|", {"abc"}},
+        {" 1 | 2 ", "|", {" 1 ", " 2 "}},  // blanks stay with their pieces
+        {"a::b:", "::", {"a", "b:"}},
+        {"a::::b", "::", {"a", "", "b"}},
+        {"a|b", "", {"a|b"}},  // no separator to look for: the whole text
+    };
+    for (auto const& c : cases) EXPECT_EQ(tw::SplitString(c.text, c.separator), c.pieces) << c.text;
+}
+
+// Documents come from the server and the monitor: nesting is bounded, no
+// entity reaches outside the text, and nothing else in them is followed.
+TEST(XmlDocument, UntrustedTextsAreBounded) {
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "<A>";
+        for (int i = 0; i < depth; ++i) text += "</A>";
+        return text;
+    };
+    tw::XMLDocument doc;
+    EXPECT_TRUE(doc.parse(nested(50)));
+    EXPECT_FALSE(doc.parse(nested(100000)));  // refused, not a deep recursion
+
+    twtest::TempDir dir;
+    twtest::write_file(dir / "secret.txt", "SECRET-CONTENT");
+    std::string const external = "<!DOCTYPE A [<!ENTITY x SYSTEM \"file://" + (dir / "secret.txt") +
+                                 "\">]><A>&x;</A>";
+    tw::XMLDocument withEntity;
+    if (withEntity.parse(external)) {
+        std::string text;
+        withEntity.rootElement().getText(text);
+        EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+        EXPECT_EQ(withEntity.toString(false).find("SECRET"), std::string::npos);
+    }
+    // Only the predefined and numeric references are decoded.
+    tw::XMLDocument references;
+    ASSERT_TRUE(references.parse("<A>&lt;&amp;&#65;&#x42;&gt;</A>"));
+    std::string text;
+    references.rootElement().getText(text);
+    EXPECT_EQ(text, "<&AB>");
+}
+
+TEST(XmlWrite, PrintingLayout) {
+    tw::XMLDocument doc;
+    auto root = doc.addChildElement("Root");
+    root.setAttribute("z", "1").setAttribute("a", "2").setAttribute("m", "\"q\" 'a' <&>");
+    auto level1 = root.addChildElement("Level1");
+    level1.addChildElement("Text", "  blanks kept  ");
+    auto level2 = level1.addChildElement("Level2");
+    level2.addChildElement("Level3", "deep").setAttribute("k", "v");
+    level2.addChildElement("EmptyText", "");
+    level2.addChildElement("NoText");
+    root.addChildElement("Escaped", "a<b & c>d \"e\" 'f'");
+    root.addChildElement("Utf8", "\xc3\xa9\xe2\x82\xac");
+    EXPECT_EQ(mitest::printChecked(doc),
+              "<Root z=\"1\" a=\"2\" m=\"&quot;q&quot; &apos;a&apos; &lt;&amp;&gt;\">\n"
+              "    <Level1>\n"
+              "        <Text>  blanks kept  </Text>\n"
+              "        <Level2>\n"
+              "            <Level3 k=\"v\">deep</Level3>\n"
+              "            <EmptyText></EmptyText>\n"
+              "            <NoText/>\n"
+              "        </Level2>\n"
+              "    </Level1>\n"
+              "    <Escaped>a&lt;b &amp; c&gt;d \"e\" 'f'</Escaped>\n"
+              "    <Utf8>\xc3\xa9\xe2\x82\xac</Utf8>\n"
+              "</Root>\n");
+    EXPECT_EQ(doc.toString(true), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n" + doc.toString(false));
+
+    // A parsed document prints in the same layout whatever its input layout.
+    tw::XMLDocument parsed;
+    ASSERT_TRUE(parsed.parse("<R><A>x</A>\n\n   <B/><C><D/></C></R>"));
+    EXPECT_EQ(mitest::printChecked(parsed), "<R>\n    <A>x</A>\n    <B/>\n    <C>\n        <D/>\n    </C>\n</R>\n");
 }
 
 }  // namespace

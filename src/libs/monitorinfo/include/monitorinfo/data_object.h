@@ -84,7 +84,7 @@ protected:
 XMLElement CreateChildElement(std::string const& name, XMLNode const& parent);
 
 // X, Y and Z of the record times the scale, rounded half up; negative values
-// give 0 and values beyond the 32-bit range the largest value.
+// and NaN give 0, values beyond the 32-bit range the largest value.
 std::vector<uint32_t> ScaleXYZ(colour const& c, double scale);
 
 // The separator of every list in the documents.

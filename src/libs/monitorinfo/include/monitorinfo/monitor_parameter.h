@@ -20,8 +20,9 @@ public:
     bool fromXML(XMLElement const& element) override;
     XMLElement toXML(XMLNode const& parent) const override;
 
-    // Each value in millionths, rounded half up; the matrix becomes present
-    // whatever the count (it is written only with nine entries).
+    // Each value in millionths, rounded half up and held to the 32-bit range
+    // (NaN gives 0); the matrix becomes present whatever the count (it is
+    // written only with nine entries).
     void setEmulationMatrix(std::vector<double> const& values);
 
     Optional<uint32_t> brightness;
@@ -45,7 +46,7 @@ public:
 
 // Fractions of full scale as scaled integers: precision 0 millionths, 1
 // billionths, any other precision an empty list. Values outside [0, 1] give
-// 2147483647.
+// 2147483647, NaN gives 0.
 std::vector<int32_t> ToScaledIntegers(std::vector<double> const& values, int precision);
 
 }  // namespace tw
