@@ -23,6 +23,13 @@ namespace {
 
 void checkDataType(bool accepted) { BridgeCheckRequestCondition(accepted, "data type is invalid."); }
 
+// The request data as the page sent it: the framework hands a JSON null on
+// as the text "null", which is no colour value.
+pocketjson::Value dataOf(BridgeData const& request) {
+    if (request.data.isString() && request.rawData == "null") return pocketjson::Value();
+    return request.data;
+}
+
 bool supportsGainAdjust(char const* serial, char const* product) {
     if (MmCtrlSupportedMode(serial, product)) return MmCtrlSupportedGain(serial, product) != 0;
     int32_t value = -1;
@@ -49,7 +56,7 @@ BridgeResult Monitor_WhitePoint::Get(char const* serial, char const* product, Br
 
 BridgeResult Monitor_WhitePoint::Put(char const* serial, char const* product, BridgeData const& request) {
     uri += "/WhitePoint";
-    pocketjson::Value const& data = request.data;
+    pocketjson::Value const data = dataOf(request);
     checkDataType(data.isNumber() || data.isString() || data.isObject());
     monitor::setWhitePoint(serial, product, data);
     return BridgeResultOK(pocketjson::Value());
@@ -62,8 +69,9 @@ BridgeResult Monitor_Gamma::Get(char const* serial, char const* product, BridgeD
 
 BridgeResult Monitor_Gamma::Put(char const* serial, char const* product, BridgeData const& request) {
     uri += "/Gamma";
-    checkDataType(request.data.isNumber() || request.data.isString());
-    monitor::setGamma(serial, product, request.data);
+    pocketjson::Value const data = dataOf(request);
+    checkDataType(data.isNumber() || data.isString());
+    monitor::setGamma(serial, product, data);
     return BridgeResultOK(pocketjson::Value());
 }
 
@@ -74,8 +82,9 @@ BridgeResult Monitor_Gamut::Get(char const* serial, char const* product, BridgeD
 
 BridgeResult Monitor_Gamut::Put(char const* serial, char const* product, BridgeData const& request) {
     uri += "/Gamut";
-    checkDataType(request.data.isString());
-    monitor::setGamut(serial, product, request.data);
+    pocketjson::Value const data = dataOf(request);
+    checkDataType(data.isString());
+    monitor::setGamut(serial, product, data);
     return BridgeResultOK(pocketjson::Value());
 }
 
