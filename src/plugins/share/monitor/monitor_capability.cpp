@@ -68,8 +68,9 @@ pocketjson::Value decryptCapabilityFile(std::vector<uint8_t> const& bytes, std::
     std::vector<uint8_t> const& data = plain.value();
     std::string const text(data.begin(), std::find(data.begin(), data.end(), uint8_t(0)));
     // A byte-order mark is skipped; text after the object is refused.
-    pocketjson::Value const parsed = pocketjson::parse(text, pocketjson::ParseOption());
-    if (!parsed.isObject()) fail("Failed to parse capability file.");
+    pocketjson::Value parsed;
+    if (!pocketjson::parse(parsed, text, pocketjson::ParseOption()) || !parsed.isObject())
+        fail("Failed to parse capability file.");
     return parsed;
 }
 
