@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core_test.h"
+#include "monitor/monitor_test.h"
 
 namespace {
 
@@ -234,6 +235,28 @@ TEST(CoreStartWithoutDataStore, StartCompletes) {
     std::vector<std::string> const lines = twtest::moduleLogLines(env.dataFolder() + "/log", "tw7Core");
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.front().find("Plug-in started."), std::string::npos);
+}
+
+TEST(CoreUnload, HeldTargetModesAreReleased) {
+    char error[512] = {};
+    ASSERT_EQ(tws_load_text(monitor_test::worldText().c_str(), error, sizeof error), 0) << error;
+    char const* s = monitor_test::kSerial.c_str();
+    char const* p = monitor_test::kProduct.c_str();
+    int32_t const depth = tws_critical_section_depth(s, p);
+    {
+        twtest::PluginEnvironment env;
+        twtest::PluginRegistry registry{env, TW_BIN_DIR, kExports};
+        ASSERT_TRUE(registry.ok());
+        ASSERT_EQ(registry.install(TW_CORE_PACKAGE, true), 0);
+        auto const held = registry.call(kModule, "Monitor_TargetModes", twtest::bridge_settings("PUT"),
+                                        core_test::monitorParams(s, p), "", R"({"index": 2})");
+        ASSERT_TRUE(held);
+        ASSERT_EQ(held->status, 200) << held->text;
+        EXPECT_EQ(tws_critical_section_depth(s, p), depth + 1);
+        EXPECT_EQ(tws_target_selection(s, p), 2);
+    }  // the framework unloads the module
+    EXPECT_EQ(tws_critical_section_depth(s, p), depth);
+    EXPECT_EQ(tws_target_selection(s, p), -1);
 }
 
 }  // namespace
