@@ -9,24 +9,24 @@
 namespace tw7 {
 
 std::vector<std::string> splitAtAny(std::string const& text, std::string const& separators) {
-    std::vector<std::string> pieces;
+    std::vector<std::string> fields;
     size_t start = 0;
     while (start < text.size()) {
         size_t const end = text.find_first_of(separators, start);
         size_t const stop = end == std::string::npos ? text.size() : end;
-        if (stop > start) pieces.push_back(text.substr(start, stop - start));
+        if (stop > start) fields.push_back(text.substr(start, stop - start));
         start = stop + 1;
     }
-    return pieces;
+    return fields;
 }
 
 std::vector<double> normalizedGammaTable(std::string const& text) {
     std::vector<double> table;
     double maximum = 0.0;
     double minimum = 1e10;
-    for (std::string const& piece : splitAtAny(text, std::string("\t\r\n, "))) {
+    for (std::string const& field : splitAtAny(text, std::string("\t\r\n, "))) {
         pocketjson::Value parsed;
-        bool const ok = pocketjson::parse(parsed, piece, pocketjson::ParseOption());
+        bool const ok = pocketjson::parse(parsed, field, pocketjson::ParseOption());
         BridgeCheckError(ok && parsed.isNumber(), "Data string is not number.");
         double const value = std::max(0.0, parsed.toDouble(0.0));
         BridgeCheckError(table.empty() || value >= table.back(), "Lut data is not monotonic increase.");

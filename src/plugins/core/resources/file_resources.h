@@ -26,7 +26,7 @@ public:
 
 namespace tw7 {
 
-// The non-empty pieces of the text between any of the separator characters.
+// The non-empty fields of the text between any of the separator characters.
 std::vector<std::string> splitAtAny(std::string const& text, std::string const& separators);
 // The gamma table's text to its normalised values; the table's errors.
 std::vector<double> normalizedGammaTable(std::string const& text);
