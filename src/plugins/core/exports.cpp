@@ -3,6 +3,13 @@
 // resources.def.
 #include "bridge/bridge_template.h"
 #include "core_logger.h"
+#include "resources/capability_resources.h"
+#include "resources/colour_mode_resources.h"
+#include "resources/colour_setting_resources.h"
+#include "resources/core_resource.h"
+#include "resources/file_resources.h"
+#include "resources/parameter_resources.h"
+#include "resources/target_resources.h"
 #include "runtime/bridge_template.h"
 #include "start_stop.h"
 
@@ -10,6 +17,19 @@ BRIDGE_EXPORT_VISIBILITY void StartPlugin() { tw7::startPlugin(); }
 BRIDGE_EXPORT_VISIBILITY void StopPlugin() { tw7::stopPlugin(); }
 BRIDGE_EXPORT_VISIBILITY void TearDown() { tw7::tearDownPlugin(); }
 
-#define TW7_CORE_RESOURCE(Export, Class, path) TW7_RESOURCE_EXPORT(Export, tw7::Class)
+// The classes whose handlers are not built yet.
+#define TW7_CORE_Built(Export, Base, path)
+#define TW7_CORE_Pending(Export, Base, path)                     \
+    namespace tw7::bridge {                                     \
+    class Export : public Base##Resource {                      \
+    public:                                                     \
+        Export() : Base##Resource(path) {}                      \
+    };                                                          \
+    }
+#define TW7_CORE_RESOURCE(Export, Base, path, Kind) TW7_CORE_##Kind(Export, Base, path)
+#include "resources.def"
+#undef TW7_CORE_RESOURCE
+
+#define TW7_CORE_RESOURCE(Export, Base, path, Kind) TW7_RESOURCE_EXPORT(Export, tw7::bridge::Export)
 #include "resources.def"
 #undef TW7_CORE_RESOURCE

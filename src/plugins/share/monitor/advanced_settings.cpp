@@ -155,7 +155,8 @@ pocketjson::Value getMonitorParameter(std::string const& serial, std::string con
 
 void setMonitorParameter(std::string const& serial, std::string const& product, pocketjson::Value const& params) {
     setPictureParameters(serial, product, params);
-    setFrontLut(serial, product, params["lut"]);
+    // Without "lut" the mode keeps its LUT: an empty one would blank it.
+    if (params.hasKey("lut")) setFrontLut(serial, product, params["lut"]);
     setSixColors(serial, product, params);
 }
 

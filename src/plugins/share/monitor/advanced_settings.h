@@ -28,7 +28,8 @@ void setAdvancedSettings(std::string const& serial, std::string const& product, 
 // The mode's basic parameters without "gainMatrix", its six colours
 // ("lightness" zeros where the monitor has none) and "lut", its front LUT.
 pocketjson::Value getMonitorParameter(std::string const& serial, std::string const& product, int32_t mode);
-// Basic parameters, front LUT ("lut"), six colours, in that order.
+// Basic parameters, front LUT ("lut", only when present), six colours, in
+// that order.
 void setMonitorParameter(std::string const& serial, std::string const& product, pocketjson::Value const& params);
 
 }  // namespace tw7::monitor

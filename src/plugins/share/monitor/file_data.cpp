@@ -1,28 +1,78 @@
 #include "monitor/file_data.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 
 #include "bridge/bridge_result.h"
 
 namespace tw7 {
+namespace {
 
-std::vector<uint8_t> readFileData(Path const& path) {
+[[noreturn]] void fileError(char const* message) {
+    throw BridgeResultError(BridgeStatusInternalError, "FileIOError", message);
+}
+
+std::vector<uint8_t> readWhole(Path const& path, uint64_t limit) {
     std::ifstream in(path.string(), std::ios::binary | std::ios::ate);
-    if (!in.is_open()) throw BridgeResultError(BridgeStatusInternalError, "FileIOError", "Failed to open file.");
+    if (!in.is_open()) fileError("Failed to open file.");
     std::streamoff const size = in.tellg();
     if (size <= 0) throw BridgeResultError(BridgeStatusInternalError, "InternalError", "File size is invalid.");
+    if (static_cast<uint64_t>(size) > limit)
+        throw BridgeResultError(BridgeStatusInternalError, "InternalError", "File size is too large.");
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        throw BridgeResultError(BridgeStatusInternalError, "FileIOError", "Failed to read file data.");
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) fileError("Failed to read file data.");
     return bytes;
 }
+
+bool writeAll(int fd, uint8_t const* data, size_t size) {
+    while (size > 0) {
+        ssize_t const written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> readFileData(Path const& path) { return readWhole(path, UINT64_MAX); }
+
+std::vector<uint8_t> readFileDataLimited(Path const& path) { return readWhole(path, kLimitedFileSize); }
 
 std::string readTextFile(Path const& path) {
     std::vector<uint8_t> const bytes = readFileData(path);
     auto const end = std::find(bytes.begin(), bytes.end(), uint8_t(0));
     return std::string(bytes.begin(), end);
+}
+
+void writeFileData(Path const& path, std::vector<uint8_t> const& bytes) {
+    std::string const target = path.string();
+    std::string temporary = target + ".XXXXXX";
+    int const fd = ::mkstemp(temporary.data());
+    if (fd < 0) fileError("Failed to open file.");
+    // mkstemp makes the file for its owner only: a replaced file keeps its
+    // permissions, a new one gets the usual 0644.
+    struct stat existing {};
+    ::fchmod(fd, ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
+    bool const written = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    bool const closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        fileError("Failed to write file data.");
+    }
+}
+
+void writeTextFile(Path const& path, std::string const& text) {
+    writeFileData(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace tw7

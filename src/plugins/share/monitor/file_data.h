@@ -1,5 +1,6 @@
-// Whole-file reads of the plug-ins' data files (standard values, capability
-// data), failing with the request's file errors.
+// Whole-file reads and writes of the plug-ins' data files (standard values,
+// capability data, targets, preferences), failing with the request's file
+// errors. No locks: two writers of one file race, the last rename wins.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,19 @@ namespace tw7 {
 // be opened, 500 "InternalError" "File size is invalid." when it is empty,
 // 500 "FileIOError" "Failed to read file data." when reading fails.
 std::vector<uint8_t> readFileData(Path const& path);
+// readFileData with a size limit: a file above 1048576 bytes is 500
+// "InternalError" "File size is too large.".
+inline constexpr uint64_t kLimitedFileSize = 1048576;
+std::vector<uint8_t> readFileDataLimited(Path const& path);
 // readFileData's bytes up to the first NUL, as text; the same failures.
 std::string readTextFile(Path const& path);
+
+// Replaces the file with the bytes: written to a temporary file in the same
+// folder and renamed over it, so a failed write keeps the old file whole.
+// 500 "FileIOError" "Failed to open file." when the temporary file cannot be
+// made (a missing folder), "Failed to write file data." when writing or the
+// rename fails.
+void writeFileData(Path const& path, std::vector<uint8_t> const& bytes);
+void writeTextFile(Path const& path, std::string const& text);
 
 }  // namespace tw7

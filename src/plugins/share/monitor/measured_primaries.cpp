@@ -7,8 +7,11 @@
 
 namespace tw7::json {
 
-pocketjson::Value findMeasurementByRGB(pocketjson::Value const& list, double r, double g, double b) {
-    auto near = [](pocketjson::Value const& value, double wanted) { return std::fabs(toNumber(value) - wanted) < 1e-16; };
+pocketjson::Value findMeasurementByRGB(pocketjson::Value const& list, double r, double g, double b,
+                                       double tolerance) {
+    auto near = [tolerance](pocketjson::Value const& value, double wanted) {
+        return std::fabs(toNumber(value) - wanted) < tolerance;
+    };
     for (pocketjson::Value const& entry : list.array()) {
         pocketjson::Value const& rgb = entry["RGB"];
         if (near(rgb["R"], r) && near(rgb["G"], g) && near(rgb["B"], b)) return entry;

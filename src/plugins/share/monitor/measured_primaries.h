@@ -11,8 +11,10 @@
 namespace tw7::json {
 
 // The first entry whose "RGB" "R", "G", "B" (read as numbers) each lie
-// within 1e-16 of the wanted drive values; null when none does.
-pocketjson::Value findMeasurementByRGB(pocketjson::Value const& list, double r, double g, double b);
+// strictly within the tolerance of the wanted drive values; null when none
+// does or the list is no array.
+pocketjson::Value findMeasurementByRGB(pocketjson::Value const& list, double r, double g, double b,
+                                       double tolerance = 1e-16);
 
 }  // namespace tw7::json
 

@@ -10,6 +10,7 @@
 #include "runtime/mmc.h"  // the library's conventions
 #include "libmmc_calibration.h"
 #include "libmmc_colour_mode.h"
+#include "libmmc_core.h"
 #include "libmmc_device.h"
 #include "libmmc_picture.h"
 #include "libmmc_standard_mode.h"

@@ -45,7 +45,8 @@ pocketjson::Value getModeAvailabilities(std::string const& serial, std::string c
     char const* p = product.c_str();
     uint32_t const count = getBoundedModeCount(serial, product);
     pocketjson::Value list(pocketjson::Type::Array);
-    if (MmCtrlSupportedModeSkipAll(s, p) == 0) {
+    // No modes (a negative count included): no table to read.
+    if (MmCtrlSupportedModeSkipAll(s, p) == 0 || count == 0) {
         for (uint32_t i = 0; i < count; ++i)
             list.push_back(pocketjson::Value(availability(serial, product, static_cast<int32_t>(i), false)));
         return list;

@@ -22,10 +22,18 @@ Path& pluginsFolderOverride() {
     return folder;
 }
 
-Path capabilityPath() {
+Path capabilityPath(std::string const& name) {
     Path const& folder = pluginsFolderOverride();
     Path const plugins = folder.string().empty() ? Path::pluginsDirectory() : folder;
-    return plugins.appendingPathComponent(kCapabilityFolder).appendingPathComponent("MonitorCapability");
+    return plugins.appendingPathComponent(kCapabilityFolder).appendingPathComponent(name);
+}
+
+pocketjson::Value const& loadDocument(pocketjson::Value& cache, std::string const& name) {
+    std::lock_guard guard(loadLock());
+    if (!cache.isNull()) return cache;
+    pocketjson::Value loaded = decryptCapabilityFile(readFileData(capabilityPath(name)), name);
+    std::swap(cache, loaded);
+    return cache;
 }
 
 [[noreturn]] void fail(char const* message) {
@@ -40,11 +48,16 @@ pocketjson::Value& monitorCapabilityCache() {
 }
 
 pocketjson::Value const& loadMonitorCapability(pocketjson::Value& cache) {
-    std::lock_guard guard(loadLock());
-    if (!cache.isNull()) return cache;
-    pocketjson::Value loaded = decryptCapabilityFile(readFileData(capabilityPath()), "MonitorCapability");
-    std::swap(cache, loaded);
+    return loadDocument(cache, "MonitorCapability");
+}
+
+pocketjson::Value& sensorCapabilityCache() {
+    static pocketjson::Value cache;
     return cache;
+}
+
+pocketjson::Value const& loadSensorCapability(pocketjson::Value& cache) {
+    return loadDocument(cache, "SensorCapability");
 }
 
 pocketjson::Value decryptCapabilityFile(std::vector<uint8_t> const& bytes, std::string const& keyName) {
@@ -54,9 +67,10 @@ pocketjson::Value decryptCapabilityFile(std::vector<uint8_t> const& bytes, std::
     if (!plain || plain.value().empty()) fail("Failed to decrypt capability data.");
     std::vector<uint8_t> const& data = plain.value();
     std::string const text(data.begin(), std::find(data.begin(), data.end(), uint8_t(0)));
-    // Lenient: a byte-order mark is skipped and trailing text is dropped.
-    pocketjson::Value const parsed = pocketjson::parse(text, pocketjson::ParseOption());
-    if (!parsed.isObject()) fail("Failed to parse capability file.");
+    // A byte-order mark is skipped; text after the object is refused.
+    pocketjson::Value parsed;
+    if (!pocketjson::parse(parsed, text, pocketjson::ParseOption()) || !parsed.isObject())
+        fail("Failed to parse capability file.");
     return parsed;
 }
 
@@ -76,6 +90,7 @@ void resetMonitorCapabilityForTesting(Path const& pluginsFolder) {
     std::lock_guard guard(loadLock());
     pluginsFolderOverride() = pluginsFolder;
     monitorCapabilityCache() = pocketjson::Value();
+    sensorCapabilityCache() = pocketjson::Value();
 }
 
 }  // namespace tw7::monitor

@@ -40,8 +40,7 @@ protected:
 
 TEST_F(MonitorCapability, EntriesOfTheDocument) {
     writeEnciphered("\xEF\xBB\xBF" R"({"TW3240H": {"chromaUpLuminance": [1, 2], "candelaMap": {}},
-        "TW2133C": {"chromaUpLuminance": [1]}, "TW2740X": {"chromaUpLuminance": {"a": 1, "b": 2}}})"
-                    " trailing text");
+        "TW2133C": {"chromaUpLuminance": [1]}, "TW2740X": {"chromaUpLuminance": {"a": 1, "b": 2}}})");
     pocketjson::Value const entry = mon::getProductCapability("TW3240H");
     EXPECT_TRUE(entry.hasKey("candelaMap"));
     EXPECT_TRUE(mon::hasChromaUpLuminance(entry));

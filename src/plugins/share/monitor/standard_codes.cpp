@@ -208,6 +208,8 @@ std::map<uint32_t, int32_t> const kContrastCodes = [] {
 }();
 }  // namespace
 
+std::map<uint32_t, int32_t> const& customContrastRatioTable() { return kContrastCodes; }
+
 int32_t contrastRatioToCode(uint32_t ratio) {
     auto it = kContrastCodes.find(ratio);
     return it == kContrastCodes.end() ? 0 : it->second;

@@ -71,7 +71,8 @@ colour getStandardWhitePoint(std::string const& name);
 PrimaryColours getStandardSystemChromaticity(std::string const& name);
 
 // Custom contrast ratios 500, 600 .. 2000 are the codes 1 .. 16; anything
-// else 0 either way.
+// else 0 either way. The table is built when the library loads.
+std::map<uint32_t, int32_t> const& customContrastRatioTable();
 int32_t contrastRatioToCode(uint32_t ratio);
 uint32_t contrastRatioFromCode(int32_t code);
 

@@ -38,6 +38,21 @@ Path& Path::removeLastPathComponent() {
     return *this;
 }
 
+std::string Path::lastPathComponent() const {
+    std::string const& text = string();
+    auto const cut = text.find_last_of(fs::kSeparator);
+    if (cut == std::string::npos || cut == 0) return std::string();
+    std::string const last = text.substr(cut + 1);
+    return last.substr(0, last.find('\0'));
+}
+
+std::string Path::lastPathComponentWithoutExtension() const {
+    std::string const last = lastPathComponent();
+    auto const dot = last.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) return last;
+    return last.substr(0, dot);
+}
+
 Path Path::executableDirectory() { return Path(executablePath()).removeLastPathComponent(); }
 
 Path Path::dataDirectory(bool standalone) {

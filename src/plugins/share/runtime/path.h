@@ -30,6 +30,12 @@ public:
     // Drops the last component; a path whose only separator is its first
     // character, or that has none, stays as it is.
     Path& removeLastPathComponent();
+    // The text after the last separator; empty when there is none or it is
+    // the first character ("/name" and "name" have no last component).
+    std::string lastPathComponent() const;
+    // lastPathComponent without its last extension; a name without "." or
+    // whose only "." leads (".hidden") is kept whole.
+    std::string lastPathComponentWithoutExtension() const;
 
     static Path executableDirectory();
     // Standalone: <program folder>/data; otherwise the machine-wide data

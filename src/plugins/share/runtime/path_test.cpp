@@ -38,6 +38,20 @@ TEST(PluginPath, AssignAppendAndRemoveComponents) {
     }
 }
 
+TEST(PluginPath, LastComponentWithAndWithoutExtension) {
+    struct Case {
+        char const* path;
+        char const* last;
+        char const* stem;
+    };
+    for (Case const& c : {Case{"D:/data/archive.old.json", "archive.old.json", "archive.old"},
+                          Case{"/data/.hidden", ".hidden", ".hidden"}, Case{"/data/README", "README", "README"},
+                          Case{"README.md", "", ""}, Case{"/README.md", "", ""}, Case{"/a/b/", "b", "b"}}) {
+        EXPECT_EQ(Path(c.path).lastPathComponent(), c.last) << c.path;
+        EXPECT_EQ(Path(c.path).lastPathComponentWithoutExtension(), c.stem) << c.path;
+    }
+}
+
 TEST(PluginPath, FoldersOfBothInstallationKinds) {
     twtest::PluginEnvironment env;
     std::string const program = Path::executableDirectory().string();
