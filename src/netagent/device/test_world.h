@@ -53,10 +53,12 @@ inline std::string const kWorld = R"({"monitors": [
  {"product": "TW2750V", "serial": "V5000001",
   "supports": {"SelfCalibration": 1, "SelfCalibrationV5": 1, "SelfCalibrationMutex": 1,
                "SelfCalibrationScheduleV2": 1, "Mode": 1},
-  "settings": {"mode": 0, "selfTargetPairing": [0, 1, 2, 3, 4], "selfTargetIndex": 0, "selfTargetEnable": 0,
-               "selfCalibrationSlots": 1},
-  "modes": [{"name": "Standard", "settings": {}}, {"name": "sRGB", "settings": {}}, {"name": "CAL1", "settings": {}},
-            {"name": "CAL2", "settings": {}}, {"name": "CAL3", "settings": {}}]}
+  "settings": {"mode": 0, "selfTargetPairing": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9], "selfTargetIndex": 0,
+               "selfTargetEnable": 0, "selfCalibrationSlots": 1},
+  "modes": [{"name": "M0", "settings": {}}, {"name": "M1", "settings": {}}, {"name": "M2", "settings": {}},
+            {"name": "M3", "settings": {}}, {"name": "M4", "settings": {}}, {"name": "M5", "settings": {}},
+            {"name": "M6", "settings": {}}, {"name": "M7", "settings": {}}, {"name": "M8", "settings": {}},
+            {"name": "M9", "settings": {}}]}
 ]})";
 
 // Loads the world and sends the log to a file at debug level.
