@@ -88,11 +88,9 @@ double InterpolateCurve(std::vector<double> values, std::vector<double> abscissa
 
 double WhiteLuminanceFactor(std::string const& serial, std::string const& product) {
   double asic[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  int32_t r = MmCtrlGetAsicMatrix32(serial.c_str(), product.c_str(), asic);
-  if (!IsMmSuccess(r)) throw MmErrorException(MmErrorMessage(r), r);
+  TW_MM_CHECK(MmCtrlGetAsicMatrix32(serial.c_str(), product.c_str(), asic));
   MmCtrlPrimaryColours record{};
-  r = MmCtrlGetSystemChromaticity(serial.c_str(), product.c_str(), &record);
-  if (!IsMmSuccess(r)) throw MmErrorException(MmErrorMessage(r), r);
+  TW_MM_CHECK(MmCtrlGetSystemChromaticity(serial.c_str(), product.c_str(), &record));
   ColourMatrix* matrix = nullptr;
   Colour_GetMatrix(&matrix, 0, &record.red, &record.green, &record.blue, &record.white);
   double m[9] = {};

@@ -351,85 +351,88 @@ bool MonitorControlSelfCalibrationSelfV5::checkSelfCalibrationTarget(int32_t id,
 
 // ---- Pre-process -----------------------------------------------------------
 
+namespace {
+
+// The G5 and G5Plus pre-process around their per-entry steps: the colour
+// mode restored on every way out, the alert time, the monitor's enable
+// flags with the request's calibration modes, the standard mode's slot and
+// the first-form schedule.
+template <class Before, class Entry>
+int32_t g5FamilyPreProcess(MonitorControl& c, data::RemoteCommand::Response const& record, Before before,
+                           Entry writeEntry) {
+  int32_t current = 0;
+  c.getColorMode(current);
+  ColorModeGuard guard(c, uint32_t(current));
+  return runPreProcess(c, [&] {
+    before();
+    TW_MM_CHECK(MmCtrlSetCalibrationAlertTime(c.s(), c.p(), 0));
+    int32_t flags[kFlagCount] = {};
+    TW_MM_CHECK(MmCtrlGetEnableSelfCalibrationMode(c.s(), c.p(), flags, kFlagCount));
+    MmSelfCalibrationResultTime const time = timeOf(record.ForceExecutionDate);
+    for (tw::ColorModeSettingsObject const& entry : entriesOf(record)) {
+      int32_t const value = c.claritoneCodeOfIndex(int32_t(entry.index.value));
+      if (value == -1 || !isCalibration(entry) || value < 28 || value > 30) continue;
+      flags[value - 28] = writeEntry(entry, value, time) ? 1 : 0;
+    }
+    selectSelfIndex(c, kStandardSlot, 0);
+    flags[15] = 1;
+    writeClearedResult(c);
+    writeResultTime(c, time);
+    setEnableFlags(c, flags);
+    MmSelfCalibrationSchedule const schedule = ToMonitorSchedule(scheduleOf(record));
+    TW_MM_CHECK(MmCtrlSetSelfCalibrationSchedule(c.s(), c.p(), &schedule));
+  });
+}
+
+}  // namespace
+
 int32_t MonitorControlSelfCalibrationG5::preProcess(data::RemoteCommand::Response const& record, int32_t& warning) {
   warning = 0;
-  int32_t current = 0;
-  getColorMode(current);
-  ColorModeGuard guard(*this, uint32_t(current));
-  return runPreProcess(*this, [&] {
+  auto before = [&] {
     if (checkSelfCalibrationTarget(kIdPreProcess, false)) {
       selectSelfIndex(*this, kStandardSlot, 0);
       if (readResult(*this).error == 0) warning = kWarningTargetInUse;
     }
-    TW_MM_CHECK(MmCtrlSetCalibrationAlertTime(s(), p(), 0));
-    int32_t flags[kFlagCount] = {};
-    TW_MM_CHECK(MmCtrlGetEnableSelfCalibrationMode(s(), p(), flags, kFlagCount));
-    MmSelfCalibrationResultTime const time = timeOf(record.ForceExecutionDate);
-    for (tw::ColorModeSettingsObject const& entry : entriesOf(record)) {
-      int32_t const value = claritoneCodeOfIndex(int32_t(entry.index.value));
-      if (value == -1 || !isCalibration(entry) || value < 28 || value > 30) continue;
-      bool const enabled = entry.availability.value != 0;
-      flags[value - 28] = enabled ? 1 : 0;
-      selectSelfIndex(*this, uint32_t(value), 0);
-      MmCtrlSelfCalibrationTargetV3 target = readTarget(*this);
-      if (enabled) {
-        target = ToTargetRecord(entry.targetSetting.value);
-        resetWhenNeutral(*this, value);
-      }
-      target.id = kIdPreProcess;
-      writeClearedResult(*this);
-      writeTarget(*this, target);
-      if (enabled) writeResultTime(*this, time);
+  };
+  auto writeEntry = [&](tw::ColorModeSettingsObject const& entry, int32_t value, MmSelfCalibrationResultTime time) {
+    bool const enabled = entry.availability.value != 0;
+    selectSelfIndex(*this, uint32_t(value), 0);
+    MmCtrlSelfCalibrationTargetV3 target = readTarget(*this);
+    if (enabled) {
+      target = ToTargetRecord(entry.targetSetting.value);
+      resetWhenNeutral(*this, value);
     }
-    selectSelfIndex(*this, kStandardSlot, 0);
-    flags[15] = 1;
+    target.id = kIdPreProcess;
     writeClearedResult(*this);
-    writeResultTime(*this, time);
-    setEnableFlags(*this, flags);
-    MmSelfCalibrationSchedule const schedule = ToMonitorSchedule(scheduleOf(record));
-    TW_MM_CHECK(MmCtrlSetSelfCalibrationSchedule(s(), p(), &schedule));
-  });
+    writeTarget(*this, target);
+    if (enabled) writeResultTime(*this, time);
+    return enabled;
+  };
+  return g5FamilyPreProcess(*this, record, before, writeEntry);
 }
 
 int32_t MonitorControlSelfCalibrationG5Plus::preProcess(data::RemoteCommand::Response const& record,
                                                         int32_t& warning) {
   warning = 0;
-  int32_t current = 0;
-  getColorMode(current);
-  ColorModeGuard guard(*this, uint32_t(current));
-  return runPreProcess(*this, [&] {
-    TW_MM_CHECK(MmCtrlSetCalibrationAlertTime(s(), p(), 0));
-    int32_t flags[kFlagCount] = {};
-    TW_MM_CHECK(MmCtrlGetEnableSelfCalibrationMode(s(), p(), flags, kFlagCount));
-    MmSelfCalibrationResultTime const time = timeOf(record.ForceExecutionDate);
-    for (tw::ColorModeSettingsObject const& entry : entriesOf(record)) {
-      int32_t const value = claritoneCodeOfIndex(int32_t(entry.index.value));
-      if (value == -1 || !isCalibration(entry) || value < 28 || value > 30) continue;
-      bool const enabled = enabledWithTarget(entry);
-      flags[value - 28] = enabled ? 1 : 0;
-      uint32_t const subs = countOf(MmCtrlGetSelfIndexCount(s(), p()));
-      for (uint32_t j = 0; j < subs; ++j) {
-        selectSelfIndex(*this, uint32_t(value), int32_t(j));
-        MmCtrlSelfCalibrationTargetV3 target = readTarget(*this);
-        bool const serverTarget = j == 1 && enabled;
-        if (serverTarget) {
-          target = ToTargetRecord(entry.targetSetting.value);
-          if (MmCtrlSupportedMediaEmu(s(), p()) == 0) resetWhenNeutral(*this, value);
-        }
-        target.enable = serverTarget ? 1 : 0;
-        target.id = kIdPreProcess;
-        writeTarget(*this, target);
-        if (serverTarget) writeResultTime(*this, time);
+  auto writeEntry = [&](tw::ColorModeSettingsObject const& entry, int32_t value, MmSelfCalibrationResultTime time) {
+    bool const enabled = enabledWithTarget(entry);
+    uint32_t const subs = countOf(MmCtrlGetSelfIndexCount(s(), p()));
+    for (uint32_t j = 0; j < subs; ++j) {
+      selectSelfIndex(*this, uint32_t(value), int32_t(j));
+      MmCtrlSelfCalibrationTargetV3 target = readTarget(*this);
+      bool const serverTarget = j == 1 && enabled;
+      if (serverTarget) {
+        target = ToTargetRecord(entry.targetSetting.value);
+        if (MmCtrlSupportedMediaEmu(s(), p()) == 0) resetWhenNeutral(*this, value);
       }
+      target.enable = serverTarget ? 1 : 0;
+      target.id = kIdPreProcess;
+      writeTarget(*this, target);
+      if (serverTarget) writeResultTime(*this, time);
     }
-    selectSelfIndex(*this, kStandardSlot, 0);
-    flags[15] = 1;
-    writeClearedResult(*this);
-    writeResultTime(*this, time);
-    setEnableFlags(*this, flags);
-    MmSelfCalibrationSchedule const schedule = ToMonitorSchedule(scheduleOf(record));
-    TW_MM_CHECK(MmCtrlSetSelfCalibrationSchedule(s(), p(), &schedule));
-  });
+    return enabled;
+  };
+  return g5FamilyPreProcess(*this, record, [] {}, writeEntry);
 }
 
 int32_t MonitorControlSelfCalibrationG5PlusFlat::preProcess(data::RemoteCommand::Response const& record,
