@@ -144,6 +144,18 @@ TEST_F(SelfCalibration, G5FailureMidWayLogsAndRestoresTheMode) {
   EXPECT_EQ(logCount("[Debug]\tError at: "), 1u);
 }
 
+TEST_F(SelfCalibration, G5ModeUnreadableAtTheStartEndsOnModeZero) {
+  MonitorControlPtr c = control(kG5);
+  tws_inject("MmCtrlGetClaritone", kMmFailed, 1);
+  int32_t warning = 0;
+  EXPECT_EQ(c->preProcess(command({}, kG5), warning), 0);
+  EXPECT_EQ(setting(kG5, "claritone"), std::vector<double>{5});  // colour-mode index 0
+  EXPECT_EQ(readRecord<Result>(kG5, "selfCalibrationResult@-1.0").error, 0xFFFF);
+  std::vector<double> flags(16, 0);
+  flags[15] = 1;
+  EXPECT_EQ(setting(kG5, "selfQCEnable"), flags);
+}
+
 TEST_F(SelfCalibration, G5NoResetWhenTheMatrixCarriesGains) {
   MonitorControlPtr c = control(kG5);
   set(kG5, "colorMatrix", {1.000002, 0, 0, 0, 1, 0, 0, 0, 1}, 1);
