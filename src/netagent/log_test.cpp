@@ -9,6 +9,7 @@
 #include <Poco/FormattingChannel.h>
 #include <Poco/SplitterChannel.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "twtest/twtest.h"
@@ -70,14 +71,24 @@ TEST_F(AgentLog, NothingIsWrittenAfterRelease) {
   EXPECT_NE(written[0].find("kept"), std::string::npos);
 }
 
-TEST_F(AgentLog, FileRotatesAtTenMegabytesKeepingFive) {
+TEST_F(AgentLog, FileRotatesAtTenMegabytes) {
   SetupLogger(path, false, false);
+  std::string const line(1000, 'x');
+  for (int i = 0; i < 10600; ++i) GetLogStream().information() << line << std::endl;
+  ReleaseLogger();
+  EXPECT_TRUE(std::filesystem::exists(path + ".0"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".1"));
+  EXPECT_LT(std::filesystem::file_size(path), 1u << 20);
+}
+
+TEST_F(AgentLog, ConsoleOnlyWithoutAPath) {
+  SetupLogger("", false, true);
   auto* formatting = dynamic_cast<Poco::FormattingChannel*>(Poco::Logger::root().getChannel().get());
   ASSERT_NE(formatting, nullptr);
   auto* splitter = dynamic_cast<Poco::SplitterChannel*>(formatting->getChannel().get());
   ASSERT_NE(splitter, nullptr);
-  ASSERT_EQ(splitter->count(), 1);  // no console
-  GetLogStream().information() << "x" << std::endl;
+  EXPECT_EQ(splitter->count(), 1);
+  EXPECT_EQ(Poco::Logger::root().getLevel(), Poco::Message::PRIO_INFORMATION);
 }
 
 }  // namespace
