@@ -21,10 +21,13 @@ TEST(DateTimeText, ParsesOnlyTheAgentFormat) {
 }
 
 TEST(DateTimeText, UtcMovesToLocalTime) {
-  twtest::ScopedEnv zone("TZ", "JST-9");
-  ::tzset();
   Poco::DateTime value;
-  ASSERT_TRUE(ParseUtcDateTimeAsLocal("2024-03-05 23:30:00", value));
+  {
+    twtest::ScopedEnv zone("TZ", "JST-9");
+    ::tzset();
+    ASSERT_TRUE(ParseUtcDateTimeAsLocal("2024-03-05 23:30:00", value));
+  }
+  ::tzset();
   EXPECT_EQ(value.day(), 6);
   EXPECT_EQ(value.hour(), 8);
   EXPECT_EQ(value.minute(), 30);
