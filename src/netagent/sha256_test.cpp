@@ -18,7 +18,7 @@ std::string hex(SHA256::Digest const& d) {
   return out;
 }
 
-TEST(Sha256, KnownDigestsInPieces) {
+TEST(Sha256, KnownDigestsAddedBitByBit) {
   EXPECT_EQ(hex(SHA256::of("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_EQ(hex(SHA256::of("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   SHA256 hash;
