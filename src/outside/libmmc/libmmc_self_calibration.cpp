@@ -13,6 +13,7 @@ namespace {
 
 using mmc::keepRecord;
 using mmc::readRecord;
+using mmc::slotted;
 
 constexpr char kTarget[] = "selfCalibrationTarget";
 constexpr char kResult[] = "selfCalibrationResult";
@@ -51,7 +52,7 @@ MmError MmCtrlGetSelfCalibrationTargetV3(char const* serial, char const* product
   MMC_ENTER(MmError, serial, product, target);
   MMC_MONITOR();
   if (!selfCalibration(w, *m)) return TWS_E_UNSUPPORTED;
-  return readRecord(*m, kTarget, target, MmCtrlSelfCalibrationTargetV3{});
+  return readRecord(*m, slotted(w, *m, kTarget), target, MmCtrlSelfCalibrationTargetV3{});
 }
 
 MmError MmCtrlSetSelfCalibrationTargetV3(char const* serial, char const* product, MmCtrlSelfCalibrationTargetV3 target) {
@@ -60,7 +61,7 @@ MmError MmCtrlSetSelfCalibrationTargetV3(char const* serial, char const* product
   MMC_MONITOR();
   if (!selfCalibration(w, *m)) return TWS_E_UNSUPPORTED;
   if (!isFlag(target.enable) || !isFlag(target.clipping)) return TWS_E_INVALID_ARGUMENT;
-  return keepRecord(w, *m, kTarget, target);
+  return keepRecord(w, *m, slotted(w, *m, kTarget), target);
 }
 
 MmError MmCtrlGetSelfCalibrationResultV4(char const* serial, char const* product,
@@ -68,14 +69,14 @@ MmError MmCtrlGetSelfCalibrationResultV4(char const* serial, char const* product
   MMC_ENTER(MmError, serial, product, result);
   MMC_MONITOR();
   if (!selfCalibration(w, *m)) return TWS_E_UNSUPPORTED;
-  return readRecord(*m, kResult, result, MmCtrlSelfCalibrationResultV4{});
+  return readRecord(*m, slotted(w, *m, kResult), result, MmCtrlSelfCalibrationResultV4{});
 }
 
 MmError MmCtrlSetSelfCalibrationResultV4(char const* serial, char const* product, MmCtrlSelfCalibrationResultV4 result) {
   MMC_ENTER(MmError, serial, product, result.error, result.luminance, result.gamma);
   MMC_MONITOR();
   if (!selfCalibration(w, *m)) return TWS_E_UNSUPPORTED;
-  return keepRecord(w, *m, kResult, result);
+  return keepRecord(w, *m, slotted(w, *m, kResult), result);
 }
 
 MmError MmCtrlGetSelfCalibrationResultSetting(char const* serial, char const* product,
@@ -173,7 +174,8 @@ MmError MmCtrlSetSelfTargetIndex(char const* serial, char const* product, uint32
   Values* v = w.setting(*m, "selfTargetIndex");
   if (!v || v->empty()) return TWS_E_UNSUPPORTED;
   Values* entries = pairing(w, *m);
-  if (entries && index != 0xFFFFFFFFu && index >= entries->size()) return TWS_E_OUT_OF_RANGE;
+  // All bits set: the standard mode's slot.
+  if (entries && index >= entries->size() && index != 0xFFFFFFFFu) return TWS_E_OUT_OF_RANGE;
   (*v)[0] = index;
   return TWS_OK;
 }
@@ -202,7 +204,8 @@ MmError MmCtrlSetSelfIndex(char const* serial, char const* product, uint32_t cla
   if (!v || v->size() != 2) return TWS_E_UNSUPPORTED;
   if (index < 0 || index >= selfIndexCount(w, *m)) return TWS_E_OUT_OF_RANGE;
   Values* claritones = w.setting(*m, "claritones");
-  if (claritone != 0xFFFFFFFFu && claritones && std::find(claritones->begin(), claritones->end(), double(claritone)) == claritones->end())
+  // Claritone all bits set: the standard mode's slot.
+  if (claritones && claritone != 0xFFFFFFFFu && std::find(claritones->begin(), claritones->end(), double(claritone)) == claritones->end())
     return TWS_E_INVALID_ARGUMENT;
   *v = {double(claritone), double(index)};
   return TWS_OK;

@@ -103,11 +103,11 @@ void putField(V5Object& o, char const* field, T value) {
 
 // The fixed record's fields win over the object's own copies: another
 // caller may have written the record since the object was last stored.
-void overlayFixedRecord(Monitor& m, V5Object& o) {
+void overlayFixedRecord(World& w, Monitor& m, V5Object& o) {
   FixedView const* view = fixedView(o.name);
   if (!view) return;
   std::vector<uint8_t> record(view->size, 0);
-  auto it = m.records.find(view->record);
+  auto it = m.records.find(mmc::slotted(w, m, view->record));
   if (it != m.records.end() && it->second.size() == view->size) record = it->second;
   if (o.name == "selfCalTargetV5") {
     // A gamma value (type 1) holds only while the record keeps the index
@@ -140,7 +140,7 @@ void storeFixedRecord(World& w, Monitor& m, V5Object const& o) {
     auto const error = uint16_t(fieldOr<uint32_t>(o, "Error", 0) & 0xFFFFu);
     std::memcpy(record.data() + offsetof(MmCtrlSelfCalibrationResultV4, error), &error, sizeof error);
   }
-  w.setRecord(m, view->record, record);
+  w.setRecord(m, mmc::slotted(w, m, view->record), record);
 }
 
 MmCtrlSelfCalHandle create(World& w, char const* serial, char const* product, char const* name, bool current) {
@@ -148,7 +148,7 @@ MmCtrlSelfCalHandle create(World& w, char const* serial, char const* product, ch
   if (!m || !w.supported(*m, "SelfCalibration")) return nullptr;
   auto* o = new V5Object{name, {}, {}};
   if (current) {
-    std::string const prefix = std::string(name) + ".";
+    std::string const prefix = mmc::slotted(w, *m, name) + ".";
     for (auto const& [key, bytes] : m->records) {
       if (key.compare(0, prefix.size(), prefix) != 0) continue;
       std::string const field = key.substr(prefix.size());
@@ -159,7 +159,7 @@ MmCtrlSelfCalHandle create(World& w, char const* serial, char const* product, ch
         o->fields[field] = bytes;
       }
     }
-    overlayFixedRecord(*m, *o);
+    overlayFixedRecord(w, *m, *o);
   }
   live().insert(o);
   return o;
@@ -170,7 +170,7 @@ MmError store(World& w, char const* serial, char const* product, char const* nam
   if (!w.supported(*m, "SelfCalibration")) return TWS_E_UNSUPPORTED;
   V5Object* o = object(handle);
   if (!o || o->name != name) return TWS_E_INVALID_BUFFER;
-  std::string const prefix = std::string(name) + ".";
+  std::string const prefix = mmc::slotted(w, *m, name) + ".";
   for (auto it = m->records.begin(); it != m->records.end();)
     it = it->first.compare(0, prefix.size(), prefix) == 0 ? m->records.erase(it) : std::next(it);
   for (auto const& [field, bytes] : o->fields) w.setRecord(*m, prefix + field, bytes);
@@ -308,6 +308,13 @@ uint32_t tws_mmc_live_selfcal_objects(void) {
 MMC_V5_OBJECT(SelfCalTargetV5, "selfCalTargetV5")
 MMC_V5_OBJECT(SelfCalResultV5, "selfCalResultV5")
 MMC_V5_OBJECT(SelfCalResultSettingV5, "selfCalResultSettingV5")
+
+// The current target of the selected self target, of its first category:
+// the one target this stand-in keeps per slot.
+MmCtrlSelfCalHandle MmCtrlGetCurrentSelfCalTargetV5Category0(char const* serial, char const* product) {
+  MMC_ENTER_HANDLE(serial, product);
+  return create(w, serial, product, "selfCalTargetV5", true);
+}
 
 #define MMC_V5_DEFINE_FIELD(Object, Field, T)                                \
   MmError MmCtrl##Object##Get##Field(MmCtrlSelfCalHandle handle, T* value) { \
@@ -451,7 +458,7 @@ MmError MmCtrlGetSelfNextSchedule(char const* serial, char const* product, int32
 MmError MmCtrlGetSelfCalibrationResultTime(char const* serial, char const* product, MmSelfCalibrationResultTime* time) {
   MMC_ENTER(MmError, serial, product, time);
   MMC_MONITOR();
-  return readBytes<6>(w, *m, "SelfCalibration", "selfCalibrationResultTime", time, 0xFF);
+  return readBytes<6>(w, *m, "SelfCalibration", mmc::slotted(w, *m, "selfCalibrationResultTime").c_str(), time, 0xFF);
 }
 
 MmError MmCtrlSetSelfCalibrationResultTime(char const* serial, char const* product,
@@ -461,7 +468,7 @@ MmError MmCtrlSetSelfCalibrationResultTime(char const* serial, char const* produ
   if (!w.supported(*m, "SelfCalibration")) return TWS_E_UNSUPPORTED;
   if (!time) return TWS_E_INVALID_BUFFER;
   auto const* bytes = reinterpret_cast<uint8_t const*>(time);
-  w.setRecord(*m, "selfCalibrationResultTime", std::vector<uint8_t>(bytes, bytes + 6));
+  w.setRecord(*m, mmc::slotted(w, *m, "selfCalibrationResultTime"), std::vector<uint8_t>(bytes, bytes + 6));
   return TWS_OK;
 }
 

@@ -33,4 +33,18 @@ MmError keepRecord(World& w, Monitor& m, std::string const& name, Record const& 
   return TWS_OK;
 }
 
+// With the monitor setting "selfCalibrationSlots" at 1, every self target
+// index (paired monitors) or self index, Claritone value and sub-index
+// (others), keeps its own self-calibration target, result and result time:
+// the record's name gains "@" and the slot. Otherwise one of each.
+inline std::string slotted(World& w, Monitor& m, std::string const& name) {
+  Values* on = w.setting(m, "selfCalibrationSlots");
+  if (!on || on->empty() || (*on)[0] == 0) return name;
+  if (Values* t = w.setting(m, "selfTargetIndex"); t && !t->empty())
+    return name + "@" + std::to_string(int32_t(uint32_t((*t)[0])));
+  if (Values* i = w.setting(m, "selfIndex"); i && i->size() == 2)
+    return name + "@" + std::to_string(int32_t(uint32_t((*i)[0]))) + "." + std::to_string(int32_t((*i)[1]));
+  return name;
+}
+
 }  // namespace mmc

@@ -102,6 +102,8 @@ MMC_API uint32_t tws_mmc_live_selfcal_objects(void);
 MMC_V5_DECLARE_OBJECT(SelfCalTargetV5)
 MMC_V5_DECLARE_OBJECT(SelfCalResultV5)
 MMC_V5_DECLARE_OBJECT(SelfCalResultSettingV5)
+/* The current target of the selected self target's first category. */
+MMC_API MmCtrlSelfCalHandle MmCtrlGetCurrentSelfCalTargetV5Category0(char const* serial, char const* product);
 MMC_V5_TARGET_FIELDS(MMC_V5_DECLARE_FIELD)
 MMC_V5_TARGET_COLOURS(MMC_V5_DECLARE_COLOUR)
 MMC_V5_RESULT_FIELDS(MMC_V5_DECLARE_FIELD)
