@@ -180,6 +180,7 @@ int DeviceNotificationManager::HotplugCallback(libusb_context*, libusb_device* d
       // Nothing may cross libusb's frames; the dispatch below updates again.
     }
   }
+  ++self->m_dispatched;
   DispatchDeviceChangeNotification(e);
   return 0;
 }

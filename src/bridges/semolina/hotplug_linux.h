@@ -60,6 +60,9 @@ class DeviceNotificationManager {
   void unregisterNotification();
   bool isHotplugSupported() const { return m_libusb.isAvailable(); }
   bool eventThreadRunning() const { return m_thread != nullptr; }
+  std::thread::id eventThread() const { return m_thread ? m_thread->get_id() : std::thread::id(); }
+  // How many arrivals and removals the callback has handed on.
+  uint64_t dispatchedEvents() const { return m_dispatched; }
   static int HotplugCallback(libusb_context* context, libusb_device* device, int event, void* user);
 
  protected:
@@ -73,6 +76,7 @@ class DeviceNotificationManager {
   std::unique_ptr<std::thread> m_thread;
   // Read by the event thread and by libusb while the thread runs.
   std::atomic<int> m_completed{0};
+  std::atomic<uint64_t> m_dispatched{0};
 };
 
 inline constexpr char kNativeXcbEvent[] = "_native_xcb_generic_event_t";
