@@ -29,6 +29,8 @@ class DevicesTest : public testing::Test {
     auto r = run<DeviceNotification>("PUT");
     ASSERT_EQ(r.statusCode, 200) << r.error.message;
     run<DeviceNotification>("DELETE");
+    // The registration's own updates end before the test counts calls.
+    brioche::notification::stopWorker();
     tws_clear_faults();
   }
   // A look at the changes that leaves no notification behind, so that no
