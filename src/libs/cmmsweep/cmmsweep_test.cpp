@@ -96,6 +96,26 @@ std::vector<double> reference(std::vector<std::string> const& paths, std::vector
     return out;
 }
 
+// What Little CMS gives on the 16-bit values the export hands it, with the
+// same flags: the export adds nothing but the conversions.
+std::vector<cmsUInt16Number> reference16(std::vector<std::string> const& paths, std::vector<cmsUInt32Number> intents,
+                                         std::vector<double> const& input) {
+    std::vector<cmsHPROFILE> profiles;
+    for (auto const& p : paths) profiles.push_back(cmsOpenProfileFromFile(p.c_str(), "r"));
+    std::vector<cmsBool> bpc(paths.size(), FALSE);
+    std::vector<cmsFloat64Number> adaptation(paths.size(), 1.0);
+    cmsHTRANSFORM t = cmsCreateExtendedTransform(nullptr, cmsUInt32Number(profiles.size()), profiles.data(),
+                                                 bpc.data(), intents.data(), adaptation.data(), nullptr, 0,
+                                                 TYPE_RGB_16, TYPE_RGB_16, cmsFLAGS_HIGHRESPRECALC);
+    std::vector<cmsUInt16Number> in, out(input.size());
+    for (double v : input) in.push_back(cmsUInt16Number(v * 65535.0 + 0.5));
+    if (t) cmsDoTransform(t, in.data(), out.data(), cmsUInt32Number(input.size() / 3));
+    else ADD_FAILURE() << "Little CMS made no reference transform";
+    if (t) cmsDeleteTransform(t);
+    for (auto p : profiles) cmsCloseProfile(p);
+    return out;
+}
+
 TEST_F(CmmSweep, VersionIsOnePointOne) { EXPECT_EQ(CmswGetVersion(), 0x01010000u); }
 
 TEST_F(CmmSweep, ListsInstalledProfilesAndForgetsUninstalledOnes) {
@@ -248,13 +268,18 @@ TEST_F(CmmSweep, SRGBToWideRGBAndProofingMatchLittleCMS) {
         ASSERT_NE(c.transform, nullptr);
         std::vector<CmswColour> out = in;  // in place
         ASSERT_EQ(CmswTransformColors(c.transform, out.data(), out.data(), int32_t(out.size())), 1);
+        std::vector<cmsUInt16Number> const direct = reference16(c.chain, c.intents, flat);
         std::vector<double> ref = reference(c.chain, c.intents, TYPE_RGB_DBL, flat);
         for (double& v : ref) v = std::clamp(v, 0.0, 1.0);  // 16 bits end at 0 and 1
         for (std::size_t i = 0; i < in.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_NEAR(out[i].R, ref[i * 3], 3 * kStep);
-            EXPECT_NEAR(out[i].G, ref[i * 3 + 1], 3 * kStep);
-            EXPECT_NEAR(out[i].B, ref[i * 3 + 2], 3 * kStep);
+            EXPECT_EQ(out[i].R, direct[i * 3] / 65535.0);
+            EXPECT_EQ(out[i].G, direct[i * 3 + 1] / 65535.0);
+            EXPECT_EQ(out[i].B, direct[i * 3 + 2] / 65535.0);
+            // Little CMS's optimised 16-bit chain stays within a few steps of its exact maths.
+            EXPECT_NEAR(out[i].R, ref[i * 3], 8 * kStep);
+            EXPECT_NEAR(out[i].G, ref[i * 3 + 1], 8 * kStep);
+            EXPECT_NEAR(out[i].B, ref[i * 3 + 2], 8 * kStep);
         }
         CmswReleaseTransform(c.transform);
     }

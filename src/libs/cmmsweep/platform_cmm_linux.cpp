@@ -31,9 +31,13 @@ std::string colourFolder() { return fs::common_color_profile_directory().string(
 // Little CMS cannot link longer chains.
 constexpr uint32_t kMaxChain = 255;
 
-// Three channels of 16 bits taken as they come (no colour space check), the
-// form in which the Windows system translates "RGB to RGB".
-constexpr cmsUInt32Number kThreeChannels16 = CHANNELS_SH(3) | BYTES_SH(2);
+// Three channels of 16 bits in the space of the chain's end, the form in
+// which the Windows system translates "RGB to RGB". The space is named so
+// that Little CMS can optimise the chain, which it does not for a format of
+// no space.
+cmsUInt32Number threeChannels16(cmsColorSpaceSignature space) {
+    return COLORSPACE_SH(cmsUInt32Number(_cmsLCMScolorSpace(space))) | CHANNELS_SH(3) | BYTES_SH(2);
+}
 
 class TransformLcms final : public CmswTransform {
 public:
@@ -190,7 +194,8 @@ public:
         std::vector<cmsFloat64Number> adaptation(chain.size(), 1.0);
         cmsHTRANSFORM const handle = cmsCreateExtendedTransform(
             context_, cmsUInt32Number(chain.size()), chain.data(), black_point.data(), chain_intents.data(),
-            adaptation.data(), nullptr, 0, kThreeChannels16, kThreeChannels16, cmsFLAGS_HIGHRESPRECALC);
+            adaptation.data(), nullptr, 0, threeChannels16(cmsGetColorSpace(handles.front())), threeChannels16(exit),
+            cmsFLAGS_HIGHRESPRECALC);
         if (!handle) return nullptr;
         auto transform = std::make_shared<TransformLcms>(handle);
         CmswTransform* const key = transform.get();
