@@ -13,7 +13,7 @@ PACKAGES=(
   libleveldb-dev libsqlite3-dev liblcms2-dev argyll icc-profiles-free
   libusb-1.0-0-dev zip unzip poppler-utils libglib2.0-dev libtinyxml2-dev
   libx11-dev libxss-dev libxext-dev dbus desktop-file-utils
-  libpoco-dev libxml2-utils
+  libpoco-dev libxml2-utils libglib2.0-bin libdconf1
 )
 
 missing=()

@@ -109,6 +109,12 @@ std::vector<Monitor> MonitorManager::getCurrentMonitorsWithoutUpdate() {
   return out;
 }
 
+void MonitorManager::updateAndDispatchEvent() {
+  std::vector<Monitor> added, removed;
+  update(&added, &removed);
+  dispatchMonitorChangeEvent(added, removed);
+}
+
 void MonitorManager::update(std::vector<Monitor>* added, std::vector<Monitor>* removed) {
   std::lock_guard g(m_mutex);
   HoneySensorLock sensors;

@@ -49,6 +49,7 @@ class MonitorManager {
   std::vector<Monitor> getCurrentMonitorsWithoutUpdate();
   void update(std::vector<Monitor>* added, std::vector<Monitor>* removed);
   void dispatchMonitorChangeEvent(std::vector<Monitor> const& added, std::vector<Monitor> const& removed);
+  void updateAndDispatchEvent();
 
  private:
   MonitorManager();

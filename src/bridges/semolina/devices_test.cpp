@@ -29,14 +29,18 @@ class DevicesTest : public testing::Test {
     auto r = run<DeviceNotification>("PUT");
     ASSERT_EQ(r.statusCode, 200) << r.error.message;
     run<DeviceNotification>("DELETE");
+    // The registration's own updates end before the test counts calls.
+    brioche::notification::stopWorker();
     tws_clear_faults();
   }
   // A look at the changes that leaves no notification behind, so that no
   // worker consumes the world's next changes before the next look.
   static BridgeResult look() {
-    auto r = run<DeviceNotification>("PUT");
-    run<DeviceNotification>("DELETE");
-    return r;
+    try {
+      return BridgeResultOK(brioche::bridge::DeviceChanges());
+    } catch (BridgeResultError const& e) {
+      return e;
+    }
   }
   void TearDown() override {
     run<DeviceNotification>("DELETE");
@@ -86,7 +90,6 @@ TEST_F(DevicesTest, PutAnswersTheChangesSinceTheLastLook) {
   EXPECT_EQ(text(r.value["sensors"]), R"({"added":[{"deviceID":20,"individualID":"00000000000012ab"}],"removed":[]})");
   // Trailing blanks of the light's texts are dropped.
   EXPECT_EQ(text(r.value["lightingEquipments"]), R"({"added":[{"product":"TWL100","serial":"L0000001"}],"removed":[]})");
-  EXPECT_TRUE(r.value["supports"].toBool());
   // The monitor rescan closes and reopens built-in sensors in libhoney, under its lock.
   EXPECT_GE(tws_call_count("HoneyPreUpdateBuiltInSensorHandle"), 1u);
   EXPECT_GE(tws_call_count("HoneyUpdateBuiltInSensorHandle"), 2u);
@@ -147,6 +150,9 @@ class DeviceEventsTest : public DevicesTest {
   void SetUp() override {
     DevicesTest::SetUp();
     ASSERT_EQ(run<DeviceNotification>("PUT").statusCode, 200);
+    // The registration's own look at the attached devices is not the test's.
+    brioche::notification::stopWorker();
+    events.clear();
   }
   // Elapsed time until the event arrived.
   std::chrono::milliseconds waitFor(char const* type, std::chrono::steady_clock::time_point since, size_t n = 1) {

@@ -18,12 +18,12 @@ BRIDGE_EXPORT_VISIBILITY void TearDown() {
 #include "resources.def"
 #undef SEMOLINA_RESOURCE
 
-BRIDGE_EXPORT_VISIBILITY int32_t SemolinaResetSystemIdleTimer() { return brioche::power::ResetSystemIdleTimer(); }
+BRIDGE_EXPORT_VISIBILITY void SemolinaResetSystemIdleTimer() { brioche::power::ResetSystemIdleTimer(); }
 
 BRIDGE_EXPORT_VISIBILITY void* SemolinaDisablePowerManagementSettings() {
   return brioche::power::DisablePowerManagementSettings();
 }
 
 BRIDGE_EXPORT_VISIBILITY void SemolinaRestorePowerManagementSettings(void* handle) {
-  brioche::power::RestorePowerManagementSettings(static_cast<brioche::power::SavedPowerState*>(handle));
+  brioche::power::RestorePowerManagementSettings(static_cast<brioche::detail::PowerManagementSettings*>(handle));
 }

@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 #include <gio/gio.h>
-#include <libusb.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
@@ -18,6 +17,7 @@
 #include "bridge/datetime.h"
 #include "bus.h"
 #include "devices.h"
+#include "hotplug_linux.h"
 #include "screens.h"
 #include "semolina_logger.h"
 #include "twsim/twsim_devices.h"
@@ -69,12 +69,9 @@ void DeviceChangeNotificationRunnable::run() {
   if (m_event.kind == 0) return;
   if (m_event.vendorID == kMakerVendorID) {
     switch (GetMireloDeviceCategory(m_event.productID)) {
-      case DeviceCategory::Monitor: {
-        std::vector<Monitor> added, removed;
-        MonitorManager::Instance().update(&added, &removed);
-        MonitorManager::Instance().dispatchMonitorChangeEvent(added, removed);
+      case DeviceCategory::Monitor:
+        MonitorManager::Instance().updateAndDispatchEvent();
         break;
-      }
       case DeviceCategory::Sensor:
         SensorManager::Instance().updateAndDispatchEvent();
         break;
@@ -106,6 +103,8 @@ void postDeviceChange(DeviceEvent event) {
   });
 }
 
+void DispatchDeviceChangeNotification(DeviceEvent event) { postDeviceChange(event); }
+
 void onDeviceInterfaceEvent(int32_t kind, std::string const& instanceId) {
   if (kind != 1 && kind != 2) return;
   std::string upper = instanceId;
@@ -133,78 +132,12 @@ F worldFunction(char const* name) {
   return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
 }
 
-std::string instanceIdOf(uint16_t vendor, uint16_t product, std::string const& name) {
-  char text[40];
-  std::snprintf(text, sizeof text, "USB\\VID_%04X&PID_%04X\\", vendor, product);
-  return text + name;
-}
-
-int deviceTag;  // the user pointer of the device listener
-
-void onWorldDevice(TwsDeviceChange const* change, void*) {
-  if (!change || change->action == TWS_CHANGE_SCREENS) return;
-  onDeviceInterfaceEvent(change->action, instanceIdOf(change->vendorID, change->productID, change->name ? change->name : ""));
-}
-
-int LIBUSB_CALL onUsbHotplug(libusb_context*, libusb_device* device, libusb_hotplug_event event, void*) {
-  libusb_device_descriptor d{};
-  if (libusb_get_device_descriptor(device, &d) != 0) return 0;
-  int32_t const kind = event == LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED ? 1 : 2;
-  onDeviceInterfaceEvent(kind, instanceIdOf(d.idVendor, d.idProduct, ""));
-  return 0;
-}
-
-struct Registration {
-  std::recursive_mutex mutex;
-  bool registered = false;
-  std::atomic<libusb_context*> usb{nullptr};  // kept for the library's life once made
-  bool usbHotplug = false;
-  libusb_hotplug_callback_handle usbHandle{};
-};
-
-Registration& registration() {
-  static Registration r;
-  return r;
-}
-
 }  // namespace
 
-void RegisterDeviceChangeNotification() {
-  auto& r = registration();
-  std::lock_guard g(r.mutex);
-  if (r.registered) UnregisterDeviceChangeNotification();
-  if (auto add = worldFunction<AddListener>("tws_add_change_listener")) add(&onWorldDevice, &deviceTag);
-  if (!r.usb) {
-    libusb_context* usb = nullptr;
-    if (libusb_init(&usb) == 0) r.usb = usb;
-  }
-  if (r.usb && libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
-    int const rc = libusb_hotplug_register_callback(
-        r.usb, libusb_hotplug_event(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
-        libusb_hotplug_flag(0), LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
-        &onUsbHotplug, nullptr, &r.usbHandle);
-    r.usbHotplug = rc == LIBUSB_SUCCESS;
-    if (!r.usbHotplug)
-      SemolinaLogger::Instance().log(kLogError, "Failed to register device notification " + std::to_string(rc));
-  }
-  r.registered = true;
-}
-
-void UnregisterDeviceChangeNotification() {
-  auto& r = registration();
-  std::lock_guard g(r.mutex);
-  if (!r.registered) return;
-  if (auto remove = worldFunction<RemoveListener>("tws_remove_change_listener")) remove(&deviceTag);
-  if (r.usbHotplug) libusb_hotplug_deregister_callback(r.usb, r.usbHandle);
-  r.usbHotplug = false;
-  r.registered = false;
-}
-
-bool DeviceChangeNotificationRegistered() {
-  auto& r = registration();
-  std::lock_guard g(r.mutex);
-  return r.registered;
-}
+void RegisterDeviceChangeNotification() { DeviceNotificationManager::Instance().registerNotification(); }
+void UnregisterDeviceChangeNotification() { DeviceNotificationManager::Instance().unregisterNotification(); }
+bool SupportsDeviceChangeNotification() { return DeviceNotificationManager::Instance().isHotplugSupported(); }
+bool DeviceChangeNotificationRegistered() { return DeviceNotificationManager::Instance().eventThreadRunning(); }
 
 // --- The native event filter ------------------------------------------------
 
@@ -297,8 +230,16 @@ void NativeEventFilterWindows::setScreenNotificationEnabled(bool enabled) { m_sc
 bool NativeEventFilterWindows::screenNotificationEnabled() const { return m_screenNotification; }
 
 void RegisterSystemChangeNotification() { NativeEventFilterWindows::Instance(); }
-void RegisterScreenChangeNotification() { NativeEventFilterWindows::Instance().setScreenNotificationEnabled(true); }
-void UnregisterScreenChangeNotification() { NativeEventFilterWindows::Instance().setScreenNotificationEnabled(false); }
+// The host's X events (a real desktop) and the simulated world's layout
+// changes (the watcher's display messages) both update the screens.
+void RegisterScreenChangeNotification() {
+  NativeEventFilterLinux::Instance().setScreenNotificationEnabled(true);
+  NativeEventFilterWindows::Instance().setScreenNotificationEnabled(true);
+}
+void UnregisterScreenChangeNotification() {
+  NativeEventFilterLinux::Instance().setScreenNotificationEnabled(false);
+  NativeEventFilterWindows::Instance().setScreenNotificationEnabled(false);
+}
 
 // --- The watcher ------------------------------------------------------------
 
@@ -427,10 +368,6 @@ class Watcher {
       }
       if (clockChanged) filter.handleMessage(kMessageTimeChange, 0);
       if (m_screensPending.exchange(false)) filter.handleMessage(kMessageDisplayChange, 0);
-      if (libusb_context* usb = registration().usb) {
-        timeval zero{0, 0};
-        libusb_handle_events_timeout_completed(usb, &zero, nullptr);
-      }
       while (g_main_context_iteration(context, FALSE)) {
       }
     }
@@ -476,13 +413,11 @@ namespace brioche::bridge {
 BridgeResult DeviceNotification::Get(BridgeData const& request) {
   uri += "DeviceNotification";
   BridgeCheckRequestCondition(request.query.hasKey("supports"), "'supports' query is only supported.");
-  return BridgeResultOK(pocketjson::Value(true));
+  return BridgeResultOK(pocketjson::Value(notification::SupportsDeviceChangeNotification()));
 }
 
-BridgeResult DeviceNotification::Put(BridgeData const&) {
+pocketjson::Value DeviceChanges() {
   using namespace device;
-  uri += "DeviceNotification";
-  notification::RegisterDeviceChangeNotification();
   auto changes = [](auto const& added, auto const& removed) {
     pocketjson::Value v;
     v["added"] = ToJson(added);
@@ -505,7 +440,15 @@ BridgeResult DeviceNotification::Put(BridgeData const&) {
     LightingEquipmentManager::Instance().update(&added, &removed);
     answer["lightingEquipments"] = changes(added, removed);
   }
-  answer["supports"] = true;
+  return answer;
+}
+
+BridgeResult DeviceNotification::Put(BridgeData const&) {
+  uri += "DeviceNotification";
+  bool const supports = notification::SupportsDeviceChangeNotification();
+  notification::RegisterDeviceChangeNotification();
+  pocketjson::Value answer = DeviceChanges();
+  answer["supports"] = supports;
   return BridgeResultOK(answer);
 }
 

@@ -49,6 +49,8 @@ class DeviceChangeNotificationRunnable {
 
 // Queues a device change for the worker (started on first use).
 void postDeviceChange(DeviceEvent event);
+// A USB arrival or removal: its update and page event follow on the worker.
+void DispatchDeviceChangeNotification(DeviceEvent event);
 // The device-interface callback's work: logs, sorts and queues one change.
 void onDeviceInterfaceEvent(int32_t kind, std::string const& instanceId);
 
@@ -87,6 +89,7 @@ void RegisterSystemChangeNotification();
 void RegisterDeviceChangeNotification();
 void UnregisterDeviceChangeNotification();
 bool DeviceChangeNotificationRegistered();
+bool SupportsDeviceChangeNotification();
 void RegisterScreenChangeNotification();
 void UnregisterScreenChangeNotification();
 
@@ -101,6 +104,10 @@ void WatcherTestClockChanged();
 }  // namespace brioche::notification
 
 namespace brioche::bridge {
+
+// The changes of the monitor, sensor and lighting-equipment lists since the
+// last look, as DeviceNotification PUT answers them.
+pocketjson::Value DeviceChanges();
 
 class DeviceNotification : public Bridge {
  public:

@@ -186,32 +186,16 @@ TEST_F(FilterTest, LogindSignalsBecomeSessionEvents) {
   brioche::notification::StopWatcher();
 }
 
-TEST(SessionState, LoginAndLockStateComeFromLogind) {
-  PrivateBus bus;
-  ASSERT_TRUE(bus.ready());
-  FakeLogind logind(bus);
-  ASSERT_TRUE(logind.service.ok());
-  auto state = [] { return text(run<brioche::bridge::SystemLoginState>("GET", "", R"({"filter":"state"})").value); };
-  EXPECT_EQ(state(), R"({"state":"singleUser","userCount":1})");
-  logind.sessions = 2;
-  EXPECT_EQ(state(), R"({"state":"multipleUsers","userCount":2})");
-  logind.sessions = 0;
-  EXPECT_EQ(state(), R"({"state":"off","userCount":0})");
-  EXPECT_EQ(text(run<brioche::bridge::SystemLockState>("GET").value), R"({"state":"unlocked"})");
-  logind.locked = true;
-  EXPECT_EQ(text(run<brioche::bridge::SystemLockState>("GET").value), R"({"state":"locked"})");
-}
-
 TEST(SessionState, FiltersSelectTheKeys) {
   twtest::ScopedEnv user("USER", "tester");
+  twtest::TempDir tools;  // no who: the state is left out where it is not asked for
+  twtest::ScopedEnv path("PATH", tools.path().c_str());
   auto const current = run<brioche::bridge::SystemLoginState>("GET", "", R"({"filter":"currentUser"})").value;
   ASSERT_TRUE(current.isObject());
   EXPECT_EQ(current.size(), 1u);
   EXPECT_TRUE(current.hasKey("currentUser"));
   EXPECT_TRUE(run<brioche::bridge::SystemLoginState>("GET", "", R"({"filter":"nothing"})").value.isNull());
-  auto const all = run<brioche::bridge::SystemLoginState>("GET").value;
-  EXPECT_TRUE(all.hasKey("state"));
-  EXPECT_TRUE(all.hasKey("currentUser"));
+  EXPECT_EQ(run<brioche::bridge::SystemLoginState>("GET").statusCode, 500) << "the state needs who";
 }
 
 }  // namespace

@@ -1,40 +1,21 @@
-// Keeping the display and the system awake, the screen saver switched off
-// and back on, the idle timer reset, and the running screen saver detected
-// and closed. On Linux the "execution state" is DPMS and an inhibit of the
-// session's screen-saver service, and the screen-saver-active setting is the
-// X server's screen-saver time-out (0 is off). Without a display the X steps
-// are skipped.
+// Keeping the display awake while the application measures: the
+// PowerManagementSettings resource and the screen saver's resource over the
+// desktop services of desktop_linux.h. The resource holds the record of its
+// first POST until DELETE (or TearDown) puts the settings back.
 #pragma once
 
-#include <cstdint>
-
 #include "bridge/bridge_log.h"
+#include "desktop_linux.h"
 
 namespace brioche::power {
 
-// The saved power state: what a restore puts back.
-struct SavedPowerState {
-  uint32_t previousExecutionState = 0;
-  int32_t screenSaverActive = 0;
-  // The X screen-saver settings the time-out belongs to.
-  int timeout = 0, interval = 0, preferBlanking = 0, allowExposures = 0;
-  bool dpmsEnabled = false, haveDisplay = false;
-};
-
-int32_t ResetSystemIdleTimer();
-SavedPowerState* DisablePowerManagementSettings();
-void RestorePowerManagementSettings(SavedPowerState* state);
-// The execution state now (continuous, system required 0x1, display required 0x2).
-uint32_t ExecutionState();
+void ResetSystemIdleTimer();
+detail::PowerManagementSettings* DisablePowerManagementSettings();
+void RestorePowerManagementSettings(detail::PowerManagementSettings* record);
 // TearDown: restores a record still held by the resource's slot.
 void RestoreHeldState();
 
 }  // namespace brioche::power
-
-namespace brioche::system {
-// Closes a running screen saver; 500 "Failed to open desktop." without a display.
-void CancelScreenSaver();
-}  // namespace brioche::system
 
 namespace brioche::bridge {
 

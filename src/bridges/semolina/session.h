@@ -1,30 +1,13 @@
 // The user session and what the application does at log-in: login and lock
-// state (logind on the system bus), the preferred language of the page's
-// resources, the XDG autostart entry, and the event-log backup (which Linux
-// does not have).
+// state, the preferred language of the page's resources, the login item, and
+// the event-log backup (which Linux does not have). The desktop work is in
+// desktop_linux.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "bridge/bridge_log.h"
-
-namespace brioche::system {
-
-// The number of sessions logind lists (one, the caller's own, without logind).
-int GetLoginUsers();
-// Whether logind says the caller's session is locked (false without logind).
-bool IsSessionLocked();
-// Writes or removes $XDG_CONFIG_HOME/autostart/<name>.desktop.
-bool SetLoginItem(bool enable, std::string const& name, std::string const& executablePath,
-                  std::string const& workingDirectoryPath, std::string const& arguments,
-                  std::string const& description, std::string const& iconPath);
-// A plain file name: not empty, no "/", not "." or "..".
-bool IsPlainFileName(std::string const& name);
-// The Exec value of a desktop entry for the program and its argument text.
-std::string DesktopExecLine(std::string const& program, std::string const& arguments);
-
-}  // namespace brioche::system
 
 namespace brioche::bridge {
 

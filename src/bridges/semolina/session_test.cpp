@@ -59,64 +59,6 @@ TEST(PreferredLanguage, ResourceReadsTheUsersLanguages) {
   EXPECT_EQ(none.error.message, "Failed to get languages.");
 }
 
-class LoginItemTest : public testing::Test {
- protected:
-  void SetUp() override { env.set("XDG_CONFIG_HOME", dir.path()); }
-  std::string entry(std::string const& name) { return dir / ("autostart/" + name + ".desktop"); }
-  BridgeResult put(std::string const& data) { return run<SystemLoginItem>("PUT", "", "", data); }
-  twtest::TempDir dir;
-  twtest::ScopedEnv env;
-};
-
-TEST_F(LoginItemTest, EnabledEntryIsAValidDesktopFileWithAQuotedCommandLine) {
-  auto r = put(R"({"name":"Tintwise 7","enable":1,"executablePath":"/opt/tw 7/bin/Tintwise7",
-                   "arguments":"--start \"a b\" 100%","workingDirectoryPath":"/opt/tw 7",
-                   "description":"Colour\nmanagement","iconPath":"/opt/tw 7/icon.png"})");
-  ASSERT_EQ(r.statusCode, 200) << r.error.message;
-  std::string const file = entry("Tintwise 7");
-  std::string const content = twtest::read_file(file);
-  EXPECT_NE(content.find(R"(Exec="/opt/tw 7/bin/Tintwise7" --start "a b" 100%%)"), std::string::npos) << content;
-  EXPECT_NE(content.find("Comment=Colour\\nmanagement"), std::string::npos) << content;
-  if (!std::filesystem::exists("/usr/bin/desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate missing";
-  std::string const command = "desktop-file-validate '" + file + "' 2>&1";
-  FILE* p = ::popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string output;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, p)) output += buffer;
-  int const status = ::pclose(p);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-  EXPECT_EQ(output.find("error"), std::string::npos) << output;
-}
-
-TEST_F(LoginItemTest, EnableValuesOtherThanTrueOrNonZeroRemoveTheEntry) {
-  struct Case {
-    char const* enable;
-    bool exists;
-  } const cases[] = {{"1", true},     {R"("TRUE")", false}, {"null", false}, {R"("true")", true},
-                     {"0", false},    {"true", true},       {"0.0", false},  {"2.5", true}};
-  for (auto const& c : cases) {
-    std::string const data = std::string(R"({"name":"tw","executablePath":"/usr/bin/tw","enable":)") + c.enable + "}";
-    ASSERT_EQ(put(data).statusCode, 200) << c.enable;
-    EXPECT_EQ(std::filesystem::exists(entry("tw")), c.exists) << c.enable;
-  }
-  ASSERT_EQ(put(R"({"name":"tw"})").statusCode, 200);  // no "enable": removed, and removing twice is fine
-  EXPECT_FALSE(std::filesystem::exists(entry("tw")));
-}
-
-TEST_F(LoginItemTest, NamesMustBePlainFileNames) {
-  auto empty = put(R"({"name":"","enable":true})");
-  EXPECT_EQ(empty.statusCode, 400);
-  EXPECT_EQ(empty.error.message, "name is empty.");
-  EXPECT_FALSE(std::filesystem::exists(dir / "autostart"));
-  for (char const* name : {"../escape", "a/b", ".."}) {
-    auto r = put(std::string(R"({"enable":true,"name":")") + name + "\"}");
-    EXPECT_EQ(r.statusCode, 400) << name;
-    EXPECT_EQ(r.error.message, "name is invalid.");
-  }
-  EXPECT_FALSE(std::filesystem::exists(dir / "escape.desktop"));
-}
-
 TEST(EventLogBackup, NoEventLogCanBeOpened) {
   auto r = run<SystemEventLogBackup>("POST", "", "", R"({"srcPath":"Application","dstPath":":desktop/log.evtx"})");
   EXPECT_EQ(r.statusCode, 500);

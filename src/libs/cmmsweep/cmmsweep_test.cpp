@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "cmmsweep/cmmsweep.h"
-#include "linux_folders.h"
 #include "platform_cmm.h"
 #include "twtest/twtest.h"
 
@@ -22,18 +21,17 @@ namespace stdfs = std::filesystem;
 
 constexpr double kStep = 1.0 / 65535.0;
 
-// A home of its own for every test: the real data and config folders are
-// never looked at.
+// An all-users data folder of its own for every test: the machine's colour
+// folder is never looked at.
 class CmmSweep : public ::testing::Test {
 protected:
     void SetUp() override {
         env_.set("HOME", tmp_ / "home");
-        env_.set("XDG_DATA_HOME", tmp_ / "data");
-        env_.set("XDG_CONFIG_HOME", tmp_ / "config");
+        env_.set("TINTWISE_COMMON_APPDATA_DIR", tmp_ / "common");
         stdfs::create_directories(tmp_ / "home");
     }
 
-    std::string folder() const { return tmp_ / "data/icc"; }
+    std::string folder() const { return tmp_ / "common/Mirelo/profiles"; }
 
     // Writes a profile made by Little CMS and returns its path.
     static std::string save(cmsHPROFILE profile, std::string const& path) {
@@ -98,6 +96,26 @@ std::vector<double> reference(std::vector<std::string> const& paths, std::vector
     return out;
 }
 
+// What Little CMS gives on the 16-bit values the export hands it, with the
+// same flags: the export adds nothing but the conversions.
+std::vector<cmsUInt16Number> reference16(std::vector<std::string> const& paths, std::vector<cmsUInt32Number> intents,
+                                         std::vector<double> const& input) {
+    std::vector<cmsHPROFILE> profiles;
+    for (auto const& p : paths) profiles.push_back(cmsOpenProfileFromFile(p.c_str(), "r"));
+    std::vector<cmsBool> bpc(paths.size(), FALSE);
+    std::vector<cmsFloat64Number> adaptation(paths.size(), 1.0);
+    cmsHTRANSFORM t = cmsCreateExtendedTransform(nullptr, cmsUInt32Number(profiles.size()), profiles.data(),
+                                                 bpc.data(), intents.data(), adaptation.data(), nullptr, 0,
+                                                 TYPE_RGB_16, TYPE_RGB_16, cmsFLAGS_HIGHRESPRECALC);
+    std::vector<cmsUInt16Number> in, out(input.size());
+    for (double v : input) in.push_back(cmsUInt16Number(v * 65535.0 + 0.5));
+    if (t) cmsDoTransform(t, in.data(), out.data(), cmsUInt32Number(input.size() / 3));
+    else ADD_FAILURE() << "Little CMS made no reference transform";
+    if (t) cmsDeleteTransform(t);
+    for (auto p : profiles) cmsCloseProfile(p);
+    return out;
+}
+
 TEST_F(CmmSweep, VersionIsOnePointOne) { EXPECT_EQ(CmswGetVersion(), 0x01010000u); }
 
 TEST_F(CmmSweep, ListsInstalledProfilesAndForgetsUninstalledOnes) {
@@ -136,26 +154,26 @@ TEST_F(CmmSweep, ListExportsFillNoMoreThanAsked) {
 }
 
 TEST_F(CmmSweep, LongPathIsCutTo1023Bytes) {
-    std::string deep = tmp_ / "data";
+    std::string deep = tmp_ / "common";
     while (deep.size() < 1100) deep += "/" + std::string(200, 'd');
-    env_.set("XDG_DATA_HOME", deep);
-    std::string const path = save(cmsCreate_sRGBProfile(), deep + "/icc/p.icc");
+    env_.set("TINTWISE_COMMON_APPDATA_DIR", deep);
+    std::string const path = save(cmsCreate_sRGBProfile(), deep + "/Mirelo/profiles/p.icc");
     ASSERT_GT(path.size(), 1100u);
     std::vector<char> slot(CMSW_PATH_SLOT_SIZE, 'x');
     ASSERT_EQ(CmswGetProfilePaths(slot.data(), 1), 1u);
     EXPECT_EQ(slot[1023], '\0');
     EXPECT_EQ(std::string(slot.data()), path.substr(0, 1023));
+    ASSERT_EQ(CmswGetProfilePathsUTF8(slot.data(), 1), 1u);
+    EXPECT_EQ(std::string(slot.data()), path.substr(0, 1023));
 }
 
-TEST_F(CmmSweep, ColourFolderFollowsTheXdgRule) {
-    EXPECT_EQ(CMM::colourFolder(), tmp_ / "data/icc");
-    env_.set("XDG_DATA_HOME", "relative/share");  // not absolute: ignored
-    EXPECT_EQ(CMM::colourFolder(), tmp_ / "home/.local/share/icc");
-    env_.unset("XDG_DATA_HOME");
-    EXPECT_EQ(CMM::colourFolder(), tmp_ / "home/.local/share/icc");
-    save(cmsCreate_sRGBProfile(), tmp_ / "home/.local/share/icc/home.icc");
-    EXPECT_EQ(list(false, 2), (std::vector<std::string>{tmp_ / "home/.local/share/icc/home.icc"}));
-    EXPECT_EQ(CMM::dccSettingFile(), tmp_ / "config/Mirelo/Tintwise 7/display-calibration-management");
+TEST_F(CmmSweep, ColourFolderIsTheCommonProfileFolder) {
+    // The user's own ICC folder is not the system's colour folder.
+    env_.set("XDG_DATA_HOME", tmp_ / "data");
+    save(cmsCreate_sRGBProfile(), tmp_ / "data/icc/user.icc");
+    std::string const common = installSRGB("common.icc");
+    EXPECT_EQ(list(false, 4), (std::vector<std::string>{common}));
+    EXPECT_EQ(common, tmp_ / "common/Mirelo/profiles/common.icc");
 }
 
 TEST_F(CmmSweep, TheOneCMMIsLittleCMS) {
@@ -250,13 +268,18 @@ TEST_F(CmmSweep, SRGBToWideRGBAndProofingMatchLittleCMS) {
         ASSERT_NE(c.transform, nullptr);
         std::vector<CmswColour> out = in;  // in place
         ASSERT_EQ(CmswTransformColors(c.transform, out.data(), out.data(), int32_t(out.size())), 1);
+        std::vector<cmsUInt16Number> const direct = reference16(c.chain, c.intents, flat);
         std::vector<double> ref = reference(c.chain, c.intents, TYPE_RGB_DBL, flat);
         for (double& v : ref) v = std::clamp(v, 0.0, 1.0);  // 16 bits end at 0 and 1
         for (std::size_t i = 0; i < in.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_NEAR(out[i].R, ref[i * 3], 3 * kStep);
-            EXPECT_NEAR(out[i].G, ref[i * 3 + 1], 3 * kStep);
-            EXPECT_NEAR(out[i].B, ref[i * 3 + 2], 3 * kStep);
+            EXPECT_EQ(out[i].R, direct[i * 3] / 65535.0);
+            EXPECT_EQ(out[i].G, direct[i * 3 + 1] / 65535.0);
+            EXPECT_EQ(out[i].B, direct[i * 3 + 2] / 65535.0);
+            // Little CMS's optimised 16-bit chain stays within a few steps of its exact maths.
+            EXPECT_NEAR(out[i].R, ref[i * 3], 8 * kStep);
+            EXPECT_NEAR(out[i].G, ref[i * 3 + 1], 8 * kStep);
+            EXPECT_NEAR(out[i].B, ref[i * 3 + 2], 8 * kStep);
         }
         CmswReleaseTransform(c.transform);
     }
@@ -435,58 +458,14 @@ TEST_F(CmmSweep, TransformsFromManyThreads) {
     CmswReleaseTransform(shared);
 }
 
-TEST_F(CmmSweep, CalibrationManagementStateIsOurSetting) {
-    std::string const file = CMM::dccSettingFile();
-    EXPECT_EQ(CmswSupportsDCCState(), 1);
+TEST_F(CmmSweep, CalibrationManagementStateIsUnsupported) {
+    EXPECT_EQ(CmswSupportsDCCState(), 0);
     int32_t state = 5;
-    ASSERT_EQ(CmswGetDCCState(&state), 1);
-    EXPECT_EQ(state, 0) << "never set reads as off";
-    EXPECT_FALSE(stdfs::exists(file)) << "reading writes nothing";
-
-    struct Step {
-        int32_t set;
-        int32_t read;
-        char const* text;
-    };
-    for (Step const s : {Step{1, 1, "1\n"}, Step{0, 0, "0\n"}, Step{7, 1, "1\n"}, Step{-1, 1, "1\n"}}) {
-        SCOPED_TRACE(s.set);
-        ASSERT_EQ(CmswSetDCCState(s.set), 1);
-        EXPECT_EQ(twtest::read_file(file), s.text);
-        ASSERT_EQ(CmswGetDCCState(&state), 1);
-        EXPECT_EQ(state, s.read);
-    }
-    EXPECT_EQ(stdfs::directory_iterator(stdfs::path(file).parent_path()) == stdfs::directory_iterator(), false);
-    std::size_t entries = 0;
-    for ([[maybe_unused]] auto const& e : stdfs::directory_iterator(stdfs::path(file).parent_path())) ++entries;
-    EXPECT_EQ(entries, 1u) << "no temporary file left behind";
-
+    EXPECT_EQ(CmswGetDCCState(&state), 0);
+    EXPECT_EQ(state, 5) << "nothing is written to the caller's value";
     EXPECT_EQ(CmswGetDCCState(nullptr), 0);
-}
-
-TEST_F(CmmSweep, UnreadableOrUnwritableSettingIsReported) {
-    std::string const file = CMM::dccSettingFile();
-    struct Case {
-        char const* what;
-        char const* content;
-    };
-    for (Case const c : {Case{"word", "yes\n"}, Case{"empty", ""}, Case{"two digits", "10"}, Case{"blank", " 1"}}) {
-        SCOPED_TRACE(c.what);
-        twtest::write_file(file, c.content);
-        int32_t state = 5;
-        EXPECT_EQ(CmswGetDCCState(&state), 0);
-        EXPECT_EQ(state, 5);
-    }
-    stdfs::remove(file);
-    stdfs::create_directories(file);  // a folder where the file belongs
-    int32_t state = 5;
-    EXPECT_EQ(CmswGetDCCState(&state), 0);
     EXPECT_EQ(CmswSetDCCState(1), 0);
-
-    twtest::write_file(tmp_ / "plainfile", "x");
-    env_.set("XDG_CONFIG_HOME", tmp_ / "plainfile");  // no folder can be made under it
-    EXPECT_EQ(CmswSetDCCState(1), 0);
-    EXPECT_EQ(CmswGetDCCState(&state), 0);
-    EXPECT_EQ(state, 5);
+    EXPECT_EQ(CmswSetDCCState(0), 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Linux platform object: profiles are the files of the user's ICC folder,
-// the one CMM is Little CMS, and the calibration management state is our own
-// setting file.
+// Linux platform object: profiles are the files of the common colour-profile
+// folder, the one CMM is Little CMS, and there is no calibration management
+// state (the base's answers).
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,19 +19,25 @@
 #include <string>
 #include <vector>
 
-#include "linux_folders.h"
+#include "bridge/path.h"
 #include "platform_cmm.h"
 
 namespace CMM {
 
 namespace {
 
+std::string colourFolder() { return fs::common_color_profile_directory().string(); }
+
 // Little CMS cannot link longer chains.
 constexpr uint32_t kMaxChain = 255;
 
-// Three channels of 16 bits taken as they come (no colour space check), the
-// form in which the Windows system translates "RGB to RGB".
-constexpr cmsUInt32Number kThreeChannels16 = CHANNELS_SH(3) | BYTES_SH(2);
+// Three channels of 16 bits in the space of the chain's end, the form in
+// which the Windows system translates "RGB to RGB". The space is named so
+// that Little CMS can optimise the chain, which it does not for a format of
+// no space.
+cmsUInt32Number threeChannels16(cmsColorSpaceSignature space) {
+    return COLORSPACE_SH(cmsUInt32Number(_cmsLCMScolorSpace(space))) | CHANNELS_SH(3) | BYTES_SH(2);
+}
 
 class TransformLcms final : public CmswTransform {
 public:
@@ -188,7 +194,8 @@ public:
         std::vector<cmsFloat64Number> adaptation(chain.size(), 1.0);
         cmsHTRANSFORM const handle = cmsCreateExtendedTransform(
             context_, cmsUInt32Number(chain.size()), chain.data(), black_point.data(), chain_intents.data(),
-            adaptation.data(), nullptr, 0, kThreeChannels16, kThreeChannels16, cmsFLAGS_HIGHRESPRECALC);
+            adaptation.data(), nullptr, 0, threeChannels16(cmsGetColorSpace(handles.front())), threeChannels16(exit),
+            cmsFLAGS_HIGHRESPRECALC);
         if (!handle) return nullptr;
         auto transform = std::make_shared<TransformLcms>(handle);
         CmswTransform* const key = transform.get();
@@ -236,63 +243,11 @@ public:
         live_.erase(it);
     }
 
-    bool supportsDCCState() override { return true; }
-
-    bool getDCCState(int32_t* state) override {
-        if (!state) return false;
-        std::string const file = dccSettingFile();
-        if (file.empty()) return false;
-        int const fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno != ENOENT) return false;
-            *state = 0;  // never set: off
-            return true;
-        }
-        char text[8] = {};
-        struct stat info {};
-        ssize_t const n =
-            ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::read(fd, text, sizeof text - 1) : ssize_t(-1);
-        ::close(fd);
-        if (n < 1) return false;
-        std::string value(text, std::size_t(n));
-        while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
-        if (value != "0" && value != "1") return false;
-        *state = value == "1" ? 1 : 0;
-        return true;
-    }
-
-    bool setDCCState(int32_t state) override {
-        std::string const file = dccSettingFile();
-        if (file.empty() || !makeParents(file)) return false;
-        // Written beside the setting and renamed over it, so a reader sees
-        // the old or the new value, never half of one.
-        std::string temporary = file + ".XXXXXX";
-        int const fd = ::mkstemp(temporary.data());
-        if (fd < 0) return false;
-        char const* const text = state ? "1\n" : "0\n";
-        bool ok = ::write(fd, text, 2) == 2;
-        ok = ::fsync(fd) == 0 && ok;
-        ok = ::close(fd) == 0 && ok;
-        ok = ok && ::rename(temporary.c_str(), file.c_str()) == 0;
-        if (!ok) ::unlink(temporary.c_str());
-        return ok;
-    }
-
 private:
     std::shared_ptr<TransformLcms const> find(CmswTransform* transform) {
         std::lock_guard<std::mutex> lock(mutex_);
         auto const it = live_.find(transform);
         return it == live_.end() ? nullptr : it->second;
-    }
-
-    static bool makeParents(std::string const& file) {
-        for (std::size_t at = file.find('/', 1); at != std::string::npos; at = file.find('/', at + 1)) {
-            std::string const folder = file.substr(0, at);
-            if (::mkdir(folder.c_str(), 0700) == 0) continue;
-            struct stat info {};
-            if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-        }
-        return true;
     }
 
     cmsContext context_;

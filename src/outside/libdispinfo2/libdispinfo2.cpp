@@ -464,4 +464,6 @@ int32_t MiGetEdidChromaticity(MiEdid e, PrimaryColours* primaries) {
 
 MiManufactureYear MiGetEdidManufactureYear(MiEdid e) { return e ? e->year : MiManufactureYear{0, 0, 0}; }
 
+int32_t MiGetX11ScreenEventBase(void) { return tws_x11_screen_event_base(); }
+
 }  // extern "C"

@@ -1,5 +1,6 @@
 // Change listeners of the world and the USB identities they are told.
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -108,5 +109,24 @@ int32_t tws_sensor_usb(char const* id, uint16_t* vendorID, uint16_t* productID) 
   if (productID) *productID = u.product;
   return TWS_OK;
 }
+
+uint32_t tws_usb_devices(TwsUsbDevice* devices, uint32_t size) {
+  World& w = World::get();
+  std::lock_guard g(w.lock());
+  std::vector<UsbId> ids;
+  for (Monitor* m : w.monitors()) ids.push_back(monitorUsb(*m));
+  for (Sensor* s : w.sensors())
+    if (!s->builtin) ids.push_back(sensorUsb(s->id));
+  for (size_t i = 0; i < lights().size(); ++i) ids.push_back({TWS_MAKER_USB_VENDOR, 0x8100});
+  for (uint32_t i = 0; devices && i < size && i < ids.size(); ++i) devices[i] = {ids[i].vendor, ids[i].product};
+  return uint32_t(ids.size());
+}
+
+namespace {
+std::atomic<int32_t> x11ScreenEventBase{0};
+}
+
+void tws_set_x11_screen_event_base(int32_t base) { x11ScreenEventBase = base; }
+int32_t tws_x11_screen_event_base(void) { return x11ScreenEventBase; }
 
 }  // extern "C"

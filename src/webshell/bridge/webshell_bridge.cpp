@@ -280,6 +280,6 @@ bool WebShellBridge::event(QEvent* event) {
 bool WebShellBridge::nativeEventFilter(QByteArray const& eventType, void* message, qintptr*) {
     // Native listeners watch the window system's own events; the page never sees them.
     if (eventType == "xcb_generic_event_t")
-        BridgeHelperDispatchEvent("_native_xcb_generic_event", static_cast<char const*>(message));
+        BridgeHelperDispatchEvent("_native_xcb_generic_event_t", static_cast<char const*>(message));
     return false;
 }

@@ -133,6 +133,10 @@ MI_API int32_t MiGetEdidChromaticity(MiEdid edid, PrimaryColours* primaries);
 /* Optional. */
 MI_API MiManufactureYear MiGetEdidManufactureYear(MiEdid edid);
 
+/* The first event code of the X screen-configuration extension (the world's
+ * value), or 0 when it cannot tell. */
+MI_API int32_t MiGetX11ScreenEventBase(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -8,20 +8,17 @@
 // narrow and the UTF-8 forms are the same text on Linux). Any thread may call.
 //
 // What each system service is on Linux:
-// - Colour folder: the user's ICC folder, $XDG_DATA_HOME/icc when
-//   XDG_DATA_HOME is an absolute path, else $HOME/.local/share/icc (the home
-//   folder of the account database when HOME is unset). No home folder gives
-//   an empty folder name and empty lists. A profile is a file of that folder
+// - Colour folder: the common colour-profile folder of all users, "Mirelo/profiles"
+//   under the all-users data folder ($TINTWISE_COMMON_APPDATA_DIR, else
+//   /var/opt), joined with "/". A profile is a file of that folder
 //   whose name ends in ".icc" or ".icm" (any case); it is installed by
 //   placing it there and uninstalled by removing it.
 // - Installed CMMs: the one this library runs, Little CMS ('lcms',
 //   "Little CMS CMM"); Linux has no registry of further modules.
 // - Transforms: Little CMS 2. The CMM signature of the create calls is taken
 //   and not used, as the only CMM there is does the work.
-// - Display calibration management state: Linux has no system-wide state, so
-//   it is our own setting, the file "display-calibration-management" (text
-//   "1" or "0") in $XDG_CONFIG_HOME/Mirelo/Tintwise 7 (XDG_CONFIG_HOME when
-//   absolute, else $HOME/.config). Never set reads as off.
+// - Display calibration management state: Linux has none; the three state
+//   exports answer 0 and touch nothing.
 #pragma once
 
 #include <stdint.h>
@@ -112,12 +109,11 @@ CMMSWEEP_EXPORT int32_t CmswTransformColors(CmswTransform* transform, CmswColour
 // Destroys a live transform; null and handles that are not live are ignored.
 CMMSWEEP_EXPORT void CmswReleaseTransform(CmswTransform* transform);
 
-// 1: the state is kept (as our own setting on Linux).
+// 1 when the system keeps a calibration management state (0 on Linux).
 CMMSWEEP_EXPORT int32_t CmswSupportsDCCState(void);
-// 1 when the state was read into *state (1 on, 0 off); 0 for a null pointer
-// or a setting file that cannot be read or holds anything but "0" or "1".
+// 1 when the state was read into *state; 0 on Linux, *state untouched.
 CMMSWEEP_EXPORT int32_t CmswGetDCCState(int32_t* state);
-// Non-zero turns the management on. 1 when the setting was written.
+// Non-zero turns the management on. 1 when the state was set; 0 on Linux.
 CMMSWEEP_EXPORT int32_t CmswSetDCCState(int32_t state);
 
 #ifdef __cplusplus

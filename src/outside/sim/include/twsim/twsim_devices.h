@@ -59,6 +59,20 @@ TWS_C_API void tws_set_monitor_usb(char const* serial, char const* product, uint
 TWS_C_API void tws_set_sensor_usb(char const* id, uint16_t vendorID, uint16_t productID);
 TWS_C_API int32_t tws_sensor_usb(char const* id, uint16_t* vendorID, uint16_t* productID);
 
+/* The USB devices attached now (monitors, external sensors, lights, in that
+ * order) with their identities; fills at most `size` entries and returns how
+ * many there are. */
+typedef struct TwsUsbDevice {
+  uint16_t vendorID;
+  uint16_t productID;
+} TwsUsbDevice;
+TWS_C_API uint32_t tws_usb_devices(TwsUsbDevice* devices, uint32_t size);
+
+/* The first event code of the X screen-configuration extension as the
+ * display information library reports it; 0 (unknown) by default. */
+TWS_C_API void tws_set_x11_screen_event_base(int32_t base);
+TWS_C_API int32_t tws_x11_screen_event_base(void);
+
 /* Lighting equipment: product (the model name) and serial texts as its
  * firmware reports them (trailing blanks are kept). */
 TWS_C_API int32_t tws_add_light(char const* serial, char const* product);
