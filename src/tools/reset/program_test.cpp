@@ -126,7 +126,7 @@ TEST_F(Program, RefusesWhileTheApplicationRuns) {
     EXPECT_EQ(prompt(*tool, expected.size()), expected);
     ASSERT_TRUE(tool->send("Y"));  // read as the Enter that closes the window
     EXPECT_EQ(tool->readLine(10000), "<eof>");
-    EXPECT_EQ(tool->waitExit(10000), 0);
+    EXPECT_EQ(tool->waitExit(10000), 1);
     EXPECT_TRUE(stdfs::exists(data("db") + "/sub/file.bin"));
     EXPECT_FALSE(stdfs::exists(dir_ / "world.state.json"));
 }
