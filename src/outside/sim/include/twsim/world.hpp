@@ -95,6 +95,7 @@ struct Sensor {
   Xyz ambient{0.019, 0.02, 0.022};  // what it reads on no monitor
   SensorError error;
   uint64_t readings = 0;
+  bool armOut = false;  // a swing sensor's arm, whichever handle moved it
 };
 
 struct Drive;  // display_model.hpp
