@@ -13,6 +13,7 @@
 #include "pocketjson/serializer.h"
 #include "pocketjson/value.h"
 #include "twsim/twsim_lightboxes.h"
+#include "twsim/world.hpp"
 
 namespace {
 
@@ -76,7 +77,27 @@ void receive(Box& box, std::string const& command) {
 
 }  // namespace
 
+namespace tws {
+
+Xyz lightBoxXyz(std::string const& serial, Xyz const& otherwise) {
+    double y = 0;
+    if (tws_lightbox_luminance(serial.c_str(), &y) != TWS_OK) return otherwise;
+    constexpr double x50 = 0.3457, y50 = 0.3585;
+    return Xyz{x50 / y50 * y, y, (1 - x50 - y50) / y50 * y};
+}
+
+}  // namespace tws
+
 extern "C" {
+
+int32_t tws_place_sensor_on_lightbox(char const* sensorId, char const* serial) {
+    tws::World& w = tws::World::get();
+    std::lock_guard guard(w.lock());
+    tws::Sensor* s = sensorId ? w.sensor(sensorId) : nullptr;
+    if (!s) return TWS_E_NOT_REGISTERED;
+    s->onLightBox = serial ? serial : "";
+    return TWS_OK;
+}
 
 int32_t tws_lightbox_add(char const* json, char* error, uint32_t size) {
     std::string why;

@@ -51,6 +51,10 @@ TWS_C_API int32_t tws_lightbox_luminance(char const* serial, double* luminance);
 TWS_C_API int32_t tws_lightbox_commands(char const* serial, char* buffer, uint32_t size);
 TWS_C_API int32_t tws_lightbox_clear_commands(char const* serial);
 
+/* Puts a world sensor on a box, where it reads the lamp (D50 at the box's
+ * luminance); a null serial takes it off again. */
+TWS_C_API int32_t tws_place_sensor_on_lightbox(char const* sensorId, char const* serial);
+
 /* The wire, for the serial-chip stand-in. */
 TWS_C_API uint32_t tws_lightbox_wire_count(void);
 /* The serial of the box at `index` of the enumeration order, or 0x80000005
