@@ -199,6 +199,15 @@ TEST_F(LightTable, BoxesThatDoNotAnswerAreNotListed) {
     }
 }
 
+TEST_F(LightTable, TwoChipsReportingOneSerialGiveOnePort) {
+    char error[256] = {};
+    ASSERT_EQ(tws_lightbox_add(R"({"serial":"LB000003","chipSerial":"LB000001"})", error, sizeof error), 0) << error;
+    int32_t count = -1;
+    ASSERT_EQ(LightTableGetNumDevice(&count), LightTableOK);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(commands("LB000003"), (Commands{"<T>", "<N>"}));  // probed all the same
+}
+
 TEST_F(LightTable, AShortWriteFailsTheCommandWithoutRetry) {
     ASSERT_EQ(LightTableSetDevice(0), LightTableOK);
     ASSERT_EQ(tws_lightbox_set_fault("LB000001", "shortWrite"), 0);

@@ -93,7 +93,9 @@ FT_STATUS FT_GetDeviceInfo(FT_HANDLE handle, uint32_t* type, uint32_t* id, char*
     FT_SETTING(handle, type, id, serial, description, reserved);
     Chip* chip = chipOf(handle);
     if (!serial) return kInvalidParameter;
-    std::snprintf(serial, 16, "%s", chip->serial.c_str());
+    char reported[64] = {};
+    if (tws_lightbox_wire_chip_serial(chip->serial.c_str(), reported, sizeof reported) != TWS_OK) return kIoError;
+    std::snprintf(serial, 16, "%s", reported);
     if (type) *type = 5;
     if (id) *id = 0x04036001;
     if (description) std::snprintf(description, 64, "Light box");

@@ -19,6 +19,7 @@ namespace {
 
 struct Box {
     std::string serial;
+    std::string chipSerial;  // what the chip reports; the serial unless told
     int32_t level = 50;
     double minLuminance = 0, maxLuminance = 2000, gamma = 1;
     std::string fault = "none";
@@ -116,6 +117,8 @@ int32_t tws_lightbox_add(char const* json, char* error, uint32_t size) {
             box.minLuminance = value["min"].toDouble(0);
             box.maxLuminance = value["max"].toDouble(2000);
             box.gamma = value["gamma"].toDouble(1);
+        } else if (key == "chipSerial") {
+            box.chipSerial = value.toString();
         } else if (key == "fault") {
             box.fault = value.toString();
         } else {
@@ -123,6 +126,7 @@ int32_t tws_lightbox_add(char const* json, char* error, uint32_t size) {
             return TWS_E_INVALID_ARGUMENT;
         }
     }
+    if (box.chipSerial.empty()) box.chipSerial = box.serial;
     if (box.serial.empty() || !knownFault(box.fault)) {
         say(error, size, "light box: a serial and a known fault are needed");
         return TWS_E_INVALID_ARGUMENT;
@@ -242,6 +246,16 @@ int32_t tws_lightbox_wire_open(uint32_t index, char* serial, uint32_t size) {
     if (!serial || size <= box.serial.size()) return TWS_E_INVALID_BUFFER;
     std::snprintf(serial, size, "%s", box.serial.c_str());
     box.reply.clear();
+    return TWS_OK;
+}
+
+int32_t tws_lightbox_wire_chip_serial(char const* serial, char* buffer, uint32_t size) {
+    Boxes& w = world();
+    std::lock_guard guard(w.lock);
+    Box* box = w.find(serial);
+    if (!box) return TWS_E_NOT_REGISTERED;
+    if (!buffer || size <= box->chipSerial.size()) return TWS_E_INVALID_BUFFER;
+    std::snprintf(buffer, size, "%s", box->chipSerial.c_str());
     return TWS_OK;
 }
 

@@ -4,7 +4,9 @@
  * serial. Any thread.
  *
  * A box (JSON): {"serial": "LB000001", "level": 50, "luminance": {"min": 0,
- * "max": 2000, "gamma": 1}, "fault": "none"}. Its lamp emits
+ * "max": 2000, "gamma": 1}, "fault": "none", "chipSerial": "LB000001"}; the
+ * serial names the box here, the chip serial (the serial unless given) is
+ * what its serial chip reports, so two boxes may report one. Its lamp emits
  * Y = min + (max - min) * (level / 100)^gamma cd/m2 at D50 chromaticity.
  *
  * The protocol a box speaks (bytes in one write, no terminator): "<T>"
@@ -60,6 +62,8 @@ TWS_C_API uint32_t tws_lightbox_wire_count(void);
 /* The serial of the box at `index` of the enumeration order, or 0x80000005
  * (none there), 0x80000000 (the box does not open). */
 TWS_C_API int32_t tws_lightbox_wire_open(uint32_t index, char* serial, uint32_t size);
+/* What the box's chip reports as its serial. */
+TWS_C_API int32_t tws_lightbox_wire_chip_serial(char const* serial, char* buffer, uint32_t size);
 /* Writes and reads bytes; 0x80000005 when the box is gone. */
 TWS_C_API int32_t tws_lightbox_wire_write(char const* serial, uint8_t const* bytes, uint32_t count,
                                           uint32_t* written);
