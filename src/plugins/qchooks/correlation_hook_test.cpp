@@ -7,6 +7,8 @@
 
 #include "bridge/bridge_result.h"
 #include "libgaugedevice_correlation_data.h"
+#include "libmmc.h"
+#include "libmmc_calibration.h"
 #include "twsim/twsim.h"
 
 namespace {
@@ -21,7 +23,11 @@ constexpr char kWorld[] = R"({"monitors":[
    "builtinSensor":{"deviceID":301,"name":"Front","serial":"F0000001"}},
   {"product":"TW2740X","serial":"00000002",
    "settings":{"systemChromaticity":[0.68,0.32,0.265,0.69,0.15,0.06,0.3127,0.329]},
-   "builtinSensor":{"deviceID":300,"name":"Front","serial":"F0000002"}}],
+   "builtinSensor":{"deviceID":300,"name":"Front","serial":"F0000002"}},
+  {"product":"TW2733F","serial":"00000003","settings":{"evnBrightImprove":1,"evnTcStatus":1,"backlight":1},
+   "builtinSensor":{"deviceID":304,"name":"Front","serial":"F0000003"}},
+  {"product":"TW2740H","serial":"00000004","settings":{"evnBrightImprove":1,"evnTcStatus":1,"backlight":1},
+   "builtinSensor":{"deviceID":305,"name":"Front","serial":"F0000004"}}],
  "sensors":[
   {"id":"r15","deviceID":15,"individualID":"0000000000000015","name":"R","serial":"A000015",
    "on":{"serial":"00000002","product":"TW2740X"}},
@@ -183,6 +189,36 @@ TEST_F(CorrelationHookTest, PreparationsOfTheBuiltInModels) {
     tws_clear_faults();
     EXPECT_EQ(tw7::prepareSensorOfDevice301(front301_, colour{}, S1, P1, cancel), static_cast<int32_t>(0x8000000C));
     EXPECT_EQ(tws_call_count("GDSetCorrelationData"), 0u);
+}
+
+TEST_F(CorrelationHookTest, PreparationsOfTheIfsModels) {
+    GDHandle s304 = nullptr, s305 = nullptr;
+    ASSERT_EQ(GDOpenWithHIDHandle(tws_hid_handle("00000003", "TW2733F"), &s304), 0);
+    ASSERT_EQ(GDOpenWithHIDHandle(tws_hid_handle("00000004", "TW2740H"), &s305), 0);
+    tw7::CancelState cancel;
+    tws_clear_faults();
+    EXPECT_EQ(tw7::prepareSensorOfDevice304(s304, "00000003", "TW2733F", cancel), 0);
+    EXPECT_EQ(tws_call_count("GDUpdateBlackCancelParam"), 1u);
+    int32_t evn = -1;
+    ASSERT_EQ(MmCtrlGetEVNBrightImproveSetting("00000003", "TW2733F", &evn), 0);
+    EXPECT_EQ(evn, 0);  // stays off after a good preparation
+
+    // A failure restores the setting's default.
+    tws_clear_faults();
+    tws_inject("GDUpdateBlackCancelParam", static_cast<int32_t>(0x80000000), 1);
+    EXPECT_EQ(tw7::prepareSensorOfDevice304(s304, "00000003", "TW2733F", cancel), static_cast<int32_t>(0x80000000));
+    EXPECT_EQ(tws_call_count("MmCtrlSetEVNBrightImproveSettingDefault"), 1u);
+
+    // The 305 of a listed model also switches the TC status off, and calibrates in the dark.
+    tws_clear_faults();
+    EXPECT_EQ(tw7::prepareSensorOfDevice305(s305, "00000004", "TW2740H", cancel), 0);
+    EXPECT_EQ(tws_call_count("MmCtrlSetEVNTCStatus"), 1u);
+    EXPECT_EQ(tws_call_count("GDCalibrate"), 1u);
+    EXPECT_EQ(lastArgs("MmCtrlSetBackLightState"), "[\"00000004\",\"TW2740H\",1]");
+    cancel.flags = tw7::CancelState::kCancelRequested;
+    EXPECT_EQ(tw7::prepareSensorOfDevice305(s305, "00000004", "TW2740H", cancel), static_cast<int32_t>(0x8000000C));
+    GDClose(&s304);
+    GDClose(&s305);
 }
 
 TEST_F(CorrelationHookTest, TheModulesExports) {
