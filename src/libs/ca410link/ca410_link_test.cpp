@@ -140,17 +140,17 @@ TEST_F(CA410, TextGettersAskTheSizeFirst) {
     open();
     uint32_t length = 0;
     ASSERT_EQ(CA410_GetName(handle_, nullptr, &length), 0);
-    EXPECT_EQ(length, 7u);
+    EXPECT_EQ(length, 8u);
     char text[16] = {};
     ASSERT_EQ(CA410_GetName(handle_, text, &length), 0);
-    EXPECT_STREQ(text, "CA-410");
+    EXPECT_STREQ(text, "TW-A410");
     length = 0;
     ASSERT_EQ(CA410_GetProbeSerial(handle_, nullptr, &length), 0);
     ASSERT_EQ(CA410_GetProbeSerial(handle_, text, &length), 0);
     EXPECT_STREQ(text, "P0000001");
     ASSERT_EQ(CA410_GetSerial(handle_, text, &length), 0);
     ASSERT_EQ(CA410_GetProbeName(handle_, text, &length), 0);
-    EXPECT_STREQ(text, "CA-VP427");
+    EXPECT_STREQ(text, "TW-P410");
 
     length = 0;
     ASSERT_EQ(CA410_GetFirmwareVersion(handle_, nullptr, &length), 0);  // the SDK's 430

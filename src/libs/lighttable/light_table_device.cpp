@@ -148,11 +148,11 @@ LightTableError JUSTColorDevice::DetectDevices(PortList& ports) {
 }
 
 std::shared_ptr<LightTableDevice> JUSTColorDevice::Open(std::shared_ptr<LightTablePortInfo> const& port, bool) {
-    auto const* ftdi = port && port->portType() == 0 ? dynamic_cast<JUSTColorFTD2XXPortInfo const*>(port.get())
+    auto const* chipPort = port && port->portType() == 0 ? dynamic_cast<JUSTColorFTD2XXPortInfo const*>(port.get())
                                                      : nullptr;
-    if (!ftdi) return nullptr;
+    if (!chipPort) return nullptr;
     logger().write(INKPRINT_LEVEL_DEBUG, sig::kOpen, "Device will open via FTD2XX");
-    return JUSTColorDeviceFTD2XX::Open(ftdi->deviceNumber, false);
+    return JUSTColorDeviceFTD2XX::Open(chipPort->deviceNumber, false);
 }
 
 // --- Over the serial chip ---------------------------------------------------

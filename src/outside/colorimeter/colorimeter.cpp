@@ -18,7 +18,7 @@ constexpr int32_t kOk = 0, kError = 1, kVersionSize = 430;
 
 struct Analyser {
     std::string sensor = "colorimeter";
-    std::string type = "CA-410", serial = "41000001", probeType = "CA-VP427", probeSerial = "P0000001",
+    std::string type = "TW-A410", serial = "41000001", probeType = "TW-P410", probeSerial = "P0000001",
                 version = "1.20.0000";
     double flicker = 1.5;
     bool autoConnect = true;

@@ -97,7 +97,7 @@ FT_STATUS FT_GetDeviceInfo(FT_HANDLE handle, uint32_t* type, uint32_t* id, char*
     if (tws_lightbox_wire_chip_serial(chip->serial.c_str(), reported, sizeof reported) != TWS_OK) return kIoError;
     std::snprintf(serial, 16, "%s", reported);
     if (type) *type = 5;
-    if (id) *id = 0x04036001;
+    if (id) *id = 0x7A578101;  // our own vendor and product numbers
     if (description) std::snprintf(description, 64, "Light box");
     return kOk;
 }

@@ -122,7 +122,7 @@ private:
 };
 
 // Control of the world's analyser, for tests. JSON: {"sensor": world sensor
-// id, "type": "CA-410", "serial": "...", "probeType": "...", "probeSerial":
+// id, "type": "TW-A410", "serial": "...", "probeType": "...", "probeSerial":
 // "...", "version": "...", "flicker": 1.5, "autoConnect": true, "channels":
 // {"1": "name", ...}}. Members left out keep their defaults.
 extern "C" COLORIMETER_API int32_t colorimeter_set_analyser(char const* json);
