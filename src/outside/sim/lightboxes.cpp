@@ -46,7 +46,7 @@ Boxes& world() {
 }
 
 bool knownFault(std::string const& f) {
-    for (char const* k : {"none", "silent", "wrongReply", "shortWrite", "shortRead", "failOpen"})
+    for (char const* k : {"none", "silent", "wrongReply", "shortWrite", "shortRead", "failOpen", "refuseRemote"})
         if (f == k) return true;
     return false;
 }
@@ -265,7 +265,9 @@ int32_t tws_lightbox_wire_write(char const* serial, uint8_t const* bytes, uint32
     Box* box = w.find(serial);
     if (!box) return TWS_E_NOT_REGISTERED;
     if ((!bytes && count) || !written) return TWS_E_INVALID_BUFFER;
-    uint32_t const taken = box->fault == "shortWrite" && count ? count - 1 : count;
+    bool const remote = count == 3 && std::memcmp(bytes, "<R>", 3) == 0;
+    bool const short_ = box->fault == "shortWrite" || (box->fault == "refuseRemote" && remote);
+    uint32_t const taken = short_ && count ? count - 1 : count;
     receive(*box, std::string(reinterpret_cast<char const*>(bytes), taken));
     *written = taken;
     return TWS_OK;

@@ -122,6 +122,15 @@ TEST_F(LightBoothTest, ListsTheConnectedBooths) {
               R"({"index":1,"name":"Color Communicator","serial":"LB000002"}])");
     EXPECT_EQ(LightTableGetDeviceIndex(), -1);  // released again
 
+    // Three booths, the second found but not selectable: entries 0 and 2.
+    ASSERT_EQ(tws_lightbox_add(R"({"serial":"LB000003"})", error, sizeof error), 0);
+    ASSERT_EQ(tws_lightbox_set_fault("LB000002", "refuseRemote"), 0);
+    a = call("LightBooths", "GET");
+    ASSERT_EQ(a.status, 200) << a.text;
+    EXPECT_EQ(a.json["value"].serialize(pocketjson::SerializeOption()),
+              R"([{"index":0,"name":"Color Communicator","serial":"LB000001"},)"
+              R"({"index":2,"name":"Color Communicator","serial":"LB000003"}])");
+
     tws_lightbox_clear();
     a = call("LightBooths", "GET");
     ASSERT_EQ(a.status, 200) << a.text;

@@ -17,7 +17,8 @@
  * Faults: "silent" (writes are taken, reads answer no byte at once),
  * "wrongReply" (the test command answers "<?>"), "shortWrite" (a write
  * takes one byte fewer than given), "shortRead" (a read answers half the
- * bytes ready), "failOpen" (the chip does not open).
+ * bytes ready), "failOpen" (the chip does not open), "refuseRemote" (a
+ * write of "<R>" takes one byte fewer, so the box is found but not opened).
  */
 #ifndef TW_OUTSIDE_TWSIM_LIGHTBOXES_H
 #define TW_OUTSIDE_TWSIM_LIGHTBOXES_H
