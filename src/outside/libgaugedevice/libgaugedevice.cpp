@@ -21,31 +21,7 @@ static_assert(sizeof(GDCorrelationDataDescription) == 48, "the library's record 
 using tws::Sensor;
 using tws::World;
 
-struct GDSensor {
-  std::string id;
-  void* hid = nullptr;  // built-in sensors only
-  bool armOut = false;
-  GDExteriorLightingState exteriorLight = 0;
-  // Corrections, applied to every corrected reading (see the header).
-  std::array<double, 3> correction{1, 1, 1};
-  uint32_t exCorrection = 0;
-  bool ambientCancelled = false;
-  std::optional<std::array<double, 9>> matrix;
-  std::optional<uint32_t> correlation;
-  uint8_t brightUpdate = 0;
-  uint32_t targetMarker = 0;
-};
-
-#define GD_ENTER(ResultType, ...)                                                \
-  World& w = World::get();                                                       \
-  std::lock_guard worldLock(w.lock());                                           \
-  if (auto injected = w.enter(__func__, tws::args(__VA_ARGS__))) return static_cast<ResultType>(*injected)
-
-// Pointer results answer null when a test injects into them.
-#define GD_ENTER_POINTER(...)                                 \
-  World& w = World::get();                                    \
-  std::lock_guard worldLock(w.lock());                        \
-  if (w.enter(__func__, tws::args(__VA_ARGS__))) return nullptr
+#include "gd_handle.hpp"
 
 namespace {
 
@@ -184,6 +160,12 @@ void put(char* field, std::string const& text) {
   if (MmError e = reachable(w, handle, &s)) return e
 
 }  // namespace
+
+namespace gd {
+bool known(GDHandle h) { return ::known(h); }
+Sensor* reach(World& w, GDHandle h) { return ::reach(w, h); }
+MmError reachable(World& w, GDHandle h, Sensor** s) { return ::reachable(w, h, s); }
+}  // namespace gd
 
 extern "C" {
 
@@ -336,7 +318,7 @@ MmError GDTakeOutArm(GDHandle handle) {
   Sensor* s = reach(w, handle);
   if (!s) return TWS_E_FAILED;
   if (!s->builtin) return TWS_E_UNSUPPORTED;
-  handle->armOut = true;
+  gd::armOut(*s) = true;
   return TWS_OK;
 }
 
@@ -346,7 +328,7 @@ MmError GDTakeInArm(GDHandle handle) {
   Sensor* s = reach(w, handle);
   if (!s) return TWS_E_FAILED;
   if (!s->builtin) return TWS_E_UNSUPPORTED;
-  handle->armOut = false;
+  gd::armOut(*s) = false;
   return TWS_OK;
 }
 
@@ -359,8 +341,9 @@ MmError GDGetSensorPosition(GDHandle handle, int32_t* position) {
   GD_ENTER(MmError, handle, position);
   if (!known(handle)) return TWS_E_INVALID_ARGUMENT;
   if (!position) return TWS_E_INVALID_BUFFER;
-  if (!reach(w, handle)) return TWS_E_FAILED;
-  *position = handle->armOut ? 1 : 0;
+  Sensor* s = reach(w, handle);
+  if (!s) return TWS_E_FAILED;
+  *position = gd::armOut(*s) ? 1 : 0;
   return TWS_OK;
 }
 

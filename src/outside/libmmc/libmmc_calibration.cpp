@@ -135,9 +135,23 @@ int32_t MmCtrlIsEqualLUT(char const* serial, char const* product, MmCtrlBitDepth
   return 1;
 }
 
+// Resets are counted in the stored record "resetCount" (one little-endian
+// 32-bit count), which the state file keeps, so another process sees them.
+static void countReset(World& w, tws::Monitor& m) {
+  uint32_t count = 0;
+  auto found = m.records.find("resetCount");
+  if (found != m.records.end() && found->second.size() == 4)
+    for (int i = 3; i >= 0; --i) count = (count << 8) | found->second[i];
+  ++count;
+  std::vector<uint8_t> bytes(4);
+  for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(count >> (8 * i));
+  w.setRecord(m, "resetCount", bytes);
+}
+
 MmError MmCtrlReset(char const* serial, char const* product, int32_t kind) {
   MMC_ENTER(MmError, serial, product, kind);
   MMC_MONITOR();
+  countReset(w, *m);
   switch (kind) {
     case 0:  // the whole monitor: its own settings, every mode's settings and names
       w.restoreFactorySettings(*m, World::kMonitor);

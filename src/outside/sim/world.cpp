@@ -410,6 +410,7 @@ Reading World::measure(Sensor& s, std::optional<std::array<double, 3>> patch) {
   Reading r;
   Monitor* m = s.onSerial.empty() ? nullptr : monitor(s.onSerial.c_str(), s.onProduct.c_str());
   r.xyz = m ? emitted(*m, patch ? *patch : m->patch) : s.ambient;
+  if (!s.onLightBox.empty()) r.xyz = lightBoxXyz(s.onLightBox, s.ambient);
   uint64_t n = s.readings++;
   if (s.error.enabled) {
     double* v[3] = {&r.xyz.X, &r.xyz.Y, &r.xyz.Z};

@@ -1,6 +1,7 @@
 // TW7Reset: empties the application's database and cache folders and blanks
 // the stored calibration data of the supported monitors, after the user
-// answers "Y" on the console. Reads no argument; the exit code is always 0.
+// answers "Y" on the console. Reads no argument; the exit code is 0 after a
+// reset or a cancel, 1 when nothing could be reset.
 #include <iostream>
 
 #include "bridge/path.h"

@@ -87,6 +87,8 @@ TEST_F(Program, ConfirmedRunResetsTheDataAndTheMonitorsThenWaitsForEnter) {
         EXPECT_EQ(storedRecord("00000001", "TW2740X", "calibrationData." + std::to_string(slot)),
                   std::vector<uint8_t>(512, 0xFF));
     EXPECT_TRUE(storedRecord("00000003", "TW2450L", "calibrationData.0").empty());
+    EXPECT_EQ(storedRecord("00000001", "TW2740X", "resetCount"), (std::vector<uint8_t>{1, 0, 0, 0}));
+    EXPECT_TRUE(storedRecord("00000003", "TW2450L", "resetCount").empty());  // a model the tool leaves alone
 }
 
 TEST_F(Program, AnyOtherAnswerEndsAtOnceWithNothingChanged) {
@@ -126,7 +128,7 @@ TEST_F(Program, RefusesWhileTheApplicationRuns) {
     EXPECT_EQ(prompt(*tool, expected.size()), expected);
     ASSERT_TRUE(tool->send("Y"));  // read as the Enter that closes the window
     EXPECT_EQ(tool->readLine(10000), "<eof>");
-    EXPECT_EQ(tool->waitExit(10000), 0);
+    EXPECT_EQ(tool->waitExit(10000), 1);
     EXPECT_TRUE(stdfs::exists(data("db") + "/sub/file.bin"));
     EXPECT_FALSE(stdfs::exists(dir_ / "world.state.json"));
 }

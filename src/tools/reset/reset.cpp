@@ -14,6 +14,10 @@ namespace {
 // Shows one message: a line end and a flush after it.
 void show(std::ostream& out, std::string const& text) { out << text << std::endl; }
 
+// Exit code of a run that did not reset: the application runs, or a folder
+// or monitor could not be reset. A reset or a cancel ends with 0.
+constexpr int kFailed = 1;
+
 // Keeps the console open until the user presses Enter.
 void waitForEnter(std::istream& in) { in.get(); }
 
@@ -57,7 +61,7 @@ int run(std::istream& in, std::ostream& out, Host& host) {
     if (host.applicationRunning()) {
         show(out, message(Message::ApplicationRunning));
         waitForEnter(in);
-        return 0;
+        return kFailed;
     }
 
     std::vector<Monitor> const monitors = findMonitors();
@@ -77,12 +81,12 @@ int run(std::istream& in, std::ostream& out, Host& host) {
     if (!emptyDataFolder(base, "db") || !emptyDataFolder(base, "db.0")) {
         show(out, message(Message::DatabaseFailed));
         waitForEnter(in);
-        return 0;
+        return kFailed;
     }
     if (!emptyDataFolder(base, "cache")) {
         show(out, message(Message::CacheFailed));
         waitForEnter(in);
-        return 0;
+        return kFailed;
     }
 
     for (Monitor const& m : monitors) {
@@ -90,7 +94,7 @@ int run(std::istream& in, std::ostream& out, Host& host) {
             show(out, monitorFailedText(m.displayName(), host.localeLanguage()));
             MmCtrlRelease();
             waitForEnter(in);
-            return 0;
+            return kFailed;
         }
         MmCtrlReset(m.serial.c_str(), m.product.c_str(), 0);
     }

@@ -56,7 +56,9 @@ bool eraseCalibrationData(Monitor const& monitor);
 // inside are removed as links, never followed.
 bool emptyDataFolder(std::string const& base, std::string const& name);
 
-// The whole dialogue. Exit code 0 in every case.
+// The whole dialogue. Exit code 0 after a reset or a cancel; 1 when the
+// application runs or a folder or monitor could not be reset, so a script
+// running the tool can tell.
 int run(std::istream& in, std::ostream& out, Host& host);
 
 }  // namespace twreset

@@ -65,12 +65,14 @@ protected:
         return stdfs::is_directory(path) && stdfs::is_empty(path);
     }
     bool untouched(std::string const& name) const { return stdfs::exists(data(name) + "/sub/deeper/file.bin"); }
+    // The dialogue's output; its exit code is kept in exitCode_.
     std::string run(std::string const& input) {
         std::istringstream in(input);
         std::ostringstream out;
-        EXPECT_EQ(twreset::run(in, out, host_), 0);
+        exitCode_ = twreset::run(in, out, host_);
         return out.str();
     }
+    int exitCode_ = -1;
     static uint64_t calls(char const* f) { return tws_call_count(f); }
     static std::string lastArgs(char const* f) {
         char buffer[1024] = {};
@@ -120,6 +122,7 @@ TEST_F(Reset, OnlyALoneYOrYContinues) {
         std::string const shown = run(c.input);
         EXPECT_EQ(untouched("db"), !c.continues);
         EXPECT_EQ(shown.find(text(Message::Completed)) != std::string::npos, c.continues);
+        EXPECT_EQ(exitCode_, 0);  // a reset and a cancel alike
     }
 }
 
@@ -189,6 +192,7 @@ TEST_F(Reset, AMissingDatabaseFolderIsNoFailure) {
 TEST_F(Reset, ApplicationRunningStopsBeforeAnything) {
     host_.running = true;
     EXPECT_EQ(run("Y\n"), text(Message::ApplicationRunning) + "\n");
+    EXPECT_EQ(exitCode_, 1);
     EXPECT_TRUE(untouched("db"));
     EXPECT_EQ(calls("MmCtrlFind"), 0u);
 }
@@ -197,7 +201,7 @@ TEST_F(Reset, AFailedSlotStopsAtThatMonitorAndReleases) {
     tws_inject("MmCtrlFSSetCalDataData", static_cast<int32_t>(0x80000000), 1);
     std::istringstream in("Y\nrest");
     std::ostringstream out;
-    twreset::run(in, out, host_);
+    EXPECT_EQ(twreset::run(in, out, host_), 1);
     EXPECT_EQ(out.str(), "TW2740X(00000001)\nATX27(00000005)\n" + text(Message::Detected) + "\n" +
                              "Failed to delete the data in TW2740X(00000001). Press any Enter to quit.\n");
     EXPECT_EQ(in.get(), 'e');  // one character read to keep the window
@@ -227,6 +231,7 @@ TEST_F(Reset, FolderFailuresStopBeforeTheMonitors) {
         stdfs::create_directory_symlink(outside, data(c.spoil));
         std::string const shown = run("Y\n");
         EXPECT_NE(shown.find(text(c.message) + "\n"), std::string::npos) << shown;
+        EXPECT_EQ(exitCode_, 1);
         EXPECT_EQ(shown.find(text(Message::Completed)), std::string::npos);
         EXPECT_TRUE(stdfs::exists(outside + "/keep.bin"));
         EXPECT_EQ(untouched("cache"), c.message == Message::DatabaseFailed);
@@ -239,6 +244,7 @@ TEST_F(Reset, FolderFailuresStopBeforeTheMonitors) {
 TEST_F(Reset, NoBaseFolderFailsTheDatabaseStep) {
     host_.base = "";
     EXPECT_NE(run("Y\n").find(text(Message::DatabaseFailed)), std::string::npos);
+    EXPECT_EQ(exitCode_, 1);
 }
 
 TEST_F(Reset, JapaneseWhenTheLanguageIsExactlyJa) {

@@ -1,6 +1,6 @@
 /* Record types of the maker's user-proof correction library, as the swing
- * sensor's correlation records nest them. Only the types: the library's
- * functions are not called here. Little-endian doubles, no padding. */
+ * sensor's correlation records nest them (little-endian doubles, no
+ * padding), and the stand-in's one function (libkmcorr_x64.so). */
 #ifndef TW_OUTSIDE_LIBKMCORR_H
 #define TW_OUTSIDE_LIBKMCORR_H
 
@@ -39,6 +39,16 @@ typedef struct KMCORR_MEASDATA_CORRECT_GRAY {
   KMCORR_StdXYZ reference[9];
   KMCORR_G2RGBems RGB[9];
 } KMCORR_MEASDATA_CORRECT_GRAY;
+
+#define KMCORR_API __attribute__((visibility("default")))
+
+/* New user-proof calibration data for an adjusted luminance: the stand-in
+ * writes the current data with XYZ0 scaled by adjusted / white and answers
+ * 0; 1 for a null record or a zero white. Its arguments are kept in the
+ * world's call book, and tws_inject chooses another answer (writing nothing). */
+KMCORR_API int32_t KMCORRRemakeUserProofWithAdjustLumi(double adjusted, double white,
+                                                       KMCORR_CALDATA_USERPROOF const* current,
+                                                       KMCORR_CALDATA_USERPROOF* output);
 
 #ifdef __cplusplus
 }

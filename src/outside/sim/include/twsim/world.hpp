@@ -95,7 +95,12 @@ struct Sensor {
   Xyz ambient{0.019, 0.02, 0.022};  // what it reads on no monitor
   SensorError error;
   uint64_t readings = 0;
+  bool armOut = false;  // a swing sensor's arm, whichever handle moved it
+  std::string onLightBox;  // serial of the light box it reads instead; empty: none
 };
+
+// What a sensor on a light box reads (lightboxes.cpp); `otherwise` when the box is gone.
+Xyz lightBoxXyz(std::string const& serial, Xyz const& otherwise);
 
 struct Drive;  // display_model.hpp
 
