@@ -72,22 +72,4 @@ MmError GDCorrelationDataRelease(GDCorrelationDataHandle data) {
   return TWS_OK;
 }
 
-MmError GDGetCurrentCorrelationDataDescAndID(GDHandle handle, void* description, uint32_t* identifier,
-                                             uint32_t* second) {
-  GD_ENTER(MmError, handle, description, identifier, second);
-  Sensor* s = nullptr;
-  if (MmError e = gd::reachable(w, handle, &s)) return e;
-  if (!description || !identifier || !second) return TWS_E_INVALID_BUFFER;
-  GDParameterDescription d{};
-  if (MmError e = GDGetParameterDescription(handle, &d)) return e;
-  static_assert(sizeof d == 48);
-  std::memcpy(description, &d, sizeof d);
-  *identifier = handle->correlation.value_or(0);
-  uint32_t count = 0;
-  for (auto const& e : tws::corr::State::get().data)
-    if (e.owner.deviceID == s->deviceID && e.owner.serial == s->serial) ++count;
-  *second = count;
-  return TWS_OK;
-}
-
 }  // extern "C"

@@ -60,19 +60,6 @@ TEST_F(CorrelationData, PlainCorrectionForAMonitorUndoesAnotherKind) {
   EXPECT_NE(std::string(args).find("3"), std::string::npos) << args;
 }
 
-TEST_F(CorrelationData, DescriptionAndTheAppliedIdentifier) {
-  uint8_t description[48];
-  std::memset(description, 0xAB, sizeof description);
-  uint32_t id = 99, second = 99;
-  ASSERT_EQ(GDGetCurrentCorrelationDataDescAndID(front, description, &id, &second), 0);
-  EXPECT_EQ(id, 0u);
-  GDParameterDescription expected{};
-  ASSERT_EQ(GDGetParameterDescription(front, &expected), 0);
-  EXPECT_EQ(std::memcmp(description, &expected, sizeof expected), 0);
-  EXPECT_EQ(GDGetCurrentCorrelationDataDescAndID(front, description, nullptr, &second),
-            static_cast<MmError>(0x80000002));
-}
-
 TEST_F(CorrelationData, TheArmStateBelongsToTheSensorNotTheHandle) {
   GDHandle other = nullptr;
   ASSERT_EQ(GDOpenWithHIDHandle(tws_hid_handle(S, P), &other), 0);

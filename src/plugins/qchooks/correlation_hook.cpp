@@ -35,11 +35,11 @@ int32_t applyUserAreaCorrelation(CorrelationHook& hook, GDHandle target, std::st
     if (!keepsFactoryCalData) GDReleaseCorrelationCorrection(target);
     colour white = tw7::monitor::getSystemChromaticity(serial, product).white;
     white.Y = luminance;
-    uint8_t description[48] = {};
-    uint32_t identifier = 0, second = 0;
-    GDGetCurrentCorrelationDataDescAndID(target, description, &identifier, &second);
-    GDApplyCorrelationCorrectionWithRecalcLuminanceLevelCorrection(target, identifier, &white);
-    hook.correlationDataId = identifier;
+    GDCorrelationDataDescription description{};
+    int32_t identifier = 0, matrixID = 0;
+    GDGetCurrentCorrelationDataDescAndID(target, &description, &identifier, &matrixID);
+    GDApplyCorrelationCorrectionWithRecalcLuminanceLevelCorrection(target, static_cast<uint32_t>(identifier), &white);
+    hook.correlationDataId = static_cast<uint32_t>(identifier);
     return 0;
 }
 

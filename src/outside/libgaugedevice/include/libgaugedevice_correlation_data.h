@@ -7,10 +7,6 @@
  *   data handle answers 0x80000001.
  * - GDSetCorrelationData applies such a copy; the target white (may be null)
  *   is only recorded in the call log.
- * - GDGetCurrentCorrelationDataDescAndID fills the 48-byte description of the
- *   sensor's reference (GDParameterDescription), the identifier of the applied
- *   correlation correction (0 when none) and a second value, the number of
- *   correlation corrections of the sensor in the world's database.
  */
 #ifndef TW_OUTSIDE_LIBGAUGEDEVICE_CORRELATION_DATA_H
 #define TW_OUTSIDE_LIBGAUGEDEVICE_CORRELATION_DATA_H
@@ -26,8 +22,6 @@ GD_API MmError GDApplyPlainCorrectionForMonitor(GDHandle handle, char const* pro
 GD_API MmError GDCopyCurrentCorrelationData(GDHandle handle, GDCorrelationDataHandle* data);
 GD_API MmError GDSetCorrelationData(GDHandle handle, GDCorrelationDataHandle data, GDColour const* targetWhite);
 GD_API MmError GDCorrelationDataRelease(GDCorrelationDataHandle data);
-GD_API MmError GDGetCurrentCorrelationDataDescAndID(GDHandle handle, void* description, uint32_t* identifier,
-                                                    uint32_t* second);
 
 #ifdef __cplusplus
 }
