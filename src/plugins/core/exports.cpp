@@ -7,6 +7,7 @@
 #include "resources/colour_mode_resources.h"
 #include "resources/colour_setting_resources.h"
 #include "resources/core_resource.h"
+#include "resources/device_resources.h"
 #include "resources/file_resources.h"
 #include "resources/parameter_resources.h"
 #include "resources/target_resources.h"
