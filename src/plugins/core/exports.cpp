@@ -9,6 +9,7 @@
 #include "resources/core_resource.h"
 #include "resources/device_resources.h"
 #include "resources/file_resources.h"
+#include "resources/measurement_resources.h"
 #include "resources/parameter_resources.h"
 #include "resources/target_resources.h"
 #include "runtime/bridge_template.h"
