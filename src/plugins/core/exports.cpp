@@ -13,6 +13,7 @@
 #include "resources/parameter_resources.h"
 #include "resources/pixel_resources.h"
 #include "resources/target_resources.h"
+#include "resources/tw6db_resources.h"
 #include "runtime/bridge_template.h"
 #include "start_stop.h"
 
