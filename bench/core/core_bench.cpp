@@ -9,23 +9,12 @@
 #include <string>
 
 #include "resources/tw6db_resources.h"
+#include "resources/tw6db_sample.h"
 
 namespace {
 
-constexpr char kTarget[] =
-    R"(<TargetSetting Version="3" MinorVersion="3"><Brightness Type="Max"/><BlackLevel Type="Min"/>)"
-    R"(<WhitePoint Type="D65"/><Gamma><Red Type="LStar"/></Gamma><GrayBalance><Type>2</Type></GrayBalance></TargetSetting>)";
-constexpr char kPolicy[] =
-    R"(<ProfilePolicy Version="3" MinorVersion="0"><UpdateRule Type="Everytime"/><ProfileVersion/><ToneCurve/>)"
-    R"(<ReflectBlackLevels>false</ReflectBlackLevels><Create3DLut>false</Create3DLut>)"
-    R"(<CreateLuminanceTag>true</CreateLuminanceTag><UseTargetNameAsProfileName>false</UseTargetNameAsProfileName></ProfilePolicy>)";
-constexpr char kBasic[] =
-    R"(<BasicData Version="3" MinorVersion="0"><UsageHours>1</UsageHours><UsageMinutes>2</UsageMinutes>)"
-    R"(<ColorSensorID>3</ColorSensorID><ColorSensorSerial>S</ColorSensorSerial><ColorSensorCorrection>0)"
-    R"(</ColorSensorCorrection><JustCalibratedWhite>95047000|100000000|108883000</JustCalibratedWhite></BasicData>)";
-constexpr char kMeasurements[] =
-    R"(<MeasurementData Version="3" MinorVersion="0"><Measurements><RGB>0|0|0</RGB><XYZ>0|0|0</XYZ></Measurements>)"
-    R"(<Measurements><RGB>255|255|255</RGB><XYZ>95047000|100000000|108883000</XYZ></Measurements></MeasurementData>)";
+using namespace tw6db_sample;
+
 constexpr char kLut[] =
     "<Settings><EmulationPolicy>2</EmulationPolicy><RenderingIntent>1</RenderingIntent><CMMID>7</CMMID></Settings>";
 
@@ -66,8 +55,8 @@ std::string writeDatabase(int targets) {
     for (int i = 1; i <= targets; ++i) {
         std::string const id = std::to_string(i);
         bind(t, {id, "target " + id, kTarget, kPolicy});
-        bind(r, {id, kBasic, kMeasurements});
-        for (int k = 0; k < 4; ++k) bind(h, {id, kBasic, kMeasurements});
+        bind(r, {id, kBasic, kTwoMeasurements});
+        for (int k = 0; k < 4; ++k) bind(h, {id, kBasic, kTwoMeasurements});
         bind(e, {id, kLut});
     }
     for (auto* s : {t, r, h, e}) sqlite3_finalize(s);

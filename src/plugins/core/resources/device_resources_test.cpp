@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core_test.h"
+#include "resources/device_test.h"
 #include "monitor/capability_test.h"
 #include "monitor/monitor_test.h"
 #include "monitor/suppressors.h"
@@ -25,16 +26,8 @@ using core_test::text;
 using namespace monitor_test;
 namespace bridge = tw7::bridge;
 
-template <class R>
-Answer on(char const* method, std::string const& data = "", std::string const& query = "",
-          std::string const& serial = kSerial, std::string const& product = kProduct) {
-    return core_test::request<R>(method, core_test::monitorParams(serial, product), query, data);
-}
-
-void supports(char const* feature, bool on = true, std::string const& serial = kSerial,
-              std::string const& product = kProduct) {
-    ASSERT_EQ(tws_set_supported(serial.c_str(), product.c_str(), feature, on ? 1 : 0), 0) << feature;
-}
+using device_test::on;
+using device_test::supports;
 
 double settingOf(char const* key, std::string const& serial = kSerial, std::string const& product = kProduct) {
     auto const v = getSetting(serial, product, key, TWS_MODE_MONITOR);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core_test.h"
+#include "resources/device_test.h"
 #include "libdispinfo2.h"
 #include "monitor/monitor_test.h"
 #include "twsim/twsim_devices.h"
@@ -20,14 +21,8 @@ using core_test::text;
 using namespace monitor_test;
 namespace bridge = tw7::bridge;
 
-template <class R>
-Answer on(char const* method, std::string const& data = "", std::string const& query = "") {
-    return core_test::request<R>(method, core_test::monitorParams(kSerial, kProduct), query, data);
-}
-
-void supports(char const* feature, bool on = true) {
-    ASSERT_EQ(tws_set_supported(kSerial.c_str(), kProduct.c_str(), feature, on ? 1 : 0), 0) << feature;
-}
+using device_test::on;
+using device_test::supports;
 
 class Pixels : public MonitorWorld {
 protected:

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core_test.h"
+#include "resources/tw6db_sample.h"
 #include "twtest/twtest.h"
 
 namespace {
@@ -15,20 +16,8 @@ namespace {
 using core_test::text;
 namespace tw6db = tw7::tw6db;
 
-constexpr char kTarget[] =
-    R"(<TargetSetting Version="3" MinorVersion="3"><Brightness Type="Max"/><BlackLevel Type="Min"/>)"
-    R"(<WhitePoint Type="D65"/><Gamma><Red Type="LStar"/></Gamma><GrayBalance><Type>2</Type></GrayBalance></TargetSetting>)";
-constexpr char kPolicy[] =
-    R"(<ProfilePolicy Version="3" MinorVersion="0"><UpdateRule Type="Everytime"/><ProfileVersion/><ToneCurve/>)"
-    R"(<ReflectBlackLevels>false</ReflectBlackLevels><Create3DLut>false</Create3DLut>)"
-    R"(<CreateLuminanceTag>true</CreateLuminanceTag><UseTargetNameAsProfileName>false</UseTargetNameAsProfileName></ProfilePolicy>)";
-constexpr char kBasic[] =
-    R"(<BasicData Version="3" MinorVersion="0"><UsageHours>1</UsageHours><UsageMinutes>2</UsageMinutes>)"
-    R"(<ColorSensorID>3</ColorSensorID><ColorSensorSerial>S</ColorSensorSerial><ColorSensorCorrection>0)"
-    R"(</ColorSensorCorrection><JustCalibratedWhite>95047000|100000000|108883000</JustCalibratedWhite></BasicData>)";
-constexpr char kTwoMeasurements[] =
-    R"(<MeasurementData Version="3" MinorVersion="0"><Measurements><RGB>0|0|0</RGB><XYZ>0|0|0</XYZ></Measurements>)"
-    R"(<Measurements><RGB>255|255|255</RGB><XYZ>95047000|100000000|108883000</XYZ></Measurements></MeasurementData>)";
+using namespace tw6db_sample;
+
 constexpr char kOneMeasurement[] =
     R"(<MeasurementData Version="3" MinorVersion="0"><Measurements><RGB>9|9|9</RGB><XYZ>1|2|3</XYZ></Measurements></MeasurementData>)";
 
