@@ -19,13 +19,6 @@ MmError writeSetting(World& w, Monitor& m, char const* key, double value) {
 
 extern "C" {
 
-MmError MmCtrlSetRemotePinLockWithTimer(char const* serial, char const* product, uint16_t timeout) {
-  MMC_ENTER(MmError, serial, product, timeout);
-  MMC_MONITOR();
-  if (!w.supported(*m, "RemotePinLockWithTimer")) return TWS_E_UNSUPPORTED;
-  return writeSetting(w, *m, "remotePinLockTimer", timeout);
-}
-
 MmError MmCtrlSetCalibrationAlertTime(char const* serial, char const* product, uint32_t hours) {
   MMC_ENTER(MmError, serial, product, hours);
   MMC_MONITOR();

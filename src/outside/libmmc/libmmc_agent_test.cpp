@@ -34,8 +34,8 @@ TEST_F(AgentStandIn, PlainCallsNeedTheirSetting) {
   set("calibrationAlertTime", {5});
   EXPECT_EQ(MmCtrlSetCalibrationAlertTime(S, P, 0), 0);
   EXPECT_EQ(get("calibrationAlertTime"), 0);
-  set("remotePinLockTimer", {0});
   EXPECT_EQ(MmCtrlSetRemotePinLockWithTimer(S, P, 180), int32_t(0x80000007u));
+  set("remotePinLockTimer", {0});
   tws_set_supported(S, P, "RemotePinLockWithTimer", 1);
   EXPECT_EQ(MmCtrlSupportedRemotePinLockWithTimer(S, P), 1);
   EXPECT_EQ(MmCtrlSetRemotePinLockWithTimer(S, P, 180), 0);

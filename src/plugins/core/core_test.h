@@ -16,6 +16,7 @@ struct Answer {
     int32_t status = 0;
     std::string name, message;
     pocketjson::Value value;
+    pocketjson::Value errorValue;  // the error's detail value
     std::string uri;  // the path the request was logged under
 };
 
@@ -38,6 +39,7 @@ Answer request(char const* method, std::string const& params, std::string const&
     answer.name = result.error.name;
     answer.message = result.error.message;
     answer.value = result.value;
+    answer.errorValue = result.error.value;
     answer.uri = resource.uri;
     return answer;
 }

@@ -7,9 +7,13 @@
 #include "resources/colour_mode_resources.h"
 #include "resources/colour_setting_resources.h"
 #include "resources/core_resource.h"
+#include "resources/device_resources.h"
 #include "resources/file_resources.h"
+#include "resources/measurement_resources.h"
 #include "resources/parameter_resources.h"
+#include "resources/pixel_resources.h"
 #include "resources/target_resources.h"
+#include "resources/tw6db_resources.h"
 #include "runtime/bridge_template.h"
 #include "start_stop.h"
 

@@ -7,6 +7,7 @@
 
 #include "core_logger.h"
 #include "data_store.h"
+#include "monitor/suppressors.h"
 #include "other_applications_lock.h"
 #include "runtime/dynamic_library.h"
 
@@ -37,6 +38,7 @@ void startPlugin() {
 void stopPlugin() {
     std::lock_guard<std::mutex> lock(g_mutex);
     BridgeLibrary::shared();
+    core::releaseAllSuppressors();  // before the lock library goes
     MMLRelease();
     CoreLogger& logger = CoreLogger::Instance();
     if (g_started) logger.log(kLogInfo, "Plug-in stopped.");

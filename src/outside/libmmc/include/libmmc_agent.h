@@ -1,10 +1,9 @@
 /* libmmc stand-in, what the network agent's monitor work needs beyond the
- * other shares: the remote PIN-lock timer, the calibration alert time and
- * the first-form self-calibration schedule writer. Same conventions as
+ * other shares: the calibration alert time and the first-form
+ * self-calibration schedule writer (the remote PIN-lock timer is a plain
+ * value of libmmc_plain.def). Same conventions as
  * libmmc.h; the support questions are rows of libmmc_plain.def.
  *
- * - MmCtrlSetRemotePinLockWithTimer keeps the setting "remotePinLockTimer"
- *   (needs MmCtrlSupportedRemotePinLockWithTimer).
  * - MmCtrlSetCalibrationAlertTime keeps the setting "calibrationAlertTime"
  *   (0x80000007 without it).
  * - MmCtrlSetSelfCalibrationSchedule writes the record
@@ -23,7 +22,6 @@
 extern "C" {
 #endif
 
-MMC_API MmError MmCtrlSetRemotePinLockWithTimer(char const* serial, char const* product, uint16_t timeout);
 MMC_API MmError MmCtrlSetCalibrationAlertTime(char const* serial, char const* product, uint32_t hours);
 MMC_API MmError MmCtrlSetSelfCalibrationSchedule(char const* serial, char const* product,
                                                  MmSelfCalibrationSchedule const* schedule);

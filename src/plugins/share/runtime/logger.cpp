@@ -61,6 +61,12 @@ void LoggerBase::sync() const {
     if (logger_ != nullptr) sync_(logger_);
 }
 
+int LoggerBase::outputAllLogs(int32_t level, std::string const& path) const {
+    if (outputAllLogs_ == nullptr) return 0;
+    std::shared_lock lock(handleMutex_);
+    return logger_ != nullptr ? outputAllLogs_(logger_, level, path.c_str()) : 0;
+}
+
 void LoggerBase::logResult(std::string const& uri, std::string const& method, BridgeResult const& result) const {
     int32_t level = kLogDebug;
     std::string const line = requestLogLine(uri, method, result, &level);

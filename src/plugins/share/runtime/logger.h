@@ -41,6 +41,9 @@ public:
     void setOutputLevel(int32_t level) const;
     // Writes what the logging library holds so far.
     void sync() const;
+    // Writes every held record at the level or above into the file (UTF-8
+    // path); the library's result, 0 without the function or a logger.
+    int outputAllLogs(int32_t level, std::string const& path) const;
 
     // Releases the logger handle and forgets it; bind() takes a fresh one.
     void releaseLogger();
