@@ -3,11 +3,13 @@
 // resources.def.
 #include "bridge/bridge_template.h"
 #include "core_logger.h"
+#include "resources/application_resources.h"
 #include "resources/capability_resources.h"
 #include "resources/colour_mode_resources.h"
 #include "resources/colour_setting_resources.h"
 #include "resources/core_resource.h"
 #include "resources/file_resources.h"
+#include "resources/monitor_capability_resources.h"
 #include "resources/parameter_resources.h"
 #include "resources/target_resources.h"
 #include "runtime/bridge_template.h"

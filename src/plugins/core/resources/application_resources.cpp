@@ -1,0 +1,88 @@
+#include "resources/application_resources.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "runtime/dynamic_library.h"
+
+extern char** environ;
+
+namespace tw7 {
+namespace {
+
+// Waits for the started openers so none is left a zombie; joined when the
+// module is unloaded (the opener itself hands the file on and ends).
+class Reaper {
+public:
+    ~Reaper() {
+        std::lock_guard lock(mutex_);
+        for (std::thread& t : threads_)
+            if (t.joinable()) t.join();
+    }
+    void watch(pid_t child) {
+        std::lock_guard lock(mutex_);
+        threads_.emplace_back([child] {
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+        });
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
+};
+
+Reaper& reaper() {
+    static Reaper r;
+    return r;
+}
+
+}  // namespace
+
+bool openWithDefaultHandler(std::string const& path) {
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    // Absolute, so the opener never reads the name as an option.
+    std::error_code error;
+    std::string const file = std::filesystem::absolute(path, error).string();
+    if (error) return false;
+    std::string program = "xdg-open";
+    std::vector<char*> argv{program.data(), const_cast<char*>(file.c_str()), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    reaper().watch(child);
+    return true;
+}
+
+}  // namespace tw7
+
+namespace tw7::bridge {
+
+BridgeResult Application_Installer::Post(BridgeData const& request) {
+    uri += "/Application/Installer";
+    BridgeCheckRequestCondition(request.data.isObject() && request.data["filePath"].isString(),
+                                "filePath is not string.");
+    if (!openWithDefaultHandler(request.data["filePath"].toString(std::string())))
+        throw BridgeResultError(500, "InternalError", "Failed to invoke installer.");
+    return BridgeResultOK(pocketjson::Value());
+}
+
+BridgeResult Application_Status::Get(BridgeData const&) {
+    uri += "/Application/Status";
+    return BridgeResultOK(BridgeLibrary::shared().applicationStatus());
+}
+
+BridgeResult Application_Status::Put(BridgeData const& request) {
+    uri += "/Application/Status";
+    BridgeCheckRequestCondition(request.data.isObject(), "data is not object.");
+    return BridgeResultOK(BridgeLibrary::shared().updateApplicationStatus(request.data));
+}
+
+}  // namespace tw7::bridge
