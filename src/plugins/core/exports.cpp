@@ -11,6 +11,7 @@
 #include "resources/file_resources.h"
 #include "resources/monitor_capability_resources.h"
 #include "resources/parameter_resources.h"
+#include "resources/self_schedule_resources.h"
 #include "resources/target_resources.h"
 #include "runtime/bridge_template.h"
 #include "start_stop.h"
