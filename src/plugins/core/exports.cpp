@@ -12,6 +12,7 @@
 #include "resources/monitor_capability_resources.h"
 #include "resources/parameter_resources.h"
 #include "resources/self_schedule_resources.h"
+#include "resources/standard_mode_resources.h"
 #include "resources/target_resources.h"
 #include "runtime/bridge_template.h"
 #include "start_stop.h"
