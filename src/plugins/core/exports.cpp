@@ -13,6 +13,7 @@
 #include "resources/parameter_resources.h"
 #include "resources/self_schedule_resources.h"
 #include "resources/standard_mode_resources.h"
+#include "resources/target_conversion_resources.h"
 #include "resources/target_resources.h"
 #include "runtime/bridge_template.h"
 #include "start_stop.h"
