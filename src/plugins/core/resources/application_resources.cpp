@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,21 +25,33 @@ class Reaper {
 public:
     ~Reaper() {
         std::lock_guard lock(mutex_);
-        for (std::thread& t : threads_)
-            if (t.joinable()) t.join();
+        for (Watch& w : watches_) w.thread.join();
     }
     void watch(pid_t child) {
         std::lock_guard lock(mutex_);
-        threads_.emplace_back([child] {
-            int status = 0;
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
+        // Waiters whose child has ended are joined here, so they do not pile up.
+        std::erase_if(watches_, [](Watch& w) {
+            if (!w.done->load()) return false;
+            w.thread.join();
+            return true;
         });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        watches_.push_back({std::thread([child, done] {
+                                int status = 0;
+                                while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+                                }
+                                done->store(true);
+                            }),
+                            done});
     }
 
 private:
+    struct Watch {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
     std::mutex mutex_;
-    std::vector<std::thread> threads_;
+    std::vector<Watch> watches_;
 };
 
 Reaper& reaper() {
