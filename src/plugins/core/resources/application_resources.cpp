@@ -70,8 +70,13 @@ bool openWithDefaultHandler(std::string const& path) {
     if (error) return false;
     std::string program = "xdg-open";
     std::vector<char*> argv{program.data(), const_cast<char*>(file.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // the shell's handles stay ours
     pid_t child = 0;
-    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int const rc = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
     reaper().watch(child);
     return true;
 }
