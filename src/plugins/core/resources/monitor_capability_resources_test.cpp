@@ -228,6 +228,26 @@ TEST_F(CacheResource, ReadsOnceAndThePagesWritesReplaceWhatTheChecksSee) {
     EXPECT_EQ(core_test::request<bridge::Monitor_Cache>("DELETE", core_test::monitorParams("1", "TWNONE")).status, 200);
 }
 
+TEST_F(CacheResource, ACalibrationTargetAndResultAreBuiltIntoTheModesSlots) {
+    Answer const a = put("2", R"({"target": {"targetSetting": {"modeType": "Calibration",
+        "brightness": {"type": "Candela", "value": 120}, "whitePoint": {"type": "Temperature", "value": 6500},
+        "gamma": {"type": "Gamma", "value": 2.2}, "gamut": {"type": "Native", "clipping": false}}},
+        "result": {"basicData": {"executedDate": "2025-01-02 03:04:05", "monitorInformation": {"usageHours": 9}},
+                   "measurementData": []}})");
+    ASSERT_EQ(a.status, 200) << a.message;
+    pocketjson::Value const target = entry()["selfTarget"]["2"];
+    EXPECT_TRUE(target.isObject()) << text(target);
+    EXPECT_DOUBLE_EQ(target["luminance"].toDouble(0), 120.0);
+    pocketjson::Value const result = entry()["selfResult"]["2"];
+    ASSERT_TRUE(result.isObject()) << text(result);
+    EXPECT_EQ(result["executionDate"]["dateString"].toString(""), "2025-01-02 03:04:05");
+    EXPECT_EQ(result["executionTime"].toInt(0), 9);
+    // The result settings are merged in, so a read adds the mode's LUT.
+    EXPECT_TRUE(result.hasKey("brightness"));
+    EXPECT_FALSE(result.hasKey("lut"));
+    EXPECT_TRUE(tw7::getSelfResult(kV5Serial, kV5Product, 2).hasKey("lut"));
+}
+
 TEST_F(CacheResource, ApplicationStatusEmptiesTheCacheWhenTheMainWindowComesOrGoes) {
     struct Case {
         char const* data;
