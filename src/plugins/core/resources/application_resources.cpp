@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/dynamic_library.h"
+#include "sightsys/sightsys.h"
 
 extern char** environ;
 
@@ -79,6 +80,22 @@ bool openWithDefaultHandler(std::string const& path) {
     if (rc != 0) return false;
     reaper().watch(child);
     return true;
+}
+
+bool isAnyProcessRunning(std::vector<std::string> const& names) {
+    SgSysSnapshot* snapshot = SgSysCreateRunningProcessSnapshotSimplified();
+    if (!snapshot) return false;
+    bool found = false;
+    for (uint32_t index = 0; !found; ++index) {
+        SgSysProcessEntry* entry = SgSysEnumRunningProcess(snapshot, index);
+        if (!entry) break;
+        char const* name = SgSysGetProcessName(entry);
+        if (!name) continue;
+        for (std::string const& wanted : names)
+            if (wanted == name) found = true;
+    }
+    SgSysReleaseSnapshot(snapshot);
+    return found;
 }
 
 }  // namespace tw7

@@ -3,6 +3,9 @@
 // installer file with the desktop's default handler.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "resources/core_resource.h"
 
 namespace tw7::bridge {
@@ -27,5 +30,8 @@ namespace tw7 {
 // in the background. False when the file is no existing regular file or the
 // opener cannot be started.
 bool openWithDefaultHandler(std::string const& path);
+
+// Whether a running process has one of the names (exact, case-sensitive).
+bool isAnyProcessRunning(std::vector<std::string> const& names);
 
 }  // namespace tw7

@@ -90,4 +90,13 @@ TEST_F(Installer, AnOpenerThatCannotStartIsAFailure) {
     EXPECT_EQ(a.message, "Failed to invoke installer.");
 }
 
+TEST(ProcessCheck, FindsThisProcessByItsExactName) {
+    std::string const self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+    EXPECT_TRUE(tw7::isAnyProcessRunning({"no-such-process-tw7", self}));
+    std::string upper = self;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_FALSE(tw7::isAnyProcessRunning({upper == self ? "no-such-process-tw7" : upper}));
+    EXPECT_FALSE(tw7::isAnyProcessRunning({}));
+}
+
 }  // namespace
