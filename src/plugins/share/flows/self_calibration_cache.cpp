@@ -190,6 +190,25 @@ pocketjson::Value getStandardModeResult(std::string const& serial, std::string c
     return cachedEntry(serial, product, "selfResult", kStandardKey);
 }
 
+pocketjson::Value getNextSchedule(std::string const& serial, std::string const& product, int32_t modeIndex) {
+    int32_t const index = resolve(serial, product, modeIndex);
+    refreshSelfCalibrationCache(serial, product, index);
+    return cachedEntry(serial, product, "nextSchedule", selfCalibrationCacheKey(serial, product, index));
+}
+
+void storeSelfCalibrationCacheEntry(std::string const& serial, std::string const& product, char const* member,
+                                    std::string const& key, pocketjson::Value const& value) {
+    storeEntry(serial, product, member, key, value);
+}
+
+void eraseSelfCalibrationCacheMember(std::string const& serial, std::string const& product, char const* member) {
+    std::lock_guard lock(stateMutex());
+    pocketjson::Value state = monitorState(serial, product);
+    if (!state.isObject() || !state.hasKey(member)) return;
+    state.erase(member);
+    BridgeLibrary::shared().setMonitorCacheValue(monitorKey(serial, product), state);
+}
+
 void clearSelfCalibrationCache(std::string const& serial, std::string const& product) {
     std::lock_guard lock(stateMutex());
     std::string const key = monitorKey(serial, product);

@@ -27,6 +27,14 @@ pocketjson::Value getSelfTarget(std::string const& serial, std::string const& pr
 // the result holds "brightness"; the cached entry is not changed.
 pocketjson::Value getSelfResult(std::string const& serial, std::string const& product, int32_t modeIndex);
 pocketjson::Value getStandardModeResult(std::string const& serial, std::string const& product);
+// Index -1 is the current mode; null when the monitor holds none.
+pocketjson::Value getNextSchedule(std::string const& serial, std::string const& product, int32_t modeIndex);
+
+// The page's writes: one slot (member "selfTarget", "selfResult" or
+// "nextSchedule", then the mode key) set, or one member dropped whole.
+void storeSelfCalibrationCacheEntry(std::string const& serial, std::string const& product, char const* member,
+                                    std::string const& key, pocketjson::Value const& value);
+void eraseSelfCalibrationCacheMember(std::string const& serial, std::string const& product, char const* member);
 
 // Forgets everything the plug-in keeps for the monitor.
 void clearSelfCalibrationCache(std::string const& serial, std::string const& product);

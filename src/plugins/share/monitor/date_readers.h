@@ -4,6 +4,7 @@
 // it was given.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <string>
 
@@ -19,7 +20,19 @@ struct DateTimeRecord {
     int32_t minute = 0;
     int32_t second = 0;
     int32_t msec = 0;
+
+    // Adds a duration (any field negative) in place: time fields carry, then
+    // days roll over month ends, then months and years are added and the day
+    // is clamped into the month, so 31 January plus a month is February's end.
+    DateTimeRecord& add(DateTimeRecord const& duration);
+    // 1 Sunday .. 7 Saturday.
+    int32_t weekday() const;
+
+    auto operator<=>(DateTimeRecord const&) const = default;
 };
+
+// Days of the month; 0 for a month outside 1 to 12.
+int32_t daysInMonth(int32_t year, int32_t month);
 
 // Each field from the member of its name as a signed 32-bit integer (0 when
 // missing, not a number, or when the value is no object).

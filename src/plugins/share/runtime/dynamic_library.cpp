@@ -68,12 +68,13 @@ BridgeLibrary& BridgeLibrary::shared() {
     return instance;
 }
 
-void BridgeLibrary::updateApplicationStatus(pocketjson::Value const& report) {
+pocketjson::Value BridgeLibrary::updateApplicationStatus(pocketjson::Value const& report) {
     std::lock_guard<std::mutex> lock(mutex_);
     bool const before = status_["mainWindowExists"].toBool(false);
     status_.merge(report);
     bool const after = status_["mainWindowExists"].toBool(before);
     if (before != after) cache_.clear();
+    return pocketjson::parse(status_.serialize(0), 0);
 }
 
 pocketjson::Value BridgeLibrary::applicationStatus() const {

@@ -75,8 +75,8 @@ public:
     static BridgeLibrary& shared();
 
     // Merges the page's status report; the monitor cache is dropped whenever
-    // "mainWindowExists" changes.
-    void updateApplicationStatus(pocketjson::Value const& report);
+    // "mainWindowExists" changes. Answers a copy of the status after the merge.
+    pocketjson::Value updateApplicationStatus(pocketjson::Value const& report);
     pocketjson::Value applicationStatus() const;
 
     // The monitor cache, read and changed under the lock.
