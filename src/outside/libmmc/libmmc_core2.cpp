@@ -53,12 +53,6 @@ uint32_t MmCtrlGetMediaEmuCount(char const* serial, char const* product) {
   return v && (*v)[0] > 0 ? uint32_t((*v)[0]) : 0;
 }
 
-MmError MmCtrlGetNativeResolution(char const* serial, char const* product, uint32_t* width, uint32_t* height) {
-  MMC_ENTER(MmError, serial, product, width, height);
-  MMC_MONITOR();
-  return readPair(w, *m, "nativeResolution", width, height);
-}
-
 MmError MmCtrlGetSensorMeasurementPosition(char const* serial, char const* product, uint32_t* x, uint32_t* y,
                                            int32_t which) {
   MMC_ENTER(MmError, serial, product, x, y, which);
