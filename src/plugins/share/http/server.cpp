@@ -141,6 +141,11 @@ std::int32_t runServer(HttpServerControl& control, std::uint16_t port, bool loop
                        IHttpRouterFactory& factory) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return kServerStartFailed;
+    // Without it a restart on the same port fails for as long as the
+    // connections this server closed linger; a port another socket listens
+    // on still refuses the bind.
+    int const reuse = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

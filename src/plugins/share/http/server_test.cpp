@@ -157,6 +157,26 @@ TEST(HttpServer, BusyPortFailsAndANewerStartReplacesAnEarlierLoop) {
     EXPECT_EQ(second, 0);
 }
 
+TEST(HttpServer, RestartsOnTheSamePortAfterServing) {
+    EchoFactory factory;
+    std::uint16_t port;
+    {
+        Served served(factory);
+        port = served.port;
+        EXPECT_EQ(exchange(port, {"GET /a HTTP/1.1\r\n\r\n"}), kAnswerHead + "1 /a  127.0.0.1");
+    }
+    HttpServerControl control;
+    std::int32_t result = -1;
+    std::thread again([&] { result = runServer(control, port, true, factory); });
+    for (int i = 0; i < 500 && listeningPort(control) == 0 && result == -1; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(listeningPort(control), port);
+    stopServer(control);
+    again.join();
+    EXPECT_EQ(result, 0);
+}
+
 TEST(HttpServer, ConnectionsPastTheBoundAreClosed) {
     EchoFactory factory;
     Served served(factory, [](HttpServerControl& control) { control.maxConnections = 2; });
