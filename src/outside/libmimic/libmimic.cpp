@@ -10,6 +10,7 @@
 
 #include <iccwrap/IccWrap.h>
 
+#include "devemu_sets.h"
 #include "twsim/world.hpp"
 
 namespace {
@@ -18,16 +19,6 @@ namespace {
 // grid), and answers a result injected for it; the work itself needs no world.
 int32_t side(int32_t const* grid, int c) { return grid ? grid[c] : -1; }
 
-template <class... A>
-std::optional<int32_t> book(char const* function, A const&... a) {
-    tws::World& w = tws::World::get();
-    std::lock_guard lock(w.lock());
-    if (auto injected = w.enter(function, tws::args(a...))) return static_cast<int32_t>(*injected);
-    return std::nullopt;
-}
-
-#define MIMIC_ENTER(...) \
-    if (auto injected = book(__func__, __VA_ARGS__)) return *injected
 
 bool validGrid(int32_t const* grid) {
     if (!grid) return false;
@@ -65,6 +56,7 @@ extern "C" {
 
 int32_t LIBMIMIC_DevEmu_GetNumPatch(int32_t const* grid, int32_t flags, int32_t* count) {
     MIMIC_ENTER(side(grid, 0), side(grid, 1), side(grid, 2), flags, count);
+    if (mimic::isMatrixSet(flags)) return mimic::matrixSetCount(flags, count);
     if (!validGrid(grid) || !count || flags != 0) return LIBMIMIC_E_INVALIDARG;
     *count = patchCount(grid);
     return LIBMIMIC_OK;
@@ -72,6 +64,7 @@ int32_t LIBMIMIC_DevEmu_GetNumPatch(int32_t const* grid, int32_t flags, int32_t*
 
 int32_t LIBMIMIC_DevEmu_GetPatchList(int32_t const* grid, int32_t flags, double* patches, int32_t count) {
     MIMIC_ENTER(side(grid, 0), side(grid, 1), side(grid, 2), flags, patches, count);
+    if (mimic::isMatrixSet(flags)) return mimic::matrixSetPatches(flags, patches, count);
     if (!validGrid(grid) || !patches || flags != 0 || count != patchCount(grid)) return LIBMIMIC_E_INVALIDARG;
     double* out = patches;
     for (int32_t r = 0; r < grid[0]; ++r)
