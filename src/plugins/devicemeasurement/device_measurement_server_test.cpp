@@ -7,6 +7,7 @@
 #include <regex>
 #include <thread>
 
+#include "device_measurement_test.h"
 #include "http/http_test_client.h"
 #include "pocketjson/parser.h"
 #include "twsim/twsim.h"
@@ -16,6 +17,9 @@ namespace tw7::devmeas {
 namespace {
 
 using http::testing::exchange;
+using testing::FakePage;
+using testing::kTablet;
+using testing::Serving;
 
 http::HttpRequest requestFor(std::string path, std::string body = {}) {
     http::HttpRequest request;
@@ -126,31 +130,6 @@ TEST(DeviceMeasurementServerResource, PortReading) {
     }
 }
 
-// Serves a server object of the test's own on a free port.
-class Serving {
-public:
-    explicit Serving(DeviceMeasurementServer& server) : server_(server) { begin(); }
-    ~Serving() { end(); }
-    void begin() {
-        thread_ = std::thread([this] { result = server_.start(0); });
-        port = 0;
-        for (int i = 0; i < 500 && (port == 0 || !server_.isRunning()); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            port = http::listeningPort(server_.control());
-        }
-    }
-    void end() {
-        server_.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    std::thread thread_;
-    std::int32_t result = -1;
-    std::uint16_t port = 0;
-
-private:
-    DeviceMeasurementServer& server_;
-};
-
 std::string get(std::uint16_t port, std::string const& path, char const* from = nullptr) {
     auto answer = exchange(port, {"GET " + path + " HTTP/1.1\r\n\r\n"}, 5000, from);
     return answer ? answer->substr(0, answer->find("\r\n")) : std::string("none");
@@ -189,48 +168,6 @@ TEST(DeviceMeasurementServer, ServesBindsAndRestarts) {
     EXPECT_EQ(server.start(holder.port), http::kServerStartFailed);
     EXPECT_FALSE(server.isRunning());
 }
-
-// A browser stand-in: polls the exchange like the page, shows each colour it
-// is told on the world's tablet (where the sensor lies) and reports it.
-class FakePage {
-public:
-    FakePage(std::uint16_t port, std::string state) : port_(port), state_(std::move(state)) {
-        thread_ = std::thread([this] { run(); });
-    }
-    ~FakePage() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    void run() {
-        int shown[3] = {255, 255, 255};
-        while (!stop_) {
-            std::string body = std::to_string(shown[0]) + "," + std::to_string(shown[1]) + "," + std::to_string(shown[2]);
-            auto answer = exchange(port_, {"POST " + state_ + " HTTP/1.1\r\nContent-Length: " +
-                                           std::to_string(body.size()) + "\r\n\r\n" + body});
-            if (answer) {
-                auto text = answer->substr(answer->find("\r\n\r\n") + 4);
-                int r, g, b;
-                if (std::sscanf(text.c_str(), "measure,%d,%d,%d", &r, &g, &b) == 3) {
-                    tws_show_device_patch("tablet", r / 255.0, g / 255.0, b / 255.0);
-                    shown[0] = r;
-                    shown[1] = g;
-                    shown[2] = b;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    std::uint16_t port_;
-    std::string state_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-char const kTablet[] = R"({"name": "tablet", "whiteLuminance": 320,
-    "panel": {"red": {"x": 0.64, "y": 0.33}, "green": {"x": 0.30, "y": 0.60}, "blue": {"x": 0.15, "y": 0.06},
-              "white": {"x": 0.3127, "y": 0.3290}, "black": {"Y": 0.4}, "response": [2.2, 2.2, 2.2]}})";
 
 class Recorder : public IDeviceMeasurementDelegate {
 public:
