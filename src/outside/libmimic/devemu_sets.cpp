@@ -106,6 +106,45 @@ int32_t matrixSetPatches(int32_t type, double* patches, int32_t count) {
     return fill(matrixSet(type), patches, count);
 }
 
+bool matrixSetRamps(int32_t type, double const* results, int32_t count, Xyz& black, Xyz& white,
+                    std::array<Xyz, 3>& full, std::array<std::vector<std::pair<double, double>>, 3>& ramps) {
+    std::vector<Rgb> const set = matrixSet(type);
+    if (!results || count != static_cast<int32_t>(set.size())) return false;
+    auto xyz = [&](size_t i) { return Xyz{at(results, int(i), 0), at(results, int(i), 1), at(results, int(i), 2)}; };
+    black = xyz(0);
+    white = xyz(1);
+    for (int c = 0; c < 3; ++c) {
+        ramps[c] = {{0.0, black.Y}};
+        full[c] = black;
+    }
+    for (size_t i = 2; i < set.size(); ++i) {
+        Rgb const& p = set[i];
+        bool const isGrey = p[0] == p[1] && p[1] == p[2];
+        for (int c = 0; c < 3; ++c) {
+            bool const alone = p[c] > 0 && p[(c + 1) % 3] == 0 && p[(c + 2) % 3] == 0;
+            if (alone && p[c] == 255) full[c] = xyz(i);
+            // One grey curve for all channels in the grey set; each channel's own in the other.
+            if ((type == LIBMIMIC_LIST_MATRIX_GRAY && isGrey) || (type == LIBMIMIC_LIST_MATRIX_RGB && alone))
+                ramps[c].push_back({p[c] / 255.0, xyz(i).Y});
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (type == LIBMIMIC_LIST_MATRIX_GRAY) ramps[c].push_back({1.0, white.Y});
+        std::sort(ramps[c].begin(), ramps[c].end());
+    }
+    return true;
+}
+
+bool toneSetRamps(double const* results, int32_t count, std::array<std::vector<std::pair<double, double>>, 3>& ramps) {
+    if (!results || count != kToneSetSize) return false;
+    for (int c = 0; c < 3; ++c) {
+        std::vector<double> const y = ramp(results, c);
+        ramps[c].clear();
+        for (size_t k = 0; k < y.size(); ++k) ramps[c].push_back({5.0 * k / 255.0, y[k]});
+    }
+    return true;
+}
+
 }  // namespace mimic
 
 extern "C" {

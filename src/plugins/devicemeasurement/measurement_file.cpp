@@ -7,6 +7,7 @@
 
 #include "monitor/file_data.h"
 #include "patch_json.h"
+#include "profile_creation.h"
 #include "resources.h"
 #include "xml/application_version.h"
 
@@ -151,8 +152,7 @@ pocketjson::Value measurementDocument(std::string const& text, std::string const
         document["toneCurveCharacteristic"] = toneCurveCharacteristic(toneList);
     }
     document["isMeasurementCompleted"] = true;
-    // No trial profile build yet: loaded data counts as valid.
-    document["hasInvalidMeasurementData"] = false;
+    document["hasInvalidMeasurementData"] = trialBuildFails(document);
     return document;
 }
 

@@ -7,6 +7,7 @@
 #include "device_measurement_server.h"
 #include "libmimic.h"
 #include "patch_json.h"
+#include "profile_creation.h"
 #include "runtime/dynamic_library.h"
 
 namespace tw7::devmeas {
@@ -194,8 +195,15 @@ BridgeResult DeviceMeasurement_Check::Post(BridgeData const& request) {
     pocketjson::Value out(pocketjson::Type::Object);
     out["isMeasurementCompleted"] = completed;
     out["toneCurveCharacteristic"] = characteristic;
-    // No trial profile build yet: complete data counts as valid.
-    out["hasInvalidMeasurementData"] = !completed;
+    if (completed) {
+        pocketjson::Value document(pocketjson::Type::Object);
+        document["patchSetting"] = data.isObject() ? data["patchSetting"] : pocketjson::Value();
+        document["measurementData"] = main;
+        document["toneCurveMeasurementData"] = tone;
+        out["hasInvalidMeasurementData"] = devmeas::trialBuildFails(document);
+    } else {
+        out["hasInvalidMeasurementData"] = true;
+    }
     return BridgeResultOK(out);
 }
 

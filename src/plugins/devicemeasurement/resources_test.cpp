@@ -93,7 +93,7 @@ TEST(DeviceMeasurementCheck, CompletenessAndCharacteristic) {
 
     auto only = call<bridge::DeviceMeasurement_Check>("POST", "{}", R"({"measurementData": )" + main + "}");
     EXPECT_TRUE(only.value()["isMeasurementCompleted"].toBool());
-    EXPECT_FALSE(only.value()["hasInvalidMeasurementData"].toBool(true));
+    EXPECT_TRUE(only.value()["hasInvalidMeasurementData"].toBool());  // one patch makes no profile
     EXPECT_TRUE(only.value()["toneCurveCharacteristic"].isNull());
 
     auto both = call<bridge::DeviceMeasurement_Check>(

@@ -56,13 +56,25 @@ LIBMIMIC_API int32_t LIBMIMIC_DevEmu_AppendLUTBaseTag(int32_t profile, int32_t c
                                                       int32_t count);
 /* Replaces 'rXYZ', 'gXYZ', 'bXYZ' with the full red, green and blue patches
  * less black (adapted as above) and 'rTRC', 'gTRC', 'bTRC' with 256-entry
- * curves of each channel's ramp (Y relative to its full patch, black taken
- * out when blackOffset is non-zero, linear between grid points).
- * reserved must be 0. */
+ * curves of each channel's ramp (Y relative to its top, linear between
+ * points). flags is the patch list type of the results: 0 the grid's cube
+ * (the grid's ramps), LIBMIMIC_LIST_MATRIX_GRAY (grid null; one grey curve
+ * for all channels) or LIBMIMIC_LIST_MATRIX_RGB (grid null; each channel's
+ * ramp); the white is the cube's last patch or the matrix set's second.
+ * toneResults, when not null, are the 154 results of the tone set, whose
+ * ramps then make the curves; toneCount must be 0 without them. */
 LIBMIMIC_API int32_t LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData(int32_t profile, int32_t flags,
                                                                     int32_t const* grid, double const* results,
-                                                                    int32_t count, int32_t blackOffset,
-                                                                    int32_t reserved);
+                                                                    int32_t count, double const* toneResults,
+                                                                    int32_t toneCount);
+/* 'A2B0' as LIBMIMIC_DevEmu_AppendLUTBaseTag (lutGrid null: the patch grid).
+ * b2aGrid (2..255 each) is checked but no 'B2A0' is written: callers map
+ * PCS to device through the matrix tags. toneResults as above. */
+LIBMIMIC_API int32_t LIBMIMIC_DevEmu_AppendLUTBaseTagUseToneData(int32_t profile, int32_t const* patchGrid,
+                                                                 int32_t const* b2aGrid, int32_t const* lutGrid,
+                                                                 int32_t const* resultGrid, double const* results,
+                                                                 int32_t count, double const* toneResults,
+                                                                 int32_t toneCount);
 
 /* Measurement patch sets (devemu_sets.cpp), all values 0..255:
  * - ahead set, 8 patches: black, greys 64, 128, 192, white, red, green, blue;
