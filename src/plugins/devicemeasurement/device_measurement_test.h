@@ -8,13 +8,38 @@
 #include <string>
 #include <thread>
 
+#include <bridgehelper/bridge_helper.h>
+
+#include "bridge/bridge_template.h"
 #include "device_measurement_server.h"
+#include "pocketjson/parser.h"
+#include "twtest/bridge_call.h"
 #include "http/http_test_client.h"
 #include "twsim/twsim_device_display.h"
 
 namespace tw7::devmeas::testing {
 
 using http::testing::exchange;
+
+// One resource request through the object, as the export makes it; the
+// answer text parsed ({"error", "value"}).
+struct Answer {
+    int status = 0;
+    pocketjson::Value body;
+    pocketjson::Value const& value() const { return body["value"]; }
+    std::string errorMessage() const { return body["error"]["message"].toString(std::string()); }
+    std::string errorName() const { return body["error"]["name"].toString(std::string()); }
+    std::string message() const { return errorMessage(); }
+    std::string name() const { return errorName(); }
+};
+
+template <class R>
+Answer call(char const* method, std::string const& query, std::string const& data) {
+    std::string const settings = twtest::bridge_settings(method);
+    auto id = bridge_call<R>(settings.c_str(), "{}", query.c_str(), data.c_str());
+    auto raw = twtest::bridge_collect(BridgeHelperGetResponse, id);
+    return {raw.status, pocketjson::parse(raw.text, pocketjson::ParseOption())};
+}
 
 // Serves a server object of the test's own on a free port.
 class Serving {

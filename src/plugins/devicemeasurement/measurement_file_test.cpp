@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "device_measurement_test.h"
 #include "pocketjson/parser.h"
 #include "twtest/bridge_call.h"
 #include "twtest/twtest.h"
@@ -12,18 +13,11 @@
 namespace tw7::devmeas {
 namespace {
 
-struct Answer {
-    int status = 0;
-    pocketjson::Value body;
-    std::string message() const { return body["error"]["message"].toString(std::string()); }
-    std::string name() const { return body["error"]["name"].toString(std::string()); }
-};
+
+using testing::Answer;
 
 Answer call(char const* method, std::string const& query, std::string const& data) {
-    std::string const settings = twtest::bridge_settings(method);
-    auto id = bridge_call<bridge::DeviceMeasurementFile>(settings.c_str(), "{}", query.c_str(), data.c_str());
-    auto raw = twtest::bridge_collect(BridgeHelperGetResponse, id);
-    return {raw.status, pocketjson::parse(raw.text, pocketjson::ParseOption())};
+    return testing::call<bridge::DeviceMeasurementFile>(method, query, data);
 }
 
 std::string quoted(std::string const& text) { return pocketjson::Value(text).serialize(pocketjson::SerializeOption()); }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "device_measurement_test.h"
 #include "libmimic.h"
 #include "pocketjson/parser.h"
 #include "resources.h"
@@ -23,19 +24,9 @@ char const kDisplay[] = R"({"name": "tablet", "whiteLuminance": 250,
     "panel": {"red": {"x": 0.64, "y": 0.33}, "green": {"x": 0.30, "y": 0.60}, "blue": {"x": 0.15, "y": 0.06},
               "white": {"x": 0.3127, "y": 0.3290}, "black": {"Y": 0.2}, "response": [2.2, 2.2, 2.2]}})";
 
-struct Answer {
-    int status = 0;
-    pocketjson::Value body;
-    std::string message() const { return body["error"]["message"].toString(std::string()); }
-};
 
-template <class R>
-Answer call(char const* method, std::string const& query, std::string const& data) {
-    std::string const settings = twtest::bridge_settings(method);
-    auto id = bridge_call<R>(settings.c_str(), "{}", query.c_str(), data.c_str());
-    auto raw = twtest::bridge_collect(BridgeHelperGetResponse, id);
-    return {raw.status, pocketjson::parse(raw.text, pocketjson::ParseOption())};
-}
+using testing::Answer;
+using testing::call;
 
 // The patches of a setting, measured on the world's tablet.
 pocketjson::Value measured(pocketjson::Value list) {

@@ -13,21 +13,8 @@
 namespace tw7::devmeas {
 namespace {
 
-struct Answer {
-    int status = 0;
-    pocketjson::Value body;  // {"error", "value"}
-    pocketjson::Value const& value() const { return body["value"]; }
-    std::string errorMessage() const { return body["error"]["message"].toString(std::string()); }
-    std::string errorName() const { return body["error"]["name"].toString(std::string()); }
-};
-
-template <class R>
-Answer call(char const* method, std::string const& query, std::string const& data) {
-    std::string const settings = twtest::bridge_settings(method);
-    auto id = bridge_call<R>(settings.c_str(), "{}", query.c_str(), data.c_str());
-    auto raw = twtest::bridge_collect(BridgeHelperGetResponse, id);
-    return {raw.status, pocketjson::parse(raw.text, pocketjson::ParseOption())};
-}
+using testing::Answer;
+using testing::call;
 
 std::size_t sizeOf(pocketjson::Value const& v) { return v.isArray() ? v.size() : 0; }
 
