@@ -2,15 +2,18 @@
 // shown colour to "<page>State" over a fresh loopback connection, answered
 // while a patch is wanted. Parallel runs stand for several pages polling at
 // once (a second device gets 403 from the same server code); the counter
-// "threads" is the most connection threads seen at once.
+// "threads" is the most connection threads seen at once. Also the trial
+// profile build of a 17-point cube that every check and file load runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <thread>
 
 #include "device_measurement_server.h"
 #include "http/http_test_client.h"
+#include "profile_creation.h"
 
 namespace {
 
@@ -55,5 +58,42 @@ void BM_StateExchange(benchmark::State& state) {
     state.counters["threads"] = benchmark::Counter(most, benchmark::Counter::kAvgThreads);  // mean of each thread's highest
 }
 BENCHMARK(BM_StateExchange)->ThreadRange(1, 16)->UseRealTime();
+
+// A 17-point cube measured on an additive display with a 2.2 response.
+pocketjson::Value cubeDocument() {
+    int const n = 17;
+    std::vector<pocketjson::Value> patches;
+    for (int r = 0; r < n; ++r)
+        for (int g = 0; g < n; ++g)
+            for (int b = 0; b < n; ++b) {
+                double const v[3] = {std::pow(r / 16.0, 2.2), std::pow(g / 16.0, 2.2), std::pow(b / 16.0, 2.2)};
+                pocketjson::Value rgb(pocketjson::Type::Object), xyz(pocketjson::Type::Object);
+                rgb["R"] = r / 16.0;
+                rgb["G"] = g / 16.0;
+                rgb["B"] = b / 16.0;
+                xyz["X"] = 0.3 + 100 * (0.4124 * v[0] + 0.3576 * v[1] + 0.1805 * v[2]);
+                xyz["Y"] = 0.3 + 100 * (0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2]);
+                xyz["Z"] = 0.3 + 100 * (0.0193 * v[0] + 0.1192 * v[1] + 0.9505 * v[2]);
+                pocketjson::Value patch(pocketjson::Type::Object);
+                patch["RGB"] = rgb;
+                patch["XYZ"] = xyz;
+                patches.push_back(patch);
+            }
+    pocketjson::Value setting(pocketjson::Type::Object);
+    setting["patchType"] = "3DLUT";
+    setting["lut3DGridCount"] = n;
+    pocketjson::Value doc(pocketjson::Type::Object);
+    doc["patchSetting"] = setting;
+    doc["measurementData"] = pocketjson::Value(patches);
+    return doc;
+}
+
+void BM_TrialBuild17(benchmark::State& state) {
+    pocketjson::Value const doc = cubeDocument();
+    for (auto _ : state) {
+        if (devmeas::trialBuildFails(doc)) state.SkipWithError("the cube did not build");
+    }
+}
+BENCHMARK(BM_TrialBuild17)->Unit(benchmark::kMillisecond);
 
 }  // namespace
