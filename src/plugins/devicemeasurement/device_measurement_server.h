@@ -132,6 +132,10 @@ public:
     }
 
     DeviceMeasurementServer() : factory_(&page_) {}
+    // At unload the listening socket is closed with the rest.
+    ~DeviceMeasurementServer() { stop(); }
+    DeviceMeasurementServer(DeviceMeasurementServer const&) = delete;
+    DeviceMeasurementServer& operator=(DeviceMeasurementServer const&) = delete;
 
 private:
     std::int32_t showPatch(colour const& patch);
