@@ -363,7 +363,7 @@ TEST_F(ProfileCreation, HlgModeGetsTheEmulationTags) {
         auto const afterHandle = [&] { return std::string(args).substr(std::string(args).find(',')); };
         EXPECT_EQ(afterHandle(), ",33,33,0,33,\"ptr\",35937]");
         tws_last_args("LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData", args, sizeof args);
-        EXPECT_EQ(afterHandle(), ",0,33,33,33,\"ptr\",35937,0,0]");
+        EXPECT_EQ(afterHandle(), ",0,33,33,33,\"ptr\",35937,null,0]");
         EXPECT_EQ(tw::profile::HasA2B0TagOrB2A0Tag(path_.c_str()), 1);
         int32_t const h = open();
         uint32_t count = 0, type = 0;

@@ -10,6 +10,7 @@
 
 #include <iccwrap/IccWrap.h>
 
+#include "devemu_sets.h"
 #include "twsim/world.hpp"
 
 namespace {
@@ -18,16 +19,6 @@ namespace {
 // grid), and answers a result injected for it; the work itself needs no world.
 int32_t side(int32_t const* grid, int c) { return grid ? grid[c] : -1; }
 
-template <class... A>
-std::optional<int32_t> book(char const* function, A const&... a) {
-    tws::World& w = tws::World::get();
-    std::lock_guard lock(w.lock());
-    if (auto injected = w.enter(function, tws::args(a...))) return static_cast<int32_t>(*injected);
-    return std::nullopt;
-}
-
-#define MIMIC_ENTER(...) \
-    if (auto injected = book(__func__, __VA_ARGS__)) return *injected
 
 bool validGrid(int32_t const* grid) {
     if (!grid) return false;
@@ -42,9 +33,7 @@ bool sameGrid(int32_t const* a, int32_t const* b) { return a[0] == b[0] && a[1] 
 
 int32_t indexOf(int32_t const* grid, int32_t r, int32_t g, int32_t b) { return (r * grid[1] + g) * grid[2] + b; }
 
-struct XYZ {
-    double X, Y, Z;
-};
+using XYZ = mimic::Xyz;
 
 XYZ resultAt(double const* results, int32_t index) {
     double const* p = results + static_cast<size_t>(index) * 5;
@@ -65,6 +54,7 @@ extern "C" {
 
 int32_t LIBMIMIC_DevEmu_GetNumPatch(int32_t const* grid, int32_t flags, int32_t* count) {
     MIMIC_ENTER(side(grid, 0), side(grid, 1), side(grid, 2), flags, count);
+    if (mimic::isMatrixSet(flags)) return mimic::matrixSetCount(flags, count);
     if (!validGrid(grid) || !count || flags != 0) return LIBMIMIC_E_INVALIDARG;
     *count = patchCount(grid);
     return LIBMIMIC_OK;
@@ -72,6 +62,7 @@ int32_t LIBMIMIC_DevEmu_GetNumPatch(int32_t const* grid, int32_t flags, int32_t*
 
 int32_t LIBMIMIC_DevEmu_GetPatchList(int32_t const* grid, int32_t flags, double* patches, int32_t count) {
     MIMIC_ENTER(side(grid, 0), side(grid, 1), side(grid, 2), flags, patches, count);
+    if (mimic::isMatrixSet(flags)) return mimic::matrixSetPatches(flags, patches, count);
     if (!validGrid(grid) || !patches || flags != 0 || count != patchCount(grid)) return LIBMIMIC_E_INVALIDARG;
     double* out = patches;
     for (int32_t r = 0; r < grid[0]; ++r)
@@ -84,10 +75,31 @@ int32_t LIBMIMIC_DevEmu_GetPatchList(int32_t const* grid, int32_t flags, double*
     return LIBMIMIC_OK;
 }
 
+int32_t LIBMIMIC_DevEmu_AppendLUTBaseTagUseToneData(int32_t profile, int32_t const* patchGrid,
+                                                    int32_t const* b2aGrid, int32_t const* lutGrid,
+                                                    int32_t const* resultGrid, double const* results, int32_t count,
+                                                    double const* toneResults, int32_t toneCount) {
+    MIMIC_ENTER(profile, side(patchGrid, 0), side(b2aGrid, 0), side(lutGrid, 0), side(resultGrid, 0), results, count,
+                toneResults, toneCount);
+    if (!validGrid(b2aGrid) || (!toneResults && toneCount != 0) ||
+        (toneResults && toneCount != mimic::kToneSetSize))
+        return LIBMIMIC_E_INVALIDARG;
+    return mimic::writeA2B0(profile, patchGrid, lutGrid ? lutGrid : patchGrid, 0, resultGrid, results, count);
+}
+
 int32_t LIBMIMIC_DevEmu_AppendLUTBaseTag(int32_t profile, int32_t const* patchGrid, int32_t const* lutGrid,
                                          int32_t flags, int32_t const* resultGrid, double const* results,
                                          int32_t count) {
     MIMIC_ENTER(profile, side(patchGrid, 0), side(lutGrid, 0), flags, side(resultGrid, 0), results, count);
+    return mimic::writeA2B0(profile, patchGrid, lutGrid, flags, resultGrid, results, count);
+}
+
+}  // extern "C"
+
+namespace mimic {
+
+int32_t writeA2B0(int32_t profile, int32_t const* patchGrid, int32_t const* lutGrid, int32_t flags,
+                  int32_t const* resultGrid, double const* results, int32_t count) {
     if (!validGrid(patchGrid) || !validGrid(lutGrid) || !validGrid(resultGrid) || !results || flags != 0 ||
         !sameGrid(patchGrid, lutGrid) || !sameGrid(patchGrid, resultGrid) || count != patchCount(patchGrid) ||
         patchGrid[0] != patchGrid[1] || patchGrid[1] != patchGrid[2])  // lut16 has one grid size
@@ -108,42 +120,64 @@ int32_t LIBMIMIC_DevEmu_AppendLUTBaseTag(int32_t profile, int32_t const* patchGr
     return LIBMIMIC_OK;
 }
 
+}  // namespace mimic
+
+extern "C" {
+
 int32_t LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData(int32_t profile, int32_t flags, int32_t const* grid,
-                                                       double const* results, int32_t count, int32_t blackOffset,
-                                                       int32_t reserved) {
-    MIMIC_ENTER(profile, flags, side(grid, 0), side(grid, 1), side(grid, 2), results, count, blackOffset, reserved);
-    if (!validGrid(grid) || !results || flags != 0 || reserved != 0 || count != patchCount(grid))
+                                                       double const* results, int32_t count,
+                                                       double const* toneResults, int32_t toneCount) {
+    MIMIC_ENTER(profile, flags, side(grid, 0), side(grid, 1), side(grid, 2), results, count, toneResults, toneCount);
+    if (!results || (!toneResults && toneCount != 0)) return LIBMIMIC_E_INVALIDARG;
+    // The display as the patches show it: black, white, each channel's full
+    // patch and its ramp of (drive 0..1, Y), black first.
+    XYZ black{}, white{};
+    std::array<XYZ, 3> full{};
+    std::array<std::vector<std::pair<double, double>>, 3> ramps;
+    if (flags == 0) {
+        if (!validGrid(grid) || count != patchCount(grid)) return LIBMIMIC_E_INVALIDARG;
+        black = resultAt(results, 0);
+        white = resultAt(results, count - 1);
+        for (int c = 0; c < 3; ++c) {
+            int32_t rgb[3] = {0, 0, 0};
+            for (int32_t step = 0; step < grid[c]; ++step) {
+                rgb[c] = step;
+                ramps[c].push_back({step / double(grid[c] - 1), resultAt(results, indexOf(grid, rgb[0], rgb[1], rgb[2])).Y});
+            }
+            full[c] = resultAt(results, indexOf(grid, c == 0 ? grid[0] - 1 : 0, c == 1 ? grid[1] - 1 : 0,
+                                                c == 2 ? grid[2] - 1 : 0));
+        }
+    } else if (mimic::isMatrixSet(flags)) {
+        if (!mimic::matrixSetRamps(flags, results, count, black, white, full, ramps)) return LIBMIMIC_E_INVALIDARG;
+    } else {
         return LIBMIMIC_E_INVALIDARG;
-    XYZ const white = resultAt(results, count - 1);
-    XYZ const black = resultAt(results, 0);
+    }
+    if (toneResults && !mimic::toneSetRamps(toneResults, toneCount, ramps)) return LIBMIMIC_E_INVALIDARG;
     if (white.Y <= 0) return LIBMIMIC_E_INVALIDARG;
-    int32_t const last[3] = {grid[0] - 1, grid[1] - 1, grid[2] - 1};
-    auto ramp = [&](int channel, int32_t step) {
-        int32_t rgb[3] = {0, 0, 0};
-        rgb[channel] = step;
-        return resultAt(results, indexOf(grid, rgb[0], rgb[1], rgb[2]));
-    };
+
     using XyzSetter = IccProfError (*)(int32_t, double, double, double);
     using TrcSetter = IccProfError (*)(int32_t, int32_t, double const*);
     XyzSetter const colorants[3] = {IccProfSetRedXYZtag, IccProfSetGreenXYZtag, IccProfSetBlueXYZtag};
     TrcSetter const curves[3] = {IccProfSetRedTRCtagEntries, IccProfSetGreenTRCtagEntries,
                                  IccProfSetBlueTRCtagEntries};
     for (int c = 0; c < 3; ++c) {
-        XYZ const full = ramp(c, last[c]);
-        XYZ const a = adapted(full, black, white);
+        XYZ const a = adapted(full[c], black, white);
         if (colorants[c](profile, std::clamp(a.X, -1.0, 2.0), std::clamp(a.Y, 0.0, 1.0), std::clamp(a.Z, -1.0, 2.0)) !=
             IccProfSuccess)
             return LIBMIMIC_E_FAIL;
-        double const base = blackOffset ? black.Y : 0.0;
-        double const span = full.Y - base;
-        if (span <= 0) return LIBMIMIC_E_INVALIDARG;
+        auto const& ramp = ramps[c];
+        if (ramp.size() < 2) return LIBMIMIC_E_INVALIDARG;
+        double const span = ramp.back().second;
+        if (!(span > 0)) return LIBMIMIC_E_INVALIDARG;
         std::array<double, 256> table{};
+        size_t k = 0;
         for (int i = 0; i < 256; ++i) {
-            double const pos = i / 255.0 * last[c];
-            int32_t const lo = std::min(static_cast<int32_t>(pos), last[c] - 1);
-            double const t = pos - lo;
-            double const y = ramp(c, lo).Y * (1 - t) + ramp(c, lo + 1).Y * t;
-            table[i] = std::clamp((y - base) / span, 0.0, 1.0);
+            double const pos = i / 255.0;
+            while (k + 2 < ramp.size() && ramp[k + 1].first < pos) ++k;
+            double const x0 = ramp[k].first, x1 = ramp[k + 1].first;
+            double const t = x1 > x0 ? std::clamp((pos - x0) / (x1 - x0), 0.0, 1.0) : 1.0;
+            double const y = ramp[k].second * (1 - t) + ramp[k + 1].second * t;
+            table[i] = std::clamp(y / span, 0.0, 1.0);
         }
         if (curves[c](profile, 256, table.data()) != IccProfSuccess) return LIBMIMIC_E_FAIL;
     }

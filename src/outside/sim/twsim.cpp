@@ -97,6 +97,7 @@ int32_t tws_place_sensor(char const* id, char const* serial, char const* product
   std::lock_guard g(w.lock());
   tws::Sensor* s = w.sensor(id);
   if (!s || s->builtin) return s ? TWS_E_INVALID_ARGUMENT : TWS_E_NOT_REGISTERED;  // a front sensor stays put
+  s->onDevice.clear();
   if (!serial && !product) {
     s->onSerial.clear();
     s->onProduct.clear();

@@ -72,6 +72,7 @@ bool World::loadText(std::string const& json, std::string* error) {
   std::lock_guard g(m_mutex);
   m_monitors = std::move(c.monitors);
   m_sensors = std::move(c.sensors);
+  m_deviceDisplays.clear();
   m_statePath.clear();
   m_loadError.clear();
   for (auto& m : m_monitors) {
@@ -409,7 +410,8 @@ Reading World::measure(Sensor& s, std::optional<std::array<double, 3>> patch) {
   std::lock_guard g(m_mutex);
   Reading r;
   Monitor* m = s.onSerial.empty() ? nullptr : monitor(s.onSerial.c_str(), s.onProduct.c_str());
-  r.xyz = m ? emitted(*m, patch ? *patch : m->patch) : s.ambient;
+  DeviceDisplay* d = s.onDevice.empty() ? nullptr : deviceDisplay(s.onDevice);
+  r.xyz = m ? emitted(*m, patch ? *patch : m->patch) : d ? deviceEmitted(*d, patch ? *patch : d->shown) : s.ambient;
   if (!s.onLightBox.empty()) r.xyz = lightBoxXyz(s.onLightBox, s.ambient);
   uint64_t n = s.readings++;
   if (s.error.enabled) {

@@ -189,6 +189,11 @@ bool parseJson(std::string const& text, Value& out, std::string* error) {
   return true;
 }
 
+bool readPanel(Value const& v, std::string const& where, Panel& out, std::string* error) {
+  Reader r{error};
+  return r.panel(v, where, out);
+}
+
 bool readSensor(Value const& v, std::string const& where, std::unique_ptr<Sensor>& out, std::string* error) {
   Reader r{error};
   if (!r.onlyKeys(v, where,

@@ -25,6 +25,8 @@ bool readMonitor(pocketjson::Value const& v, std::string const& where, std::uniq
                  std::unique_ptr<Sensor>& builtin, std::string* error);
 bool readSensor(pocketjson::Value const& v, std::string const& where, std::unique_ptr<Sensor>& out,
                 std::string* error);
+// A panel object as in a monitor's "panel".
+bool readPanel(pocketjson::Value const& v, std::string const& where, Panel& out, std::string* error);
 bool parseJson(std::string const& text, pocketjson::Value& out, std::string* error);
 
 // The state file: firmware versions and stored records per monitor.

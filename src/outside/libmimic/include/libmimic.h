@@ -18,7 +18,9 @@
  * - Patch results hold five doubles per patch: X, Y, Z in absolute units
  *   (the white patch's Y is the white luminance), then x, y. The white is the
  *   result of the last patch (255, 255, 255).
- * - flags: 0 is the only value; others are refused.
+ * - flags of the patch-list functions: the patch list type, 0 the grid's
+ *   cube; LIBMIMIC_LIST_MATRIX_GRAY and LIBMIMIC_LIST_MATRIX_RGB the matrix
+ *   sets, which take no grid (see below). Other functions take 0 only.
  */
 #ifndef TW_OUTSIDE_LIBMIMIC_H
 #define TW_OUTSIDE_LIBMIMIC_H
@@ -28,6 +30,10 @@
 #define LIBMIMIC_OK 0
 #define LIBMIMIC_E_FAIL ((int32_t)0x80000000)
 #define LIBMIMIC_E_INVALIDARG ((int32_t)0x80000001)
+
+#define LIBMIMIC_LIST_LUT 0
+#define LIBMIMIC_LIST_MATRIX_GRAY 4
+#define LIBMIMIC_LIST_MATRIX_RGB 5
 
 #ifdef __cplusplus
 extern "C" {
@@ -50,13 +56,58 @@ LIBMIMIC_API int32_t LIBMIMIC_DevEmu_AppendLUTBaseTag(int32_t profile, int32_t c
                                                       int32_t count);
 /* Replaces 'rXYZ', 'gXYZ', 'bXYZ' with the full red, green and blue patches
  * less black (adapted as above) and 'rTRC', 'gTRC', 'bTRC' with 256-entry
- * curves of each channel's ramp (Y relative to its full patch, black taken
- * out when blackOffset is non-zero, linear between grid points).
- * reserved must be 0. */
+ * curves of each channel's ramp (Y relative to its top, linear between
+ * points). flags is the patch list type of the results: 0 the grid's cube
+ * (the grid's ramps), LIBMIMIC_LIST_MATRIX_GRAY (grid null; one grey curve
+ * for all channels) or LIBMIMIC_LIST_MATRIX_RGB (grid null; each channel's
+ * ramp); the white is the cube's last patch or the matrix set's second.
+ * toneResults, when not null, are the 154 results of the tone set, whose
+ * ramps then make the curves; toneCount must be 0 without them. */
 LIBMIMIC_API int32_t LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData(int32_t profile, int32_t flags,
                                                                     int32_t const* grid, double const* results,
-                                                                    int32_t count, int32_t blackOffset,
-                                                                    int32_t reserved);
+                                                                    int32_t count, double const* toneResults,
+                                                                    int32_t toneCount);
+/* 'A2B0' as LIBMIMIC_DevEmu_AppendLUTBaseTag (lutGrid null: the patch grid).
+ * b2aGrid (2..255 each) is checked but no 'B2A0' is written: callers map
+ * PCS to device through the matrix tags. toneResults as above. */
+LIBMIMIC_API int32_t LIBMIMIC_DevEmu_AppendLUTBaseTagUseToneData(int32_t profile, int32_t const* patchGrid,
+                                                                 int32_t const* b2aGrid, int32_t const* lutGrid,
+                                                                 int32_t const* resultGrid, double const* results,
+                                                                 int32_t count, double const* toneResults,
+                                                                 int32_t toneCount);
+
+/* Measurement patch sets (devemu_sets.cpp), all values 0..255:
+ * - ahead set, 8 patches: black, greys 64, 128, 192, white, red, green, blue;
+ * - matrix grey set (type 4), 12 patches: black, white, red, green, blue,
+ *   greys 32, 64, 96, 128, 160, 192, 224;
+ * - matrix RGB set (type 5), 26 patches: black, white, then for red, green
+ *   and blue in turn the channel alone at 32, 64, ..., 256 - 1 (eight levels,
+ *   the last 255);
+ * - tone set, 154 patches: black, then for red, green and blue in turn the
+ *   channel alone at 5, 10, ..., 255 (51 levels).
+ * Counts must be the set's own; otherwise LIBMIMIC_E_INVALIDARG. */
+LIBMIMIC_API int32_t LIBMIMIC_DevEmu_GetNumAheadMeasurePatch(int32_t* count);
+LIBMIMIC_API int32_t LIBMIMIC_DevEmu_GetAheadMeasurePatchList(double* patches, int32_t count);
+LIBMIMIC_API int32_t LIBMIMIC_DevEmu_GetNumToneMeasurePatch(int32_t* count);
+LIBMIMIC_API int32_t LIBMIMIC_DevEmu_GetToneMeasurePatchList(double* patches, int32_t count);
+/* The patch list type that suits a display, from the results of the ahead
+ * set: LIBMIMIC_LIST_LUT when red + green + blue less twice black misses the
+ * white by more than 3 % in X, Y or Z (the channels do not add up);
+ * otherwise LIBMIMIC_LIST_MATRIX_GRAY when the greys keep the white's
+ * chromaticity within 0.005 in x and y, else LIBMIMIC_LIST_MATRIX_RGB. */
+LIBMIMIC_API int32_t LIBMIMIC_DevEmu_GetPatchListType(double const* results, int32_t count, int32_t* type);
+/* Per channel of the tone set's results: 0 when its Y (black first) never
+ * falls by more than 0.5 % of its top step to step, 1 when it does (a jump),
+ * 3 when the channel's top is not above black (not determined). */
+LIBMIMIC_API int32_t LIBMIMIC_DevEmu_CheckToneCurveType(double const* results, int32_t count, int32_t* red,
+                                                        int32_t* green, int32_t* blue);
+/* Per channel: 1 when the last five steps of its ramp rise by less than a
+ * fifth of what an even ramp would (the highlights clip), 0 when not, 2 when
+ * not determined (as above). The second value of each channel is set to the
+ * top Y over the channel's even-ramp expectation, or left alone. */
+LIBMIMIC_API int32_t LIBMIMIC_DevEmu_CheckHighlightType(double const* results, int32_t count, int32_t* redType,
+                                                        double* redValue, int32_t* greenType, double* greenValue,
+                                                        int32_t* blueType, double* blueValue);
 
 #ifdef __cplusplus
 }

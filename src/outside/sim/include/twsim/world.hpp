@@ -91,6 +91,7 @@ struct Sensor {
   uint64_t individualID = 0;
   std::string name, serial;
   std::string onSerial, onProduct;  // the monitor it sits on; empty: none
+  std::string onDevice;             // or the other device's display it sits on
   double darkFloor = 0.08;          // Y below this is reported too dark
   Xyz ambient{0.019, 0.02, 0.022};  // what it reads on no monitor
   SensorError error;
@@ -103,6 +104,16 @@ struct Sensor {
 Xyz lightBoxXyz(std::string const& serial, Xyz const& otherwise);
 
 struct Drive;  // display_model.hpp
+
+// Another device's display (a tablet, a phone): a panel showing one colour at
+// a fixed white luminance, reached by no monitor library; only a sensor can
+// lie on it.
+struct DeviceDisplay {
+  std::string name;
+  Panel panel;
+  double whiteLuminance = 300;
+  std::array<double, 3> shown{1, 1, 1};
+};
 
 struct Reading {
   Xyz xyz;
@@ -184,6 +195,13 @@ class TWS_API World {
   Xyz panelEmitted(Monitor& m, std::array<double, 3> const& rgb);
   Reading measure(Sensor& s, std::optional<std::array<double, 3>> patch = std::nullopt);
 
+  // Other devices' displays (device_displays.cpp). Pointers stay valid until
+  // the display is removed or the world is replaced.
+  DeviceDisplay* deviceDisplay(std::string const& name);
+  bool addDeviceDisplay(std::string const& json, std::string* error);
+  bool removeDeviceDisplay(std::string const& name);
+  Xyz deviceEmitted(DeviceDisplay const& d, std::array<double, 3> const& rgb);
+
   // Locks, held per thread and counted. acquire answers `busy` when another
   // client holds it; release answers TWS_E_NOT_REGISTERED when the caller
   // holds nothing.
@@ -230,6 +248,7 @@ class TWS_API World {
   mutable std::recursive_mutex m_mutex;
   std::vector<std::unique_ptr<Monitor>> m_monitors;
   std::vector<std::unique_ptr<Sensor>> m_sensors;
+  std::vector<std::unique_ptr<DeviceDisplay>> m_deviceDisplays;
   std::map<std::string, Injection> m_injections;
   std::map<std::string, Calls> m_calls;
   std::deque<std::string> m_sequence;

@@ -1,0 +1,225 @@
+#include "http/server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "http/parser.h"
+
+namespace tw7::http {
+namespace {
+
+constexpr int kReadRounds = 30;
+constexpr int kBacklog = 5;
+
+// Ends a connection however its thread leaves: the socket is closed after
+// the send side is shut, so unread request bytes do not reset the answer.
+struct ConnectionGuard {
+    HttpServerControl& control;
+    int socket;
+    ~ConnectionGuard() {
+        ::shutdown(socket, SHUT_WR);
+        ::close(socket);
+        control.activeConnections.fetch_sub(1);
+    }
+};
+
+bool nameOf(int socket, bool peer, std::string& address, std::uint16_t& port) {
+    sockaddr_in name{};
+    socklen_t size = sizeof(name);
+    int rc = peer ? ::getpeername(socket, reinterpret_cast<sockaddr*>(&name), &size)
+                  : ::getsockname(socket, reinterpret_cast<sockaddr*>(&name), &size);
+    if (rc != 0 || name.sin_family != AF_INET) return false;
+    char text[INET_ADDRSTRLEN] = {};
+    if (::inet_ntop(AF_INET, &name.sin_addr, text, sizeof(text)) == nullptr) return false;
+    address = text;
+    port = ntohs(name.sin_port);
+    return true;
+}
+
+// Bytes readable now; 0 with a true answer means the peer has closed.
+// False on a failed query or idle timeout.
+bool waitReadable(int socket, int timeoutMs, int& available) {
+    pollfd p{socket, POLLIN, 0};
+    int rc;
+    do {
+        rc = ::poll(&p, 1, timeoutMs);
+    } while (rc < 0 && errno == EINTR);
+    if (rc <= 0) return false;
+    return ::ioctl(socket, FIONREAD, &available) == 0;
+}
+
+bool receiveExactly(int socket, std::size_t count, std::string& buffer) {
+    std::size_t start = buffer.size();
+    buffer.resize(start + count);
+    std::size_t got = 0;
+    while (got < count) {
+        ssize_t n = ::recv(socket, buffer.data() + start + got, count - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// An unsigned decimal over the whole text; anything else counts as 0.
+std::size_t contentLength(HeaderMap const& headers) {
+    auto it = findHeader(headers, "Content-Length");
+    if (it == headers.end() || it->second.empty()) return 0;
+    std::size_t n = 0;
+    for (char c : it->second) {
+        if (c < '0' || c > '9') return 0;
+        std::size_t next = n * 10 + static_cast<std::size_t>(c - '0');
+        if (next / 10 != n) return static_cast<std::size_t>(-1);
+        n = next;
+    }
+    return n;
+}
+
+bool isChunked(HeaderMap const& headers) {
+    auto it = findHeader(headers, "Transfer-Encoding");
+    return it != headers.end() && it->second == "chunked";
+}
+
+void sendAll(int socket, Bytes const& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+void serveConnection(HttpServerControl& control, Connection connection, std::unique_ptr<IHttpRouter> router) {
+    ConnectionGuard guard{control, connection.socket};
+    std::size_t const limit = control.maxRequestBytes;
+    std::string buffer;
+    for (int round = 0; round < kReadRounds; ++round) {
+        int available = 0;
+        if (!waitReadable(connection.socket, control.idleTimeoutMs, available) || available <= 0) return;
+        if (buffer.size() + static_cast<std::size_t>(available) > limit) return;
+        if (!receiveExactly(connection.socket, static_cast<std::size_t>(available), buffer)) return;
+        if (buffer.size() < 4 || buffer.find("\r\n\r\n") == std::string::npos) continue;
+        auto request = parser::parseRequest(buffer);
+        if (!request.succeeded()) return;
+        // No chunk decoder: a chunked request is closed unanswered.
+        if (isChunked(request.value().headers)) return;
+        std::size_t wanted = contentLength(request.value().headers);
+        if (wanted > limit) return;
+        if (request.value().body.size() >= wanted) break;
+    }
+    auto request = parser::parseRequest(buffer);
+    if (!request.succeeded()) return;
+    HttpResponse response;
+    try {
+        response = router->route(ClientInfo{connection.peerAddress, connection.peerPort}, request.value());
+    } catch (...) {
+        return;  // ends this connection only
+    }
+    sendAll(connection.socket, response.serialize());
+}
+
+}  // namespace
+
+HttpResponse IHttpRouter::route(ClientInfo const&, HttpRequest const&) const {
+    HttpResponse response;
+    response.status = 404;
+    response.reason = "Not Found";
+    return response;
+}
+
+std::int32_t runServer(HttpServerControl& control, std::uint16_t port, bool loopbackOnly,
+                       IHttpRouterFactory& factory) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return kServerStartFailed;
+    // Without it a restart on the same port fails for as long as the
+    // connections this server closed linger; a port another socket listens
+    // on still refuses the bind.
+    int const reuse = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, kBacklog) != 0) {
+        ::close(fd);
+        return kServerStartFailed;
+    }
+    std::uint64_t mine;
+    {
+        std::lock_guard<std::mutex> hold(control.lock);
+        control.listening = fd;
+        mine = ++control.generation;
+        control.flags |= kServerRunning;
+        control.flags &= ~kServerStopRequested;
+    }
+    while (true) {
+        int listening;
+        {
+            std::lock_guard<std::mutex> hold(control.lock);
+            // A stop, or a newer start that took over the control.
+            if ((control.flags & kServerStopRequested) || control.generation != mine) return 0;
+            listening = control.listening;
+        }
+        if (listening == kInvalidSocket) return 0;
+        int socket = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        if (socket < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            continue;
+        }
+        if (control.activeConnections.load() >= control.maxConnections) {
+            ::close(socket);
+            continue;
+        }
+        Connection connection;
+        connection.socket = socket;
+        nameOf(socket, false, connection.localAddress, connection.localPort);
+        nameOf(socket, true, connection.peerAddress, connection.peerPort);
+        std::unique_ptr<IHttpRouter> router(factory.create());
+        control.activeConnections.fetch_add(1);
+        try {
+            std::thread(serveConnection, std::ref(control), std::move(connection), std::move(router)).detach();
+        } catch (...) {
+            control.activeConnections.fetch_sub(1);
+            ::close(socket);
+            throw;
+        }
+    }
+}
+
+void stopServer(HttpServerControl& control) {
+    std::lock_guard<std::mutex> hold(control.lock);
+    control.flags |= kServerStopRequested;
+    if (control.listening != kInvalidSocket) {
+        // close alone does not wake a thread blocked in accept
+        ::shutdown(control.listening, SHUT_RDWR);
+        ::close(control.listening);
+        control.listening = kInvalidSocket;
+    }
+}
+
+bool isServerRunning(HttpServerControl& control) {
+    std::lock_guard<std::mutex> hold(control.lock);
+    return (control.flags & kServerRunning) && !(control.flags & kServerStopRequested);
+}
+
+std::uint16_t listeningPort(HttpServerControl& control) {
+    std::lock_guard<std::mutex> hold(control.lock);
+    if (control.listening == kInvalidSocket) return 0;
+    std::string address;
+    std::uint16_t port = 0;
+    return nameOf(control.listening, false, address, port) ? port : 0;
+}
+
+}  // namespace tw7::http

@@ -1,0 +1,81 @@
+// The embedded HTTP server. runServer binds, listens and runs the accept
+// loop on the caller's thread until the owner stops it from another thread;
+// each accepted connection carries one request and one response on a
+// detached thread of its own, answered by a router the owner's factory makes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "http/http_message.h"
+
+namespace tw7::http {
+
+class IHttpRouter {
+public:
+    virtual ~IHttpRouter() = default;
+    // The base answers 404 "Not Found" with no headers and no body.
+    virtual HttpResponse route(ClientInfo const& client, HttpRequest const& request) const;
+};
+
+class IHttpRouterFactory {
+public:
+    // The caller owns and deletes the router.
+    virtual IHttpRouter* create() = 0;
+
+protected:
+    ~IHttpRouterFactory() = default;
+};
+
+inline constexpr int kInvalidSocket = -1;
+inline constexpr std::uint32_t kServerRunning = 1u << 0;
+inline constexpr std::uint32_t kServerStopRequested = 1u << 1;
+inline constexpr std::int32_t kServerStartFailed = static_cast<std::int32_t>(0x80000000u);
+
+// Kept by the owner for as long as the server may run.
+struct HttpServerControl {
+    std::uint32_t flags = 0;
+    std::mutex lock;  // guards flags, listening and generation
+    int listening = kInvalidSocket;
+    // Bumped by every start, so an earlier accept loop sees it was replaced.
+    std::uint64_t generation = 0;
+
+    // Bounds set by the owner before a start. A request larger than
+    // maxRequestBytes, or a connection past maxConnections, is closed
+    // without answer.
+    std::size_t maxRequestBytes = 1u << 20;
+    int maxConnections = 64;
+    int idleTimeoutMs = 10000;
+
+    // Connections now being served (read by tests and benchmarks).
+    std::atomic<int> activeConnections{0};
+};
+
+struct Connection {
+    int socket = kInvalidSocket;
+    std::string localAddress;
+    std::uint16_t localPort = 0;
+    std::string peerAddress;
+    std::uint16_t peerPort = 0;
+};
+
+// 0 after a stop; kServerStartFailed when the socket cannot be bound or
+// listen. Throws std::system_error when a connection thread cannot start.
+std::int32_t runServer(HttpServerControl& control, std::uint16_t port, bool loopbackOnly,
+                       IHttpRouterFactory& factory);
+
+// Under the lock: set the stop bit, shut the listening socket down (which
+// wakes a blocked accept) and close it.
+void stopServer(HttpServerControl& control);
+
+// Bit 0 set and bit 1 clear, read under the lock.
+bool isServerRunning(HttpServerControl& control);
+
+// The port the listening socket is bound to, 0 when none (for owners and
+// tests that start on port 0).
+std::uint16_t listeningPort(HttpServerControl& control);
+
+}  // namespace tw7::http
