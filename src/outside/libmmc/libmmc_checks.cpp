@@ -15,3 +15,4 @@ int32_t MmCtrlSupportedStandardModeSelfCorrectionGain(char const* serial, char c
   Monitor* m = w.monitor(serial, product);
   return m ? w.supported(*m, "StandardModeSelfCorrectionGain") : 0;
 }
+
