@@ -116,7 +116,9 @@ void writeEmulation(std::string const& serial, std::string const& product, Value
     }
 }
 
-void settleSelfCalibration(Value& r, Value const& applying, Value const& k, Value const& a, bool same,
+}  // namespace
+
+void settleSelfCalibrationResponse(Value& r, Value const& applying, Value const& k, Value const& a, bool same,
                            bool isProtected) {
     std::string const ts = std::as_const(r)["status"]["target"].toString("");
     bool const changed = ts == "continue" && !same;
@@ -157,7 +159,7 @@ void settleSelfCalibration(Value& r, Value const& applying, Value const& k, Valu
     }
 }
 
-void settlePlain(std::string const& serial, std::string const& product, Value& r, Value const& applying,
+void settlePlainResponse(std::string const& serial, std::string const& product, Value& r, Value const& applying,
                  Value const& k, Value const& a, bool same, bool isProtected) {
     bool const aT = a["target"].isObject(), aR = a["calibrationResult"].isObject();
     bool const kT = k["target"].isObject(), kR = k["calibrationResult"].isObject();
@@ -209,7 +211,7 @@ void settlePlain(std::string const& serial, std::string const& product, Value& r
     }
 }
 
-void finish(Value& r, Value const& a, Value const& k) {
+void finishModeResponse(Value& r, Value const& a, Value const& k) {
     Value const& at = a["target"];
     Value const& kt = k["target"];
     bool const sameName = at["modeName"].toString("") == kt["modeName"].toString("");
@@ -224,8 +226,6 @@ void finish(Value& r, Value const& a, Value const& k) {
     r["target"]["profilePolicy"] = at["profilePolicy"];
     r["target"]["useTargetNameAsProfileName"] = isFlagSet(at["useTargetNameAsProfileName"]);
 }
-
-}  // namespace
 
 bool hasNumericLutIndex(Value const& emulation) {
     return emulation.isObject() && emulation.hasKey("lutIndex") && emulation["lutIndex"].isNumber();
@@ -311,10 +311,10 @@ Value applyModes(std::string const& serial, std::string const& product, Value co
                                               kd["target"]["targetSetting"]);
         bool const isProtected = isFlagSet(kd["target"]["protection"]);
         if (available && MmCtrlSupportedSelfCalibration(s, p) != 0)
-            settleSelfCalibration(r, applyingData, kd, a, same, isProtected);
+            settleSelfCalibrationResponse(r, applyingData, kd, a, same, isProtected);
         else
-            settlePlain(serial, product, r, applyingData, kd, a, same, isProtected);
-        finish(r, a, kd);
+            settlePlainResponse(serial, product, r, applyingData, kd, a, same, isProtected);
+        finishModeResponse(r, a, kd);
         result["modes"][w] = r;
     }
     if (critical) critical->leave();

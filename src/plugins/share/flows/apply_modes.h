@@ -28,6 +28,20 @@ pocketjson::Value clampStandardBrightness(std::string const& serial, std::string
 // An object whose "lutIndex" is an integer or a double.
 bool hasNumericLutIndex(pocketjson::Value const& emulation);
 
+// The answer of one mode settled against the two documents: rule set S for
+// an applied mode of a self-calibration monitor, P for every other mode
+// (response null for a mode that was not applied); then the finish step,
+// which turns a "continue" whose name, protection, profile policy or
+// profile-name rule changed into "continueOnlyTargetSetting".
+void settleSelfCalibrationResponse(pocketjson::Value& response, pocketjson::Value const& applyingData,
+                                   pocketjson::Value const& checkingMode, pocketjson::Value const& applyingMode,
+                                   bool sameTarget, bool isProtected);
+void settlePlainResponse(std::string const& serial, std::string const& product, pocketjson::Value& response,
+                         pocketjson::Value const& applyingData, pocketjson::Value const& checkingMode,
+                         pocketjson::Value const& applyingMode, bool sameTarget, bool isProtected);
+void finishModeResponse(pocketjson::Value& response, pocketjson::Value const& applyingMode,
+                        pocketjson::Value const& checkingMode);
+
 // The settling wait after a mode switch; tests watch the waits asked for.
 // An empty function restores the time-scaled sleep.
 void setModeSwitchWaitForTesting(std::function<void(std::chrono::milliseconds)> wait);

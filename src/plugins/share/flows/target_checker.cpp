@@ -26,7 +26,11 @@ Value MonitorTargetChecker::check(char const* serial, char const* product, Value
     resultFlow.run(serial, product, document);
     if (checksEmulation) emulationFlow.run(serial, product, document);
     if (checksGamutWarning) checkGamutWarning(serial, product, document);
+    settleStatuses(document);
+    return std::as_const(document)["response"];
+}
 
+void MonitorTargetChecker::settleStatuses(Value& document) const {
     Value const& d = std::as_const(document);
     std::string targetStatus = d["response"]["status"]["target"].toString("");
     std::string resultStatus = d["response"]["status"]["calibrationResult"].toString("");
@@ -63,7 +67,6 @@ Value MonitorTargetChecker::check(char const* serial, char const* product, Value
         document["response"]["status"]["calibrationResult"] = resultStatus == "delete" ? "none" : "new";
         if (checksEmulation && emulationStatus == "delete") document["response"]["status"]["emulation"] = "none";
     }
-    return d["response"];
 }
 
 void MonitorTargetChecker::checkModeType(char const* serial, char const* product, Value& document) {

@@ -22,6 +22,8 @@ public:
     pocketjson::Value check(char const* serial, char const* product, pocketjson::Value document);
     // "modeType" and the monitor data of that type, then "stdResult".
     void checkModeType(char const* serial, char const* product, pocketjson::Value& document);
+    // The mode-type and protection rules over the steps' statuses.
+    void settleStatuses(pocketjson::Value& document) const;
 
     int32_t modeIndex = -1;  // -1: the current mode (with target selection, the targeted one)
     bool checksEmulation = true;
