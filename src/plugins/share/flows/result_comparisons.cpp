@@ -16,8 +16,10 @@ namespace {
 
 using pocketjson::Value;
 
+// Tolerances are decimal: a difference that is the tolerance itself in
+// decimal (1.001 - 1.0 against 0.001) counts as reaching it.
 bool near(Value const& a, Value const& b, double tolerance) {
-    return std::fabs(a.toDouble(0) - b.toDouble(0)) < tolerance;
+    return std::fabs(a.toDouble(0) - b.toDouble(0)) < tolerance * (1 - 1e-9);
 }
 
 // The red channel's count as the monitor gives it for its native depth

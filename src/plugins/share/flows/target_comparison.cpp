@@ -22,8 +22,10 @@ bool sameText(Value const& a, Value const& b) { return a.toString("") == b.toStr
 bool sameInt(Value const& a, Value const& b) { return a.toInt(0) == b.toInt(0); }
 bool sameUInt(Value const& a, Value const& b) { return a.toUInt(0) == b.toUInt(0); }
 bool sameFlag(Value const& a, Value const& b) { return a.toBool(false) == b.toBool(false); }
+// Tolerances are decimal: a difference that is the tolerance itself in
+// decimal (1.001 - 1.0 against 0.001) counts as reaching it.
 bool within(Value const& a, Value const& b, double tolerance) {
-    return std::fabs(a.toDouble(0) - b.toDouble(0)) < tolerance;
+    return std::fabs(a.toDouble(0) - b.toDouble(0)) < tolerance * (1 - 1e-9);
 }
 
 double roundHalfAway(double v) { return std::round(v); }
