@@ -66,12 +66,20 @@ void writeMode(std::string const& serial, std::string const& product, int32_t w,
                Value const& a) {
     char const* s = serial.c_str();
     char const* p = product.c_str();
-    if (a["name"].isString()) monitor::setModeName(serial, product, a["name"].toString());
+    // The access layer names (and types) the mode shown; under target
+    // selection the mode written is w, which need not be the one shown.
+    if (a["name"].isString()) {
+        if (targetSelection && MmCtrlSupportedMode(s, p) != 0)
+            checkMmError(MmCtrlSetModeName(s, p, static_cast<uint32_t>(w), a["name"].toString().c_str()),
+                         "Set mode name.");
+        else
+            monitor::setModeName(serial, product, a["name"].toString());
+    }
     if (a["enable"].isBool()) monitor::setModeAvailability(serial, product, a["enable"].toBool(), w);
 
     std::string const type = a["target"]["targetSetting"]["modeType"].toString("");
     if (MmCtrlSupportedMode(s, p) != 0) {
-        std::string const old = monitor::getModeType(serial, product, -1);
+        std::string const old = monitor::getModeType(serial, product, targetSelection ? w : -1);
         monitor::setModeType(serial, product, type, targetSelection);
         if (MmCtrlSupportedSelfTargetPairing(s, p) != 0 && old != type && type == "Calibration") {
             if (MmCtrlSupportedSelfCalibrationV5(s, p) == 0) {
@@ -292,6 +300,7 @@ Value applyModes(std::string const& serial, std::string const& product, Value co
             if (emulation3D) writeEmulation(serial, product, a);
 
             MonitorTargetChecker checker;
+            if (targetSelection) checker.modeIndex = w;  // the mode shown may be another one
             r = checker.check(s, p, kd);
             BridgeCheckError(r.isObject(), "Unexpected target check flow");
 
