@@ -57,28 +57,13 @@ protected:
         return data;
     }
 
-    // The handler's document for the self-calibration settings.
-    static Value settingsOf(Value const& applying) {
-        Value doc(pocketjson::Type::Object);
-        doc["settings"] = Value(pocketjson::Type::Array);
-        Value const& modes = applying["modes"];
-        for (size_t i = 0; i < modes.size(); ++i) {
-            Value const& mode = modes[static_cast<unsigned long>(i)];
-            bool const calibration = mode["target"]["targetSetting"]["modeType"].toString("") == "Calibration";
-            doc["settings"].push_back(calibration ? mode : Value());
-        }
-        if (!applying["standardModeCalibrationResult"].isNull())
-            doc["standardModeCalibrationresult"] = applying["standardModeCalibrationResult"];
-        return doc;
-    }
-
     static Value applyAll(std::string const& s, std::string const& p, Value const& applying, Value const& checking) {
         Value answer;
         noError([&] {
             tw7::clearSelfCalibrationCache(s, p);
             if (applying.hasKey("standardModeCalibrationResult"))
                 tw7::applyStandardModeResult(s, p, applying["standardModeCalibrationResult"]);
-            tw7::applySelfCalibrationSettings(s, p, settingsOf(applying));
+            tw7::applySelfCalibrationSettings(s, p, settingsFromApplyingData(applying, "modes"));
             answer = tw7::applyModes(s, p, applying, checking);
         });
         return answer;

@@ -273,3 +273,52 @@ TEST(LutIndex, Numeric) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApplyModes, FailedSelfCalibrationListsAndEmulationResetEndTheApply) {
+    std::string const& s = kV5Serial;
+    std::string const& p = kV5Product;
+    support(s, p, {"SelfTargetPairing", "SelfCalibration"});
+    setSetting(s, p, "selfQCEnable", {0, 0, 0, 0});
+    setSetting(s, p, "selfTargetPairing", {-1, 1, 2, 3});
+    Value applying = applyingData();
+    applying["modes"][0]["target"]["targetSetting"] = parse(R"({"modeType": "Calibration"})");
+    tw7::monitor::setCurrentMode(s, p, 3);  // mode 0 first
+    Value const before = applying;
+
+    tws_clear_faults();
+    tws_inject("MmCtrlSetEnableSelfCalibrationMode", kFailed, 1);
+    auto f = failure([&] { tw7::applyModes(s, p, applying, parse("{}")); });
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->name, "MonitorMmError");
+    EXPECT_EQ(f->reason, "Set enable self calibration mode.");
+
+    writeCapabilities(R"({"TW3240H": {"supports3DLUTEmulation": true}})");
+    setSetting(s, p, "mediaEmuSelection", {-1, -1});
+    tws_clear_faults();
+    tws_inject("MmCtrlSetMediaEmuSelection", kFailed, 1);
+    f = failure([&] { tw7::applyModes(s, p, before, parse("{}")); });
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->reason, "Set media emulation selection.");
+}
+
+TEST_F(ApplyModes, ACalibrationTypeEnablesAndPairsTheMode) {
+    std::string const& s = kV5Serial;
+    std::string const& p = kV5Product;
+    support(s, p, {"SelfTargetPairing", "SelfCalibration"});
+    setSetting(s, p, "selfQCEnable", {0, 0, 0, 0});
+    setSetting(s, p, "selfTargetPairing", {-1, 1, 2, 3});
+    Value applying = applyingData();
+    applying["modes"][0]["target"]["targetSetting"] = parse(R"({"modeType": "Calibration"})");
+    tw7::monitor::setCurrentMode(s, p, 3);  // mode 0 first
+    tws_clear_faults();
+    // The world has no older-interface self targets for this monitor, so the
+    // check of the mode fails; the mode's writes come before it.
+    failure([&] { tw7::applyModes(s, p, applying, parse("{}")); });
+    EXPECT_EQ(getSetting(s, p, "selfQCEnable", TWS_MODE_MONITOR), (std::vector<double>{1, 0, 0, 0}));
+    EXPECT_EQ(getSetting(s, p, "selfTargetPairing", TWS_MODE_MONITOR), (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(tw7::monitor::getModeType(s, p, 0), "Calibration");
+}
+
+}  // namespace
