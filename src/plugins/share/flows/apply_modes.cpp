@@ -54,6 +54,14 @@ int32_t visitIndex(int32_t k, int32_t current, int32_t n) {
     return static_cast<int32_t>(w < 0 ? w + n : w);
 }
 
+// erase works in place on a container that copies may share: write through
+// the value first, which gives it a container of its own.
+void removeMember(Value& v, char const* key) {
+    if (!std::as_const(v).hasKey(key)) return;
+    v[key] = Value();
+    v.erase(key);
+}
+
 bool isEmptyValue(Value const& v) {
     return v.isNull() || ((v.isObject() || v.isArray() || v.isString()) && v.empty());
 }
@@ -163,7 +171,7 @@ void settleSelfCalibrationResponse(Value& r, Value const& applying, Value const&
         rc["standardModeCalibrationResult"].isObject() && wanted.isObject() && !wanted.empty()) {
         r["standardModeCalibrationResult"] = wanted;
     } else if (isEmptyValue(wanted) && rc.isObject()) {
-        r.erase("standardModeCalibrationResult");
+        removeMember(r, "standardModeCalibrationResult");
     }
 }
 
@@ -215,7 +223,7 @@ void settlePlainResponse(std::string const& serial, std::string const& product, 
             rc["standardModeCalibrationResult"].isObject() && wanted.isObject() && !wanted.empty())
             r["standardModeCalibrationResult"] = wanted;
         else if (isEmptyValue(wanted) && rc.isObject())
-            r.erase("standardModeCalibrationResult");
+            removeMember(r, "standardModeCalibrationResult");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "flows/calibration_result_flow.h"
 #include "flows/emulation_check_flow.h"
 #include "flows/self_calibration_cache.h"
+#include "flows/self_target_setting.h"
 #include "flows/target_update_flow.h"
 #include "monitor/colour_modes.h"
 #include "monitor/mmc.h"
@@ -61,8 +62,12 @@ void MonitorTargetChecker::settleStatuses(Value& document) const {
             status["target"] = "new";
             status["applyingTargets"] = "update";
             Value const& target = d["response"]["target"];
-            if (target.isObject() && target.hasKey("applyingEmulation"))
-                document["response"]["target"].erase("applyingEmulation");
+            if (target.isObject() && target.hasKey("applyingEmulation")) {
+                // erase works in place: the target may share its members with the caller's document.
+                Value own = json::deepCopy(target);
+                own.erase("applyingEmulation");
+                document["response"]["target"] = own;
+            }
         }
         document["response"]["status"]["calibrationResult"] = resultStatus == "delete" ? "none" : "new";
         if (checksEmulation && emulationStatus == "delete") document["response"]["status"]["emulation"] = "none";

@@ -160,6 +160,18 @@ TEST(CheckerRules, ModeTypeAndProtection) {
     }
 }
 
+TEST(CheckerRules, RemovingTheApplyingEmulationLeavesTheStoredTargetAlone) {
+    Value const stored = parse(R"({"target": {"applyingEmulation": "film", "targetSetting": {"modeType": "Calibration"}}})");
+    Value document = parse(R"({"protects": true, "response": {"status": {"target": "continue",
+        "calibrationResult": "delete"}}})");
+    document["target"] = stored["target"];
+    document["response"]["target"] = stored["target"];  // as the target step keeps it
+    tw7::MonitorTargetChecker().settleStatuses(document);
+    EXPECT_FALSE(std::as_const(document)["response"]["target"].hasKey("applyingEmulation"));
+    EXPECT_TRUE(stored["target"].hasKey("applyingEmulation"));
+    EXPECT_TRUE(std::as_const(document)["target"].hasKey("applyingEmulation"));
+}
+
 TEST_F(Checker, Warnings) {
     struct Row {
         char const* name;
