@@ -9,6 +9,7 @@
 //   BM_ApplyModesClearingCache: BM_ApplyModes/0 with the self-calibration
 //     cache cleared after every mode switch, so every check reads the
 //     monitor's self-calibration state again.
+// "sameAnswer" is 1 when every apply answered as the apply without clearing.
 // Each apply starts from an empty cache, as the Apply handler does.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -129,10 +130,18 @@ void run(benchmark::State& state, bool targetSelection, bool clearPerMode) {
         return;
     }
     pocketjson::Value const checking(pocketjson::Type::Object);
+    // The answer of the same apply without clearing, to tell whether clearing changes it.
+    std::string reference;
+    try {
+        tw7::clearSelfCalibrationCache(kSerial, kProduct);
+        reference = tw7::applyModes(kSerial, kProduct, applying, checking).serialize(pocketjson::SerializeOption());
+    } catch (...) {
+    }
     tw7::setModeSwitchWaitForTesting([clearPerMode](std::chrono::milliseconds) {
         if (clearPerMode) tw7::clearSelfCalibrationCache(kSerial, kProduct);
     });
     double calls = 0;
+    bool sameAnswer = true;
     for (auto _ : state) {
         tws_clear_faults();
         tw7::clearSelfCalibrationCache(kSerial, kProduct);
@@ -147,10 +156,12 @@ void run(benchmark::State& state, bool targetSelection, bool clearPerMode) {
             break;
         }
         benchmark::DoNotOptimize(answer);
+        sameAnswer = sameAnswer && answer.serialize(pocketjson::SerializeOption()) == reference;
         calls = double(share_bench::callsSinceClear());
     }
     tw7::setModeSwitchWaitForTesting({});
     state.counters["libmmcCalls"] = calls;
+    state.counters["sameAnswer"] = sameAnswer ? 1 : 0;
 }
 
 void BM_ApplyModes(benchmark::State& state) { run(state, state.range(0) != 0, false); }
