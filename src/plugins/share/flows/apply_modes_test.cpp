@@ -276,15 +276,25 @@ TEST(LutIndex, Numeric) {
 
 namespace {
 
-TEST_F(ApplyModes, FailedSelfCalibrationListsAndEmulationResetEndTheApply) {
+// An older-interface self-calibration monitor whose Standard mode 0 becomes a
+// Calibration mode, visited first.
+class ApplyNewCalibrationMode : public ApplyModes {
+protected:
+    void SetUp() override {
+        ApplyModes::SetUp();
+        support(s, p, {"SelfTargetPairing", "SelfCalibration"});
+        setSetting(s, p, "selfQCEnable", {0, 0, 0, 0});
+        setSetting(s, p, "selfTargetPairing", {-1, 1, 2, 3});
+        applying = applyingData();
+        applying["modes"][0]["target"]["targetSetting"] = parse(R"({"modeType": "Calibration"})");
+        tw7::monitor::setCurrentMode(s, p, 3);
+    }
     std::string const& s = kV5Serial;
     std::string const& p = kV5Product;
-    support(s, p, {"SelfTargetPairing", "SelfCalibration"});
-    setSetting(s, p, "selfQCEnable", {0, 0, 0, 0});
-    setSetting(s, p, "selfTargetPairing", {-1, 1, 2, 3});
-    Value applying = applyingData();
-    applying["modes"][0]["target"]["targetSetting"] = parse(R"({"modeType": "Calibration"})");
-    tw7::monitor::setCurrentMode(s, p, 3);  // mode 0 first
+    Value applying;
+};
+
+TEST_F(ApplyNewCalibrationMode, FailedListAndEmulationResetWritesEndTheApply) {
     Value const before = applying;
 
     tws_clear_faults();
@@ -303,15 +313,7 @@ TEST_F(ApplyModes, FailedSelfCalibrationListsAndEmulationResetEndTheApply) {
     EXPECT_EQ(f->reason, "Set media emulation selection.");
 }
 
-TEST_F(ApplyModes, ACalibrationTypeEnablesAndPairsTheMode) {
-    std::string const& s = kV5Serial;
-    std::string const& p = kV5Product;
-    support(s, p, {"SelfTargetPairing", "SelfCalibration"});
-    setSetting(s, p, "selfQCEnable", {0, 0, 0, 0});
-    setSetting(s, p, "selfTargetPairing", {-1, 1, 2, 3});
-    Value applying = applyingData();
-    applying["modes"][0]["target"]["targetSetting"] = parse(R"({"modeType": "Calibration"})");
-    tw7::monitor::setCurrentMode(s, p, 3);  // mode 0 first
+TEST_F(ApplyNewCalibrationMode, TheModeIsEnabledAndPaired) {
     tws_clear_faults();
     // The world has no older-interface self targets for this monitor, so the
     // check of the mode fails; the mode's writes come before it.
