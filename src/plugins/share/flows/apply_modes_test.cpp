@@ -264,6 +264,17 @@ TEST_F(ApplyModes, EmulationSelections) {
     EXPECT_EQ(f->message, "Connected monitor is not supported with media emu");
 }
 
+TEST_F(ApplyModes, AMonitorWithoutModesAnswersNull) {
+    Value const applying = applyingData();
+    tws_clear_faults();
+    tws_inject("MmCtrlGetModeCount", 0, 100);
+    Value out = parse("{}");
+    noError([&] { out = tw7::applyModes(kV5Serial, kV5Product, applying, parse("{}")); });
+    EXPECT_TRUE(out.isNull());
+    EXPECT_EQ(calls("MmCtrlSetModeName"), 0);
+    EXPECT_EQ(calls("MmCtrlSave"), 0);
+}
+
 TEST(LutIndex, Numeric) {
     EXPECT_TRUE(tw7::hasNumericLutIndex(parse(R"({"lutIndex": 3})")));
     EXPECT_TRUE(tw7::hasNumericLutIndex(parse(R"({"lutIndex": 3.5})")));

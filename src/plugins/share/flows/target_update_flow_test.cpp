@@ -4,6 +4,8 @@
 #include "flows/self_calibration_target.h"
 #include "flows/target_update_flow.h"
 #include "monitor/colour_modes.h"
+#include "monitor/mmc.h"
+#include "monitor/monitor_queries.h"
 #include "monitor/self_calibration_test.h"
 #include "monitor/target_setting.h"
 
@@ -135,6 +137,32 @@ TEST_F(TargetUpdate, ARebuiltTargetComesFromTheMonitorAndIsNeverProtected) {
     EXPECT_EQ(target["name"].toString("?"), tw7::monitor::getModeName(kV5Serial, kV5Product, 3));
     EXPECT_EQ(out["response"]["status"]["target"].toString(""), "new");
     EXPECT_FALSE(out["response"]["status"].hasKey("warnings"));
+}
+
+TEST_F(TargetUpdate, AFrontLutGammaWhoseCurvesDifferIsReplacedWithAWarning) {
+    fifthGeneration();
+    std::string const& s = kV5Serial;
+    std::string const& p = kV5Product;
+    uint32_t const size = tw7::monitor::getFrontLutSize(s, p);
+    ASSERT_EQ(size, 1024u);
+    std::vector<double> red(size), other(size);
+    for (uint32_t i = 0; i < size; ++i) {
+        red[i] = double(i) / (size - 1);
+        other[i] = red[i] * 0.9;
+    }
+    Value document = parse(R"({"modeType": "Calibration", "targetMode": 3,
+        "selfTarget": {"luminance": 120, "colorTemperatureIndex": 6500, "gammaIndex": 255, "gamutIndex": 1}})");
+    tw7::monitor::setCurrentMode(s, p, 3);
+    struct Row {
+        std::vector<double> const& green;
+        bool warned;
+    } const rows[] = {{other, true}, {red, false}};
+    for (Row const& r : rows) {
+        ASSERT_EQ(MmCtrlSetFrontLUT(s.c_str(), p.c_str(), 10, red.data(), r.green.data(), red.data(), size), 0);
+        Value const out = run(s, p, document);
+        EXPECT_EQ(out["response"]["status"]["warnings"]["isGammaChanged"].toBool(false), r.warned);
+        EXPECT_EQ(out["response"]["status"].hasKey("warnings"), r.warned);
+    }
 }
 
 TEST(TargetStatusRules, StepS) {
