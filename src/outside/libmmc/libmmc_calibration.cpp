@@ -130,8 +130,11 @@ int32_t MmCtrlIsEqualLUT(char const* serial, char const* product, MmCtrlBitDepth
                          double const* b, uint32_t count, double tolerance) {
   MMC_ENTER(int32_t, serial, product, depth, a, b, count, tolerance);
   if (!a || !b) return 0;
+  // Tolerance in steps of the depth's grid; depth 0 is the 16-bit grid.
+  MmCtrlBitDepth const bits = depth == 0 || depth > 16 ? 16 : depth;
+  double const limit = tolerance / double((1u << bits) - 1u);
   for (uint32_t i = 0; i < count; ++i)
-    if (!(std::fabs(a[i] - b[i]) <= tolerance)) return 0;
+    if (!(std::fabs(a[i] - b[i]) <= limit)) return 0;
   return 1;
 }
 

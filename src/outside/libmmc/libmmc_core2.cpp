@@ -45,14 +45,6 @@ int32_t MmCtrlSupportedSignalInfoFrame(char const* serial, char const* product) 
   return m ? w.supported(*m, "SignalInfoFrame") : 0;
 }
 
-uint32_t MmCtrlGetMediaEmuCount(char const* serial, char const* product) {
-  MMC_ENTER(uint32_t, serial, product);
-  Monitor* m = w.monitor(serial, product);
-  if (!m) return 0;
-  Values* v = sized(w, *m, "mediaEmuCount", 1);
-  return v && (*v)[0] > 0 ? uint32_t((*v)[0]) : 0;
-}
-
 MmError MmCtrlGetSensorMeasurementPosition(char const* serial, char const* product, uint32_t* x, uint32_t* y,
                                            int32_t which) {
   MMC_ENTER(MmError, serial, product, x, y, which);

@@ -25,7 +25,7 @@ TEST(CapabilityStandIn, GettersReadTheirSettings) {
   EXPECT_EQ(MmCtrlGetSelfCalibrationAgingTime(S, P, &a), kUnsupported);
   EXPECT_EQ(MmCtrlGetSDRLuminanceLimit(S, P, &d), kUnsupported);
   EXPECT_EQ(a, 7u);
-  EXPECT_EQ(MmCtrlGetMediaEmuCount(S, P), 0u);
+  EXPECT_EQ(MmCtrlGetMediaEmuCount(S, P), 0);
   EXPECT_EQ(MmCtrlSupportedSignalInfoFrame(S, P), 0);
 
   set("nativeResolution", {2560, 1440});
@@ -34,6 +34,7 @@ TEST(CapabilityStandIn, GettersReadTheirSettings) {
   set("selfCalibrationAgingTimeForBrightnessChange", {5});
   set("sdrLuminanceLimit", {250});
   set("mediaEmuCount", {4});
+  ASSERT_EQ(tws_set_supported(S, P, "MediaEmu", 1), 0);
   ASSERT_EQ(tws_set_supported(S, P, "CalibrationAlertTime", 1), 0);
   ASSERT_EQ(MmCtrlGetNativeResolution(S, P, &a, &b), 0);
   EXPECT_EQ(a, 2560u);
@@ -48,7 +49,7 @@ TEST(CapabilityStandIn, GettersReadTheirSettings) {
   EXPECT_EQ(a, 5u);
   ASSERT_EQ(MmCtrlGetSDRLuminanceLimit(S, P, &d), 0);
   EXPECT_EQ(d, 250.0);
-  EXPECT_EQ(MmCtrlGetMediaEmuCount(S, P), 4u);
+  EXPECT_EQ(MmCtrlGetMediaEmuCount(S, P), 4);
   EXPECT_EQ(MmCtrlSupportedCalibrationAlertTime(S, P), 1);
   EXPECT_LT(MmCtrlGetNativeResolution(S, P, nullptr, &b), 0);
 }

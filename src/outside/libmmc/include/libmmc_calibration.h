@@ -54,7 +54,8 @@ MMC_API MmError MmCtrlSetColorMatrixDirect(char const* serial, char const* produ
                                            uint16_t const* words);
 
 /* Nonzero when the two curves of count values differ by no more than
- * tolerance anywhere (0: exactly equal); 0 for null curves. depth unused. */
+ * tolerance steps of the depth's grid anywhere (0: exactly equal); 0 for
+ * null curves. Depth, tolerance and the 32768 marker: libmmc_checks.h. */
 MMC_API int32_t MmCtrlIsEqualLUT(char const* serial, char const* product, MmCtrlBitDepth depth, double const* a,
                                  double const* b, uint32_t count, double tolerance);
 

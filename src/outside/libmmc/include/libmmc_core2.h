@@ -6,7 +6,7 @@
  *
  * - MmCtrlSupportedCalibrationAlertTime, MmCtrlSupportedSignalInfoFrame:
  *   the world's answer for "CalibrationAlertTime" and "SignalInfoFrame".
- * - MmCtrlGetMediaEmuCount: the setting "mediaEmuCount" (0 without it).
+ * - MmCtrlGetMediaEmuCount (libmmc_checks.h): the setting "mediaEmuCount".
  * - MmCtrlGetNativeResolution (libmmc_device_resources.h): "nativeResolution" [width, height].
  * - MmCtrlGetSensorMeasurementPosition: "sensorMeasurementPosition" [x, y];
  *   `which` 1 is the measuring position (the only one kept).
@@ -21,6 +21,7 @@
 #include <stdint.h>
 
 #include "libmmc.h"
+#include "libmmc_checks.h"
 #include "libmmc_device_resources.h"
 
 #ifdef __cplusplus
@@ -29,7 +30,6 @@ extern "C" {
 
 MMC_API int32_t MmCtrlSupportedCalibrationAlertTime(char const* serial, char const* product);
 MMC_API int32_t MmCtrlSupportedSignalInfoFrame(char const* serial, char const* product);
-MMC_API uint32_t MmCtrlGetMediaEmuCount(char const* serial, char const* product);
 MMC_API MmError MmCtrlGetSensorMeasurementPosition(char const* serial, char const* product, uint32_t* x, uint32_t* y,
                                                    int32_t which);
 MMC_API MmError MmCtrlGetSelfCalibrationAgingTime(char const* serial, char const* product, uint32_t* minutes);

@@ -203,7 +203,7 @@ pocketjson::Value monitorCapabilityAnswer(std::string const& serial, std::string
     char const* p = product.c_str();
     answer["hasHighAndLowLuminanceChromaticity"] = monitor::hasChromaUpLuminance(answer);
     setFlags(answer, kFirstFlags.begin(), kFirstFlags.end(), s, p);
-    answer["mediaEmulationIndexCount"] = static_cast<uint64_t>(MmCtrlGetMediaEmuCount(s, p));
+    answer["mediaEmulationIndexCount"] = static_cast<uint64_t>(static_cast<uint32_t>(MmCtrlGetMediaEmuCount(s, p)));
     uint32_t width = 0, height = 0;
     if (MmCtrlGetNativeResolution(s, p, &width, &height) >= 0) {
         pocketjson::Value& resolution = objectMember(answer, "preferredResolution");

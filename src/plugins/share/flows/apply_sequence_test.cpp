@@ -12,23 +12,6 @@ namespace {
 using namespace flows_test;
 using pocketjson::Value;
 
-// The self-calibration settings document the Apply handler builds from the
-// applied data: one element per mode (the mode for Calibration modes, else
-// null) and the standard-mode result under its lower-case key.
-Value settingsFromApplyingData(Value const& applying) {
-    Value doc(pocketjson::Type::Object);
-    doc["settings"] = Value(pocketjson::Type::Array);
-    Value const& modes = applying["colorModeSettings"];
-    for (size_t i = 0; i < modes.size(); ++i) {
-        Value const& mode = modes[static_cast<unsigned long>(i)];
-        bool const calibration = mode["target"]["targetSetting"]["modeType"].toString("") == "Calibration";
-        doc["settings"].push_back(calibration ? mode : Value());
-    }
-    if (!applying["standardModeCalibrationResult"].isNull())
-        doc["standardModeCalibrationresult"] = applying["standardModeCalibrationResult"];
-    return doc;
-}
-
 class ApplySequence : public FlowsWorld {};
 
 TEST_F(ApplySequence, TheCacheServesWhatTheStepsWrote) {
@@ -65,7 +48,8 @@ TEST_F(ApplySequence, TheCacheServesWhatTheStepsWrote) {
     noError([&] {
         tw7::clearSelfCalibrationCache(s, p);
         tw7::applyStandardModeResult(s, p, applying["standardModeCalibrationResult"]);
-        EXPECT_TRUE(tw7::applySelfCalibrationSettings(s, p, settingsFromApplyingData(applying)).isNull());
+        Value const settings = settingsFromApplyingData(applying, "colorModeSettings");
+        EXPECT_TRUE(tw7::applySelfCalibrationSettings(s, p, settings).isNull());
     });
 
     MmCtrlPrimaryColours const system = tw7::monitor::getSystemChromaticity(s, p);

@@ -28,6 +28,23 @@ inline void noError(std::function<void()> const& work) {
     if (auto f = failure(work)) ADD_FAILURE() << f->name << ": " << f->message << " (" << f->reason << ")";
 }
 
+// The self-calibration settings document the Apply handler builds from the
+// applied data: one element per mode of `modesKey` (the mode for Calibration
+// modes, else null) and the standard-mode result under its lower-case key.
+inline pocketjson::Value settingsFromApplyingData(pocketjson::Value const& applying, char const* modesKey) {
+    pocketjson::Value doc(pocketjson::Type::Object);
+    doc["settings"] = pocketjson::Value(pocketjson::Type::Array);
+    pocketjson::Value const& modes = applying[modesKey];
+    for (size_t i = 0; i < modes.size(); ++i) {
+        pocketjson::Value const& mode = modes[static_cast<unsigned long>(i)];
+        bool const calibration = mode["target"]["targetSetting"]["modeType"].toString("") == "Calibration";
+        doc["settings"].push_back(calibration ? mode : pocketjson::Value());
+    }
+    if (!applying["standardModeCalibrationResult"].isNull())
+        doc["standardModeCalibrationresult"] = applying["standardModeCalibrationResult"];
+    return doc;
+}
+
 class FlowsWorld : public MonitorWorld {
 protected:
     // No product has capability entries unless a test writes them.
