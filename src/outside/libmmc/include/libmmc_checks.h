@@ -21,7 +21,7 @@ extern "C" {
 #endif
 
 /* The number of media emulations the monitor can select (the world's
- * "mediaEmuCount"); 0 without media emulation. */
+ * "mediaEmuCount"); 0 without that setting. */
 MMC_API int32_t MmCtrlGetMediaEmuCount(char const* serial, char const* product);
 
 /* Gains of the standard mode follow the monitor's own self-correction. */

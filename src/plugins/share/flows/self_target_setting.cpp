@@ -8,25 +8,6 @@
 #include "monitor/mmc.h"
 #include "monitor/standard_codes.h"
 
-namespace tw7::json {
-
-pocketjson::Value deepCopy(pocketjson::Value const& value) {
-    if (value.isObject()) {
-        pocketjson::Value out(pocketjson::Type::Object);
-        for (auto const& [key, member] : value.object()) out.insert(key, deepCopy(member));
-        return out;
-    }
-    if (value.isArray()) {
-        pocketjson::Value out(pocketjson::Type::Array);
-        for (auto const& element : value.array()) out.push_back(deepCopy(element));
-        return out;
-    }
-    if (value.isString()) return pocketjson::Value(value.toString());
-    return value;  // scalars hold no container
-}
-
-}  // namespace tw7::json
-
 namespace tw7 {
 
 namespace {

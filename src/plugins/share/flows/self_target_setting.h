@@ -9,13 +9,7 @@
 
 #include <pocketjson/pocketjson.h>
 
-namespace tw7::json {
-
-// A copy sharing no container with the input, members and elements copied
-// one by one (non-finite numbers survive, unlike a text round trip).
-pocketjson::Value deepCopy(pocketjson::Value const& value);
-
-}  // namespace tw7::json
+#include "monitor/json_values.h"
 
 namespace tw7 {
 

@@ -5,6 +5,7 @@
 
 #include "bridge/bridge_result.h"
 #include "monitor/file_data.h"
+#include "monitor/json_values.h"
 #include "runtime/decrypt.h"
 
 namespace tw7::monitor {
@@ -76,8 +77,9 @@ pocketjson::Value decryptCapabilityFile(std::vector<uint8_t> const& bytes, std::
 
 pocketjson::Value getProductCapability(std::string const& product) {
     pocketjson::Value const& document = loadMonitorCapability(monitorCapabilityCache());
+    std::lock_guard guard(loadLock());
     if (!document.isObject() || !document.hasKey(product)) return {};
-    return document[product];
+    return json::deepCopy(document[product]);
 }
 
 bool hasChromaUpLuminance(pocketjson::Value const& entry) {

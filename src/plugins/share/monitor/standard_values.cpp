@@ -4,6 +4,7 @@
 
 #include "bridge/bridge_result.h"
 #include "monitor/file_data.h"
+#include "monitor/json_values.h"
 
 namespace tw7 {
 namespace {
@@ -78,7 +79,7 @@ pocketjson::Value StandardValues::member(std::string const& name, char const* ke
     std::lock_guard guard(lock_);
     pocketjson::Value const& standard = colorStandardValue_[name];
     if (!standard.isObject() || !standard.hasKey(key)) return {};
-    return standard[key];
+    return json::deepCopy(standard[key]);
 }
 
 bool StandardValues::hasWhitePoint(std::string const& name) const {
