@@ -10,6 +10,7 @@
 
 #include "device_measurement_test.h"
 #include "libmimic.h"
+#include "monitor/icc_copyright.h"
 #include "pocketjson/parser.h"
 #include "resources.h"
 #include "twsim/twsim.h"
@@ -110,6 +111,9 @@ TEST_F(DeviceProfile, MapsTheMeasuredColoursToTheirXyz) {
         cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
         ASSERT_NE(profile, nullptr) << c.setting;
         EXPECT_NEAR(cmsGetProfileVersion(profile), std::string(c.version) == "4.2" ? 4.2 : 2.2, 0.01) << c.setting;
+        char copyright[128] = {};
+        cmsGetProfileInfoASCII(profile, cmsInfoCopyright, "en", "US", copyright, sizeof copyright);
+        EXPECT_EQ(std::string(copyright), icc::copyrightText()) << c.setting;
         for (auto rgb : {std::array<double, 3>{1, 1, 1}, {0.5, 0.5, 0.5}, {1, 0, 0}, {0.25, 0.75, 0.5}}) {
             double measuredXyz[3];
             tws_device_xyz("tablet", rgb[0], rgb[1], rgb[2], measuredXyz);
