@@ -170,6 +170,27 @@ TEST(Mimic, LutTagsRoundTripThroughThePcs) {
     }
     cmsCloseProfile(xyz);
 
+    // Channels of one colour (a grey panel) do not span the PCS: the table is
+    // still written, every entry a drive in 0..1.
+    {
+        std::vector<double> grey;
+        for (int i = 0; i < 125; ++i) {
+            double const y = 1 + (i / 25 + (i / 5) % 5 + i % 5) * 10.0;
+            grey.insert(grey.end(), {0.9505 * y, y, 1.089 * y, 0.3127, 0.329});
+        }
+        int32_t const five[3] = {5, 5, 5};
+        int32_t h = 0;
+        ASSERT_EQ(IccProfCreate(&h), IccProfSuccess);
+        ASSERT_EQ(IccProfExtSetHeader(h), IccProfSuccess);
+        ASSERT_EQ(LIBMIMIC_DevEmu_AppendLUTBaseTagUseToneData(h, five, five, nullptr, five, grey.data(), 125, nullptr, 0),
+                  LIBMIMIC_OK);
+        std::vector<double> entries(125 * 3, -1);
+        uint32_t space = 0;
+        ASSERT_EQ(IccProfGetBToA0TagCLUTEntriesInLutType(h, &space, entries.data()), IccProfSuccess);
+        for (double v : entries) EXPECT_TRUE(v >= 0 && v <= 1) << v;
+        IccProfClose(h);
+    }
+
     // lut16 has one grid size: unequal B2A counts are refused before any tag is written.
     int32_t const cube[3] = {5, 5, 5};
     int32_t const uneven[3] = {9, 9, 5};
