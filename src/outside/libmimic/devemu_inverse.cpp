@@ -153,7 +153,8 @@ public:
             s[c] = ramp[k] + (x - k) * (ramp[k + 1] - ramp[k]);
         }
         Vec xyz{};
-        for (int r = 0; r < 3; ++r) xyz[r] = colorants_[r][0] * s[0] + colorants_[r][1] * s[1] + colorants_[r][2] * s[2];
+        for (int r = 0; r < 3; ++r)
+            xyz[r] = colorants_[r][0] * s[0] + colorants_[r][1] * s[1] + colorants_[r][2] * s[2];
         return xyz;
     }
 

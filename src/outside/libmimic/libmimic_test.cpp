@@ -140,7 +140,8 @@ TEST(Mimic, LutTagsRoundTripThroughThePcs) {
 
         cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
         ASSERT_NE(profile, nullptr);
-        cmsHTRANSFORM toPcs = cmsCreateTransform(profile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+        cmsHTRANSFORM toPcs =
+            cmsCreateTransform(profile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
         cmsHTRANSFORM toDevice =
             cmsCreateTransform(xyz, TYPE_XYZ_DBL, profile, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
         ASSERT_NE(toPcs, nullptr);
@@ -182,8 +183,9 @@ TEST(Mimic, LutTagsRoundTripThroughThePcs) {
         int32_t h = 0;
         ASSERT_EQ(IccProfCreate(&h), IccProfSuccess);
         ASSERT_EQ(IccProfExtSetHeader(h), IccProfSuccess);
-        ASSERT_EQ(LIBMIMIC_DevEmu_AppendLUTBaseTagUseToneData(h, five, five, nullptr, five, grey.data(), 125, nullptr, 0),
-                  LIBMIMIC_OK);
+        ASSERT_EQ(
+            LIBMIMIC_DevEmu_AppendLUTBaseTagUseToneData(h, five, five, nullptr, five, grey.data(), 125, nullptr, 0),
+            LIBMIMIC_OK);
         std::vector<double> entries(125 * 3, -1);
         uint32_t space = 0;
         ASSERT_EQ(IccProfGetBToA0TagCLUTEntriesInLutType(h, &space, entries.data()), IccProfSuccess);

@@ -144,8 +144,8 @@ TEST_F(DeviceProfile, LutProfileRoundTripsThroughThePcs) {
     for (auto const& c : cases) {
         std::string const setting = R"({"patchType": "3DLUT", "lut3DGridCount": )" + std::to_string(c.cube) + "}";
         std::string const path = dir / "lut.icc";
-        auto answer =
-            call<bridge::DeviceMeasurement_ICCProfile>("PUT", "{}", request(path, documentOf(setting), c.version, c.b2a));
+        std::string const data = request(path, documentOf(setting), c.version, c.b2a);
+        auto answer = call<bridge::DeviceMeasurement_ICCProfile>("PUT", "{}", data);
         ASSERT_EQ(answer.status, 200) << answer.message();
         cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
         ASSERT_NE(profile, nullptr);
