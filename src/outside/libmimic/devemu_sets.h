@@ -40,8 +40,13 @@ bool matrixSetRamps(int32_t type, double const* results, int32_t count, Xyz& bla
 // The ramps of the tone set's results in place of the others.
 bool toneSetRamps(double const* results, int32_t count, std::array<std::vector<std::pair<double, double>>, 3>& ramps);
 // 'A2B0' of a cube's results (libmimic.h, LIBMIMIC_DevEmu_AppendLUTBaseTag).
+// `written`, when not null, receives the CLUT as stored (PCS XYZ per point).
 int32_t writeA2B0(int32_t profile, int32_t const* patchGrid, int32_t const* lutGrid, int32_t flags,
-                  int32_t const* resultGrid, double const* results, int32_t count);
+                  int32_t const* resultGrid, double const* results, int32_t count,
+                  std::vector<double>* written = nullptr);
+// 'B2A0' (lut16, b points per channel) inverting the n-point A2B0 CLUT
+// (libmimic.h, LIBMIMIC_DevEmu_AppendLUTBaseTagUseToneData).
+int32_t writeB2A0(int32_t profile, int32_t n, std::vector<double> const& a2bClut, int32_t b);
 int32_t matrixSetCount(int32_t type, int32_t* count);
 int32_t matrixSetPatches(int32_t type, double* patches, int32_t count);
 

@@ -81,10 +81,15 @@ int32_t LIBMIMIC_DevEmu_AppendLUTBaseTagUseToneData(int32_t profile, int32_t con
                                                     double const* toneResults, int32_t toneCount) {
     MIMIC_ENTER(profile, side(patchGrid, 0), side(b2aGrid, 0), side(lutGrid, 0), side(resultGrid, 0), results, count,
                 toneResults, toneCount);
-    if (!validGrid(b2aGrid) || (!toneResults && toneCount != 0) ||
-        (toneResults && toneCount != mimic::kToneSetSize))
+    if (!validGrid(b2aGrid) || b2aGrid[0] != b2aGrid[1] || b2aGrid[1] != b2aGrid[2] ||
+        (!toneResults && toneCount != 0) || (toneResults && toneCount != mimic::kToneSetSize))
         return LIBMIMIC_E_INVALIDARG;
-    return mimic::writeA2B0(profile, patchGrid, lutGrid ? lutGrid : patchGrid, 0, resultGrid, results, count);
+    std::vector<double> clut;
+    if (int32_t const r = mimic::writeA2B0(profile, patchGrid, lutGrid ? lutGrid : patchGrid, 0, resultGrid, results,
+                                           count, &clut);
+        r != LIBMIMIC_OK)
+        return r;
+    return mimic::writeB2A0(profile, patchGrid[0], clut, b2aGrid[0]);
 }
 
 int32_t LIBMIMIC_DevEmu_AppendLUTBaseTag(int32_t profile, int32_t const* patchGrid, int32_t const* lutGrid,
@@ -99,7 +104,7 @@ int32_t LIBMIMIC_DevEmu_AppendLUTBaseTag(int32_t profile, int32_t const* patchGr
 namespace mimic {
 
 int32_t writeA2B0(int32_t profile, int32_t const* patchGrid, int32_t const* lutGrid, int32_t flags,
-                  int32_t const* resultGrid, double const* results, int32_t count) {
+                  int32_t const* resultGrid, double const* results, int32_t count, std::vector<double>* written) {
     if (!validGrid(patchGrid) || !validGrid(lutGrid) || !validGrid(resultGrid) || !results || flags != 0 ||
         !sameGrid(patchGrid, lutGrid) || !sameGrid(patchGrid, resultGrid) || count != patchCount(patchGrid) ||
         patchGrid[0] != patchGrid[1] || patchGrid[1] != patchGrid[2])  // lut16 has one grid size
@@ -117,6 +122,7 @@ int32_t writeA2B0(int32_t profile, int32_t const* patchGrid, int32_t const* lutG
     }
     if (IccProfSetAToB0TagCLUTEntriesInLutType(profile, IccProfStrToSig("XYZ "), clut.data()) != IccProfSuccess)
         return LIBMIMIC_E_FAIL;
+    if (written) *written = std::move(clut);
     return LIBMIMIC_OK;
 }
 

@@ -6,6 +6,7 @@
 
 #include "libmimic.h"
 #include "monitor/colour_json.h"
+#include "monitor/icc_copyright.h"
 #include "patch_json.h"
 
 namespace tw7::devmeas {
@@ -45,8 +46,9 @@ void buildProfile(std::int32_t handle, pocketjson::Value const& policy, pocketjs
                                      : ICCPROF_EXT_VERSION2;
     std::string const description = document.isObject() ? textUntilNul(document["name"]) : std::string();
     if (IccProfExtSetHeader(handle) != 0) iccError("Failed to set header");
-    // A null copyright makes the library write the maker's line for this year.
-    if (IccProfExtSetDescUTF8(handle, version, description.c_str(), nullptr) != 0) iccError("Failt to set desc");
+    std::string const copyright = icc::copyrightText();
+    if (IccProfExtSetDescUTF8(handle, version, description.c_str(), copyright.c_str()) != 0)
+        iccError("Failt to set desc");
 
     pocketjson::Value const main = document.isObject() ? document["measurementData"] : pocketjson::Value();
     pocketjson::Value const tone = document.isObject() ? document["toneCurveMeasurementData"] : pocketjson::Value();

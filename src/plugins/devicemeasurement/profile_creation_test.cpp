@@ -10,6 +10,7 @@
 
 #include "device_measurement_test.h"
 #include "libmimic.h"
+#include "monitor/icc_copyright.h"
 #include "pocketjson/parser.h"
 #include "resources.h"
 #include "twsim/twsim.h"
@@ -110,6 +111,9 @@ TEST_F(DeviceProfile, MapsTheMeasuredColoursToTheirXyz) {
         cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
         ASSERT_NE(profile, nullptr) << c.setting;
         EXPECT_NEAR(cmsGetProfileVersion(profile), std::string(c.version) == "4.2" ? 4.2 : 2.2, 0.01) << c.setting;
+        char copyright[128] = {};
+        cmsGetProfileInfoASCII(profile, cmsInfoCopyright, "en", "US", copyright, sizeof copyright);
+        EXPECT_EQ(std::string(copyright), icc::copyrightText()) << c.setting;
         for (auto rgb : {std::array<double, 3>{1, 1, 1}, {0.5, 0.5, 0.5}, {1, 0, 0}, {0.25, 0.75, 0.5}}) {
             double measuredXyz[3];
             tws_device_xyz("tablet", rgb[0], rgb[1], rgb[2], measuredXyz);
@@ -124,6 +128,64 @@ TEST_F(DeviceProfile, MapsTheMeasuredColoursToTheirXyz) {
         cmsCloseProfile(profile);
         EXPECT_FALSE(trialBuildFails(doc)) << c.setting;
     }
+}
+
+// A 3D LUT profile maps PCS back to the device too: RGB -> XYZ -> RGB through
+// its A2B0 and B2A0 comes back where it started inside the measured gamut.
+TEST_F(DeviceProfile, LutProfileRoundTripsThroughThePcs) {
+    struct Case {
+        char const* version;
+        int cube;
+        int b2a;
+        double tolerance;
+    };
+    Case const cases[] = {{"4.2", 9, 17, 0.005}, {"2.2", 5, 33, 0.005}};
+    cmsHPROFILE xyz = cmsCreateXYZProfile();
+    for (auto const& c : cases) {
+        std::string const setting = R"({"patchType": "3DLUT", "lut3DGridCount": )" + std::to_string(c.cube) + "}";
+        std::string const path = dir / "lut.icc";
+        std::string const data = request(path, documentOf(setting), c.version, c.b2a);
+        auto answer = call<bridge::DeviceMeasurement_ICCProfile>("PUT", "{}", data);
+        ASSERT_EQ(answer.status, 200) << answer.message();
+        cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+        ASSERT_NE(profile, nullptr);
+        ASSERT_TRUE(cmsIsTag(profile, cmsSigBToA0Tag)) << c.version;
+        cmsHTRANSFORM toPcs =
+            cmsCreateTransform(profile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+        cmsHTRANSFORM toDevice =
+            cmsCreateTransform(xyz, TYPE_XYZ_DBL, profile, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+        ASSERT_NE(toPcs, nullptr);
+        ASSERT_NE(toDevice, nullptr);
+        double worst = 0;
+        std::string where;
+        double const steps[] = {0.1, 0.3, 0.5, 0.7, 0.9, 1.0};
+        for (double r : steps)
+            for (double g : steps)
+                for (double b : steps) {
+                    double const in[3] = {r, g, b};
+                    cmsCIEXYZ pcs{};
+                    double back[3] = {};
+                    cmsDoTransform(toPcs, in, &pcs, 1);
+                    cmsDoTransform(toDevice, &pcs, back, 1);
+                    for (int k = 0; k < 3; ++k) {
+                        if (std::fabs(back[k] - in[k]) > worst) {
+                            worst = std::fabs(back[k] - in[k]);
+                            where = std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
+                        }
+                    }
+                }
+        EXPECT_LT(worst, c.tolerance) << c.version << " cube " << c.cube << " worst at " << where;
+        // Past the gamut each channel clips: a PCS white brighter than the
+        // device's is its full white.
+        cmsCIEXYZ const bright{1.2, 1.25, 1.1};
+        double clipped[3] = {};
+        cmsDoTransform(toDevice, &bright, clipped, 1);
+        for (double v : clipped) EXPECT_NEAR(v, 1.0, 1e-3);
+        cmsDeleteTransform(toPcs);
+        cmsDeleteTransform(toDevice);
+        cmsCloseProfile(profile);
+    }
+    cmsCloseProfile(xyz);
 }
 
 TEST_F(DeviceProfile, RefusedRequestsWriteNothing) {

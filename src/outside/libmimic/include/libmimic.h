@@ -67,9 +67,20 @@ LIBMIMIC_API int32_t LIBMIMIC_DevEmu_AppendMatrixBaseTagUseToneData(int32_t prof
                                                                     int32_t const* grid, double const* results,
                                                                     int32_t count, double const* toneResults,
                                                                     int32_t toneCount);
-/* 'A2B0' as LIBMIMIC_DevEmu_AppendLUTBaseTag (lutGrid null: the patch grid).
- * b2aGrid (2..255 each) is checked but no 'B2A0' is written: callers map
- * PCS to device through the matrix tags. toneResults as above. */
+/* 'A2B0' as LIBMIMIC_DevEmu_AppendLUTBaseTag (lutGrid null: the patch grid),
+ * then 'B2A0' (PCS XYZ to RGB, lut16) of b2aGrid points, one count for all
+ * three channels (2..255), made by inverting the A2B0 mapping:
+ * - matrix: PCS XYZ to the shares of the full red, green and blue (each less
+ *   black) of the cube; identity when those do not span the PCS;
+ * - input tables (4096 entries): a channel's share to its drive along its
+ *   own ramp of the cube (black to full, held rising), clamped to 0..1;
+ * - CLUT: for grid point u (drives 0..1), the PCS colour the matrix and
+ *   tables take to u, and the RGB that A2B0 maps to that colour, found by
+ *   Newton steps from u on the CLUT interpolated tetrahedrally (continued
+ *   linearly past the cube's faces), then clamped to 0..1;
+ * - output tables: identity.
+ * A colour outside the measured gamut so clips channel by channel.
+ * toneResults as above. */
 LIBMIMIC_API int32_t LIBMIMIC_DevEmu_AppendLUTBaseTagUseToneData(int32_t profile, int32_t const* patchGrid,
                                                                  int32_t const* b2aGrid, int32_t const* lutGrid,
                                                                  int32_t const* resultGrid, double const* results,

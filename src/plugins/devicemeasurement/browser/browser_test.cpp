@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <thread>
 
 #include "bridge/bridge_template.h"
@@ -31,6 +32,7 @@ char const kTablet[] = R"({"name": "tablet", "whiteLuminance": 300,
     "panel": {"black": {"Y": 0.4}, "response": [2.2, 2.2, 2.2]}})";
 
 int failures = 0;
+int completedEvents = 0;
 void check(bool ok, char const* what) {
     if (!ok) {
         std::fprintf(stderr, "FAILED: %s\n", what);
@@ -39,8 +41,36 @@ void check(bool ok, char const* what) {
 }
 
 std::atomic<int> events{0};
+// The event after which the page's run is cancelled (0: none); the DELETE
+// goes in on the running thread, as a page's would from another.
+std::atomic<int> cancelAt{0};
+std::int32_t cancelStatus = 0;
 void onEvent(char const* type, char const*, void*) {
-    if (std::string(type) == "deviceMeasurementProgress") ++events;
+    if (std::string(type) != "deviceMeasurementProgress") return;
+    if (++events == cancelAt.load()) {
+        std::string const settings = twtest::bridge_settings("DELETE");
+        auto id = bridge_call<bridge::DeviceMeasurement>(settings.c_str(), "{}", "{}", "null");
+        cancelStatus = twtest::bridge_collect(BridgeHelperGetResponse, id).status;
+    }
+}
+
+std::string runOnThePage(std::string const& patches) {
+    std::string const settings = twtest::bridge_settings("PUT");
+    std::string const data = R"({"sensorID": "s", "patches": )" + patches + "}";
+    auto id = bridge_call<bridge::DeviceMeasurement>(settings.c_str(), "{}", "{}", data.c_str());
+    return twtest::bridge_collect(BridgeHelperGetResponse, id).text;
+}
+
+// Each patch that carries "XYZ" holds the display model's colour of its RGB
+// as the page paints it (8 bits).
+void checkMeasured(pocketjson::Value const& data, std::size_t measured, char const* what) {
+    for (std::size_t k = 0; k < measured && k < data.size(); ++k) {
+        double rgb[3], xyz[3];
+        int c = 0;
+        for (char const* key : {"R", "G", "B"}) rgb[c++] = std::round(data[k]["RGB"][key].toDouble() * 255) / 255;
+        tws_device_xyz("tablet", rgb[0], rgb[1], rgb[2], xyz);
+        check(std::fabs(data[k]["XYZ"]["Y"].toDouble() - xyz[1]) < 1e-6 * xyz[1] + 1e-9, what);
+    }
 }
 
 }  // namespace
@@ -78,26 +108,33 @@ int main(int argc, char** argv) {
     });
     mirror.start(50);
 
-    std::string answerText;
+    // A run of three patches to its end, then one of five cancelled after
+    // its second patch.
+    std::string answerText, cancelledText;
     std::thread run;
     QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) {
         check(ok, "the page loads");
         if (run.joinable()) return;
         run = std::thread([&] {
-            std::string const settings = twtest::bridge_settings("PUT");
-            std::string const data = R"({"sensorID": "s", "patches": [{"RGB": {"R": 1, "G": 0, "B": 0}},
-                {"RGB": {"R": 0.5, "G": 0.5, "B": 0.5}}, {"RGB": {"R": 0.2, "G": 0.4, "B": 0.9}}]})";
-            auto id = bridge_call<bridge::DeviceMeasurement>(settings.c_str(), "{}", "{}", data.c_str());
-            answerText = twtest::bridge_collect(BridgeHelperGetResponse, id).text;
+            answerText = runOnThePage(R"([{"RGB": {"R": 1, "G": 0, "B": 0}},
+                {"RGB": {"R": 0.5, "G": 0.5, "B": 0.5}}, {"RGB": {"R": 0.2, "G": 0.4, "B": 0.9}}])");
+            std::promise<void> shown;
             QMetaObject::invokeMethod(&app, [&] {
                 // Let the page poll once more and show that it finished.
                 QTimer::singleShot(1600, [&] {
                     page.runJavaScript("document.getElementById('label').textContent", [&](QVariant const& v) {
                         check(v.toString() == "Measurement finished", "the page shows the end");
-                        app.quit();
+                        shown.set_value();
                     });
                 });
             });
+            shown.get_future().wait();
+            completedEvents = events.load();
+            cancelAt = completedEvents + 2;
+            cancelledText = runOnThePage(R"([{"RGB": {"R": 0, "G": 1, "B": 0}}, {"RGB": {"R": 0.8, "G": 0.1, "B": 0.3}},
+                {"RGB": {"R": 0, "G": 0, "B": 1}}, {"RGB": {"R": 0.3, "G": 0.3, "B": 0.3}},
+                {"RGB": {"R": 1, "G": 1, "B": 1}}])");
+            QMetaObject::invokeMethod(&app, [&] { app.quit(); });
         });
     });
     QTimer::singleShot(90000, [&] {
@@ -115,7 +152,7 @@ int main(int argc, char** argv) {
     pocketjson::Value const answer = pocketjson::parse(answerText, pocketjson::ParseOption());
     pocketjson::Value const& data = answer["value"]["measurementData"];
     check(answer["value"]["isCompleted"].toBool(false), "the run completes");
-    check(events.load() == 3, "one event per patch");
+    check(completedEvents == 3, "one event per patch");
     double const rgb[3][3] = {{1, 0, 0}, {128 / 255.0, 128 / 255.0, 128 / 255.0}, {51 / 255.0, 102 / 255.0, 230 / 255.0}};
     for (int k = 0; k < 3 && data.isArray() && data.size() == 3; ++k) {
         double xyz[3];
@@ -123,6 +160,23 @@ int main(int argc, char** argv) {
         check(std::fabs(data[k]["XYZ"]["Y"].toDouble() - xyz[1]) < 1e-6 * xyz[1] + 1e-9, "XYZ of the display model");
     }
     check(data.isArray() && data.size() == 3, "three patches answered");
+
+    // The cancelled run answers 200 with what it measured: its first patches
+    // carry "XYZ", the rest only their "RGB".
+    check(cancelStatus == 200, "the cancel answers 200");
+    pocketjson::Value const cancelled = pocketjson::parse(cancelledText, pocketjson::ParseOption());
+    pocketjson::Value const& part = cancelled["value"]["measurementData"];
+    check(!cancelled["error"].isObject(), "the cancelled run is no failure");
+    if (cancelled["error"].isObject()) std::fprintf(stderr, "%s\n", cancelledText.c_str());
+    check(!cancelled["value"]["isCompleted"].toBool(true), "the cancelled run is not complete");
+    check(part.isArray() && part.size() == 5, "every patch answered");
+    std::size_t measured = 0;
+    while (measured < part.size() && part[measured].hasKey("XYZ")) ++measured;
+    check(measured == static_cast<std::size_t>(events.load() - completedEvents), "one event per measured patch");
+    check(measured >= 2 && measured < 5, "measured up to the cancel");
+    for (std::size_t k = measured; k < part.size(); ++k)
+        check(!part[k].hasKey("XYZ") && part[k]["RGB"].isObject(), "the rest only RGB");
+    checkMeasured(part, measured, "XYZ of the display model (cancelled run)");
     BridgeHelperRemoveEventCallback(&failures);
     devmeas::setSensorLookup({});
     GDClose(&sensor);
