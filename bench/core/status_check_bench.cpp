@@ -66,11 +66,6 @@ Value eightModeWorld() {
     return world;
 }
 
-void set(char const* key, std::initializer_list<double> values) {
-    std::vector<double> const v(values);
-    tws_set_setting(kSerial.c_str(), kProduct.c_str(), key, -1, v.data(), uint32_t(v.size()));
-}
-
 // The page's check data: the targets the apply wrote, one per calibration mode.
 Value const& checkData() {
     static Value const data = [] {
@@ -85,17 +80,9 @@ Value const& checkData() {
 bool prepare() {
     static bool const done = [] {
         if (core_bench::benchFolder().empty() || !core_bench::loadWorld(eightModeWorld())) return false;
-        for (char const* feature : {"SelfCalibration", "SelfCalibrationV5", "SelfCalibrationScheduleV2",
-                                    "SelfNextSchedule", "SystemChromaticity"})
-            tws_set_supported(kSerial.c_str(), kProduct.c_str(), feature, 1);
-        set("selfCalibrationSlots", {1});
-        set("selfTargetPairing", {0, 1, 2, 3, 4, 5, 6, 7});
-        set("selfTargetIndex", {0});
-        set("selfTargetEnable", {0});
-        set("calibrationExecutionTime", {0});
-        set("usageTime", {1234, 5});
-        set("selfCalLUTSize", {256});
-        set("systemChromaticity", {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.3127, 0.329});
+        share_bench::fifthGeneration(kSerial.c_str(), kProduct.c_str());
+        double const slots[] = {1};
+        tws_set_setting(kSerial.c_str(), kProduct.c_str(), "selfCalibrationSlots", TWS_MODE_MONITOR, slots, 1);
         core_bench::writeMonitorCapability(R"({"TW3240H": {}})");
         Value settings(pocketjson::Type::Object);
         Value const& modes = checkData()["modes"];

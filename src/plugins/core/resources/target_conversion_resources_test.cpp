@@ -10,9 +10,9 @@
 #include "monitor/capability_test.h"
 #include "monitor/monitor_test.h"
 #include "monitor/target_changes.h"
-#include "monitor/standard_values.h"
 #include "monitor/target_conversion.h"
 #include "selfcalibration/measured_data.h"
+#include "selfcalibration/measured_data_test.h"
 
 namespace {
 
@@ -96,19 +96,8 @@ TEST_F(TargetConvert, RefusesWhatIsNoValidTarget) {
     }
 }
 
-class ConcreteMeasuredData : public MonitorWorld {
+class ConcreteMeasuredData : public measured_data_test::MeasuredDataWorld {
 protected:
-    void SetUp() override {
-        MonitorWorld::SetUp();
-        tw7::StandardValues::setFolderForTesting(tw7::Path(TW_TEST_PLUGIN_DATA));
-        ASSERT_EQ(tws_set_supported(kSerial.c_str(), kProduct.c_str(), "SystemChromaticity", 1), 0);
-        setSetting(kSerial, kProduct, "systemChromaticity", {0.68, 0.31, 0.265, 0.69, 0.15, 0.06, 0.3127, 0.329});
-        tws_clear_faults();
-    }
-    void TearDown() override {
-        tw7::StandardValues::setFolderForTesting(tw7::Path());
-        MonitorWorld::TearDown();
-    }
     static Answer post(std::string const& data) {
         return core_test::request<bridge::Monitor_ProfileData_ConcreteMeasuredData>(
             "POST", core_test::monitorParams(kSerial, kProduct), "", data);
