@@ -165,10 +165,11 @@ TEST_F(ConcreteMeasuredData, RefusesAndPassesMonitorErrors) {
         char const* message;
     };
     std::string const calibration = text(target("Calibration"));
-    for (Case const& c : {Case{"[]", "target object is not found."}, Case{R"({"target": []})", "target object is not found."},
-                          Case{R"({"target": )" + calibration + "}", "Calibration target requires calibrationResult object."},
-                          Case{R"({"calibrationResult": [], "target": )" + calibration + "}",
-                               "Calibration target requires calibrationResult object."}}) {
+    char const* const noTarget = "target object is not found.";
+    char const* const noResult = "Calibration target requires calibrationResult object.";
+    for (Case const& c : {Case{"[]", noTarget}, Case{R"({"target": []})", noTarget},
+                          Case{R"({"target": )" + calibration + "}", noResult},
+                          Case{R"({"calibrationResult": [], "target": )" + calibration + "}", noResult}}) {
         Answer const a = post(c.data);
         EXPECT_EQ(a.status, 400) << c.data;
         EXPECT_EQ(a.message, c.message) << c.data;
