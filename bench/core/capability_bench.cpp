@@ -5,16 +5,11 @@
 //   BM_MonitorCapabilityGet: GET Monitor_Capability through the resource
 //     class, as the export runs it.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "monitor/monitor_capability.h"
+#include "monitor_bench_world.h"
 #include "resources/monitor_capability_resources.h"
-#include "runtime/decrypt.h"
 #include "twsim/twsim.h"
 #include "../share/sim_bench.h"
 
@@ -25,29 +20,13 @@ std::string const kProduct = "TW3240H";
 
 void prepare() {
     static bool const done = [] {
-        char pattern[] = "/tmp/tw_core_bench_XXXXXX";
-        char* dir = mkdtemp(pattern);
-        if (!dir) return false;
-        for (char const* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TINTWISE_COMMON_APPDATA_DIR"})
-            setenv(name, dir, 1);
-        setenv("TINTWISE_TIME_SCALE", "0", 1);
-        std::ifstream in(TW_BENCH_WORLD);
-        std::stringstream world;
-        world << in.rdbuf();
-        char error[256] = {};
-        if (tws_load_text(world.str().c_str(), error, sizeof error) != 0) return false;
+        if (core_bench::benchFolder().empty() || !core_bench::loadWorld(core_bench::shareWorld())) return false;
         double const flags[] = {0x02};
         double const matrix[] = {1};
         tws_set_setting(kSerial.c_str(), kProduct.c_str(), "builtinSensorFlags", -1, flags, 1);
         tws_set_setting(kSerial.c_str(), kProduct.c_str(), "sensorCorrelationMatrix", -1, matrix, 1);
-        std::string const document = R"({"TW3240H": {"chromaUpLuminance": [1, 2], "selfCalibrationAgingTime": [3]}})";
-        std::vector<uint8_t> const sealed =
-            tw7::encryptDataFile("MonitorCapability", std::vector<uint8_t>(document.begin(), document.end()));
-        std::string const folder = std::string(dir) + "/" + tw7::monitor::kCapabilityFolder;
-        std::system(("mkdir -p '" + folder + "'").c_str());
-        std::ofstream(folder + "/MonitorCapability", std::ios::binary)
-            .write(reinterpret_cast<char const*>(sealed.data()), std::streamsize(sealed.size()));
-        tw7::monitor::resetMonitorCapabilityForTesting(tw7::Path(dir));
+        core_bench::writeMonitorCapability(
+            R"({"TW3240H": {"chromaUpLuminance": [1, 2], "selfCalibrationAgingTime": [3]}})");
         return true;
     }();
     (void)done;

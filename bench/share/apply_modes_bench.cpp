@@ -58,10 +58,6 @@ void writeCapability() {
     tw7::monitor::resetMonitorCapabilityForTesting(tw7::Path(folder()));
 }
 
-void set(char const* key, std::vector<double> const& values) {
-    tws_set_setting(kSerial.c_str(), kProduct.c_str(), key, TWS_MODE_MONITOR, values.data(), uint32_t(values.size()));
-}
-
 // The world with eight modes on the monitor: its modes 0..3 twice.
 void prepare(bool targetSelection) {
     static std::string const world = [] {
@@ -83,17 +79,8 @@ void prepare(bool targetSelection) {
         return doc.serialize(pocketjson::SerializeOption());
     }();
     tws_load_text(world.c_str(), nullptr, 0);
-    for (char const* f : {"SelfCalibration", "SelfCalibrationV5", "SelfCalibrationScheduleV2", "SelfNextSchedule"})
-        tws_set_supported(kSerial.c_str(), kProduct.c_str(), f, 1);
+    share_bench::fifthGeneration(kSerial.c_str(), kProduct.c_str());
     tws_set_supported(kSerial.c_str(), kProduct.c_str(), "TargetSelection", targetSelection ? 1 : 0);
-    set("selfTargetPairing", {0, 1, 2, 3, 4, 5, 6, 7});
-    set("selfTargetIndex", {0});
-    set("selfTargetEnable", {0});
-    set("calibrationExecutionTime", {0});
-    set("usageTime", {1234, 5});
-    set("selfCalLUTSize", {256});
-    tws_set_supported(kSerial.c_str(), kProduct.c_str(), "SystemChromaticity", 1);
-    set("systemChromaticity", {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.3127, 0.329});
     writeCapability();
 }
 

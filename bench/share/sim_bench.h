@@ -35,4 +35,22 @@ inline void quietFolders() {
     (void)done;
 }
 
+// The monitor as a fifth-generation self-calibration monitor with one self
+// target slot per mode (up to eight) and system chromaticities.
+inline void fifthGeneration(char const* serial, char const* product) {
+    for (char const* f : {"SelfCalibration", "SelfCalibrationV5", "SelfCalibrationScheduleV2", "SelfNextSchedule",
+                          "SystemChromaticity"})
+        tws_set_supported(serial, product, f, 1);
+    auto set = [&](char const* key, std::vector<double> const& values) {
+        tws_set_setting(serial, product, key, TWS_MODE_MONITOR, values.data(), uint32_t(values.size()));
+    };
+    set("selfTargetPairing", {0, 1, 2, 3, 4, 5, 6, 7});
+    set("selfTargetIndex", {0});
+    set("selfTargetEnable", {0});
+    set("calibrationExecutionTime", {0});
+    set("usageTime", {1234, 5});
+    set("selfCalLUTSize", {256});
+    set("systemChromaticity", {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.3127, 0.329});
+}
+
 }  // namespace share_bench

@@ -16,6 +16,7 @@
 #include "resources/pixel_resources.h"
 #include "resources/self_schedule_resources.h"
 #include "resources/standard_mode_resources.h"
+#include "resources/status_check_resources.h"
 #include "resources/target_conversion_resources.h"
 #include "resources/target_resources.h"
 #include "resources/tw6db_resources.h"

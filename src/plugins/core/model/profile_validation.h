@@ -4,6 +4,8 @@
 // target_validation.h: throw 500 "InternalError" at the first failed rule.
 #pragma once
 
+#include <string>
+
 #include <pocketjson/pocketjson.h>
 
 namespace tw7::json {
@@ -36,6 +38,11 @@ private:
 class ProfilePolicy : public JsonType {
 public:
     using JsonType::JsonType;
+    // Texts as the member's text form (empty for none, null, objects and
+    // arrays); the flag true for true, a non-zero number or the text "true".
+    std::string profileVersion() const { return value()["profileVersion"].toString(std::string()); }
+    std::string toneCurve() const { return value()["toneCurve"].toString(std::string()); }
+    bool reflectBlackLevels() const { return value()["reflectBlackLevels"].toBool(false); }
 };
 
 class ProfileDestination : public JsonType {

@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core_test.h"
-#include "monitor/monitor_test.h"
-#include "monitor/standard_values.h"
+#include "selfcalibration/measured_data_test.h"
 
 namespace {
 
@@ -15,19 +14,8 @@ using core_test::parse;
 using core_test::text;
 using namespace monitor_test;
 
-class MeasuredData : public MonitorWorld {
+class MeasuredData : public measured_data_test::MeasuredDataWorld {
 protected:
-    void SetUp() override {
-        MonitorWorld::SetUp();
-        tw7::StandardValues::setFolderForTesting(tw7::Path(TW_TEST_PLUGIN_DATA));
-        ASSERT_EQ(tws_set_supported(kSerial.c_str(), kProduct.c_str(), "SystemChromaticity", 1), 0);
-        setSetting(kSerial, kProduct, "systemChromaticity", {0.68, 0.31, 0.265, 0.69, 0.15, 0.06, 0.3127, 0.329});
-        tws_clear_faults();
-    }
-    void TearDown() override {
-        tw7::StandardValues::setFolderForTesting(tw7::Path());
-        MonitorWorld::TearDown();
-    }
     static pocketjson::Value make(char const* setting, char const* result = "null") {
         return tw7::createMeasuredData(kSerial, kProduct, parse(setting), parse(result));
     }

@@ -2,12 +2,14 @@
 
 #include <cfloat>
 #include <cmath>
-#include <mutex>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "monitor/colour_modes.h"
 #include "monitor/front_lut.h"
+#include "monitor/json_values.h"
 #include "monitor/mmc.h"
 #include "monitor/self_calibration_lists.h"
 #include "monitor/self_calibration_modes.h"
@@ -24,36 +26,41 @@ namespace {
 constexpr char kStandardKey[] = "standardMode";
 constexpr char kUnsetDate[] = "65535-255-255 255:255:00";
 
-// Serialises this file's read-modify-write of a monitor's state; never held
-// while libmmc is called.
-std::mutex& stateMutex() {
-    static std::mutex m;
-    return m;
+// The cache works on the monitor's entry in place under the library's lock;
+// values enter and leave as deep copies, so no JSON container is shared
+// across calls. The lock is never held while libmmc is called.
+void withState(std::string const& serial, std::string const& product,
+               std::function<void(pocketjson::Value& cache, std::string const& key)> const& work) {
+    std::string const key = monitorKey(serial, product);
+    BridgeLibrary::shared().withMonitorCache([&](pocketjson::Value& cache) { work(cache, key); });
 }
 
-// A deep copy of the monitor's whole state value.
-pocketjson::Value monitorState(std::string const& serial, std::string const& product) {
-    return BridgeLibrary::shared().monitorCache()[monitorKey(serial, product)];
-}
-
-bool hasEntry(pocketjson::Value const& state, char const* member, std::string const& key) {
-    return state[member].isObject() && state[member].hasKey(key);
+bool hasEntry(std::string const& serial, std::string const& product, char const* member, std::string const& slot) {
+    bool found = false;
+    withState(serial, product, [&](pocketjson::Value& cache, std::string const& key) {
+        pocketjson::Value const& entries = std::as_const(cache)[key][member];
+        found = entries.isObject() && entries.hasKey(slot);
+    });
+    return found;
 }
 
 void storeEntry(std::string const& serial, std::string const& product, char const* member, std::string const& key,
                 pocketjson::Value const& value) {
-    std::lock_guard lock(stateMutex());
-    pocketjson::Value state = monitorState(serial, product);
-    if (!state[member].isObject()) state[member] = pocketjson::Value(pocketjson::Type::Object);
-    state[member][key] = value;
-    BridgeLibrary::shared().setMonitorCacheValue(monitorKey(serial, product), state);
+    pocketjson::Value const own = json::deepCopy(value);
+    withState(serial, product, [&](pocketjson::Value& cache, std::string const& monitor) {
+        pocketjson::Value& state = cache[monitor];
+        if (!std::as_const(state)[member].isObject()) state[member] = pocketjson::Value(pocketjson::Type::Object);
+        state[member][key] = own;
+    });
 }
 
 pocketjson::Value cachedEntry(std::string const& serial, std::string const& product, char const* member,
-                              std::string const& key) {
-    std::lock_guard lock(stateMutex());
-    pocketjson::Value const state = monitorState(serial, product);
-    return hasEntry(state, member, key) ? state[member][key] : pocketjson::Value();
+                              std::string const& slot) {
+    pocketjson::Value out;
+    withState(serial, product, [&](pocketjson::Value& cache, std::string const& key) {
+        out = json::deepCopy(std::as_const(cache)[key][member][slot]);
+    });
+    return out;
 }
 
 bool selfCalibration(std::string const& serial, std::string const& product) {
@@ -130,7 +137,7 @@ void refreshSelfCalibrationCache(std::string const& serial, std::string const& p
     std::optional<uint32_t> const slot = cacheSlot(serial, product, modeIndex, standard);
     if (!slot) return;
 
-    if (!standard && !hasEntry(monitorState(serial, product), "selfTarget", key)) {
+    if (!standard && !hasEntry(serial, product, "selfTarget", key)) {
         monitor::setSelfIndex(serial, product, *slot);
         pocketjson::Value target = monitor::getSelfCalibrationTarget(serial, product);
         if (!isSelfTargetUsable(serial, product, modeIndex, target)) target = pocketjson::Value();
@@ -140,7 +147,7 @@ void refreshSelfCalibrationCache(std::string const& serial, std::string const& p
     bool const hasResults = !standard || calibration || monitor::hasStandardModeSelfResult(serial, product);
     if (!hasResults) return;
 
-    if (!hasEntry(monitorState(serial, product), "selfResult", key)) {
+    if (!hasEntry(serial, product, "selfResult", key)) {
         monitor::setSelfIndex(serial, product, *slot);
         pocketjson::Value result = monitor::getSelfCalibrationResult(serial, product);
         if (calibration) result["executionDate"] = monitor::getSelfCalibrationResultTime(serial, product);
@@ -155,7 +162,7 @@ void refreshSelfCalibrationCache(std::string const& serial, std::string const& p
             storeEntry(serial, product, "selfResult", key, result);
     }
 
-    if (!hasEntry(monitorState(serial, product), "nextSchedule", key)) {
+    if (!hasEntry(serial, product, "nextSchedule", key)) {
         monitor::setSelfIndex(serial, product, *slot);
         storeEntry(serial, product, "nextSchedule", key,
                    monitor::getNextSelfCalibrationSchedule(serial, product, modeIndex));
@@ -202,19 +209,21 @@ void storeSelfCalibrationCacheEntry(std::string const& serial, std::string const
 }
 
 void eraseSelfCalibrationCacheMember(std::string const& serial, std::string const& product, char const* member) {
-    std::lock_guard lock(stateMutex());
-    pocketjson::Value state = monitorState(serial, product);
-    if (!state.isObject() || !state.hasKey(member)) return;
-    state.erase(member);
-    BridgeLibrary::shared().setMonitorCacheValue(monitorKey(serial, product), state);
+    withState(serial, product, [&](pocketjson::Value& cache, std::string const& key) {
+        pocketjson::Value const& state = std::as_const(cache)[key];
+        if (!state.isObject() || !state.hasKey(member)) return;
+        // erase works in place: the state is replaced by a copy without the member.
+        pocketjson::Value own = json::deepCopy(state);
+        own.erase(member);
+        cache[key] = own;
+    });
 }
 
 void clearSelfCalibrationCache(std::string const& serial, std::string const& product) {
-    std::lock_guard lock(stateMutex());
-    std::string const key = monitorKey(serial, product);
     // Null reads as a state that was never created.
-    if (BridgeLibrary::shared().monitorCache().hasKey(key))
-        BridgeLibrary::shared().setMonitorCacheValue(key, pocketjson::Value());
+    withState(serial, product, [](pocketjson::Value& cache, std::string const& key) {
+        if (cache.hasKey(key)) cache[key] = pocketjson::Value();
+    });
 }
 
 }  // namespace tw7

@@ -155,6 +155,21 @@ TEST_F(SelfCalibrationCache, ClearingAMonitorWithoutStateDoesNothing) {
     EXPECT_FALSE(tw7::BridgeLibrary::shared().monitorCache().hasKey(tw7::monitorKey("nobody", "none")));
 }
 
+TEST_F(SelfCalibrationCache, EntriesShareNoContainerWithTheirCallers) {
+    pocketjson::Value stored = parse(R"({"luminance": 120, "list": [1]})");
+    tw7::storeSelfCalibrationCacheEntry(s, p, "selfTarget", "2", stored);
+    stored["list"].push_back(pocketjson::Value(2));  // in place, on a container a shallow copy would share
+    pocketjson::Value read = tw7::getSelfTarget(s, p, 2);
+    EXPECT_EQ(text(read), R"({"list":[1],"luminance":120})");
+    read["list"].push_back(pocketjson::Value(3));
+    EXPECT_EQ(text(tw7::getSelfTarget(s, p, 2)), R"({"list":[1],"luminance":120})");
+    // Dropped, the mode is read from the monitor again.
+    tw7::eraseSelfCalibrationCacheMember(s, p, "selfTarget");
+    tws_clear_faults();
+    tw7::getSelfTarget(s, p, 2);
+    EXPECT_EQ(reads().target, 1);
+}
+
 TEST(SelfCalibrationCacheHelpers, NonZeroPQRAndDateText) {
     struct PQRCase {
         char const* json;

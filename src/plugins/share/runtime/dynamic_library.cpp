@@ -92,6 +92,11 @@ void BridgeLibrary::setMonitorCacheValue(std::string const& key, pocketjson::Val
     cache_[key] = value;
 }
 
+void BridgeLibrary::withMonitorCache(std::function<void(pocketjson::Value&)> const& work) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    work(cache_);
+}
+
 std::shared_ptr<PanelSaverSuppressor> BridgeLibrary::panelSaverSuppressor(std::string const& serial,
                                                                           std::string const& product) const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -9,6 +9,7 @@
 // resource exports run on several threads at once.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -82,6 +83,10 @@ public:
     // The monitor cache, read and changed under the lock.
     pocketjson::Value monitorCache() const;
     void setMonitorCacheValue(std::string const& key, pocketjson::Value const& value);
+    // Runs work on the cache itself under the lock, so a caller reads or
+    // changes one entry without copying the whole cache. Values enter and
+    // leave it only as deep copies; work must not call back into this object.
+    void withMonitorCache(std::function<void(pocketjson::Value&)> const& work);
 
     std::shared_ptr<PanelSaverSuppressor> panelSaverSuppressor(std::string const& serial,
                                                                std::string const& product) const;
