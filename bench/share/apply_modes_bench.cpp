@@ -36,27 +36,7 @@ std::string const kSerial = "83240001";
 std::string const kProduct = "TW3240H";
 constexpr int kModes = 8;
 
-std::string folder() {
-    static std::string const dir = [] {
-        share_bench::quietFolders();
-        char pattern[] = "/tmp/tw_apply_bench_XXXXXX";
-        char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    return dir;
-}
-
-void writeCapability() {
-    std::string const document = R"({"TW3240H": {}})";
-    std::string const dir = folder() + "/" + tw7::monitor::kCapabilityFolder;
-    std::string const command = "mkdir -p '" + dir + "'";
-    if (system(command.c_str()) != 0) return;
-    std::vector<uint8_t> const sealed =
-        tw7::encryptDataFile("MonitorCapability", std::vector<uint8_t>(document.begin(), document.end()));
-    std::ofstream(dir + "/MonitorCapability", std::ios::binary)
-        .write(reinterpret_cast<char const*>(sealed.data()), std::streamsize(sealed.size()));
-    tw7::monitor::resetMonitorCapabilityForTesting(tw7::Path(folder()));
-}
+void writeCapability() { share_bench::writeMonitorCapability(share_bench::quietFolders(), R"({"TW3240H": {}})"); }
 
 // The world with eight modes on the monitor: its modes 0..3 twice.
 void prepare(bool targetSelection) {

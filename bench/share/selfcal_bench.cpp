@@ -20,6 +20,7 @@
 #include <pocketjson/pocketjson.h>
 
 #include "monitor/self_calibration_result_settings.h"
+#include "sim_bench.h"
 #include "twsim/twsim.h"
 
 namespace {
@@ -31,15 +32,7 @@ std::string const kProduct = "TW3240H";
 // whose self-calibration LUTs have `lutSize` entries; logs and folders in a
 // temporary folder.
 void prepare(int64_t lutSize) {
-    static bool const folders = [] {
-        char pattern[] = "/tmp/tw_selfcal_bench_XXXXXX";
-        if (char* dir = mkdtemp(pattern))
-            for (char const* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TINTWISE_COMMON_APPDATA_DIR"})
-                setenv(name, dir, 1);
-        setenv("TINTWISE_TIME_SCALE", "0", 1);
-        return true;
-    }();
-    (void)folders;
+    share_bench::quietFolders();
     static std::string const world = [] {
         std::ifstream in(TW_BENCH_WORLD);
         std::stringstream text;

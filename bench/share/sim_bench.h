@@ -6,8 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "monitor/monitor_capability.h"
+#include "runtime/decrypt.h"
 #include "twsim/twsim.h"
 
 namespace share_bench {
@@ -21,18 +26,32 @@ inline size_t callsSinceClear() {
     return quotes / 2;
 }
 
-// Logs and folders of the libraries go to a temporary folder; waits are skipped.
-inline void quietFolders() {
-    static bool done = [] {
-        char pattern[] = "/tmp/tw_share_bench_XXXXXX";
-        if (char* dir = mkdtemp(pattern)) {
-            for (char const* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TINTWISE_COMMON_APPDATA_DIR"})
-                setenv(name, dir, 1);
-        }
+// Logs and folders of the libraries go to one temporary folder, returned
+// (empty when it cannot be made); waits are skipped.
+inline std::string const& quietFolders() {
+    static std::string const folder = [] {
         setenv("TINTWISE_TIME_SCALE", "0", 1);
-        return true;
+        char pattern[] = "/tmp/tw_share_bench_XXXXXX";
+        char* dir = mkdtemp(pattern);
+        if (!dir) return std::string();
+        for (char const* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TINTWISE_COMMON_APPDATA_DIR"})
+            setenv(name, dir, 1);
+        return std::string(dir);
     }();
-    (void)done;
+    return folder;
+}
+
+// The sealed capability document in the plug-ins folder `folder`, which the
+// capability reader then uses.
+inline void writeMonitorCapability(std::string const& folder, std::string const& document) {
+    std::vector<uint8_t> const sealed =
+        tw7::encryptDataFile("MonitorCapability", std::vector<uint8_t>(document.begin(), document.end()));
+    std::filesystem::path const dir = std::filesystem::path(folder) / tw7::monitor::kCapabilityFolder;
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    std::ofstream(dir / "MonitorCapability", std::ios::binary)
+        .write(reinterpret_cast<char const*>(sealed.data()), std::streamsize(sealed.size()));
+    tw7::monitor::resetMonitorCapabilityForTesting(tw7::Path(folder));
 }
 
 // The monitor as a fifth-generation self-calibration monitor with one self
