@@ -17,6 +17,7 @@
 #include "netagent/device/generations.h"
 #include "netagent/log.h"
 #include "netagent/mm_error.h"
+#include "v5_handle.h"
 
 namespace tw::netagent::device {
 
@@ -69,34 +70,6 @@ void selectSelfIndex(MonitorControl& c, uint32_t claritone, int32_t sub) {
 }
 
 void selectTarget(MonitorControl& c, uint32_t index) { TW_MM_CHECK(MmCtrlSetSelfTargetIndex(c.s(), c.p(), index)); }
-
-[[noreturn]] void raiseNoHandle(int place) { RaiseMmError(place, kMmFailed, "Error: self calibration settings."); }
-
-// A fifth-generation object, released at the end of its scope when the
-// operation did not release it itself (a failure on the way).
-class V5Handle {
-public:
-  enum Kind { Target, Result };
-  V5Handle(Kind kind, MmCtrlSelfCalHandle handle, int place) : kind_(kind), handle_(handle) {
-    if (!handle_) raiseNoHandle(place);
-  }
-  ~V5Handle() {
-    if (handle_) drop();
-  }
-  V5Handle(V5Handle const&) = delete;
-  V5Handle& operator=(V5Handle const&) = delete;
-  MmCtrlSelfCalHandle get() const { return handle_; }
-  void release() {
-    int32_t const r = drop();
-    handle_ = nullptr;
-    TW_MM_CHECK(r);
-  }
-
-private:
-  int32_t drop() { return kind_ == Target ? MmCtrlReleaseSelfCalTargetV5(handle_) : MmCtrlReleaseSelfCalResultV5(handle_); }
-  Kind const kind_;
-  MmCtrlSelfCalHandle handle_;
-};
 
 void writeV5Result(MonitorControl& c, uint32_t error, bool create) {
   V5Handle result(V5Handle::Result,
