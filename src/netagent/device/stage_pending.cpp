@@ -17,5 +17,4 @@ TW_PENDING(MonitorControlSelfCalibrationG5PlusFlat)
 TW_PENDING(MonitorControlSelfCalibrationSelfV5)
 TW_PENDING(MonitorControlSelfCorrectionG5Plus)
 TW_PENDING(MonitorControlSelfCorrectionG5PlusFlat)
-int32_t MonitorControlSelfCalibrationSelfV5::commitCurrentSelfCalibrationV5() { return kMmUnsupported; }
 }  // namespace tw::netagent::device
