@@ -18,6 +18,7 @@
 #include "netagent/log.h"
 #include "netagent/mm_error.h"
 #include "pigment/pigment.h"
+#include "steps.h"
 #include "v5_handle.h"
 
 namespace tw::netagent::device {
@@ -25,9 +26,6 @@ namespace tw::netagent::device {
 namespace {
 
 using Entry = data::SelfCalibrationResultObject;
-constexpr uint32_t kStandardSlot = 0xFFFFFFFFu;
-constexpr int32_t kFlagCount = 16;
-
 // A result time the calendar rejects throws, like the date type itself would.
 std::string dateOf(MmSelfCalibrationResultTime const& t) {
   if (!Poco::DateTime::isValid(t.year, t.month, t.day, t.hour, t.minute, 0))
@@ -35,43 +33,10 @@ std::string dateOf(MmSelfCalibrationResultTime const& t) {
   return Poco::DateTimeFormatter::format(Poco::DateTime(t.year, t.month, t.day, t.hour, t.minute), kDateTimeFormat);
 }
 
-MmSelfCalibrationResultTime readTime(MonitorControl& c) {
-  MmSelfCalibrationResultTime time{};
-  TW_MM_CHECK(MmCtrlGetSelfCalibrationResultTime(c.s(), c.p(), &time));
-  return time;
-}
-
 int32_t readUsage(MonitorControl& c) {
   uint32_t hours = 0;
   TW_MM_CHECK(MmCtrlGetCalibrationExecutionTime(c.s(), c.p(), &hours));
   return int32_t(hours);
-}
-
-std::vector<int32_t> readFlags(MonitorControl& c) {
-  std::vector<int32_t> flags(kFlagCount, 0);
-  TW_MM_CHECK(MmCtrlGetEnableSelfCalibrationMode(c.s(), c.p(), flags.data(), kFlagCount));
-  return flags;
-}
-
-MmCtrlSelfCalibrationResultV4 readResultV4(MonitorControl& c) {
-  MmCtrlSelfCalibrationResultV4 result;
-  std::memset(&result, 0, sizeof result);
-  TW_MM_CHECK(MmCtrlGetSelfCalibrationResultV4(c.s(), c.p(), &result));
-  return result;
-}
-
-MmCtrlSelfCalibrationTargetV3 readTargetV3(MonitorControl& c) {
-  MmCtrlSelfCalibrationTargetV3 target;
-  std::memset(&target, 0, sizeof target);
-  TW_MM_CHECK(MmCtrlGetSelfCalibrationTargetV3(c.s(), c.p(), &target));
-  return target;
-}
-
-MmCtrlSelfCorrectionTarget readCorrectionTarget(MonitorControl& c) {
-  MmCtrlSelfCorrectionTarget target;
-  std::memset(&target, 0, sizeof target);
-  TW_MM_CHECK(MmCtrlGetSelfCorrectionTarget(c.s(), c.p(), &target));
-  return target;
 }
 
 void appendPatches(Entry& e, colour const& white, colour const& red, colour const& green, colour const& blue) {
@@ -121,14 +86,14 @@ int32_t readFourthForm(MonitorControl& c, data::SelfCalibrationResult& result, b
         TW_MM_CHECK(MmCtrlSetSelfTargetIndex(c.s(), c.p(), k));
       else
         TW_MM_CHECK(MmCtrlSetSelfIndex(c.s(), c.p(), k, 0));
-      MmCtrlSelfCalibrationResultV4 const r = readResultV4(c);
-      MmSelfCalibrationResultTime const time = readTime(c);
+      MmCtrlSelfCalibrationResultV4 const r = readResult(c);
+      MmSelfCalibrationResultTime const time = readResultTime(c);
       e.usageTime = readUsage(c);
       if (k == kStandardSlot) {
         e.standardMode = true;
-        e.availability = readFlags(c)[15] != 0 ? 1 : 0;
+        e.availability = readEnableFlags(c)[15] != 0 ? 1 : 0;
       } else {
-        MmCtrlSelfCalibrationTargetV3 const t = readTargetV3(c);
+        MmCtrlSelfCalibrationTargetV3 const t = readTarget(c);
         int32_t const code = int32_t(k);
         e.index = byTarget ? code : c.claritoneIndexOfCode(code);
         e.targetId = t.id;
@@ -157,7 +122,7 @@ int32_t readCorrection(MonitorControl& c, data::SelfCalibrationResult& result, b
       e.usageTime = readUsage(c);
       if (k == kStandardSlot) {
         e.standardMode = true;
-        e.availability = readFlags(c)[15] != 0 ? 1 : 0;
+        e.availability = readEnableFlags(c)[15] != 0 ? 1 : 0;
       } else {
         MmCtrlSelfCorrectionTarget const t = readCorrectionTarget(c);
         int32_t const code = int32_t(k);
@@ -218,20 +183,20 @@ int32_t MonitorControlCSFlat::readSelfCalibrationResult(data::SelfCalibrationRes
 
 int32_t MonitorControlSelfCalibrationG5::readSelfCalibrationResult(data::SelfCalibrationResult& result) {
   return runReader(*this, "SelfCalibration", result, [&] {
-    std::vector<int32_t> const flags = readFlags(*this);
+    std::vector<int32_t> const flags = readEnableFlags(*this);
     std::vector<uint32_t> const list = claritoneEntries(true);
     for (size_t position = 0; position < list.size(); ++position) {
       uint32_t const k = list[position];
       Entry e;
       TW_MM_CHECK(MmCtrlSetSelfIndex(s(), p(), k, 0));
-      MmCtrlSelfCalibrationResultV4 r = readResultV4(*this);
-      MmSelfCalibrationResultTime const time = readTime(*this);
+      MmCtrlSelfCalibrationResultV4 r = readResult(*this);
+      MmSelfCalibrationResultTime const time = readResultTime(*this);
       DerivePrimaryLuminances(r);
       if (k == kStandardSlot) {
         e.standardMode = true;
         e.availability = flags[15] != 0 ? 1 : 0;
       } else {
-        MmCtrlSelfCalibrationTargetV3 const t = readTargetV3(*this);
+        MmCtrlSelfCalibrationTargetV3 const t = readTarget(*this);
         uint32_t hours = 0;
         TW_MM_CHECK(MmCtrlGetCalibrationExecutionTimeForG5(s(), p(), int32_t(k), &hours));
         e.usageTime = int32_t(hours);
@@ -273,7 +238,7 @@ int32_t MonitorControlSelfCalibrationSelfV5::readSelfCalibrationResult(data::Sel
       Entry e;
       TW_MM_CHECK(MmCtrlSetSelfTargetIndex(s(), p(), k));
       V5Handle resultObject(V5Handle::Result, MmCtrlGetCurrentSelfCalResultV5(s(), p()), __LINE__);
-      MmSelfCalibrationResultTime const time = readTime(*this);
+      MmSelfCalibrationResultTime const time = readResultTime(*this);
       uint32_t hours = 0;
       TW_MM_CHECK(MmCtrlGetCalibrationExecutionTime(s(), p(), &hours));
       e.usageTime = hours == 0xFFFFFFFFu ? 0 : int32_t(hours);

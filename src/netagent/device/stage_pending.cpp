@@ -4,7 +4,6 @@
 
 namespace tw::netagent::device {
 #define TW_PENDING(Class)                                                                                   \
-  int32_t Class::postProcess(data::RemoteCommand::Response const& r) { return MonitorControl::postProcess(r); } \
   int32_t Class::collectModeResults(tw::MonitorConfiguration const& a, tw::CorrelationInfo const& b,       \
                                     tw::CalibrationModeResult& c, int32_t& d) {                             \
     return MonitorControl::collectModeResults(a, b, c, d);                                                  \
