@@ -36,6 +36,9 @@ std::string CreateStandardModeProfileData(std::string const& serial, std::string
 std::string CreateSyncSignalModeProfileData(std::string const& serial, std::string const& product,
                                             std::string const& modesXml, uint32_t index);
 std::string GetProfileName(std::string const& serial, std::string const& product, std::string const& modeName);
+// A tone curve of 1024 values from a LUT of any length, linear between its
+// entries (zeros for an empty one).
+std::vector<double> ResampleTo1024(std::vector<double> const& values);
 // The file name without folder and last extension.
 std::string ProfileDescriptionOf(std::string const& path);
 
