@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "libmmc.h"
+#include "libmmc_self_calibration.h"
+#include "libmmc_selfcal_v5.h"
 #include "monitorinfo/monitor_configuration.h"
 #include "test_world.h"
 
@@ -72,9 +75,10 @@ inline void addStageWorld() {
   std::vector<double> ramp;
   for (int channel = 0; channel < 3; ++channel)
     for (int i = 0; i < 1024; ++i) ramp.push_back(i / 1023.0);
-  for (Monitor m : {kG5Plus, kG5PlusFlat}) {
+  for (Monitor m : {kG5, kG5Plus, kG5PlusFlat}) {
     for (int mode = 0; mode < 5; ++mode) {
       set(m, "brightness", {0}, mode);
+      set(m, "contrast", {100}, mode);
       set(m, "colorMatrix", {1, 0, 0, 0, 1, 0, 0, 0, 1}, mode);
       set(m, "frontLUT", ramp, mode);
     }
@@ -121,6 +125,41 @@ inline std::string modeName(Monitor m, uint32_t index) {
   std::string name;
   c->getColorModeName(name, index);
   return name;
+}
+
+}  // namespace tw::netagent::device::testing
+
+namespace tw::netagent::device::testing {
+
+// What a monitor's own self calibration leaves for a paired target: the
+// colours the display model shows in that colour mode now, error 0, the
+// target's gamma, the current brightness and contrast steps.
+inline void playFlatSelfCalibration(Monitor m, uint32_t index, MmSelfCalibrationResultTime const& when) {
+  ASSERT_EQ(MmCtrlSetSelfTargetIndex(m.serial, m.product, index), 0);
+  MmCtrlSelfCalibrationTargetV3 target{};
+  ASSERT_EQ(MmCtrlGetSelfCalibrationTargetV3(m.serial, m.product, &target), 0);
+  if (target.enable == 0) return;
+  uint32_t mode = 0;
+  MmCtrlGetMode(m.serial, m.product, &mode);
+  ASSERT_EQ(MmCtrlSetMode(m.serial, m.product, index), 0);
+  MmCtrlSelfCalibrationResultV4 result{};
+  colour* const colours[5] = {&result.white, &result.red, &result.green, &result.blue, &result.black};
+  double const rgb[5][3] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+  for (int i = 0; i < 5; ++i) {
+    double xyz[3] = {};
+    ASSERT_EQ(tws_model_xyz(m.serial, m.product, rgb[i][0], rgb[i][1], rgb[i][2], xyz), 0);
+    colours[i]->X = xyz[0];
+    colours[i]->Y = xyz[1];
+    colours[i]->Z = xyz[2];
+    double const sum = xyz[0] + xyz[1] + xyz[2];
+    colours[i]->x = sum > 0 ? xyz[0] / sum : 0;
+    colours[i]->y = sum > 0 ? xyz[1] / sum : 0;
+  }
+  result.luminance = result.white.Y;
+  result.gamma = target.gamma;
+  ASSERT_EQ(MmCtrlSetSelfCalibrationResultV4(m.serial, m.product, result), 0);
+  ASSERT_EQ(MmCtrlSetSelfCalibrationResultTime(m.serial, m.product, &when), 0);
+  ASSERT_EQ(MmCtrlSetMode(m.serial, m.product, mode), 0);
 }
 
 }  // namespace tw::netagent::device::testing
