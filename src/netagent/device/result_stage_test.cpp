@@ -230,5 +230,27 @@ TEST_F(ResultStage, EndToEndOnTheFlatGeneration) {
   EXPECT_EQ(cal.basicData.value.correlationTargetWhite.value[1], 120000000u);
 }
 
+TEST_F(ResultStage, FirstGenerationGainsRelativeToTheLargest) {
+  for (Monitor m : {kG5, kG5Plus}) {
+    set(m, "colorMatrix", {0.5, 0, 0, 0, 0.4, 0, 0, 0, 0.25}, TWS_MODE_SELECTED);
+    set(m, "contrast", {100}, TWS_MODE_SELECTED);
+    tw::MonitorParameter p;
+    ASSERT_EQ(CreateMonitorControl(m.serial, m.product)->readResultMonitorParameter(p, 7, 0, 0), 0);
+    bool const first = m.product == kG5.product;
+    EXPECT_EQ(p.contrast.value, first ? 50u : 100u) << m.product;
+    EXPECT_EQ(p.redGain.value, first ? 1000000u : 500000u) << m.product;
+    EXPECT_EQ(p.greenGain.value, first ? 800000u : 400000u) << m.product;
+    EXPECT_EQ(p.blueGain.value, first ? 500000u : 250000u) << m.product;
+    ASSERT_EQ(p.redLUT.value.size(), 256u);
+    EXPECT_EQ(p.redLUT.value.front(), 0u);
+    EXPECT_EQ(p.redLUT.value.back(), 1000000u);
+    EXPECT_EQ(p.emulationMatrix.value, (std::vector<int32_t>{1000000, 0, 0, 0, 1000000, 0, 0, 0, 1000000}));
+  }
+  tw::MonitorParameter none;
+  ASSERT_EQ(CreateMonitorControl(kG5.serial, kG5.product)->readResultMonitorParameter(none, 257, 0, 0), 0);
+  EXPECT_TRUE(none.redLUT.present);
+  EXPECT_TRUE(none.redLUT.value.empty());
+}
+
 }  // namespace
 }  // namespace tw::netagent::device

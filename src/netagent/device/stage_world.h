@@ -3,6 +3,7 @@
 // post-process records read from configuration XML.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,85 @@ inline void playFlatSelfCalibration(Monitor m, uint32_t index, MmSelfCalibration
   ASSERT_EQ(MmCtrlSetSelfCalibrationResultV4(m.serial, m.product, result), 0);
   ASSERT_EQ(MmCtrlSetSelfCalibrationResultTime(m.serial, m.product, &when), 0);
   ASSERT_EQ(MmCtrlSetMode(m.serial, m.product, mode), 0);
+}
+
+}  // namespace tw::netagent::device::testing
+
+namespace tw::netagent::device::testing {
+
+// The fifth generation's own run on self target `index`: measured colours of
+// the display model, error 0, a result setting with the current steps, the
+// target's gamma value and a LUT of the monitor's self-calibration length.
+inline void playV5SelfCalibration(Monitor m, uint32_t index, MmSelfCalibrationResultTime const& when,
+                                  bool limited109 = false) {
+  ASSERT_EQ(MmCtrlSetSelfTargetIndex(m.serial, m.product, index), 0);
+  uint32_t mode = 0;
+  MmCtrlGetMode(m.serial, m.product, &mode);
+  ASSERT_EQ(MmCtrlSetMode(m.serial, m.product, index), 0);
+  MmCtrlSelfCalHandle result = MmCtrlCreateSelfCalResultV5(m.serial, m.product);
+  double const rgb[5][3] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+  using Setter = MmError (*)(MmCtrlSelfCalHandle, colour const*);
+  Setter const setters[5] = {MmCtrlSelfCalResultV5SetWhite, MmCtrlSelfCalResultV5SetRed, MmCtrlSelfCalResultV5SetGreen,
+                             MmCtrlSelfCalResultV5SetBlue, MmCtrlSelfCalResultV5SetBlack};
+  Setter const limited[4] = {MmCtrlSelfCalResultV5SetLimited109White, MmCtrlSelfCalResultV5SetLimited109Red,
+                             MmCtrlSelfCalResultV5SetLimited109Green, MmCtrlSelfCalResultV5SetLimited109Blue};
+  for (int i = 0; i < 5; ++i) {
+    double xyz[3] = {};
+    ASSERT_EQ(tws_model_xyz(m.serial, m.product, rgb[i][0], rgb[i][1], rgb[i][2], xyz), 0);
+    colour c{};
+    c.X = xyz[0];
+    c.Y = xyz[1];
+    c.Z = xyz[2];
+    setters[i](result, &c);
+    if (limited109 && i < 4) {
+      c.Y *= 1.09;
+      limited[i](result, &c);
+    }
+  }
+  MmCtrlSelfCalResultV5SetError(result, 0);
+  ASSERT_EQ(MmCtrlSetCurrentSelfCalResultV5(m.serial, m.product, result), 0);
+  MmCtrlReleaseSelfCalResultV5(result);
+
+  MmCtrlSelfCalHandle target = MmCtrlGetCurrentSelfCalTargetV5(m.serial, m.product);
+  double gamma = 0;
+  MmCtrlSelfCalTargetV5GetGammaValue(target, &gamma);
+  if (limited109) {
+    MmCtrlSelfCalTargetV5SetLimited109Optimization(target, 1);
+    ASSERT_EQ(MmCtrlSetCurrentSelfCalTargetV5(m.serial, m.product, target), 0);
+  }
+  MmCtrlReleaseSelfCalTargetV5(target);
+
+  MmCtrlSelfCalHandle setting = MmCtrlCreateSelfCalResultSettingV5(m.serial, m.product);
+  uint32_t brightness = 0, contrast = 0;
+  MmCtrlGetBrightnessForStep(m.serial, m.product, &brightness);
+  MmCtrlGetContrastForStep(m.serial, m.product, &contrast);
+  MmCtrlSelfCalResultSettingV5SetBrightness(setting, brightness + 7);
+  MmCtrlSelfCalResultSettingV5SetContrast(setting, contrast);
+  double const identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  MmCtrlSelfCalResultSettingV5SetGainMatrix(setting, identity);
+  MmCtrlSelfCalResultSettingV5SetEmulationMatrix(setting, identity);
+  MmCtrlSelfCalResultSettingV5SetTargetGammaValue(setting, gamma > 0 ? gamma : 2.2);
+  MmCtrlSelfCalResultSettingV5SetHLGSystemGamma(setting, 0x80000000u);
+  uint32_t const n = MmCtrlGetSelfCalLUTSize(m.serial, m.product);
+  std::vector<double> lut(n);
+  for (uint32_t i = 0; i < n; ++i) lut[i] = n > 1 ? std::pow(double(i) / (n - 1), 2.2) : 0.0;
+  MmCtrlSelfCalResultSettingV5SetLUT(setting, lut.data(), lut.data(), lut.data(), n);
+  ASSERT_EQ(MmCtrlSetCurrentSelfCalResultSettingV5(m.serial, m.product, setting), 0);
+  MmCtrlReleaseSelfCalResultSettingV5(setting);
+  ASSERT_EQ(MmCtrlSetSelfCalibrationResultTime(m.serial, m.product, &when), 0);
+  ASSERT_EQ(MmCtrlSetMode(m.serial, m.product, mode), 0);
+}
+
+// What the fifth generation's result stage needs of its monitor besides the
+// post-process: steps, matrices and the front-LUT precision.
+inline void giveV5Pictures() {
+  set(kSelfV5, "selfCalLUTSize", {256});
+  set(kSelfV5, "frontLutPrecision", {16});
+  for (int mode = 0; mode < 10; ++mode) {
+    set(kSelfV5, "contrast", {100}, mode);
+    set(kSelfV5, "brightness", {50}, mode);
+    set(kSelfV5, "colorMatrix", {1, 0, 0, 0, 1, 0, 0, 0, 1}, mode);
+  }
 }
 
 }  // namespace tw::netagent::device::testing
