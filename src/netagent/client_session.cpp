@@ -62,10 +62,18 @@ std::shared_ptr<Poco::Net::HTTPClientSession> makeSession(Poco::URI const& serve
   } else {
     session = std::make_shared<Poco::Net::HTTPClientSession>(server.getHost(), server.getPort());
   }
+  Poco::Net::HTTPClientSession::ProxyConfig proxy;
+  proxy.authMethod = Poco::Net::HTTPClientSession::PROXY_AUTH_NONE;
   if (!proxyHost.empty() && proxyPort != 0) {
-    session->setProxy(proxyHost, static_cast<Poco::UInt16>(proxyPort));
-    if (!proxyUser.empty() && !proxyPassword.empty()) session->setProxyCredentials(proxyUser, proxyPassword);
+    proxy.host = proxyHost;
+    proxy.port = static_cast<Poco::UInt16>(proxyPort);
+    if (!proxyUser.empty() && !proxyPassword.empty()) {
+      proxy.username = proxyUser;
+      proxy.password = proxyPassword;
+      proxy.authMethod = Poco::Net::HTTPClientSession::PROXY_AUTH_HTTP_BASIC;
+    }
   }
+  session->setProxyConfig(proxy);
   return session;
 }
 

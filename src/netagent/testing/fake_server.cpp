@@ -168,7 +168,8 @@ private:
 
 }  // namespace
 
-FakeServer::FakeServer(TestCertificates const* certificates) : https_(certificates != nullptr) {
+FakeServer::FakeServer(TestCertificates const* certificates)
+    : https_(certificates != nullptr), pool_(std::make_unique<Poco::ThreadPool>(2, 16)) {
   auto* params = new Poco::Net::HTTPServerParams;
   params->setKeepAlive(false);
   params->setMaxThreads(8);
@@ -181,15 +182,21 @@ FakeServer::FakeServer(TestCertificates const* certificates) : https_(certificat
         new Poco::Net::Context(Poco::Net::Context::SERVER_USE, certificates->serverKey, certificates->serverCert, "",
                                Poco::Net::Context::VERIFY_NONE, 9, false, "ALL:!ADH:!LOW:!EXP:!MD5:@STRENGTH");
     Poco::Net::SecureServerSocket socket(address, 64, context);
-    server_ = std::make_unique<Poco::Net::HTTPServer>(new Factory(*this), socket, params);
+    server_ = std::make_unique<Poco::Net::HTTPServer>(new Factory(*this), *pool_, socket, params);
   } else {
     Poco::Net::ServerSocket socket(address, 64);
-    server_ = std::make_unique<Poco::Net::HTTPServer>(new Factory(*this), socket, params);
+    server_ = std::make_unique<Poco::Net::HTTPServer>(new Factory(*this), *pool_, socket, params);
   }
   server_->start();
 }
 
-FakeServer::~FakeServer() { server_->stopAll(true); }
+FakeServer::~FakeServer() {
+  server_->stopAll(true);
+  server_.reset();
+  // Its own threads end here, and with them their TLS library state.
+  pool_->joinAll();
+  pool_->stopAll();
+}
 
 uint16_t FakeServer::port() const { return server_->port(); }
 

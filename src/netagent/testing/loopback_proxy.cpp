@@ -149,7 +149,8 @@ private:
 
 }  // namespace
 
-LoopbackProxy::LoopbackProxy(std::string username, std::string password) {
+LoopbackProxy::LoopbackProxy(std::string username, std::string password)
+    : pool_(std::make_unique<Poco::ThreadPool>(2, 16)) {
   if (!username.empty()) {
     std::ostringstream encoded;
     Poco::Base64Encoder encoder(encoded);
@@ -159,11 +160,16 @@ LoopbackProxy::LoopbackProxy(std::string username, std::string password) {
     expected_ = "Basic " + encoded.str();
   }
   Poco::Net::ServerSocket socket(Poco::Net::SocketAddress("127.0.0.1", 0), 64);
-  server_ = std::make_unique<Poco::Net::TCPServer>(new Factory(*this), socket);
+  server_ = std::make_unique<Poco::Net::TCPServer>(new Factory(*this), *pool_, socket);
   server_->start();
 }
 
-LoopbackProxy::~LoopbackProxy() { server_->stop(); }
+LoopbackProxy::~LoopbackProxy() {
+  server_->stop();
+  server_.reset();
+  pool_->joinAll();
+  pool_->stopAll();
+}
 
 uint16_t LoopbackProxy::port() const { return server_->port(); }
 

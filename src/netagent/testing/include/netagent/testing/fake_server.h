@@ -5,6 +5,7 @@
 #pragma once
 
 #include <Poco/Net/HTTPServer.h>
+#include <Poco/ThreadPool.h>
 
 #include <atomic>
 #include <cstdint>
@@ -81,6 +82,7 @@ private:
   std::vector<Script> scripts_;
   std::vector<RecordedRequest> requests_;
   std::map<std::string, int> calls_;
+  std::unique_ptr<Poco::ThreadPool> pool_;
   std::unique_ptr<Poco::Net::HTTPServer> server_;
 };
 

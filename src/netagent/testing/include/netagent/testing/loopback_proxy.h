@@ -4,6 +4,7 @@
 #pragma once
 
 #include <Poco/Net/TCPServer.h>
+#include <Poco/ThreadPool.h>
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,7 @@ private:
   std::string expected_;  // "Basic <base64>", "" without authentication
   mutable std::mutex mutex_;
   std::vector<Seen> seen_;
+  std::unique_ptr<Poco::ThreadPool> pool_;
   std::unique_ptr<Poco::Net::TCPServer> server_;
 };
 
