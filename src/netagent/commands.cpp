@@ -107,8 +107,9 @@ void PostOrLog(char const* tag, data::RemoteCommand::Response const& entry, char
 
 bool AssetInfoCommand::execute(ResponseBase const* answer, data::RemoteCommand::Response const* entry) {
   char const* const tag = "<AssetInfo> ";
-  device::MonitorControlPtr const control = RequireMonitorControl(*entry);
+  // Nothing to do is known before the monitor is looked at.
   if (entry->MonitorProduct.empty() || !entry->AssetInfo.present) return false;
+  device::MonitorControlPtr const control = RequireMonitorControl(*entry);
   std::string text;
   tw::MonitorInfo info;
   info.writeHlgSystemGamma = device::IsMonitorInfoFlagModel(entry->MonitorProduct);
