@@ -13,6 +13,7 @@
 #include "monitorinfo/calibration_mode_result.h"
 #include "monitorinfo/correlation_info.h"
 #include "monitorinfo/monitor_configuration.h"
+#include "monitorinfo/standard_mode_result.h"
 #include "netagent/data/records.h"
 
 namespace tw::netagent::device {
@@ -106,6 +107,18 @@ public:
                                   int32_t pqClippingLuminance, int32_t limited109);
   void setFrontLUTParameter(tw::MonitorParameter& parameter, double const* red, double const* green,
                             double const* blue, uint32_t length);
+
+  // Monitor state for the reports and the document the monitor keeps
+  // (monitor_state.cpp).
+  int32_t readFirmwareVersions(data::Monitor& monitor);
+  int32_t readMonitorSettings(data::Monitor& monitor);
+  int32_t readInputPorts(data::Monitor& monitor);
+  int32_t readCorrelationInfo(tw::CorrelationInfo& info);
+  int32_t readStandardModeResult(tw::StandardModeResult const& previous, tw::CorrelationInfo const& correlation,
+                                 tw::StandardModeResult& result);
+  int32_t readMonitorParameter(tw::ColorModeSettings& settings);
+  int32_t loadMonitorInfoModeData(std::string& text);
+  int32_t saveMonitorInfoModeData(std::string const& text);
 
   std::string const& serial() const { return serial_; }
   std::string const& product() const { return product_; }
