@@ -15,6 +15,7 @@
 #include "configuration_document.h"
 #include "monitor/colour_modes.h"
 #include "monitor/critical_section_shifter.h"
+#include "libmmc_correlation.h"
 #include "monitor/mmc.h"
 #include "monitor/mode_availability.h"
 #include "monitor/mode_types.h"

@@ -68,10 +68,10 @@ pocketjson::Value parseOlderForm(std::string const& path, std::string const& ser
     std::vector<uint8_t> const plain = decipher(hexStringToBytes(readTextFile(Path(path))));
     std::string const xml = std::string(plain.begin(), plain.end()).c_str();  // up to the first NUL
     tinyxml2::XMLDocument doc;
-    xml::BridgeCheckXMLError(!xml.empty() && doc.Parse(xml.data(), xml.size()) == tinyxml2::XML_SUCCESS,
+    BridgeCheckXMLError(!xml.empty() && doc.Parse(xml.data(), xml.size()) == tinyxml2::XML_SUCCESS,
                              "Failed to parse XML string.");
     tinyxml2::XMLElement const* root = doc.FirstChildElement();
-    xml::BridgeCheckXMLError(root != nullptr, "Root element is not existed.");
+    BridgeCheckXMLError(root != nullptr, "Root element is not existed.");
     pocketjson::Value document;
     xml::readMonitorConfiguration(document, serial, product, root);
     return document;
