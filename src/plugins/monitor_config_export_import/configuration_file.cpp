@@ -10,6 +10,7 @@
 #include "model/target_export.h"
 #include "monitor/colour_modes.h"
 #include "monitor/file_data.h"
+#include "monitor/json_values.h"
 #include "monitor/mmc.h"
 #include "monitor/mode_availability.h"
 #include "monitor/monitor_queries.h"
@@ -78,7 +79,8 @@ pocketjson::Value parseOlderForm(std::string const& path, std::string const& ser
 }
 
 // A copy of a mode's emulation without what belongs to this monitor only.
-pocketjson::Value exportedEmulation(pocketjson::Value emulation) {
+pocketjson::Value exportedEmulation(pocketjson::Value const& source) {
+    pocketjson::Value emulation = json::deepCopy(source);  // erase changes shared containers
     emulation.erase("id");
     emulation.erase("lutIndex");
     emulation.erase("lutData");
@@ -91,7 +93,7 @@ pocketjson::Value colorModeSetting(std::string const& serial, std::string const&
     setting["name"] = monitor::getModeName(serial, product, index);
     setting["enabled"] = monitor::isModeAvailable(serial, product, index);
     if (mode.hasKey("target")) {
-        pocketjson::Value target = mode["target"];
+        pocketjson::Value target = json::deepCopy(mode["target"]);
         json::clearTargetForExport(target);
         setting["target"] = target;
     }
