@@ -18,6 +18,7 @@
 #include "twsim/twsim_correlation.h"
 #include "runtime/encrypt.h"
 #include "xml/monitor_configuration.h"
+#include "xml/xml_world_test.h"
 
 namespace {
 
@@ -291,6 +292,221 @@ TEST_F(Files, WriteFailures) {
     Answer const taken = exportFile(exportData(folder_ / "taken"));
     EXPECT_EQ(taken.summary(), "500 FileIOError: Failed to write file data.");
     EXPECT_TRUE(std::filesystem::is_directory(folder_ / "taken/inner"));
+}
+
+TEST_F(Files, ImportReturnsTheDocumentForTheImportingMonitor) {
+    ASSERT_EQ(exportFile(exportData(path_)).summary(), "200");
+    Answer const same = importFile(path_);
+    ASSERT_EQ(same.summary(), "200");
+    EXPECT_EQ(text(same.value()), kExported);
+
+    // Another monitor of the model: its own serial, nothing else changes.
+    std::string const other = "83240002";
+    addVariant(kProduct, other);
+    Answer const second = importFile(path_, other);
+    ASSERT_EQ(second.summary(), "200");
+    Value expected = json(kExported);
+    expected["serial"] = other;
+    EXPECT_EQ(text(second.value()), text(expected));
+
+    // Another model.
+    addVariant("TW3250X", "83250001");
+    EXPECT_EQ(importFile(path_, "83250001", "TW3250X").summary(),
+              "500 MonitorConfigurationError: Different monitor's monitor configuration file.");
+}
+
+TEST_F(Files, ImportQueryChecks) {
+    struct Case {
+        char const* query;
+        char const* outcome;
+    } const cases[] = {
+        {R"({"serial":"1","product":"P"})", "400 BadRequestError: filePath must be string."},
+        {R"({"filePath":1,"serial":"1","product":"P"})", "400 BadRequestError: filePath must be string."},
+        {R"([1])", "400 BadRequestError: filePath must be string."},
+        {R"({"filePath":"f","serial":1,"product":"P"})", "400 BadRequestError: serial is not string."},
+        {R"({"filePath":"f","serial":"1"})", "400 BadRequestError: product is not string."},
+        {R"({"filePath":"/nowhere/office.tw7conf","serial":"1","product":"P"})", "500 FileIOError: Failed to open file."},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(request<MonitorConfigurationFile>(R"({"method":"GET"})", "{}", c.query, "").summary(), c.outcome)
+            << c.query;
+}
+
+// Files that neither form reads: another key, a cut file, plain garbage.
+TEST_F(Files, UnreadableFiles) {
+    ASSERT_EQ(exportFile(exportData(path_)).summary(), "200");
+    std::vector<uint8_t> const whole = readBytes(path_);
+    tw7::DecryptKey otherKey = tw7::decrypt_key("MonitorConfigurationFile");
+    otherKey.key[0] ^= 0x5a;
+    std::vector<uint8_t> cut(whole.begin(), whole.end() - 5);
+    std::vector<uint8_t> blockShort(whole.begin(), whole.end() - 16);
+    struct Case {
+        char const* what;
+        std::vector<uint8_t> bytes;
+        char const* outcome;
+    } const cases[] = {
+        {"another key", mtk::aes::encrypt(bytesOf(kExported), otherKey, "ecb"),
+         "500 XMLError: Failed to parse XML string."},
+        {"cut inside a block", cut, "500 XMLError: Failed to parse XML string."},
+        {"a block short", blockShort, "500 XMLError: Failed to parse XML string."},
+        {"garbage", bytesOf("not a configuration at all"), "500 XMLError: Failed to parse XML string."},
+        {"hexadecimal garbage", bytesOf("00112233445566778899aabbccddeeff"), "500 XMLError: Failed to parse XML string."},
+        {"odd hexadecimal text", bytesOf("0011223"), "500 XMLError: Failed to parse XML string."},
+        {"empty", {}, "500 InternalError: File size is invalid."},
+    };
+    for (auto const& c : cases) {
+        writeBytes(path_, c.bytes);
+        EXPECT_EQ(importFile(path_).summary(), c.outcome) << c.what;
+    }
+}
+
+TEST_F(Files, CurrentFormIsReadLeniently) {
+    // A byte-order mark, commas before closing brackets, text after the value;
+    // no serial, EVN priority or minute of its own.
+    std::string const plain = "\xEF\xBB\xBF" R"({"product":"TW3240H","colorModeSettings":[{"name":"A","enabled":true},],)"
+                              R"("managementPolicy":{"type":"SelfCorrection","schedule":{"type":"Weekly",)"
+                              R"("weekday":"Monday","hour":4,},},"keyLock":"Off",} and then some)";
+    writeBytes(path_, encipher(plain));
+    Answer const answer = importFile(path_);
+    ASSERT_EQ(answer.summary(), "200");
+    EXPECT_EQ(text(answer.value()),
+              R"({"colorModeSettings":[{"enabled":true,"name":"A"}],"evnPriority":"Brightness","keyLock":"Off",)"
+              R"("managementPolicy":{"schedule":{"hour":4,"minute":0,"type":"Weekly","weekday":"Monday"},)"
+              R"("type":"SelfCorrection"},"product":"TW3240H","serial":"83240001"})");
+
+    // The file's own EVN priority stays.
+    writeBytes(path_, encipher(R"({"product":"TW3240H","colorModeSettings":[],"managementPolicy":{"type":"None"},)"
+                               R"("keyLock":"Child","evnPriority":"Uniformity","serial":"elsewhere"})"));
+    EXPECT_EQ(importFile(path_).value()["evnPriority"].toString(""), "Uniformity");
+    EXPECT_EQ(importFile(path_).value()["serial"].toString(""), kSerial);
+
+    // A text that is no object becomes one holding the serial.
+    writeBytes(path_, encipher("[1,2]"));
+    EXPECT_EQ(importFile(path_).summary(), "500 InternalError: Invalid product format.");
+}
+
+class OlderFiles : public Files {
+protected:
+    // The XML writer reads the capability data and standard values.
+    twtest::TempDir plugins_;
+    void SetUp() override {
+        Files::SetUp();
+        monitor_test::writeCapability(plugins_.path(), "{}");
+        twtest::write_file(plugins_.path() + "/html/data/ColorStandardValue.json", xml_test::kStandardValues);
+        twtest::write_file(plugins_.path() + "/html/data/StandardValueTargetSetting.json", "{}");
+        tw7::StandardValues::setFolderForTesting(tw7::Path(plugins_.path()));
+    }
+    void TearDown() override {
+        tw7::StandardValues::setFolderForTesting(tw7::Path());
+        tw7::monitor::resetMonitorCapabilityForTesting(tw7::Path());
+        Files::TearDown();
+    }
+
+    // The monitor configuration XML document the older form enciphered.
+    std::string xmlDocument(std::string const& serial, std::string const& product) {
+        tinyxml2::XMLDocument doc;
+        tinyxml2::XMLElement* holder = doc.NewElement("Holder");
+        doc.InsertEndChild(holder);
+        // Every mode with a target, as the older program wrote them.
+        std::string const sync = R"({"name":"HDR","profileUpdateRule":"Everytime","protection":false,
+            "profilePolicy":{"profileVersion":"4.2","toneCurve":"LUT","reflectBlackLevels":false},
+            "targetSetting":{"modeType":"SyncSignal","brightness":{"type":"SyncSignal"},"whitePoint":{"type":"Native"},
+                "gamma":{"type":"SyncSignal"},"gamut":{"type":"SyncSignal","clipping":true}}})";
+        Value const request = json(R"({"modes":[{"target":)" + standardTarget() + R"(},{"target":)" + sync +
+                                   R"(},{"target":)" + calibrationTarget() + R"(},{"target":)" +
+                                   calibrationTarget() + "}]}");
+        auto const failed = monitor_test::failure([&] { tw7::xml::writeMonitorConfiguration(serial, product, request, holder); });
+        EXPECT_FALSE(failed) << failed->message;
+        if (failed) return {};
+        tinyxml2::XMLPrinter printer;
+        holder->FirstChildElement("MonitorConfiguration")->Accept(&printer);
+        return printer.CStr();
+    }
+    void writeOlder(std::string const& xml, char const* format = "%02x", std::string const& tail = "") {
+        std::string const text = hex(encipher(xml), format) + tail;
+        writeBytes(path_, bytesOf(text));
+    }
+};
+
+TEST_F(OlderFiles, ReadWithTheMonitorsEvnPriority) {
+    std::string const xml = xmlDocument(kSerial, kProduct);
+    ASSERT_NE(xml.find("<Model>TW3240H</Model>"), std::string::npos) << xml;
+
+    struct Case {
+        char const* what;
+        char const* format;
+        std::string tail;
+    } const forms[] = {{"lower case", "%02x", ""}, {"upper case", "%02X", ""}, {"odd last digit", "%02x", "7"},
+                       {"text after a NUL", "%02x", std::string("\0ff", 3)}};
+    for (auto const& f : forms) {
+        writeOlder(xml, f.format, f.tail);
+        Answer const answer = importFile(path_);
+        ASSERT_EQ(answer.summary(), "200") << f.what;
+        Value const& document = answer.value();
+        EXPECT_EQ(document["product"].toString(""), kProduct) << f.what;
+        EXPECT_EQ(document["serial"].toString(""), kSerial);
+        EXPECT_EQ(document["keyLock"].toString(""), "Color");
+        EXPECT_EQ(document["evnPriority"].toString(""), "Brightness");
+        EXPECT_EQ(document["colorModeSettings"].size(), 4u);
+        EXPECT_EQ(text(document["managementPolicy"]), R"({"schedule":{"minute":0,"type":null},"type":"None"})");
+    }
+    // For another monitor of the model: that monitor's serial and EVN priority.
+    addVariant(kProduct, "83240002");
+    ASSERT_EQ(tws_set_evn_priority("83240002", kProduct.c_str(), 1, 1), 0);
+    writeOlder(xml);
+    Answer const other = importFile(path_, "83240002");
+    ASSERT_EQ(other.summary(), "200");
+    EXPECT_EQ(other.value()["serial"].toString(""), "83240002");
+    EXPECT_EQ(other.value()["evnPriority"].toString(""), "Uniformity");
+}
+
+TEST_F(OlderFiles, Refusals) {
+    addVariant("TW3250X", "83250001");
+    struct Case {
+        char const* what;
+        std::string xml;
+        char const* product;
+        char const* outcome;
+    } const cases[] = {
+        {"another model", xmlDocument(kSerial, kProduct), "TW3250X",
+         "500 MonitorConfigurationError: Different monitor's monitor configuration file."},
+        {"no element", "<?xml version=\"1.0\"?><!-- nothing -->", "TW3240H",
+         "500 XMLError: Root element is not existed."},
+        {"no XML", "{\"product\":", "TW3240H", "500 XMLError: Failed to parse XML string."},
+        {"no model", "<MonitorConfiguration/>", "TW3240H", "500 XMLError: Model node is not existed."},
+    };
+    for (auto const& c : cases) {
+        writeOlder(c.xml);
+        EXPECT_EQ(importFile(path_, c.product == std::string("TW3250X") ? "83250001" : kSerial, c.product).summary(),
+                  c.outcome)
+            << c.what;
+    }
+}
+
+// The two listed models check the gamuts a file asks for against the monitor.
+TEST_F(Files, ListedModelsImportOfferedGamutsOnly) {
+    std::string const serial = "82760001", product = "TW2760U";
+    addVariant(product, serial);
+    monitor_test::setSetting(serial, product, "keyLockState", {0});
+    auto exportWith = [&](char const* gamut) {
+        Value data = exportData(path_);
+        data["serial"] = serial;
+        data["product"] = product;
+        data["modes"] = json(std::string("[{\"target\":") + standardTarget(gamut) + "}]");
+        return exportFile(data).summary();
+    };
+    ASSERT_EQ(exportWith(R"({"type":"Standard","value":"DCI","clipping":false})"), "200");
+    EXPECT_EQ(importFile(path_, serial, product).summary(),
+              "500 MonitorConfigurationFileUnsupportedGamutError: Gamut in the configuration file is not supported "
+              "by the current monitor.");
+    ASSERT_EQ(exportWith(R"({"type":"Standard","value":"Adobe RGB","clipping":false})"), "200");
+    EXPECT_EQ(importFile(path_, serial, product).summary(), "200");
+    // Other models are not checked.
+    Value data = exportData(path_);
+    data["modes"] = json(std::string("[{\"target\":") +
+                         standardTarget(R"({"type":"Standard","value":"DCI","clipping":false})") + "}]");
+    ASSERT_EQ(exportFile(data).summary(), "200");
+    EXPECT_EQ(importFile(path_).summary(), "200");
 }
 
 }  // namespace
