@@ -103,7 +103,7 @@ std::string const kExported = std::string(R"({"colorModeSettings":[)") +
     R"("renderingIntent":"Relative"},"type":"Profile"},"enabled":true,"name":"Standard",)"
     R"("target":{"name":"Office","profilePolicy":{"profileVersion":"4.2","reflectBlackLevels":false,)"
     R"("toneCurve":"LUT"},"profileUpdateRule":"Everytime","protection":false,"targetSetting":{)"
-    R"("brightness":{"type":"Percent","value":50},"gamma":{"type":"Gamma","value":2.2000000000000002},)"
+    R"("brightness":{"type":"Candela","value":120},"gamma":{"type":"Gamma","value":2.2000000000000002},)"
     R"("gamut":{"clipping":false,"type":"Standard","value":"sRGB"},"modeType":"Standard",)"
     R"("whitePoint":{"type":"Native"}}}},)"
     R"({"enabled":false,"name":"HDR PQ"},{"enabled":true,"name":"CAL1"},)"

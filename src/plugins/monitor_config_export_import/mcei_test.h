@@ -100,7 +100,7 @@ inline std::string standardTarget(char const* gamut = R"({"type":"Standard","val
     return std::string(R"({"id":"t-1","name":"Office","applyingEmulation":"e-1","profileUpdateRule":"Everytime",
         "protection":false,"profilePolicy":{"profileVersion":"4.2","toneCurve":"LUT","reflectBlackLevels":false},
         "profileData":{"storedData":{"path":"office.icc"}},
-        "targetSetting":{"modeType":"Standard","brightness":{"type":"Percent","value":50},
+        "targetSetting":{"modeType":"Standard","brightness":{"type":"Candela","value":120},
             "whitePoint":{"type":"Native"},"gamma":{"type":"Gamma","value":2.2},"gamut":)") +
            gamut + "}}";
 }
