@@ -219,6 +219,26 @@ TEST_F(Applying, WithoutTheModeInterface) {
 
 }
 
+// On monitors with one usable calibration mode the other two are not
+// touched at all.
+TEST_F(Applying, UnavailableModesAreLeftAlone) {
+    std::string const s = "52131001", p = "TW2131S";
+    addVariant(p, s, 1);
+    setSetting(s, p, "modeSkipAll", {0, 0, 0, 0, 0});
+    setSetting(s, p, "supportedInputPortCount", {1});
+    std::vector<std::string> const before = names(s, p);
+    tws_clear_faults();
+    Value document = json(R"({"product":"TW2131S","colorModeSettings":[{"name":"One","enabled":true},
+        {"name":"Two","enabled":true},{"name":"Three","enabled":false},{"name":"Four","enabled":false},
+        {"name":"Five","enabled":false}],"managementPolicy":{"type":"None"},"keyLock":"Off","evnPriority":"Uniformity"})");
+    ASSERT_EQ(apply(document, s, p).summary(), "200");
+    // The monitor calibrates value 29, mode 3.
+    EXPECT_EQ(names(s, p), (std::vector<std::string>{"One", "Two", before[2], "Four", before[4]}));
+    EXPECT_EQ(getSetting(s, p, "claritoneSkip", TWS_MODE_MONITOR), (std::vector<double>{0, 0, 0, 1, 0}));
+    EXPECT_EQ(monitor_test::callsOf({"MmCtrlSetClaritone"}).size(), 3u);
+    EXPECT_EQ(monitor_test::callsOf({"MmCtrlSetClaritoneName"}).size(), 3u);
+}
+
 TEST_F(Applying, ModeCases) {
     struct Case {
         char const* what;
