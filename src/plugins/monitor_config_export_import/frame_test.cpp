@@ -118,6 +118,24 @@ TEST_F(Frame, ConcurrentCallsAreAllLogged) {
     EXPECT_EQ(LogFolder::get().lines().size() - before, size_t(kThreads * kCalls));
 }
 
+// The signed package installs as scripts/run.sh installs it; the installed
+// module answers without being started.
+TEST(Module, InstallsFromItsSignedPackage) {
+    twtest::PluginEnvironment environment;
+    twtest::PluginRegistry registry(environment, TW_BIN_DIR, {"libinkprint_x64.so", "libmtk_x64.so"});
+    ASSERT_TRUE(registry.ok());
+    ASSERT_EQ(registry.install(TW_MCEI_PACKAGE, true), 0);
+    std::string const installed = environment.exportsFolder() + "/libtw7MonitorConfigExportImport_x64.so";
+    void* module = dlopen(installed.c_str(), RTLD_NOW);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto resource = reinterpret_cast<twtest::BridgeResource>(dlsym(module, "MonitorConfiguration"));
+    ASSERT_NE(resource, nullptr);
+    twtest::BridgeAnswer const answer = twtest::bridge_collect(
+        BridgeHelperGetResponse, resource(R"({"method":"GET"})", R"({"serial":"1","product":"P"})", "{}", ""));
+    EXPECT_EQ(answer.status, 405);
+    EXPECT_EQ(answer.text, R"({"error":{"message":"GET is not allowed.","name":"MethodError"},"value":null})");
+}
+
 TEST(Module, ExportsTheTwoResourcesOnly) {
     void* module = dlopen((std::string(TW_BIN_DIR) + "/libtw7MonitorConfigExportImport_x64.so").c_str(), RTLD_NOW);
     ASSERT_NE(module, nullptr) << dlerror();
