@@ -119,4 +119,44 @@ protected:
     }
 };
 
+// The parts of a target the page always sends.
+inline Value pageTarget(char const* name, Value const& targetSetting) {
+    Value t = parse(R"({"protection": false, "profileUpdateRule": "Everytime",
+        "profilePolicy": {"profileVersion": "4.2", "toneCurve": "LUT", "reflectBlackLevels": false}})");
+    t["name"] = name;
+    t["modeName"] = name;
+    t["targetSetting"] = targetSetting;
+    return t;
+}
+
+inline Value calibrationSetting(double candela) {
+    Value s = parse(R"({"modeType": "Calibration", "brightness": {"type": "Candela", "value": 0},
+        "blackLevel": {"type": "Min"}, "whitePoint": {"type": "Temperature", "value": 6500},
+        "gamma": {"type": "Gamma", "value": 2.2}, "gamut": {"type": "Native", "clipping": false},
+        "calibrationPolicy": "FixedGamma", "optimizeForLimited109": false})");
+    s["brightness"]["value"] = candela;
+    return s;
+}
+
+// The four colour modes of the first variant as the page sends them: a
+// Standard and a SyncSignal mode, two calibration targets.
+inline Value pageModes(double candela = 120) {
+    Value const standard = parse(R"({"modeType": "Standard", "brightness": {"type": "Candela", "value": 100},
+        "blackLevel": {"type": "Min"}, "whitePoint": {"type": "Native"}, "gamma": {"type": "Gamma", "value": 2.2},
+        "gamut": {"type": "Native", "clipping": false}})");
+    Value const sync = parse(R"({"modeType": "SyncSignal", "brightness": {"type": "SyncSignal"},
+        "blackLevel": {"type": "Min"}, "whitePoint": {"type": "Native"}, "gamma": {"type": "SyncSignal"},
+        "gamut": {"type": "SyncSignal", "clipping": false}})");
+    Value modes(pocketjson::Type::Array);
+    Value m0(pocketjson::Type::Object), m1(pocketjson::Type::Object), m2(pocketjson::Type::Object),
+        m3(pocketjson::Type::Object);
+    m0["enable"] = true;
+    m0["target"] = pageTarget("Std", standard);
+    m1["target"] = pageTarget("Sync", sync);
+    m2["target"] = pageTarget("Cal", calibrationSetting(candela));
+    m3["target"] = pageTarget("Cal2", calibrationSetting(candela));
+    for (Value const* m : {&m0, &m1, &m2, &m3}) modes.push_back(*m);
+    return modes;
+}
+
 }  // namespace sync_test
