@@ -135,7 +135,6 @@ TEST_F(Applying, TargetSelectionWritesEveryModeAndThenThePolicy) {
 // mode X (its save) leaves the modes before it written and the later ones
 // untouched, and the monitor as it was found.
 TEST_F(Applying, ModesFollowTheStartModeWhichComesLast) {
-    std::vector<std::string> const before = names();
     struct Case {
         unsigned long failing;
         std::vector<int> written;
@@ -166,7 +165,6 @@ TEST_F(Applying, ModesFollowTheStartModeWhichComesLast) {
         EXPECT_EQ(tws_call_count("MmCtrlSetKeyLockState"), 0u);
         EXPECT_EQ(tws_call_count("MmCtrlSetEnableSelfCalibrationMode"), 0u);
     }
-    (void)before;
 }
 
 TEST_F(Applying, WithoutTargetSelectionTheModesAreSwitchedAndTheStartModeComesBack) {
