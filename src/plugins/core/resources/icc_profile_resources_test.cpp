@@ -21,6 +21,7 @@
 #include "libmmc_calibration.h"
 #include "monitor/monitor_test.h"
 #include "monitor/value_readers.h"
+#include "profile/profile_bytes_test.h"
 #include "selfcalibration/measured_data_test.h"
 #include "twsim/twsim_devices.h"
 
@@ -105,15 +106,7 @@ Value standardTarget(char const* rule = "Everytime") {
 
 std::vector<uint8_t> bytesOf(Answer const& a) { return tw7::base64Decode(a.value["data"].toString(std::string())); }
 
-std::vector<std::string> tagOrder(std::vector<uint8_t> const& b) {
-    std::vector<std::string> tags;
-    auto const u32 = [&](size_t at) { return uint32_t(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]; };
-    for (uint32_t i = 0, n = b.size() >= 132 ? u32(128) : 0; i < n && 144 + 12 * i <= b.size(); ++i) {
-        uint32_t const s = u32(132 + 12 * i);
-        tags.push_back({char(s >> 24), char(s >> 16), char(s >> 8), char(s)});
-    }
-    return tags;
-}
+using profile_test::tagOrder;
 
 // Exit status and output of ArgyllCMS's dump of the file.
 std::pair<int, std::string> iccdump(std::string const& path) {
@@ -226,7 +219,7 @@ TEST_F(ICCProfileResource, EverytimeProfileFromMeasuredPatches) {
     EXPECT_NE(dump.find("vcgt"), std::string::npos);
     EXPECT_NE(dump.find("rTRC"), std::string::npos);
     std::vector<std::string> const tags = tagOrder(bytes);
-    auto const at = [&](char const* t) { return std::find(tags.begin(), tags.end(), t) - tags.begin(); };
+    auto const at = [&](char const* t) { return profile_test::tagPosition(tags, t); };
     EXPECT_LT(at("vcgt"), at("rTRC"));
     EXPECT_LT(at("rTRC"), static_cast<long>(tags.size()));
 
@@ -272,7 +265,7 @@ TEST_F(ICCProfileResource, HlgTagsOpenInLittleCms) {
     ASSERT_EQ(answer.status, 200) << answer.message;
     std::vector<uint8_t> const bytes = bytesOf(answer);
     std::vector<std::string> const tags = tagOrder(bytes);
-    auto const at = [&](char const* t) { return std::find(tags.begin(), tags.end(), t) - tags.begin(); };
+    auto const at = [&](char const* t) { return profile_test::tagPosition(tags, t); };
     ASSERT_LT(at("A2B0"), static_cast<long>(tags.size()));
     EXPECT_LT(at("A2B0"), at("rTRC"));
     cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size()));
