@@ -7,7 +7,8 @@
 // Codes are the monitor library's: 0 success, negative failure;
 // kEmulationInvalidArgument for an unknown type or intent and malformed
 // "lutData", kEmulationFailed when the library has no grid or the type does
-// not suit the computation, else the library's own code.
+// not suit the computation, else the library's own code. A work folder that
+// is not the user's own is thrown as 500 "FileIOError" (work_folder.h).
 #pragma once
 
 #include <cstdint>

@@ -70,6 +70,11 @@ std::string nameWithMode(std::string const& serial, std::string const& product, 
     return base + monitor::getModeName(serial, product, monitor::getCurrentMode(serial, product));
 }
 
+Path rotationPathIn(Path const& folder, std::string const& name, uint32_t index) {
+    std::string const suffix = index == 0 ? ".icc" : "-" + indexText(index) + ".icc";
+    return folder.appendingPathComponent(fileComponent(name) + suffix);
+}
+
 }  // namespace
 
 Path profileFolder(json::ProfileDestination const& destination) {
@@ -82,12 +87,11 @@ Path profileFolder(json::ProfileDestination const& destination) {
 }
 
 Path profilePath(json::ProfileDestination const& destination, std::string const& name) {
-    return profileFolder(destination).appendingPathComponent(fileComponent(name) + ".icc");
+    return rotationPathIn(profileFolder(destination), name, 0);
 }
 
 Path rotationPath(json::ProfileDestination const& destination, std::string const& name, uint32_t index) {
-    if (index == 0) return profilePath(destination, name);
-    return profileFolder(destination).appendingPathComponent(fileComponent(name) + "-" + indexText(index) + ".icc");
+    return rotationPathIn(profileFolder(destination), name, index);
 }
 
 std::string indexText(uint32_t index) { return std::to_string(index); }
@@ -115,11 +119,12 @@ uint32_t rotationCount(Config const& config) {
 
 std::optional<Path> saveWithRotation(json::ProfileDestination const& destination, std::string const& name,
                                      WriteStep const& write) {
-    if (profileFolder(destination).string().empty()) return std::nullopt;
+    Path const folder = profileFolder(destination);
+    if (folder.string().empty()) return std::nullopt;
     uint32_t const count = rotationCount();
     std::optional<Path> written;
     for (uint32_t i = 0; i < count; ++i) {
-        Path const path = rotationPath(destination, name, i);
+        Path const path = rotationPathIn(folder, name, i);
         if (written) {
             remove_file(path);
             continue;
