@@ -288,11 +288,18 @@ TEST_F(DisplayProfile, HlgPatchColours) {
     ASSERT_EQ(IccProfCreate(&h), IccProfSuccess);
     tws_inject("LIBMIMIC_DevEmu_GetPatchList", static_cast<int32_t>(0x80000001), 1);
     auto const failed = monitor_test::failure([&] { tw7::icc::appendHlgLutTags(h, 1.2, colours, false); });
-    IccProfClose(h);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->name, "MonitorMmError");
     EXPECT_EQ(failed->reason, "Failed to get patch list.");
     EXPECT_EQ(failed->code, 0x80000001);
+    // Colours without chromaticities give no matrix: the patch colours fail.
+    colour const none[5] = {};
+    auto const unmade = monitor_test::failure([&] { tw7::icc::appendHlgLutTags(h, 1.2, none, false); });
+    IccProfClose(h);
+    ASSERT_TRUE(unmade);
+    EXPECT_EQ(unmade->name, "MonitorMmError");
+    EXPECT_EQ(unmade->reason, "Failed to create 3D-LUT for HLG.");
+    EXPECT_EQ(unmade->code, 0x80000001);
 }
 
 TEST_F(DisplayProfile, CorrectedPrimariesAddUpToTheWhite) {

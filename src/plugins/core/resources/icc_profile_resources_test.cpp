@@ -371,6 +371,7 @@ TEST_F(ICCProfileResource, RequestAndPolicyRefusals) {
     EXPECT_FALSE(fs::exists(icc) && !fs::is_empty(icc));
     EXPECT_EQ(core_test::request<tw7::bridge::ICCProfile>("GET", "").message, "GET method is not allowed.");
     EXPECT_EQ(core_test::request<tw7::bridge::ICCProfile>("POST", "").message, "POST method is not allowed.");
+    EXPECT_EQ(core_test::request<tw7::bridge::ICCProfile>("DELETE", "").message, "DELETE method is not allowed.");
 }
 
 // A refused association stops the request: the new profile stays, the older
