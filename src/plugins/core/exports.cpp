@@ -10,6 +10,7 @@
 #include "resources/core_resource.h"
 #include "resources/device_resources.h"
 #include "resources/file_resources.h"
+#include "resources/icc_profile_resources.h"
 #include "resources/measurement_resources.h"
 #include "resources/monitor_capability_resources.h"
 #include "resources/parameter_resources.h"
