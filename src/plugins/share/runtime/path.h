@@ -48,6 +48,9 @@ public:
     static Path logDirectory();  // <data>/log
     static Path colorDirectory();
     static Path temporaryDirectory();
+    // <temporary>/com.mirelo.tw7, the plug-ins' scratch folder, made when
+    // missing (work_folder.h).
+    static Path workDirectory();
 
     // The same folders for a given installation kind, for callers and tests
     // that must not depend on the process-wide flag.
