@@ -14,6 +14,7 @@
 #include "monitor/monitor_queries.h"
 #include "monitor/target_conversion.h"
 #include "monitor/value_readers.h"
+#include "profile/emulation_data.h"
 #include "runtime/mm_error.h"
 #include "xml/display_data_target.h"
 
@@ -72,6 +73,37 @@ bool readable(std::string const& path) {
 }
 
 }  // namespace
+
+BridgeResult Monitor_Emulation::Put(char const* serial, char const* product, BridgeData const& request) {
+    int32_t const index = request.data["index"].toInt(0);
+    pocketjson::Value const& params = request.data["params"];
+    pocketjson::Value const& lutData = request.data["lutData"];
+    OwnedEmulationData record;
+    std::string emulationProfileData, filmLUTData;
+    int32_t code = kEmulationFailed;
+    if (params.isObject()) {
+        code = createEmulationData(serial, product, params, record.data, emulationProfileData, filmLUTData);
+    } else if (lutData.isObject()) {
+        record.data.matrix[0] = record.data.matrix[4] = record.data.matrix[8] = 1.0;
+        code = emulationDataFromJson(lutData, record.data);
+    }
+    checkCode(code, "Failed to get emualtion data");
+    EmulationData const copy = record.data;
+    code = LIBMIMIC_ApplyEmulationDataToEmuLUT(serial, product, index, &copy);
+    pocketjson::Value answer;
+    if (params.isObject()) answer = emulationResultJson(record.data, emulationProfileData, filmLUTData);
+    checkCode(code, "Failed to set emualtion data");
+    return BridgeResultOK(answer);
+}
+
+BridgeResult Monitor_Emulation_Calculate::Post(char const* serial, char const* product, BridgeData const& request) {
+    OwnedEmulationData record;
+    std::string emulationProfileData, filmLUTData;
+    int32_t const code =
+        createEmulationData(serial, product, request.data["params"], record.data, emulationProfileData, filmLUTData);
+    checkCode(code, "Failed to calculate emulation data");
+    return BridgeResultOK(emulationResultJson(record.data, emulationProfileData, filmLUTData));
+}
 
 BridgeResult Monitor_Emulation::Delete(char const* serial, char const* product, BridgeData const&) {
     checkCode(MmCtrlSetMediaEmuSelection(serial, product, -1, -1), "Failed to delete emulation");

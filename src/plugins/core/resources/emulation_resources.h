@@ -13,7 +13,14 @@ namespace tw7::bridge {
 class Monitor_Emulation : public MonitorResource {
 public:
     Monitor_Emulation() : MonitorResource("/Emulation") {}
+    TW7_MONITOR_HANDLER(Put)
     TW7_MONITOR_HANDLER(Delete)
+};
+
+class Monitor_Emulation_Calculate : public MonitorResource {
+public:
+    Monitor_Emulation_Calculate() : MonitorResource("/Emulation/Calculate") {}
+    TW7_MONITOR_HANDLER(Post)
 };
 
 class Monitor_Emulation_Index : public MonitorResource {

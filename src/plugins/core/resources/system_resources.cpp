@@ -1,6 +1,9 @@
 #include "resources/system_resources.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include <libmimic_emulation.h>
 
 #include "cmmsweep/cmmsweep.h"
 #include "files/profile_information.h"
@@ -44,6 +47,22 @@ BridgeResult System_BroadcastMessage::Post(BridgeData const& request) {
     BridgeCheckError(result != BroadcastResult::NoMessageId, "Failed to get window message id");
     BridgeCheckError(result == BroadcastResult::Sent, "Failed to call PostMessage");
     return BridgeResultOK(pocketjson::Value());
+}
+
+BridgeResult System_CMMs::Get(BridgeData const&) {
+    int32_t const count = std::max(LIBMIMIC_CMMGetCMMCount(), 0);
+    std::vector<LIBMIMIC_CMMHandle> handles(std::size_t(count), 0);
+    LIBMIMIC_CMMGetCMMInfos(handles.data(), count);
+    pocketjson::Value answer;  // null, not an empty array, without any module
+    for (LIBMIMIC_CMMHandle const handle : handles) {
+        char const* const id = LIBMIMIC_CMMGetCMMStringID(handle);
+        char const* const name = LIBMIMIC_CMMGetCMMName(handle);
+        pocketjson::Value entry(pocketjson::Type::Object);
+        entry["id"] = std::string(id ? id : "");
+        entry["name"] = std::string(name ? name : "");
+        answer.push_back(entry);
+    }
+    return BridgeResultOK(answer);
 }
 
 BridgeResult System_ColorRelatedSettings::Get(BridgeData const&) {

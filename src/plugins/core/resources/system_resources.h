@@ -18,6 +18,12 @@ public:
     TW7_PLAIN_HANDLER(Post)
 };
 
+class System_CMMs : public PlainResource {
+public:
+    System_CMMs() : PlainResource("/System/CMMs") {}
+    TW7_PLAIN_HANDLER(Get)
+};
+
 class System_ColorRelatedSettings : public PlainResource {
 public:
     TW7_PLAIN_HANDLER(Get)
