@@ -11,6 +11,7 @@
 #include "resources/device_resources.h"
 #include "resources/emulation_resources.h"
 #include "resources/file_resources.h"
+#include "resources/icc_profile_resources.h"
 #include "resources/measurement_resources.h"
 #include "resources/monitor_capability_resources.h"
 #include "resources/other_application_resources.h"
