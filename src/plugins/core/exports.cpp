@@ -23,6 +23,7 @@
 #include "resources/status_check_resources.h"
 #include "resources/system_resources.h"
 #include "resources/target_conversion_resources.h"
+#include "resources/target_file_resources.h"
 #include "resources/target_resources.h"
 #include "resources/tw6db_resources.h"
 #include "runtime/bridge_template.h"
