@@ -64,7 +64,8 @@ void validatePreferences(pocketjson::Value const& d) {
     }
     checkOneOf(d, "colorSensorCorrection", {"ColorManagement", "MultiMonitorMatching", "NoCorrection"});
     if (d["agent"].isObject())
-        for (char const* flag : kAgentFlags) checkBool(d["agent"], flag, std::string("Invalid agent.") + flag + " format.");
+        for (char const* flag : kAgentFlags)
+            checkBool(d["agent"], flag, std::string("Invalid agent.") + flag + " format.");
     checkBool(d, "checkResolution", "Invalid checkResolution format.");
     if (d["tracker"].isObject()) checkBool(d["tracker"], "enable", "Invalid tracker.enable format.");
     if (d.hasKey("languagePriority")) {
@@ -98,7 +99,8 @@ pocketjson::Value extractKnownPreferences(pocketjson::Value const& d) {
                             "checkNewVersionWhenStartup", "enableTWNetworkConnection"})
         copyMemberIfPresent(out, d, key);
     if (d.hasKey("agent"))
-        out["agent"] = rebuilt(d["agent"], {kAgentFlags[0], kAgentFlags[1], kAgentFlags[2], kAgentFlags[3], kAgentFlags[4]});
+        out["agent"] =
+            rebuilt(d["agent"], {kAgentFlags[0], kAgentFlags[1], kAgentFlags[2], kAgentFlags[3], kAgentFlags[4]});
     if (d.hasKey("tracker")) out["tracker"] = rebuilt(d["tracker"], {"enable", "clientID", "secondClientID"});
     if (d.hasKey("profilePolicy")) {
         pocketjson::Value const& policy = d["profilePolicy"];

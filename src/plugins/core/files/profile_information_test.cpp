@@ -23,8 +23,8 @@ protected:
 
 TEST_F(ProfileInformation, DisplayProfileWithVersion2Description) {
     core_test::writeDisplayProfile(file("d.icc"), "Studio Display");
-    EXPECT_EQ(core_test::text(info(file("d.icc"))),
-              R"({"class":"mntr","colorSpace":"RGB","description":"Studio Display","hasAToB0":false,"hasBToA0":false})");
+    EXPECT_EQ(core_test::text(info(file("d.icc"))), R"({"class":"mntr","colorSpace":"RGB",)"
+                                                    R"("description":"Studio Display","hasAToB0":false,"hasBToA0":false})");
 }
 
 TEST_F(ProfileInformation, PrinterProfileWithBothTables) {

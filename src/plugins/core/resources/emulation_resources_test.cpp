@@ -67,7 +67,8 @@ protected:
         std::vector<uint8_t> bytes(1 << 20);
         uint32_t size = 0;
         std::string const name = "emulationData." + std::to_string(index);
-        if (tws_get_record(kSerial.c_str(), kProduct.c_str(), name.c_str(), bytes.data(), uint32_t(bytes.size()), &size) != 0)
+        if (tws_get_record(kSerial.c_str(), kProduct.c_str(), name.c_str(), bytes.data(), uint32_t(bytes.size()),
+                           &size) != 0)
             return {};
         bytes.resize(size);
         return bytes;
@@ -177,7 +178,8 @@ TEST_F(Emulation, CalculateComputesWithoutWriting) {
 TEST_F(Emulation, IndexReportsEachModesSelection) {
     double const selections[4][2] = {{0, 3}, {2, -1}, {-1, 5}, {-1, -1}};
     for (int mode = 0; mode < 4; ++mode)
-        ASSERT_EQ(tws_set_setting(kSerial.c_str(), kProduct.c_str(), "mediaEmuSelection", mode, selections[mode], 2), 0);
+        ASSERT_EQ(tws_set_setting(kSerial.c_str(), kProduct.c_str(), "mediaEmuSelection", mode, selections[mode], 2),
+                  0);
     Answer a = on<bridge::Monitor_Emulation_Index>("GET");
     ASSERT_EQ(a.status, 200) << a.message;
     EXPECT_EQ(text(a.value), "[3,2,5,-1]");
@@ -196,7 +198,8 @@ TEST_F(Emulation, DeleteSwitchesBothSelectionsOff) {
     EXPECT_TRUE(a.value.isNull());
     double values[2] = {};
     uint32_t count = 0;
-    ASSERT_EQ(tws_get_setting(kSerial.c_str(), kProduct.c_str(), "mediaEmuSelection", TWS_MODE_MONITOR, values, 2, &count),
+    ASSERT_EQ(tws_get_setting(kSerial.c_str(), kProduct.c_str(), "mediaEmuSelection", TWS_MODE_MONITOR, values, 2,
+                              &count),
               0);
     EXPECT_EQ(values[0], -1);
     EXPECT_EQ(values[1], -1);
@@ -228,7 +231,8 @@ protected:
         setting["gamut"]["type"] = "Native";
         setting["gamut"].erase("value");
         setting["calibrationPolicy"] = "Standard";
-        return tw7::monitor::convertTargetSetting(kSerial, kProduct, setting, "modeType", "Calibration")["targetSetting"];
+        return tw7::monitor::convertTargetSetting(kSerial, kProduct, setting, "modeType",
+                                                  "Calibration")["targetSetting"];
     }
     std::string file(std::string const& name) const { return dir.path() + "/" + name; }
     twtest::TempDir capability, dir;

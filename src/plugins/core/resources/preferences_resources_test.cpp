@@ -224,7 +224,8 @@ TEST_F(Preferences, WrittenFileReadsBack) {
                             "tracker": {"enable": false, "clientID": "x"}})")).status, 200);
     Answer const a = getPath(file());
     ASSERT_EQ(a.status, 200) << a.message;
-    EXPECT_EQ(text(a.value), R"({"checkResolution":true,"languagePriority":["ja","en"],"profilePolicy":null,"tracker":{"enable":false}})");
+    EXPECT_EQ(text(a.value), R"({"checkResolution":true,"languagePriority":["ja","en"],"profilePolicy":null,)"
+                             R"("tracker":{"enable":false}})");
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ protected:
     // file system's).
     static std::string descriptions(pocketjson::Value const& list) {
         std::vector<std::string> names;
-        for (std::size_t i = 0; i < list.size(); ++i) names.push_back(list[static_cast<unsigned long>(i)]["description"].toString());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            names.push_back(list[static_cast<unsigned long>(i)]["description"].toString());
         std::sort(names.begin(), names.end());
         std::string out;
         for (std::string const& n : names) out += (out.empty() ? "" : ",") + n;

@@ -149,7 +149,8 @@ TEST(TargetXml, Readers) {
          "<Gamma><Red Type=\"Formula\"><Formula>220</Formula></Red></Gamma></t>",
          "GrayBalance node is not existed."},
         {"<t><Brightness Type=\"Max\"/><BlackLevel Type=\"Min\"/><WhitePoint Type=\"D65\"/>"
-         "<Gamma><Red Type=\"Formula\"><Formula>220</Formula></Red></Gamma><GrayBalance><Type>x</Type></GrayBalance></t>",
+         "<Gamma><Red Type=\"Formula\"><Formula>220</Formula></Red></Gamma>"
+         "<GrayBalance><Type>x</Type></GrayBalance></t>",
          "Cannot query int value from Type text."},
     };
     for (Case const& c : cases) {
@@ -166,7 +167,8 @@ TEST(TargetXml, Readers) {
         int type;
         char const* policy;
     };
-    for (Policy const& p : {Policy{0, "FixedGamma"}, Policy{1, "Standard"}, Policy{2, "GrayBalance"}, Policy{7, "Standard"}}) {
+    for (Policy const& p :
+         {Policy{0, "FixedGamma"}, Policy{1, "Standard"}, Policy{2, "GrayBalance"}, Policy{7, "Standard"}}) {
         std::string xml = "<t>" + std::string(kXmlSetting) + "</t>";
         xml.replace(xml.find("<Type>2</Type>"), 14, "<Type>" + std::to_string(p.type) + "</Type>");
         EXPECT_EQ(tw7::xml::targetFromXmlString(xml, "T")["targetSetting"]["calibrationPolicy"].toString(), p.policy);

@@ -46,7 +46,8 @@ pocketjson::Value gammaOf(Curve const& curve) {
                                                 ? std::vector<double>(curve.body.table, curve.body.table + N)
                                                 : sampled(curve, N);
         out["type"] = "LUT";
-        out["value"] = normalizeToneCurve(pocketjson::Value(std::vector<pocketjson::Value>(samples.begin(), samples.end())));
+        out["value"] =
+            normalizeToneCurve(pocketjson::Value(std::vector<pocketjson::Value>(samples.begin(), samples.end())));
     } else {
         out["type"] = "Gamma";
         out["value"] = 2.2;
@@ -109,8 +110,10 @@ pocketjson::Value normalizeToneCurve(pocketjson::Value const& values) {
     double const last = values.size() > 0 ? values[static_cast<unsigned long>(values.size() - 1)].toDouble(0.0) : 0.0;
     if (!(first > 1.0 / 65536) || last == first) return values;
     pocketjson::Value out(pocketjson::Type::Array);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        out.push_back(pocketjson::Value((values[static_cast<unsigned long>(i)].toDouble(0.0) - first) / (last - first)));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        double const v = values[static_cast<unsigned long>(i)].toDouble(0.0);
+        out.push_back(pocketjson::Value((v - first) / (last - first)));
+    }
     return out;
 }
 

@@ -77,7 +77,8 @@ TEST(DisplayDataTarget, ToneCurveOfEachKind) {
         pocketjson::Value const g = json::gammaFromTRC(curve);
         EXPECT_EQ(g["type"].toString(), c.type) << c.what;
         if (c.kind == IccProfExtTRCGamma) EXPECT_EQ(g["value"].toDouble(), 2.4) << c.what;
-        if (std::string(c.type) == "Gamma" && c.kind != IccProfExtTRCGamma) EXPECT_EQ(g["value"].toDouble(), 2.2) << c.what;
+        if (std::string(c.type) == "Gamma" && c.kind != IccProfExtTRCGamma)
+            EXPECT_EQ(g["value"].toDouble(), 2.2) << c.what;
         if (c.kind == IccProfExtTRCParametric) EXPECT_EQ(g["value"].size(), 256u) << c.what;
     }
     IccProfExtTRC none{};
