@@ -14,6 +14,7 @@
 #include "monitor/standard_values.h"
 #include "monitor/value_readers.h"
 #include "profile/hlg_tags.h"
+#include "profile/profile_bytes_test.h"
 #include "profile/profile_data.h"
 #include "runtime/work_folder.h"
 
@@ -59,32 +60,11 @@ tw7::json::ProfilePolicy policy(char const* version = "4.2", bool reflect = fals
 
 std::vector<uint8_t> bytesOf(Value const& answer) { return tw7::base64Decode(answer["data"].toString(std::string())); }
 
-// The tag signatures in directory order.
-std::vector<std::string> tagOrder(std::vector<uint8_t> const& b) {
-    std::vector<std::string> tags;
-    auto const u32 = [&](size_t at) { return uint32_t(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]; };
-    if (b.size() < 132) return tags;
-    for (uint32_t i = 0, n = u32(128); i < n && 144 + 12 * i <= b.size(); ++i) {
-        uint32_t const s = u32(132 + 12 * i);
-        tags.push_back({char(s >> 24), char(s >> 16), char(s >> 8), char(s)});
-    }
-    return tags;
-}
-
-// The type signature of a tag's data.
-std::string tagType(std::vector<uint8_t> const& b, char const* tag) {
-    auto const u32 = [&](size_t at) { return uint32_t(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]; };
-    std::vector<std::string> const tags = tagOrder(b);
-    for (size_t i = 0; i < tags.size(); ++i)
-        if (tags[i] == tag) {
-            uint32_t const at = u32(132 + 12 * i + 4);
-            return std::string(b.begin() + at, b.begin() + at + 4);
-        }
-    return "";
-}
+using profile_test::tagOrder;
+using profile_test::tagType;
 
 size_t position(std::vector<std::string> const& tags, char const* tag) {
-    return size_t(std::find(tags.begin(), tags.end(), tag) - tags.begin());
+    return size_t(profile_test::tagPosition(tags, tag));
 }
 
 struct Lcms {
