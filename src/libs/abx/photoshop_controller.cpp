@@ -128,7 +128,8 @@ PhotoshopController::~PhotoshopController() {
     if (!written_) return;
     struct stat st {};
     // Only the file this controller made, never one put in its place.
-    if (::lstat(scriptPath_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_)
+    if (::lstat(scriptPath_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        st.st_dev == device_ && st.st_ino == inode_)
         ::unlink(scriptPath_.c_str());
 }
 
