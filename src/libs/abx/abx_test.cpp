@@ -8,6 +8,7 @@
 #include "abx_frame.h"
 #include "abx_test_support.h"
 #include "acrobat_controller.h"
+#include "twsim/twsim.h"
 
 namespace {
 
@@ -336,6 +337,22 @@ TEST(AbxRunning, ViewerProcessesByExeLinkThenName) {
         EXPECT_EQ(version, 0x1234);
     }
     desk_reset();
+}
+
+TEST(AbxStandIn, TheWorldFileCarriesTheDesktop) {
+    TempFolder folder;
+    std::string const world = folder.file("world.json", R"({"monitors": [], "desktopApps": {"uninstall": {"64": [
+        {"key": "{1}", "values": {"DisplayName": "Adobe Acrobat XI", "VersionMajor": 11}}]}}})");
+    char error[256] = {};
+    // The device world takes the member and leaves it to the stand-in.
+    ASSERT_EQ(tws_load_file(world.c_str(), error, sizeof error), 0) << error;
+    ::setenv("TINTWISE_DEVICE_WORLD", world.c_str(), 1);
+    desk_reset();
+    EXPECT_EQ(ABXAcrobatIsInstalled(), 1);
+    ::unsetenv("TINTWISE_DEVICE_WORLD");
+    desk_reset();
+    EXPECT_EQ(ABXAcrobatIsInstalled(), 0);
+    tws_load_default();
 }
 
 TEST(AbxStandIn, WorldMembersAreChecked) {

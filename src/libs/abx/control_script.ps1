@@ -1,7 +1,6 @@
 ﻿# Control script of the image editor: one operation per run.
 # Usage: -File <this file> <command> [arguments...]; the exit code is the answer.
 param(
-    [Parameter(Position = 0)]
     [string]$command
 )
 
@@ -315,7 +314,7 @@ function ApplySoftProof([string]$profile, [bool]$preserve, [string]$intent, [boo
             $descriptor.PutBoolean($script:app.CharIDToTypeID("MpBl"), $blackPoint)
             $descriptor.PutBoolean($script:app.StringIDToTypeID("paperWhite"), $paperWhite)
             $descriptor.PutBoolean($script:app.StringIDToTypeID("inkBlack"), $inkBlack)
-            $script:app.ExecuteAction($script:app.StringIDToTypeID("proofSetup"), $descriptor, 3)
+            $null = $script:app.ExecuteAction($script:app.StringIDToTypeID("proofSetup"), $descriptor, 3)
             if ($?) { $ret = 0 }
         }
     } catch {

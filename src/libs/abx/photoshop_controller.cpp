@@ -16,6 +16,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "bridge/string_util.h"
 #include "command_line.h"
 
 extern char** environ;
@@ -35,35 +36,6 @@ constexpr char kProgramWord[] = "powershell.exe";
 constexpr char kHostOptions[] = " -NoProfile -NonInteractive -ExecutionPolicy Bypass -File ";
 constexpr char kFallbackName[] = "tw7.abx.imageeditor-control.ps1";
 constexpr std::size_t kMaxFolder = 260;
-
-std::string utf8(std::u16string const& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
 
 // A fresh random UUID in its text form with ".ps1", or the fixed name.
 std::string scriptFileName() {
@@ -116,7 +88,7 @@ PhotoshopController* PhotoshopController::inTemporaryFolder() {
 }
 
 PhotoshopController* PhotoshopController::inFolder(std::u16string const& setting) {
-    std::string folder = utf8(setting);
+    std::string folder = string::to_utf8(setting);
     struct stat st {};
     if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return new PhotoshopController(std::string());

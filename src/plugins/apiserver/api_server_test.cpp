@@ -312,16 +312,7 @@ int listenersOn(std::uint16_t port) {
     return count;
 }
 
-std::uint16_t freePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-    socklen_t size = sizeof(a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+using tw7::http::testing::freePort;
 
 TEST_F(ApiServerTest, StopRestartAndAPortInUse) {
     TestPage page;

@@ -16,6 +16,10 @@
  *   ABXInitializeForThread on each calling thread, a launch before any
  *   document operation, ABXRelease at the end. One call at a time in the
  *   whole process; no export locks.
+ * - The image editor's operations run the control script under the script
+ *   host that the build names (an absolute path) and block until it ends,
+ *   at most the build's time limit (TINTWISE_ABX_SCRIPT_TIME_LIMIT_MS, in
+ *   milliseconds, overrides it); a run past it is killed and fails.
  * - ABXInitialize, ABXRelease and ABXPhotoshopCreateDocEx are C++ functions
  *   (their names carry their argument types); the others are plain C.
  */
