@@ -89,11 +89,22 @@ private:
 // The server of the test's own state, started by POST on a thread.
 class Serving {
 public:
+    // Returns once this POST's own loop listens (an earlier server's socket
+    // does not count) or the POST has ended; a stop sent before the loop
+    // started would leave it serving and the join hanging.
     explicit Serving(std::string const& data = R"({"port": 0})") {
-        thread_ = std::thread([this, data] { result = call<tw7::bridge::Api_Server>("POST", data); });
-        for (int i = 0; i < 1000 && port == 0; ++i) {
+        tw7::http::HttpServerControl& control = apiServerState().control;
+        std::uint64_t const before = generationOf(control);
+        thread_ = std::thread([this, data] {
+            result = call<tw7::bridge::Api_Server>("POST", data);
+            ended_ = true;
+        });
+        for (int i = 0; i < 2500 && !ended_; ++i) {
+            if (generationOf(control) != before) {
+                port = tw7::http::listeningPort(control);
+                if (port != 0) break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            port = tw7::http::listeningPort(apiServerState().control);
         }
     }
     ~Serving() { stop(); }
@@ -106,7 +117,12 @@ public:
     twtest::BridgeAnswer result;
 
 private:
+    static std::uint64_t generationOf(tw7::http::HttpServerControl& control) {
+        std::lock_guard<std::mutex> hold(control.lock);
+        return control.generation;
+    }
     std::thread thread_;
+    std::atomic<bool> ended_{false};
 };
 
 struct Reply {
