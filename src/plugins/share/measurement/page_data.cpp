@@ -1,0 +1,18 @@
+#include "measurement/page_data.h"
+
+#include <pocketjson/parser.h>
+
+#include "monitor/file_data.h"
+#include "runtime/path.h"
+
+namespace tw7 {
+
+pocketjson::Value readHtmlDataJson(std::string const& relative) {
+    Path const path = Path::pluginsDirectory().appendingPathComponent("html/data").appendingPathComponent(relative);
+    std::string const text = readTextFile(path);
+    pocketjson::Value value;
+    if (!pocketjson::parse(value, text, pocketjson::ParseOption(0))) return pocketjson::Value();
+    return value;
+}
+
+}  // namespace tw7

@@ -1,0 +1,16 @@
+// JSON files of the page package's data folder (<plug-ins>/html/data), as
+// the validation plug-ins read their presets and criteria.
+#pragma once
+
+#include <string>
+
+#include <pocketjson/pocketjson.h>
+
+namespace tw7 {
+
+// The parsed file at the relative path under the page data folder; null
+// when the text does not parse. A missing, empty or unreadable file throws
+// the bridge error of the whole-file read.
+pocketjson::Value readHtmlDataJson(std::string const& relative);
+
+}  // namespace tw7
