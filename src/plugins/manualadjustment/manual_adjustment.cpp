@@ -8,6 +8,7 @@
 #include "bridgehelper/bridge_helper.h"
 #include "libmmc.h"
 #include "libmmc_calibration.h"
+#include "libmmc_colour_mode.h"
 #include "libmmc_picture.h"
 #include "libmmc_standard_mode.h"
 #include "measurement/measurer.h"
@@ -79,6 +80,20 @@ struct Lut {
     std::vector<double> red, green, blue;
 };
 
+// A second copy at the native bit depth when that differs from the
+// adjustment's; 0 when none was taken.
+uint32_t savedAtNativeDepth(char const* s, char const* p, uint32_t depth, Lut& copy) {
+    MmCtrlBitDepth native = 0;
+    if (!mmSucceeded(MmCtrlGetNativeLUTBitDepth(s, p, &native)) || native == depth || native == 0 || native > 16)
+        return 0;
+    uint32_t const n = MmCtrlGetFrontLUTSize(s, p, native);
+    if (n != (1u << native)) return 0;
+    copy = Lut{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
+    if (!mmSucceeded(MmCtrlGetFrontLUT(s, p, native, copy.red.data(), copy.green.data(), copy.blue.data(), n)))
+        return 0;
+    return native;
+}
+
 colour white() {
     colour c{};
     c.R = c.G = c.B = 1;
@@ -106,13 +121,18 @@ int32_t runManualAdjustment(RunState& state, IManualAdjusteDelegate& delegate, R
     char const* p = r.product.c_str();
     GDCorrelationDataHandle savedCorrelation = nullptr;
     SixColours six;
-    Lut lut;
-    uint32_t lutSize = 0;
+    Lut lut, nativeLut;
+    uint32_t lutSize = 0, nativeDepth = 0;
     // Puts the monitor back: the six colours and, once a phase changed it,
     // the front LUT of the start.
     auto putBack = [&] {
         six.restore(s, p);
-        if (progress.lutModified && lutSize)
+        if (!progress.lutModified || !lutSize) return;
+        // The monitor's own resolution gives back exactly what it held.
+        if (nativeDepth)
+            MmCtrlSetFrontLUT(s, p, nativeDepth, nativeLut.red.data(), nativeLut.green.data(), nativeLut.blue.data(),
+                              uint32_t(nativeLut.red.size()));
+        else
             MmCtrlSetFrontLUT(s, p, r.depth, lut.red.data(), lut.green.data(), lut.blue.data(), lutSize);
     };
     // Always, whatever ended the run.
@@ -149,6 +169,7 @@ int32_t runManualAdjustment(RunState& state, IManualAdjusteDelegate& delegate, R
             lutSize = 0;
             throw MmErrorException(read);
         }
+        nativeDepth = savedAtNativeDepth(s, p, r.depth, nativeLut);
         six.save(s, p);
         neutralise(s, p);
 
