@@ -18,6 +18,7 @@
 #include "deskapps/deskapps.h"
 #include "twsim/twsim.h"
 #include "twtest/bridge_call.h"
+#include "twtest/plugin_answer.h"
 #include "twtest/plugin_harness.h"
 
 namespace cmyktest {
@@ -25,16 +26,7 @@ namespace cmyktest {
 inline constexpr char kSerial[] = "71203001";
 inline constexpr char kProduct[] = "TW2740X";
 
-struct Answer {
-    int32_t status = 0;
-    pocketjson::Value json;
-    std::string text;
-    pocketjson::Value const& value() const { return json["value"]; }
-    std::string name() const { return json["error"]["name"].toString(std::string()); }
-    std::string message() const { return json["error"]["message"].toString(std::string()); }
-    std::string reason() const { return json["error"]["reason"].toString(std::string()); }
-    int64_t code() const { return json["error"]["code"].toInt64(-1); }
-};
+using Answer = twtest::PluginAnswer;
 
 inline twtest::BridgeLibrary& module() {
     static auto* lib = new twtest::BridgeLibrary(TW_BIN_DIR, "libtw7CmykValidation_x64.so");
@@ -47,13 +39,7 @@ inline twtest::BridgeLibrary& honey() {
 
 inline Answer call(char const* resource, char const* method, std::string const& params = "",
                    std::string const& data = "", std::string const& query = "") {
-    Answer a;
-    auto answer = module().call(resource, method, params, query, data);
-    if (!answer) return a;
-    a.status = answer->status;
-    a.text = answer->text;
-    a.json = pocketjson::parse(a.text, pocketjson::ParseOption(0));
-    return a;
+    return twtest::call_parsed(module(), resource, method, params, query, data);
 }
 
 // A process of that name, as the desktop shows a running application; ended
@@ -89,7 +75,8 @@ private:
     pid_t m_pid = -1;
 };
 
-inline std::string text(pocketjson::Value const& v) { return v.serialize(pocketjson::SerializeOption()); }
+using twtest::compact;
+inline std::string text(pocketjson::Value const& v) { return compact(v); }
 
 inline pocketjson::Value viewerState() {
     std::string s(desk_viewer_state(nullptr, 0), '\0');

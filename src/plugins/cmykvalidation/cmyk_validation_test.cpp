@@ -35,9 +35,8 @@ protected:
         tws_set_setting(kSerial, kProduct, "usageTime", TWS_MODE_MONITOR, usage, 2);
         char error[256] = {};
         ASSERT_EQ(desk_load_text(R"({"pdfViewer": {"registered": true}})", error, sizeof error), 0) << error;
-        auto opened = honey().call("DeviceID", "POST", R"({"deviceID":20})", "", "");
-        ASSERT_TRUE(opened);
-        sensor_ = pocketjson::parse(opened->text, pocketjson::ParseOption(0))["value"].toString(std::string());
+        sensor_ = twtest::open_sensor(honey(), 20);
+        ASSERT_FALSE(sensor_.empty());
         openDocument(kPatches.size());
         tws_clear_faults();
         BridgeHelperAddEventCallback(&CmykValidationTest::record, this);

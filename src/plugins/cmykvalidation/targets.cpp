@@ -51,21 +51,6 @@ void internal(char const* name, char const* message) {
     throw BridgeResultError(BridgeStatusInternalError, name, message);
 }
 
-std::vector<std::string> split(std::string const& text, char const* separators) {
-    std::vector<std::string> out;
-    std::string piece;
-    for (char c : text) {
-        if (std::string_view(separators).find(c) != std::string_view::npos) {
-            if (!piece.empty()) out.push_back(piece);
-            piece.clear();
-        } else {
-            piece += c;
-        }
-    }
-    if (!piece.empty()) out.push_back(piece);
-    return out;
-}
-
 // The last line reading exactly the marker; -1 without one.
 long lastLine(std::vector<std::string> const& lines, char const* marker) {
     for (size_t i = lines.size(); i-- > 0;)
@@ -76,11 +61,11 @@ long lastLine(std::vector<std::string> const& lines, char const* marker) {
 }  // namespace
 
 pocketjson::Value readCharacterisationFile(std::string const& path) {
-    std::vector<std::string> const lines = split(readTextFile(Path(path)), "\r\n");
+    std::vector<std::string> const lines = splitByAny(readTextFile(Path(path)), "\r\n");
     std::vector<std::string> names;
     long const format = lastLine(lines, "BEGIN_DATA_FORMAT");
     // A format marker on the last line names no fields.
-    if (format >= 0 && size_t(format + 1) < lines.size()) names = split(lines[size_t(format + 1)], " \t");
+    if (format >= 0 && size_t(format + 1) < lines.size()) names = splitByAny(lines[size_t(format + 1)], " \t");
     for (char const* f : kFields)
         if (std::find(names.begin(), names.end(), f) == names.end())
             internal("InternalError", "Necessary data format not found.");
@@ -90,7 +75,7 @@ pocketjson::Value readCharacterisationFile(std::string const& path) {
     long const first = begin >= 0 ? begin + 1 : 0;
     long const last = end >= 0 ? end - 1 : 0;
     std::vector<std::vector<std::string>> rows;
-    for (long i = first; i <= last && i < long(lines.size()); ++i) rows.push_back(split(lines[size_t(i)], " \t"));
+    for (long i = first; i <= last && i < long(lines.size()); ++i) rows.push_back(splitByAny(lines[size_t(i)], " \t"));
     for (auto const& row : rows)
         if (row.size() < 7) internal("InternalError", "The number of element in each row must be seven at least.");
     std::vector<std::map<std::string, std::string>> objects;

@@ -15,6 +15,7 @@
 #include "bridgehelper/bridge_helper.h"
 #include "twsim/twsim.h"
 #include "twtest/bridge_call.h"
+#include "twtest/plugin_answer.h"
 #include "twtest/plugin_harness.h"
 
 namespace {
@@ -24,15 +25,7 @@ constexpr char kProduct[] = "TW2740X";
 constexpr double kFractions[12] = {0.0469, 0.0978, 0.1486, 0.1994, 0.2463, 0.2972,
                                    0.348,  0.3988, 0.4497, 0.5005, 0.5474, 0.5982};
 
-struct Answer {
-    int32_t status = 0;
-    pocketjson::Value json;
-    std::string text;
-    pocketjson::Value const& value() const { return json["value"]; }
-    std::string name() const { return json["error"]["name"].toString(std::string()); }
-    std::string message() const { return json["error"]["message"].toString(std::string()); }
-    int64_t code() const { return json["error"]["code"].toInt64(-1); }
-};
+using Answer = twtest::PluginAnswer;
 
 twtest::BridgeLibrary& module() {
     static auto* lib = new twtest::BridgeLibrary(TW_BIN_DIR, "libtw7ManualAdjustment_x64.so");
@@ -76,9 +69,7 @@ protected:
         for (int c = 0; c < 3; ++c)
             for (int i = 0; i < 1024; ++i) lut.push_back(std::pow(i / 1023.0, 1.6));
         set("frontLUT", 0, lut);
-        auto opened = honey().call("DeviceID", "POST", R"({"deviceID":20})", "", "");
-        ASSERT_TRUE(opened);
-        sensor_ = pocketjson::parse(opened->text, pocketjson::ParseOption(0))["value"].toString(std::string());
+        sensor_ = twtest::open_sensor(honey(), 20);
         ASSERT_FALSE(sensor_.empty());
         tws_clear_faults();
         BridgeHelperAddEventCallback(&ManualAdjustmentTest::record, this);
@@ -91,14 +82,8 @@ protected:
         if (self->onEvent_) self->onEvent_(self->events_.back());
     }
     Answer call(char const* method, std::string const& data = "", std::string const& params = "") {
-        Answer a;
         std::string const p = params.empty() ? R"({"serial":"71203001","product":"TW2740X"})" : params;
-        auto answer = module().call("Monitor_ManualAdjustment", method, p, "", data);
-        if (!answer) return a;
-        a.status = answer->status;
-        a.text = answer->text;
-        a.json = pocketjson::parse(a.text, pocketjson::ParseOption(0));
-        return a;
+        return twtest::call_parsed(module(), "Monitor_ManualAdjustment", method, p, "", data);
     }
     std::string request(std::string const& gamma, std::string const& policy = "Standard",
                         std::string const& extra = "") {

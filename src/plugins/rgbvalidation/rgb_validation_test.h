@@ -17,6 +17,7 @@
 #include "iccwrap/IccWrap.h"
 #include "twsim/twsim.h"
 #include "twtest/bridge_call.h"
+#include "twtest/plugin_answer.h"
 #include "twtest/plugin_harness.h"
 
 namespace rgbtest {
@@ -24,22 +25,18 @@ namespace rgbtest {
 inline constexpr char kSerial[] = "71203001";
 inline constexpr char kProduct[] = "TW2740X";
 
-struct Answer {
-    int32_t status = 0;
-    pocketjson::Value json;
-    std::string text;
-    pocketjson::Value const& value() const { return json["value"]; }
-    std::string errorName() const { return json["error"]["name"].toString(std::string()); }
-    std::string message() const { return json["error"]["message"].toString(std::string()); }
-    // The error's detail members ("code", "reason") sit beside its name.
+// The error's detail members ("code", "reason") as one compact object.
+struct Answer : twtest::PluginAnswer {
+    Answer() = default;
+    Answer(twtest::PluginAnswer const& a) : twtest::PluginAnswer(a) {}  // NOLINT: a plain widening
+    std::string errorName() const { return name(); }
     std::string detail() const {
         pocketjson::Value d;
         d.setType(pocketjson::Type::Object);
         for (char const* k : {"code", "reason"})
             if (json["error"].isObject() && !json["error"][k].isNull()) d[k] = json["error"][k];
-        return d.serialize(pocketjson::SerializeOption());
+        return twtest::compact(d);
     }
-    std::string reason() const { return json["error"]["reason"].toString(std::string()); }
 };
 
 inline twtest::BridgeLibrary& module() {
@@ -53,24 +50,14 @@ inline twtest::BridgeLibrary& honey() {
 
 inline Answer call(char const* resource, char const* method, std::string const& params = "",
                    std::string const& query = "", std::string const& data = "") {
-    Answer a;
-    auto answer = module().call(resource, method, params, query, data);
-    if (!answer) return a;
-    a.status = answer->status;
-    a.text = answer->text;
-    a.json = pocketjson::parse(a.text, pocketjson::ParseOption(0));
-    return a;
+    return twtest::call_parsed(module(), resource, method, params, query, data);
 }
 
 inline std::string monitorParams(std::string const& serial = kSerial, std::string const& product = kProduct) {
     return R"({"serial":")" + serial + R"(","product":")" + product + "\"}";
 }
 
-inline std::string openSensor(int deviceID) {
-    auto opened = honey().call("DeviceID", "POST", R"({"deviceID":)" + std::to_string(deviceID) + "}", "", "");
-    if (!opened) return std::string();
-    return pocketjson::parse(opened->text, pocketjson::ParseOption(0))["value"].toString(std::string());
-}
+inline std::string openSensor(int deviceID) { return twtest::open_sensor(honey(), deviceID); }
 
 inline colour modelColour(char const* serial, char const* product, double r, double g, double b) {
     double xyz[3] = {};
@@ -140,6 +127,6 @@ inline void loadWorld() {
     ASSERT_EQ(tws_set_setting(kSerial, kProduct, "usageTime", TWS_MODE_MONITOR, usage, 2), 0);
 }
 
-inline std::string text(pocketjson::Value const& v) { return v.serialize(pocketjson::SerializeOption()); }
+inline std::string text(pocketjson::Value const& v) { return twtest::compact(v); }
 
 }  // namespace rgbtest

@@ -37,21 +37,6 @@ pocketjson::Value rgbPatch(double r, double g, double b) {
 
 }  // namespace
 
-std::vector<std::string> splitByAny(std::string const& text, std::string const& characters) {
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (char c : text) {
-        if (characters.find(c) != std::string::npos) {
-            if (!piece.empty()) pieces.push_back(piece);
-            piece.clear();
-        } else {
-            piece += c;
-        }
-    }
-    if (!piece.empty()) pieces.push_back(piece);
-    return pieces;
-}
-
 std::vector<std::vector<double>> readNumberTable(std::string const& path) {
     std::vector<uint8_t> const bytes = readFileData(Path(path));
     std::string const text(bytes.begin(), bytes.end());

@@ -21,8 +21,6 @@ std::vector<std::vector<double>> readNumberTable(std::string const& path);
 pocketjson::Value readRgbTargetFile(std::string const& path);
 // Range kind 0 keeps the values, 1 divides by 255, 2 by 1023.
 void normaliseRgbPatches(int kind, pocketjson::Value& patches);
-// Pieces of the text between runs of any of the characters; empty pieces dropped.
-std::vector<std::string> splitByAny(std::string const& text, std::string const& characters);
 
 namespace bridge {
 

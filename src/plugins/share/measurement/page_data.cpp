@@ -15,4 +15,19 @@ pocketjson::Value readHtmlDataJson(std::string const& relative) {
     return value;
 }
 
+std::vector<std::string> splitByAny(std::string const& text, std::string const& characters) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char c : text) {
+        if (characters.find(c) != std::string::npos) {
+            if (!piece.empty()) pieces.push_back(piece);
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    if (!piece.empty()) pieces.push_back(piece);
+    return pieces;
+}
+
 }  // namespace tw7

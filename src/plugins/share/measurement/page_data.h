@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <pocketjson/pocketjson.h>
 
@@ -12,5 +13,9 @@ namespace tw7 {
 // when the text does not parse. A missing, empty or unreadable file throws
 // the bridge error of the whole-file read.
 pocketjson::Value readHtmlDataJson(std::string const& relative);
+
+// Pieces of a target file's text between runs of any of the characters;
+// empty pieces dropped.
+std::vector<std::string> splitByAny(std::string const& text, std::string const& characters);
 
 }  // namespace tw7
