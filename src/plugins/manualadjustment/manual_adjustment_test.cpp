@@ -7,7 +7,9 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <pocketjson/parser.h>
@@ -202,6 +204,23 @@ TEST_F(ManualAdjustmentTest, ACancelMidIterationRestoresTheLutAndSixColours) {
     // The next run is not cancelled by the old request.
     events_.clear();
     EXPECT_EQ(call("PUT", request(R"({"type":"Gamma"})")).status, 200);
+}
+
+TEST_F(ManualAdjustmentTest, ACancelAfterALutWriteRestoresTheLut) {
+    // Waits at a twentieth of their length leave room to cancel between the
+    // iterations of the correction.
+    twtest::ScopedEnv scale("TINTWISE_TIME_SCALE", "0.05");
+    std::vector<double> const before = setting("frontLUT", 0);
+    Answer a;
+    std::thread run([&] { a = call("PUT", request(R"({"type":"LStar"})")); });
+    for (int i = 0; i < 20000 && tws_call_count("MmCtrlSetFrontLUT") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(tws_call_count("MmCtrlSetFrontLUT"), 1u);
+    call("DELETE");
+    run.join();
+    EXPECT_EQ(a.name(), "Canceled") << a.text;
+    EXPECT_EQ(setting("frontLUT", 0), before);
+    EXPECT_EQ(setting("sixColorsHue2", 0), (std::vector<double>{3, -2, 5, 0, 1, -4}));
 }
 
 TEST_F(ManualAdjustmentTest, MonitorParameterMatchesTheWorld) {
