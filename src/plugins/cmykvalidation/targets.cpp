@@ -169,15 +169,7 @@ BridgeResult ValidationTarget_Preset_CMYK::Get(BridgeData const&) {
 
 BridgeResult ValidationTargetFile_CMYK::Get(BridgeData const& request) {
     uri += "/ValidationTargetFile/CMYK";
-    pocketjson::Value const& filePath = request.query["filePath"];
-    if (!filePath.isString())
-        throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "filePath must be string.");
-    Path const path(filePath.toString(std::string()));
-    pocketjson::Value target;
-    target["name"] = path.lastPathComponentWithoutExtension();
-    target["colorType"] = "CMYK";
-    target["patches"] = ext::cmykvalidation::readCharacterisationFile(path.string());
-    target["protection"] = false;
+    pocketjson::Value const target = targetFromFile(request, "CMYK", ext::cmykvalidation::readCharacterisationFile);
     return BridgeResultOK(target);
 }
 

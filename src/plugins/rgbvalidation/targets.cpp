@@ -107,15 +107,7 @@ BridgeResult ValidationTarget_Preset_RGB::Get(BridgeData const&) {
 }
 
 BridgeResult ValidationTargetFile_RGB::Get(BridgeData const& request) {
-    pocketjson::Value const& filePath = request.query["filePath"];
-    if (!filePath.isString())
-        throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "filePath must be string.");
-    Path const path(filePath.toString(std::string()));
-    pocketjson::Value target;
-    target["name"] = path.lastPathComponentWithoutExtension();
-    target["colorType"] = "RGB";
-    target["patches"] = readRgbTargetFile(path.string());
-    target["protection"] = false;
+    pocketjson::Value const target = targetFromFile(request, "RGB", readRgbTargetFile);
     return BridgeResultOK(target);
 }
 

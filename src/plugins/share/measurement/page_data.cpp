@@ -15,6 +15,20 @@ pocketjson::Value readHtmlDataJson(std::string const& relative) {
     return value;
 }
 
+pocketjson::Value targetFromFile(BridgeData const& request, std::string const& colorType,
+                                 std::function<pocketjson::Value(std::string const&)> const& read) {
+    pocketjson::Value const& filePath = request.query["filePath"];
+    if (!filePath.isString())
+        throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "filePath must be string.");
+    Path const path(filePath.toString(std::string()));
+    pocketjson::Value target;
+    target["name"] = path.lastPathComponentWithoutExtension();
+    target["colorType"] = colorType;
+    target["patches"] = read(path.string());
+    target["protection"] = false;
+    return target;
+}
+
 std::vector<std::string> splitByAny(std::string const& text, std::string const& characters) {
     std::vector<std::string> pieces;
     std::string piece;
