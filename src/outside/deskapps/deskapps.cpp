@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "deskapps_display.h"
 #include "pocketjson/parser.h"
 #include "pocketjson/serializer.h"
 #include "pocketjson/value.h"
@@ -456,6 +457,7 @@ std::int32_t perform(State& s, DeskObject& o, std::int32_t id, std::vector<DeskV
             if (!count(1)) return DESK_E_BADPARAMCOUNT;
             if (!rectArg(a[0], rect)) return DESK_E_TYPEMISMATCH;
             w->crops[o.page] = rect;
+            deskapps::showCroppedCell(w->path, w->frame, rect);
             r = integerResult(-1);
             return DESK_OK;
         }
