@@ -202,7 +202,7 @@ int32_t MCHDefaultCalibratorDelegate::showColorPatch(char const* serial, char co
     }
   } else {
     PatchWindow w = getPatchData(serial, product, sensor);
-    MmCtrlColorPatch record{patch.R, patch.G, patch.B, 1, w.x, w.y, w.width, w.height};
+    MmCtrlColorPatch record{patch.R, patch.G, patch.B, 1, 0, w.x, w.y, w.width, w.height};
     if (dimming) {
       if (!optionalMmc("MmCtrlShowColorPatchWithMaskedDimming", &shown, serial, product,
                        static_cast<MmCtrlColorPatch const*>(&record), rate))

@@ -1,5 +1,7 @@
 #include "named_mutex.h"
 
+#include "mmlock/lock_files.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -104,11 +106,16 @@ std::string lockFileNameFor(std::string const& name) {
     return out;
 }
 
-std::unique_ptr<MutexHandle> openNamedMutex(std::string const& name) {
+std::string preparedLockFilePath(std::string const& name) {
     std::string const folder = lockFolderFor(name);
     std::string const file = lockFileNameFor(name);
-    if (file.empty() || !ensureFolder(folder, folder == machineFolder())) return nullptr;
-    std::string const path = folder + "/" + file;
+    if (file.empty() || !ensureFolder(folder, folder == machineFolder())) return std::string();
+    return folder + "/" + file;
+}
+
+std::unique_ptr<MutexHandle> openNamedMutex(std::string const& name) {
+    std::string const path = preparedLockFilePath(name);
+    if (path.empty()) return nullptr;
 
     std::lock_guard<std::mutex> guard(tableLock());
     auto& slot = table()[path];

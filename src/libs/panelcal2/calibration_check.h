@@ -26,7 +26,7 @@ struct Counter {
 inline int32_t showPatch(MmBool show, char const* serial, char const* product, void*, colour const* p, void* user) {
   if (!show) return MmCtrlHideColorPatch(serial, product);
   if (user) ++static_cast<Counter*>(user)->patches;
-  MmCtrlColorPatch record{p->R, p->G, p->B, 1, 0, 0, 640, 640};
+  MmCtrlColorPatch record{p->R, p->G, p->B, 1, 0, 0, 0, 640, 640};
   return MmCtrlShowColorPatch(serial, product, &record);
 }
 

@@ -71,7 +71,7 @@ struct Harness {
       ++h->hides;
       return MmCtrlHideColorPatch(serial, product);
     }
-    MmCtrlColorPatch record{p->R, p->G, p->B, 1, 0, 0, 640, 640};
+    MmCtrlColorPatch record{p->R, p->G, p->B, 1, 0, 0, 0, 640, 640};
     return MmCtrlShowColorPatch(serial, product, &record);
   }
   static int32_t measure(void* sensor, colour, colour* out, void*) {

@@ -2,6 +2,8 @@
 // contents as stored records.
 #include "libmmc_caldata.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,30 @@ bool slotsOf(World& w, Monitor& m, uint32_t* size, uint32_t* count) {
   *size = static_cast<uint32_t>((*v)[0]);
   *count = static_cast<uint32_t>((*v)[1]);
   return true;
+}
+
+std::string recordName(uint32_t index) { return "calibrationData." + std::to_string(index); }
+
+// The slot's bytes: the kept record fitted to the slot size, erased bytes
+// where nothing was written.
+std::vector<uint8_t> slotBytes(Monitor const& m, uint32_t index, uint32_t slotSize) {
+  std::vector<uint8_t> bytes(slotSize, 0xFF);
+  auto const kept = m.records.find(recordName(index));
+  if (kept != m.records.end())
+    std::copy_n(kept->second.begin(), std::min<std::size_t>(kept->second.size(), slotSize), bytes.begin());
+  return bytes;
+}
+
+// Reads `size` bytes from `offset` of a slot; the range is checked in 64 bits.
+MmError readSlot(World& w, Monitor& m, uint32_t index, uint8_t* buffer, uint32_t size, uint32_t offset) {
+  uint32_t slotSize = 0, count = 0;
+  if (!slotsOf(w, m, &slotSize, &count)) return TWS_E_UNSUPPORTED;
+  if (!buffer) return TWS_E_INVALID_BUFFER;
+  if (index >= count) return TWS_E_OUT_OF_RANGE;
+  if (uint64_t(offset) + size > slotSize) return TWS_E_INVALID_ARGUMENT;
+  std::vector<uint8_t> const bytes = slotBytes(m, index, slotSize);
+  std::copy_n(bytes.begin() + offset, size, buffer);
+  return TWS_OK;
 }
 
 }  // namespace
@@ -39,8 +65,24 @@ MmError MmCtrlFSSetCalDataData(char const* serial, char const* product, uint32_t
   MMC_MONITOR();
   uint32_t slotSize = 0, count = 0;
   if (!slotsOf(w, *m, &slotSize, &count)) return TWS_E_UNSUPPORTED;
-  if (!data || size != slotSize) return TWS_E_INVALID_ARGUMENT;
+  if (!data || size > slotSize) return TWS_E_INVALID_ARGUMENT;
   if (index >= count) return TWS_E_OUT_OF_RANGE;
-  w.setRecord(*m, "calibrationData." + std::to_string(index), std::vector<uint8_t>(data, data + size));
+  std::vector<uint8_t> bytes = slotBytes(*m, index, slotSize);
+  std::copy_n(data, size, bytes.begin());
+  w.setRecord(*m, recordName(index), std::move(bytes));
   return TWS_OK;
+}
+
+MmError MmCtrlFSGetCalDataData(char const* serial, char const* product, uint32_t index, uint8_t* buffer,
+                               uint32_t size) {
+  MMC_ENTER(MmError, serial, product, index, buffer, size);
+  MMC_MONITOR();
+  return readSlot(w, *m, index, buffer, size, 0);
+}
+
+MmError MmCtrlFSGetCalDataDataWithOffset(char const* serial, char const* product, uint32_t index, uint8_t* buffer,
+                                         uint32_t size, uint32_t offset) {
+  MMC_ENTER(MmError, serial, product, index, buffer, size, offset);
+  MMC_MONITOR();
+  return readSlot(w, *m, index, buffer, size, offset);
 }

@@ -323,6 +323,9 @@ double World::whiteLuminance(Monitor& m, int mode) {
 
 Xyz World::emitted(Monitor& m, std::array<double, 3> const& rgb) {
   std::lock_guard g(m_mutex);
+  // With the backlight switched off the screen gives no light at all (a
+  // built-in sensor's dark calibration relies on it).
+  if (Values* light = setting(m, "backlight"); light && !light->empty() && (*light)[0] == 0) return Xyz{0, 0, 0};
   return emitted(m, rgb, int(currentMode(m)));  // the screen shows the current mode, whatever calls address
 }
 

@@ -291,7 +291,8 @@ bool readWorld(std::string const& text, WorldContent& out, std::string* error) {
   Value root;
   if (!parseJson(text, root, error)) return false;
   Reader r{error};
-  if (!r.onlyKeys(root, "world", {"monitors", "sensors"})) return false;
+  // "desktopApps" belongs to the desktop-applications stand-in, which reads it.
+  if (!r.onlyKeys(root, "world", {"monitors", "sensors", "desktopApps"})) return false;
   WorldContent c;
   std::set<std::pair<std::string, std::string>> identities;
   std::set<std::string> ids;

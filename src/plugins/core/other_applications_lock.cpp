@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 
-#include "runtime/path.h"
+#include "mmlock/lock_files.h"
 
 namespace tw7 {
 
@@ -17,29 +19,30 @@ int g_descriptor = -1;
 
 }  // namespace
 
-std::string suppressionLockFile(std::string const& name) {
-    std::string const global = "Global\\";
-    std::string bare = name.compare(0, global.size(), global) == 0 ? name.substr(global.size()) : name;
-    // The name stays one file name inside the lock folder.
-    for (char& c : bare)
-        if (c == '/' || c == '\\') c = '_';
-    return Path::temporaryDirectory().appendingPathComponent("tintwise-locks").appendingPathComponent(bare).string();
+std::string suppressionLockFile(std::string const& name) { return mmlock::preparedLockFilePath(name); }
+
+SuppressionAttempt openSuppressionMutex() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    SuppressionAttempt attempt;
+    if (g_descriptor >= 0) return attempt;
+    std::string const file = suppressionLockFile();
+    if (file.empty()) return attempt;
+    // Read access is all flock() needs, so a file another account made serves.
+    int const fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return attempt;
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    g_descriptor = fd;
+    attempt.opened = true;
+    attempt.created = rc == 0;
+    return attempt;
 }
 
 bool holdSuppressionMutex() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_descriptor >= 0) return true;
-    std::string const file = suppressionLockFile();
-    Path folder(file);
-    make_directory(folder.removeLastPathComponent());
-    int const fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
-    g_descriptor = fd;
-    return true;
+    openSuppressionMutex();
+    return holdsSuppressionMutex();
 }
 
 bool holdsSuppressionMutex() {

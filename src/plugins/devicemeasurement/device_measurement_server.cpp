@@ -76,17 +76,8 @@ void DeviceMeasurementPageState::reset() {
 }
 
 http::HttpResponse DeviceMeasurementPageState::baseResponse() {
-    static char const* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static char const* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    ::gmtime_r(&now, &utc);
-    char date[64];
-    std::snprintf(date, sizeof(date), "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday % 7], utc.tm_mday,
-                  months[utc.tm_mon % 12], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
     http::HttpResponse response;
-    response.setHeader("Date", date);
+    response.setHeader("Date", http::httpDate(std::time(nullptr)));
     response.setHeader("Connection", "close");
     response.setHeader("Content-type", "text/html");
     response.setHeader("Server", "Mirelo");
@@ -270,28 +261,6 @@ std::int32_t DeviceMeasurementServer::measurePatches(IDeviceMeasurementDelegate&
     }
     page_.setPhase(Complete);
     return endSequence(0);
-}
-
-std::uint16_t readPort(pocketjson::Value const& value) {
-    auto inRange = [](long long n) -> std::uint16_t {
-        return (n >= 0 && n <= 65535) ? static_cast<std::uint16_t>(n) : 0;
-    };
-    if (value.isBool()) return value.toBool() ? 1 : 0;
-    if (value.isInt()) return inRange(value.toInt64());
-    if (value.isDouble()) {
-        double const d = std::round(value.toDouble());
-        return (d >= 0 && d <= 65535) ? static_cast<std::uint16_t>(d) : 0;
-    }
-    if (value.isString()) {
-        std::string const text = value.toString();
-        if (text.empty()) return 0;
-        char* end = nullptr;
-        errno = 0;
-        long long const n = std::strtoll(text.c_str(), &end, 0);
-        if (errno != 0 || end == text.c_str() || *end != '\0') return 0;
-        return inRange(n);
-    }
-    return 0;
 }
 
 }  // namespace tw7::devmeas

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "http/port_value.h"
 #include "http/server.h"
 #include "libgaugedevice.h"
 #include "pocketjson/value.h"
@@ -152,7 +153,6 @@ private:
     int showWaitMs_ = 1000;
 };
 
-// The port of a start request's "port" member; 0 lets the system choose.
-std::uint16_t readPort(pocketjson::Value const& value);
+using http::readPort;
 
 }  // namespace tw7::devmeas

@@ -42,7 +42,7 @@ void watch(milliseconds nominal, CancelState& cancel) {
 }
 
 void showPatch(std::string const& serial, std::string const& product, double level) {
-    MmCtrlColorPatch patch{level, level, level, 0, 0, 0, 0, 0};
+    MmCtrlColorPatch patch{level, level, level, 0, 0, 0, 0, 0, 0};
     checkMonitor(MmCtrlShowColorPatch(serial.c_str(), product.c_str(), &patch));
 }
 

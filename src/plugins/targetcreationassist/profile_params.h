@@ -9,6 +9,7 @@
 #include <pocketjson/pocketjson.h>
 
 #include "runtime/logger.h"
+#include "xml/display_data_target.h"
 
 namespace tw7::target_creation_assist {
 
@@ -27,14 +28,3 @@ bool hasDifferentTRC(IccProfExtDisplayData10bit const& data);
 std::string targetName(pocketjson::Value const& setting);
 
 }  // namespace tw7::target_creation_assist
-
-namespace tw7::json {
-
-// "Calibration" target of the profile's luminance, white, primaries and the
-// red tone curve. Never fails.
-pocketjson::Value targetSettingFromDisplayData(IccProfExtDisplayData const& data);
-pocketjson::Value targetSettingFromDisplayData10bit(IccProfExtDisplayData10bit const& data);
-pocketjson::Value gammaFromTRC(IccProfExtTRC const& curve);
-pocketjson::Value gammaFromTRC(IccProfExtTRC10bit const& curve);
-
-}  // namespace tw7::json

@@ -15,11 +15,13 @@
 extern "C" {
 #endif
 
-/* A patch in a window of the screen: drive levels 0..1, kind 1, the window
- * in monitor pixels (48 bytes). */
+/* A patch in a window of the screen: drive levels 0..1, the coordinate kind
+ * (1 the window below, 0 the whole panel), the background code (0 black
+ * around the window) and the window in native pixels (48 bytes). */
 typedef struct MmCtrlColorPatch {
   double R, G, B;
-  int32_t kind;
+  int32_t coordinate;
+  int32_t background;
   uint32_t x, y, width, height;
 } MmCtrlColorPatch;
 

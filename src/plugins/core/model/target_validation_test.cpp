@@ -302,6 +302,8 @@ TEST(ProfileRules, ProfilePolicy) {
         {R"({"profileDestination": {"type": "MacLocalDomain"}})", true, false,
          "Invalid profilePolicy.profileDestination.type format."},
         {R"({"profileDestination": {"type": "MacLocalDomain"}})", false, false, ""},
+        {R"({"profileDestination": {"type": "LinTW"}})", true, false, ""},
+        {R"({"profileDestination": {"type": "LinUserSpecified", "profilePath": "/p"}})", true, false, ""},
         {R"({"profileDestination": {"type": "LinUserSpecified"}})", false, false,
          "Invalid profilePolicy.profileDestination.profilePath format."},
         {R"({"profileVersion": "2.4"})", false, false, "Invalid profilePolicy.profileVersion format."},

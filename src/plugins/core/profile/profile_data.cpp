@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <iccwrap/IccWrap.h>
+
 #include "monitor/colour_json.h"
 #include "monitor/json_values.h"
 #include "monitor/measured_primaries.h"
@@ -101,6 +103,33 @@ std::vector<double> resampleLut(std::vector<double> const& src, double ratio) {
     if (ratio > 0)
         for (double& v : out) v = (1.0 - ratio) * v + ratio;
     return out;
+}
+
+int32_t setToneCurveTag(int32_t profile, int32_t channel, Value const& trc) {
+    using Gamma = IccProfError (*)(int32_t, double);
+    using Entries = IccProfError (*)(int32_t, int32_t, double const*);
+    using Param = IccProfError (*)(int32_t, uint32_t, double const*);
+    Gamma const gamma = channel == 0 ? IccProfSetRedTRCtagGamma
+                        : channel == 1 ? IccProfSetGreenTRCtagGamma
+                                       : IccProfSetBlueTRCtagGamma;
+    Entries const entries = channel == 0 ? IccProfSetRedTRCtagEntries
+                            : channel == 1 ? IccProfSetGreenTRCtagEntries
+                                           : IccProfSetBlueTRCtagEntries;
+    Param const param = channel == 0 ? IccProfSetRedTRCtagParam
+                        : channel == 1 ? IccProfSetGreenTRCtagParam
+                                       : IccProfSetBlueTRCtagParam;
+    // A gamma written as a numeric text is that number, as everywhere else
+    // numbers are read; only a value that holds no number falls through.
+    double const g = trc["gamma"].toDouble(std::nan(""));
+    if ((trc["gamma"].isNumber() || trc["gamma"].isString()) && !std::isnan(g)) return gamma(profile, g);
+    if (trc["lut"].isArray()) {
+        std::vector<double> const table = json::toDoubleVector(trc["lut"]);
+        return entries(profile, static_cast<int32_t>(table.size()), table.data());
+    }
+    Value const& p = trc["parametric"];
+    double const params[4] = {json::toNumber(p["gamma"]), json::toNumber(p["a"]), json::toNumber(p["b"]),
+                              json::toNumber(p["c"])};
+    return param(profile, 2, params);
 }
 
 }  // namespace tw7::icc

@@ -31,4 +31,10 @@ pocketjson::Value lutToneCurve(pocketjson::Value const& value, std::string const
 // and its last on input 1023, then lifted by the black ratio when above 0.
 std::vector<double> resampleLut(std::vector<double> const& table, double blackRatio);
 
+// Writes a "trc" object into the channel's TRC tag (0 red, 1 green, any
+// other blue): "gamma" as a gamma curve (a number, or a text that is one),
+// else "lut" as curve entries, else "parametric" (missing parameters 0) as
+// a curve of function type 2. The setter's IccProfError.
+int32_t setToneCurveTag(int32_t profile, int32_t channel, pocketjson::Value const& trc);
+
 }  // namespace tw7::icc

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "runtime/dynamic_library.h"
-#include "sightsys/sightsys.h"
+#include "system/other_applications.h"
 
 extern char** environ;
 
@@ -83,19 +83,10 @@ bool openWithDefaultHandler(std::string const& path) {
 }
 
 bool isAnyProcessRunning(std::vector<std::string> const& names) {
-    SgSysSnapshot* snapshot = SgSysCreateRunningProcessSnapshotSimplified();
-    if (!snapshot) return false;
-    bool found = false;
-    for (uint32_t index = 0; !found; ++index) {
-        SgSysProcessEntry* entry = SgSysEnumRunningProcess(snapshot, index);
-        if (!entry) break;
-        char const* name = SgSysGetProcessName(entry);
-        if (!name) continue;
+    for (std::string const& process : runningProcessNames())
         for (std::string const& wanted : names)
-            if (wanted == name) found = true;
-    }
-    SgSysReleaseSnapshot(snapshot);
-    return found;
+            if (wanted == process) return true;
+    return false;
 }
 
 }  // namespace tw7

@@ -16,14 +16,6 @@
 
 namespace tw7::monitor {
 
-void setEvnPriority(std::string const& serial, std::string const& product, std::string const& priority) {
-    BridgeCheckRequestCondition(priority == "Brightness" || priority == "Uniformity",
-                                "EVN priority string is invalid.");
-    if (priority == getEvnPriority(serial, product)) return;
-    checkMmError(MmCtrlSetEVNPriority(serial.c_str(), product.c_str(), priority == "Brightness" ? 2 : 1),
-                 "Set EVN priority.");
-}
-
 uint16_t getCurrentSelfTargetId(std::string const& serial, std::string const& product) {
     MmCtrlSelfCalHandle handle = MmCtrlGetCurrentSelfCalTargetV5(serial.c_str(), product.c_str());
     BridgeCheckError(handle != nullptr, "Get SelfCalibration target.");

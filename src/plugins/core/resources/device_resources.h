@@ -10,8 +10,6 @@
 #include "resources/core_resource.h"
 
 namespace tw7::monitor {
-// "Brightness" or "Uniformity"; the current value is not written again.
-void setEvnPriority(std::string const& serial, std::string const& product, std::string const& priority);
 // The ID of the self-calibration target the monitor has selected.
 uint16_t getCurrentSelfTargetId(std::string const& serial, std::string const& product);
 }  // namespace tw7::monitor

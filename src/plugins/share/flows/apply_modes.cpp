@@ -19,6 +19,7 @@
 #include "monitor/critical_section_shifter.h"
 #include "libmmc_checks.h"
 #include "monitor/mmc.h"
+#include "monitor/media_emulation.h"
 #include "monitor/mode_availability.h"
 #include "monitor/mode_types.h"
 #include "monitor/monitor_capability.h"
@@ -123,9 +124,10 @@ void writeMode(std::string const& serial, std::string const& product, int32_t w,
 void writeEmulation(std::string const& serial, std::string const& product, Value const& a) {
     if (a.hasKey("emulation") && hasNumericLutIndex(a["emulation"])) {
         Value const& index = a["emulation"]["lutIndex"];
-        int32_t const value = index.isInt() ? static_cast<int32_t>(index.toInt64(0))
-                                            : static_cast<int32_t>(std::llround(index.toDouble(0)));
-        monitor::setMediaEmulation(serial, product, value);
+        // Read as an unsigned 32-bit number: -1 is no emulation index.
+        uint32_t const value = index.isInt() ? static_cast<uint32_t>(index.toInt64(0))
+                                             : static_cast<uint32_t>(std::llround(index.toDouble(0)));
+        monitor::selectMediaEmulation(serial, product, value);
     } else {
         checkMmError(MmCtrlSetMediaEmuSelection(serial.c_str(), product.c_str(), -1, -1),
                      "Set media emulation selection.");

@@ -97,14 +97,4 @@ bool isSameEmulationLutChannel(std::string const& serial, std::string const& pro
                             static_cast<uint32_t>(kEmulationLutSize), 0) != 0;
 }
 
-void setMediaEmulation(std::string const& serial, std::string const& product, int32_t index) {
-    char const* s = serial.c_str();
-    char const* p = product.c_str();
-    if (MmCtrlSupportedMediaEmu(s, p) != 1)
-        throw BridgeResultError(400, "BadRequestError", "Connected monitor is not supported with media emu");
-    if (index >= MmCtrlGetMediaEmuCount(s, p))
-        throw BridgeResultError(400, "BadRequestError", "Invalid lutIndex");
-    checkMmError(MmCtrlSetMediaEmuSelection(s, p, index, index), "Set media emu selection");
-}
-
 }  // namespace tw7::monitor

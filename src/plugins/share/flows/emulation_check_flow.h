@@ -1,6 +1,6 @@
 // The third check step: the stored emulation of the mode continues, is
 // dropped, or is reported "unknown" with what the monitor's 3D-LUT
-// emulation holds; and the monitor's media emulation selection.
+// emulation holds.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,5 @@ bool hasActive3DLutEmulation(std::string const& serial, std::string const& produ
 // Counts equal and 256 or 1021, compared over 1021 entries by libmmc.
 bool isSameEmulationLutChannel(std::string const& serial, std::string const& product, pocketjson::Value const& a,
                                pocketjson::Value const& b);
-// 400 without media emulation or for an index beyond the monitor's count.
-void setMediaEmulation(std::string const& serial, std::string const& product, int32_t index);
 
 }  // namespace tw7::monitor

@@ -1,6 +1,8 @@
 #include "http/http_message.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 
 namespace tw7::http {
 namespace {
@@ -82,6 +84,19 @@ Bytes HttpResponse::serialize() const {
     Bytes out(head.begin(), head.end());
     out.insert(out.end(), body.begin(), body.end());
     return out;
+}
+
+std::string httpDate(std::int64_t secondsSinceEpoch) {
+    static char const* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static char const* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::time_t const at = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm utc{};
+    ::gmtime_r(&at, &utc);
+    char date[64];
+    std::snprintf(date, sizeof(date), "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday % 7], utc.tm_mday,
+                  months[utc.tm_mon % 12], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return date;
 }
 
 }  // namespace tw7::http

@@ -98,6 +98,9 @@ struct HttpResponse {
     Bytes serialize() const;
 };
 
+// The time in UTC as a Date header writes it: "Sun, 06 Nov 1994 08:49:37 GMT".
+std::string httpDate(std::int64_t secondsSinceEpoch);
+
 struct ClientInfo {
     std::string address;  // dotted IPv4
     std::uint16_t port = 0;  // host order

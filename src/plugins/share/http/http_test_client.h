@@ -17,6 +17,18 @@
 
 namespace tw7::http::testing {
 
+// A port that was free a moment ago.
+inline std::uint16_t freePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    socklen_t size = sizeof(a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
 // A connected socket to address:port, or -1.
 inline int connectTo(std::uint16_t port, char const* address = "127.0.0.1", char const* from = nullptr) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -193,6 +193,14 @@ std::int32_t runServer(HttpServerControl& control, std::uint16_t port, bool loop
         } catch (...) {
             control.activeConnections.fetch_sub(1);
             ::close(socket);
+            if (control.closeAfterFailedThread) {
+                std::lock_guard<std::mutex> hold(control.lock);
+                if (control.generation == mine && control.listening == listening) {
+                    ::shutdown(listening, SHUT_RDWR);
+                    ::close(listening);
+                    control.listening = kInvalidSocket;
+                }
+            }
             throw;
         }
     }

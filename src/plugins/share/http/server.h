@@ -49,6 +49,10 @@ struct HttpServerControl {
     std::size_t maxRequestBytes = 1u << 20;
     int maxConnections = 64;
     int idleTimeoutMs = 10000;
+    // When a connection thread cannot start, also close the listening
+    // socket (unless a newer start took it over) instead of leaving it open
+    // for the next start or stop.
+    bool closeAfterFailedThread = false;
 
     // Connections now being served (read by tests and benchmarks).
     std::atomic<int> activeConnections{0};

@@ -5,6 +5,7 @@
 
 #include "bridge/bridge_result.h"
 #include "libmmc_correlation.h"
+#include "libmmc_device_resources.h"
 #include "monitor/mmc.h"
 #include "monitor/value_readers.h"
 #include "pigment/pigment.h"
@@ -68,6 +69,14 @@ std::string getEvnPriority(std::string const& serial, std::string const& product
     if (MmCtrlSupportedEVNPriority(serial.c_str(), product.c_str()) != 0)
         mmCheck(MmCtrlGetEVNPriority(serial.c_str(), product.c_str(), &value), "Get EVN priority.");
     return value == 2 ? "Brightness" : "Uniformity";
+}
+
+void setEvnPriority(std::string const& serial, std::string const& product, std::string const& priority) {
+    BridgeCheckRequestCondition(priority == "Brightness" || priority == "Uniformity",
+                                "EVN priority string is invalid.");
+    if (priority == getEvnPriority(serial, product)) return;
+    checkMmError(MmCtrlSetEVNPriority(serial.c_str(), product.c_str(), priority == "Brightness" ? 2 : 1),
+                 "Set EVN priority.");
 }
 
 PrimaryColours getSystemChromaticity(std::string const& serial, std::string const& product) {

@@ -32,6 +32,9 @@ int32_t setColorMatrix(std::string const& serial, std::string const& product, do
 bool getXyzFormat(std::string const& serial, std::string const& product);
 // "Brightness" for 2, else (also without the feature) "Uniformity".
 std::string getEvnPriority(std::string const& serial, std::string const& product);
+// "Brightness" or "Uniformity" (else 400 "BadRequestError"); the current
+// value is not written again.
+void setEvnPriority(std::string const& serial, std::string const& product, std::string const& priority);
 PrimaryColours getSystemChromaticity(std::string const& serial, std::string const& product);
 // {"hour", "minute"}
 pocketjson::Value getUsageTime(std::string const& serial, std::string const& product);

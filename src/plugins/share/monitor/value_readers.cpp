@@ -37,6 +37,32 @@ std::string base64Encode(std::vector<uint8_t> const& bytes) {
     return out;
 }
 
+std::vector<uint8_t> base64Decode(std::string const& text) {
+    if (text.empty() || text.size() % 4 != 0) return {};
+    size_t const padding = text.back() != '=' ? 0 : text[text.size() - 2] == '=' ? 2 : 1;
+    std::string const& a = base64Alphabet();
+    std::vector<uint8_t> out;
+    out.reserve(text.size() / 4 * 3);
+    uint32_t n = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t digit = 0;
+        if (i < text.size() - padding) {
+            size_t const at = a.find(text[i]);
+            if (at == std::string::npos) return {};
+            digit = uint32_t(at);
+        }
+        n = n << 6 | digit;
+        if (i % 4 == 3) {
+            out.push_back(uint8_t(n >> 16));
+            out.push_back(uint8_t(n >> 8));
+            out.push_back(uint8_t(n));
+            n = 0;
+        }
+    }
+    out.resize(out.size() - padding);
+    return out;
+}
+
 }  // namespace tw7
 
 namespace tw7::monitor {

@@ -17,6 +17,10 @@ namespace tw7 {
 std::string const& base64Alphabet();
 // Standard Base64 with "=" fill and no line breaks; empty for no bytes.
 std::string base64Encode(std::vector<uint8_t> const& bytes);
+// The bytes of standard Base64; none for an empty text, a length that is no
+// multiple of four, a character outside the alphabet or "=" anywhere but in
+// the last two places.
+std::vector<uint8_t> base64Decode(std::string const& text);
 
 }  // namespace tw7
 

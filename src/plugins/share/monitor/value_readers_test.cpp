@@ -18,6 +18,19 @@ TEST(Base64, FillCharactersFollowTheLastGroup) {
     EXPECT_EQ(tw7::base64Alphabet().size(), 64u);
 }
 
+TEST(Base64, DecodingIsStrict) {
+    using Bytes = std::vector<uint8_t>;
+    EXPECT_EQ(tw7::base64Decode("YWJj"), (Bytes{'a', 'b', 'c'}));
+    EXPECT_EQ(tw7::base64Decode("YWJjZA=="), (Bytes{'a', 'b', 'c', 'd'}));
+    EXPECT_EQ(tw7::base64Decode("YWJjZGU="), (Bytes{'a', 'b', 'c', 'd', 'e'}));
+    EXPECT_EQ(tw7::base64Decode("//79"), (Bytes{0xFF, 0xFE, 0xFD}));
+    for (char const* bad : {"", "YWJ", "YWJjZ", "YW=j", "YW Jj", "YWJ-", "Y===", "====", "YQ==YWJj"})
+        EXPECT_TRUE(tw7::base64Decode(bad).empty()) << bad;
+    Bytes all(256);
+    for (int i = 0; i < 256; ++i) all[i] = uint8_t(i);
+    EXPECT_EQ(tw7::base64Decode(tw7::base64Encode(all)), all);
+}
+
 TEST(ValueReaders, SixColoursReadAsSigned32Bit) {
     MMC_6COLORS_VALUE const v = tw7::monitor::sixColorsFromJson(
         parse(R"({"red": 5, "green": "7", "blue": 2.6, "cyan": true, "magenta": 3000000000})"));

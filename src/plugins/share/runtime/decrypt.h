@@ -3,9 +3,8 @@
 // of the block padding. Failures come back as device status codes inside the
 // result, never thrown: 0x8000001B data size, 0x8000001D key size,
 // 0x80000003 buffer size, 0x8000001C padding, 0x80000000 anything else.
-// The encryptions are the counterpart for our own data files and the tests
-// (standard padding: 1 to 16 bytes, each the padding length). Stateless; any
-// thread. Keys are never logged.
+// The enciphering is in encrypt.h. Stateless; any thread. Keys are never
+// logged.
 #pragma once
 
 #include <cstddef>
@@ -46,9 +45,5 @@ Result<Bytes> decrypt_ecb(uint8_t const* data, std::size_t length, Bytes const& 
 // above).
 Result<Bytes> decrypt_cbc_blocks(uint8_t const* data, std::size_t length, Bytes const& key, Bytes const& iv);
 Result<Bytes> decrypt_ecb_blocks(uint8_t const* data, std::size_t length, Bytes const& key);
-
-// Pads (standard padding) and enciphers; empty for a bad key or vector.
-Bytes encrypt_cbc(Bytes const& plain, Bytes const& key, Bytes const& iv);
-Bytes encrypt_ecb(Bytes const& plain, Bytes const& key);
 
 }  // namespace mtk::aes

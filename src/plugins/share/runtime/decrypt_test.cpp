@@ -1,4 +1,5 @@
 #include "runtime/decrypt.h"
+#include "runtime/encrypt.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST(DataFileDecryption, PaddingOfTheLastBlock) {
     for (auto const& c : cases) {
         // Raw blocks: encipher with padding, then drop the padding block the
         // encryption added (16 bytes of 16).
-        Bytes cipher = mtk::aes::encrypt_ecb(c.lastBlock, key);
+        Bytes cipher = mtk::aes::encrypt_ecb(c.lastBlock.data(), c.lastBlock.size(), key, true).value();
         cipher.resize(16);
         auto const plain = mtk::aes::decrypt_ecb(cipher.data(), cipher.size(), key);
         EXPECT_EQ(plain.code(), c.code) << c.what;

@@ -116,6 +116,11 @@ std::string Utf8ToAnsi(std::string const& text) {
     return string::utf8_to_ansi(converted);
 }
 
+std::string AnsiToUtf8(std::string const& text) {
+    std::string converted = text;
+    return string::ansi_to_utf8(converted);
+}
+
 std::string Utf16ToUtf8(std::u16string const& text) { return string::to_utf8(text); }
 
 std::vector<Path> files_in_directory(Path const& folder) {

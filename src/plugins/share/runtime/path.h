@@ -48,6 +48,9 @@ public:
     static Path logDirectory();  // <data>/log
     static Path colorDirectory();
     static Path temporaryDirectory();
+    // <temporary>/com.mirelo.tw7, the plug-ins' scratch folder, made when
+    // missing (work_folder.h).
+    static Path workDirectory();
 
     // The same folders for a given installation kind, for callers and tests
     // that must not depend on the process-wide flag.
@@ -78,6 +81,7 @@ struct Config {
 
 // The system code page is UTF-8 here, so this is identity up to the first NUL.
 std::string Utf8ToAnsi(std::string const& text);
+std::string AnsiToUtf8(std::string const& text);
 std::string Utf16ToUtf8(std::u16string const& text);
 
 // The files (not folders) of the folder, in listing order, as full paths.

@@ -99,12 +99,9 @@ void readParameterSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Val
     target["targetSetting"] = ts;
 }
 
-void readTargetSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Value& target) {
+pocketjson::Value readCalibrationTargetSetting(tinyxml2::XMLElement const* setting) {
     pocketjson::Value ts;
     ts["modeType"] = "Calibration";
-    tinyxml2::XMLElement const* t = colorMode->FirstChildElement("Target");
-    tinyxml2::XMLElement const* setting = t ? t->FirstChildElement("TargetSetting") : nullptr;
-    BridgeCheckXMLError(setting != nullptr, "Target.TargetSetting node is not existed.");
     readBrightness(setting, ts);
     readBlackLevel(setting, ts);
     readWhitePoint(setting, ts);
@@ -113,7 +110,14 @@ void readTargetSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Value&
     readGrayBalance(setting, ts);
     readOptimizeForLimited109(setting, ts);
     readAdvancedSettings(setting, ts);
-    target["targetSetting"] = ts;
+    return ts;
+}
+
+void readTargetSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Value& target) {
+    tinyxml2::XMLElement const* t = colorMode->FirstChildElement("Target");
+    tinyxml2::XMLElement const* setting = t ? t->FirstChildElement("TargetSetting") : nullptr;
+    BridgeCheckXMLError(setting != nullptr, "Target.TargetSetting node is not existed.");
+    target["targetSetting"] = readCalibrationTargetSetting(setting);
 }
 
 void readColorModeSettings(tinyxml2::XMLElement const* monitorConfiguration, pocketjson::Value& out,

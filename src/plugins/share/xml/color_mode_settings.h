@@ -25,6 +25,10 @@ void readParameterSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Val
                           std::string const& product, std::string const& modeType);
 // target "targetSetting" of a Calibration mode.
 void readTargetSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Value& target);
+// A Calibration setting ({"modeType": "Calibration", ...}) from the children
+// of the element, read in the document's order; the first reader's error
+// ends it.
+pocketjson::Value readCalibrationTargetSetting(tinyxml2::XMLElement const* setting);
 
 // The text of the first child `name`, or the default without that child.
 std::string getStringValueOr(char const* name, tinyxml2::XMLElement const* element, std::string const& defaultText);

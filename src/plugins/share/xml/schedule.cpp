@@ -6,28 +6,13 @@
 #include <vector>
 
 #include "bridge/bridge_result.h"
+#include "monitor/schedule_tables.h"
 #include "monitor/self_calibration_modes.h"
 #include "xml/xml_util.h"
 
 namespace tw7::xml {
 
 namespace {
-
-char const* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-char const* const kQuarterMonths[] = {"1_4_7_10", "2_5_8_11", "3_6_9_12"};
-char const* const kHalfYearMonths[] = {"1_7", "2_8", "3_9", "4_10", "5_11", "6_12"};
-
-template <size_t N>
-unsigned int codeOf(char const* const (&names)[N], std::string const& text) {
-    for (size_t i = 0; i < N; ++i)
-        if (text == names[i]) return static_cast<unsigned int>(i);
-    return 255;
-}
-
-template <size_t N>
-std::string nameOf(char const* const (&names)[N], int number) {
-    return number >= 0 && static_cast<size_t>(number) < N ? names[number] : "";
-}
 
 pocketjson::Value const& policyOf(pocketjson::Value const& request) {
     return request["monitorInformation"]["managementPolicy"];
@@ -78,30 +63,27 @@ int leadingInt(char const* text) { return text ? static_cast<int>(std::strtol(te
 }  // namespace
 
 unsigned int scheduleTypeCode(uint32_t version, std::string const& type) {
-    using Table = std::vector<std::pair<char const*, unsigned int>>;
-    static Table const first = {{"Monthly", 1}, {"Weekly", 2}, {"EveryUsageTime", 3}};
-    static Table const second = {{"Specified", 17}, {"EveryUsageTime", 31}, {"Daily", 32},     {"Weekly", 33},
-                                 {"Monthly", 50},   {"Quarterly", 51},      {"SemiAnnual", 52}, {"Annual", 53}};
-    static Table const correction = {{"EveryUsageTime", 3}};
-    Table const* table = nullptr;
+    ScheduleCodeEntry const* table = nullptr;
     switch (version) {
-    case 1: table = &first; break;
+    case 1: table = scheduleTypeCodeTable; break;
     case 0:
-    case 2: table = &second; break;
-    case 3: table = &correction; break;
+    case 2: table = scheduleTypeCodeTableV2; break;
+    case 3: table = selfCorrectionScheduleTypeCodeTable; break;
     default: throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Invalid SelfCalibrationSchedule version.");
     }
-    for (auto const& [name, code] : *table)
-        if (type == name) return code;
-    return 255;
+    return static_cast<unsigned int>(scheduleCode(table, type));
 }
 
-unsigned int weekdayCode(std::string const& text) { return codeOf(kWeekdays, text); }
-unsigned int monthOfQuarterCode(std::string const& text) { return codeOf(kQuarterMonths, text); }
-unsigned int monthOfBiannualCode(std::string const& text) { return codeOf(kHalfYearMonths, text); }
-std::string weekdayName(int number) { return nameOf(kWeekdays, number); }
-std::string monthOfQuarterText(int number) { return nameOf(kQuarterMonths, number); }
-std::string monthOfSemiAnnualText(int number) { return nameOf(kHalfYearMonths, number); }
+unsigned int weekdayCode(std::string const& text) { return static_cast<unsigned int>(scheduleCode(weekdayCodeTable, text)); }
+unsigned int monthOfQuarterCode(std::string const& text) {
+    return static_cast<unsigned int>(scheduleCode(monthOfQuarterlyCodeTable, text));
+}
+unsigned int monthOfBiannualCode(std::string const& text) {
+    return static_cast<unsigned int>(scheduleCode(monthOfSemiAnnualCodeTable, text));
+}
+std::string weekdayName(int number) { return scheduleCodeName(weekdayCodeTable, number); }
+std::string monthOfQuarterText(int number) { return scheduleCodeName(monthOfQuarterlyCodeTable, number); }
+std::string monthOfSemiAnnualText(int number) { return scheduleCodeName(monthOfSemiAnnualCodeTable, number); }
 
 bool isValidScheduleTiming(std::string const& text) {
     return text == "Off" || text == "PowerSave" || text == "Immediate";

@@ -17,7 +17,7 @@ void validateConcreteBinary(pocketjson::Value const& concreteBinary);
 // four reduced primaries at 938/1023 all or none; then the tone curve.
 void validateConcreteMeasuredData(pocketjson::Value const& measuredData);
 void validateStoredData(pocketjson::Value const& storedData);
-// windowsOnly allows only the two Windows destinations; required checks
+// windowsOnly allows only the Windows and Linux destinations; required checks
 // every member even when it is missing.
 void validateProfilePolicy(pocketjson::Value const& policy, bool windowsOnly, bool required);
 
@@ -48,6 +48,8 @@ public:
 class ProfileDestination : public JsonType {
 public:
     using JsonType::JsonType;
+    std::string type() const { return value()["type"].toString(std::string()); }
+    std::string profilePath() const { return value()["profilePath"].toString(std::string()); }
 };
 
 }  // namespace tw7::json

@@ -81,10 +81,10 @@ void validateProfilePolicy(pocketjson::Value const& policy, bool windowsOnly, bo
     if (checks("profileDestination")) {
         pocketjson::Value const& destination = policy["profileDestination"];
         std::string const type = textOf(destination["type"]);
-        bool allowed = type == "WinSystem" || type == "WinUserSpecified";
-        if (!windowsOnly)
-            allowed = allowed || type == "MacLocalDomain" || type == "MacUserDomain" || type == "LinTW" ||
-                      type == "LinUserSpecified";
+        // The platform's own types count as its Windows ones do.
+        bool allowed = type == "WinSystem" || type == "WinUserSpecified" || type == "LinTW" ||
+                       type == "LinUserSpecified";
+        if (!windowsOnly) allowed = allowed || type == "MacLocalDomain" || type == "MacUserDomain";
         BridgeCheckError(allowed, "Invalid profilePolicy.profileDestination.type format.");
         if (type == "WinUserSpecified" || type == "LinUserSpecified")
             BridgeCheckError(destination["profilePath"].isString(),

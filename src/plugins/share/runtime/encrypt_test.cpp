@@ -1,0 +1,154 @@
+#include "runtime/encrypt.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mtk::aes::Bytes;
+
+Bytes hex(std::string const& text) {
+    Bytes out;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+Bytes counting(std::size_t n) {
+    Bytes out(n);
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(i);
+    return out;
+}
+
+constexpr int32_t code(uint32_t c) { return static_cast<int32_t>(c); }
+
+// FIPS-197 appendix C: one block under the three key lengths, unpadded.
+TEST(Encipher, BlockCipherVectors) {
+    struct Case {
+        std::size_t keyLength;
+        char const* cipher;
+    } const cases[] = {{16, "69c4e0d86a7b0430d8cdb78070b4c55a"},
+                       {24, "dda97ca4864cdfe06eaf70a0ec0d7191"},
+                       {32, "8ea2b7ca516745bfeafc49904b496089"}};
+    Bytes const plain = hex("00112233445566778899aabbccddeeff");
+    for (auto const& c : cases) {
+        auto const ecb = mtk::aes::encrypt_ecb(plain.data(), plain.size(), counting(c.keyLength), false);
+        ASSERT_TRUE(ecb.ok()) << c.keyLength;
+        EXPECT_EQ(ecb.value(), hex(c.cipher)) << c.keyLength;
+        // CBC without a vector enciphers the first block unchanged.
+        auto const cbc = mtk::aes::encrypt_cbc(plain.data(), plain.size(), counting(c.keyLength), nullptr, false);
+        EXPECT_EQ(cbc.value(), hex(c.cipher)) << c.keyLength;
+    }
+}
+
+// SP 800-38A F.1 and F.2: four blocks in ECB and CBC, 128 and 256 bits.
+TEST(Encipher, ModeVectors) {
+    Bytes const plain = hex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+                            "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+    Bytes const key128 = hex("2b7e151628aed2a6abf7158809cf4f3c");
+    Bytes const key256 = hex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
+    Bytes const iv = counting(16);
+    struct Case {
+        char const* what;
+        bool cbc;
+        Bytes const& key;
+        char const* cipher;
+    } const cases[] = {
+        {"ECB-AES128", false, key128,
+         "3ad77bb40d7a3660a89ecaf32466ef97f5d3d58503b9699de785895a96fdbaaf"
+         "43b1cd7f598ece23881b00e3ed0306887b0c785e27e8ad3f8223207104725dd4"},
+        {"ECB-AES256", false, key256,
+         "f3eed1bdb5d2a03c064b5a7e3db181f8591ccb10d410ed26dc5ba74a31362870"
+         "b6ed21b99ca6f4f9f153e7b1beafed1d23304b7a39f9f3ff067d8d8f9e24ecc7"},
+        {"CBC-AES128", true, key128,
+         "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
+         "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7"},
+        {"CBC-AES256", true, key256,
+         "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
+         "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b"},
+    };
+    for (auto const& c : cases) {
+        auto const out = c.cbc ? mtk::aes::encrypt_cbc(plain.data(), plain.size(), c.key, iv.data(), false)
+                               : mtk::aes::encrypt_ecb(plain.data(), plain.size(), c.key, false);
+        ASSERT_TRUE(out.ok()) << c.what;
+        EXPECT_EQ(out.value(), hex(c.cipher)) << c.what;
+        // Padded, the same blocks come first and one block of sixteen 0x10 follows.
+        auto const padded = c.cbc ? mtk::aes::encrypt_cbc(plain.data(), plain.size(), c.key, iv.data(), true)
+                                  : mtk::aes::encrypt_ecb(plain.data(), plain.size(), c.key, true);
+        ASSERT_EQ(padded.value().size(), plain.size() + 16) << c.what;
+        EXPECT_EQ(Bytes(padded.value().begin(), padded.value().begin() + 64), hex(c.cipher)) << c.what;
+    }
+}
+
+// Every padding length: 0 to 33 input bytes, both modes, deciphered back and
+// the raw last block holding the padding bytes.
+TEST(Encipher, EveryPaddingLength) {
+    Bytes const key = counting(16);
+    Bytes const iv = hex("000102030405060708090a0b0c0d0e0f");
+    for (std::size_t n = 0; n <= 33; ++n) {
+        Bytes const plain = counting(n);
+        std::size_t const expected = (n & ~std::size_t{15}) + 16;
+        uint8_t const p = static_cast<uint8_t>(16 - n % 16);
+
+        Bytes const ecb = mtk::aes::encrypt_ecb(plain.data(), n, key, true).value();
+        ASSERT_EQ(ecb.size(), expected) << n;
+        EXPECT_EQ(mtk::aes::decrypt_ecb(ecb.data(), ecb.size(), key).value(), plain) << n;
+        Bytes const raw = mtk::aes::decrypt_ecb_blocks(ecb.data(), ecb.size(), key).value();
+        EXPECT_EQ(Bytes(raw.begin() + n, raw.end()), Bytes(p, p)) << n;
+
+        Bytes const cbc = mtk::aes::encrypt_cbc(plain.data(), n, key, iv.data(), true).value();
+        ASSERT_EQ(cbc.size(), expected) << n;
+        EXPECT_EQ(mtk::aes::decrypt_cbc(cbc.data(), cbc.size(), key, iv).value(), plain) << n;
+    }
+    // No input at all: the encryption of sixteen 0x10 bytes.
+    Bytes const sixteens(16, 0x10);
+    EXPECT_EQ(mtk::aes::encrypt_ecb(nullptr, 0, key, true).value(),
+              mtk::aes::encrypt_ecb(sixteens.data(), 16, key, false).value());
+}
+
+TEST(Encipher, FailuresInTheirOrder) {
+    Bytes const key = counting(16);
+    Bytes const data(32, 7);
+    struct Case {
+        char const* what;
+        std::size_t length;
+        Bytes key;
+        bool pad;
+        int32_t code;
+    } const cases[] = {
+        {"unpadded 17 bytes", 17, key, false, code(0x8000001B)},
+        {"unpadded 17 bytes, bad key", 17, counting(20), false, code(0x8000001B)},
+        {"20-byte key", 16, counting(20), true, code(0x8000001D)},
+        {"empty key", 0, {}, true, code(0x8000001D)},
+        {"unpadded, 15-byte key", 16, counting(15), false, code(0x8000001D)},
+    };
+    for (auto const& c : cases) {
+        auto const ecb = mtk::aes::encrypt_ecb(data.data(), c.length, c.key, c.pad);
+        EXPECT_EQ(ecb.code(), c.code) << c.what;
+        EXPECT_THROW(ecb.value(), mtk::Error) << c.what;
+        EXPECT_EQ(mtk::aes::encrypt_cbc(data.data(), c.length, c.key, nullptr, c.pad).code(), c.code) << c.what;
+    }
+    // Too long to pad within 32-bit lengths: the buffer code, before any read.
+    EXPECT_EQ(mtk::aes::encrypt_ecb(data.data(), 0xFFFFFFF0u, key, true).code(), code(0x80000003));
+    // No data behind a length.
+    EXPECT_EQ(mtk::aes::encrypt_ecb(nullptr, 16, key, false).code(), code(0x80000000));
+}
+
+TEST(Encipher, ModeFront) {
+    tw7::DecryptKey const record{counting(16), hex("f0e0d0c0b0a090807060504030201000")};
+    Bytes const plain = counting(21);
+    Bytes const ecb = mtk::aes::encrypt(plain, record, "ecb");
+    EXPECT_EQ(ecb, mtk::aes::encrypt_ecb(plain.data(), plain.size(), record.key, true).value());
+    // Any other text, "ECB" too, is CBC with the record's vector.
+    Bytes const cbc = mtk::aes::encrypt_cbc(plain.data(), plain.size(), record.key, record.iv.data(), true).value();
+    for (char const* mode : {"ECB", "cbc", ""}) EXPECT_EQ(mtk::aes::encrypt(plain, record, mode), cbc) << mode;
+    EXPECT_NE(ecb, cbc);
+
+    // Failures are empty vectors.
+    EXPECT_TRUE(mtk::aes::encrypt(plain, tw7::DecryptKey{counting(20), record.iv}, "ecb").empty());
+    EXPECT_TRUE(mtk::aes::encrypt(plain, tw7::DecryptKey{record.key, {}}, "cbc").empty());
+    // The named key of the configuration files enciphers as the decryption reads.
+    tw7::DecryptKey const named = tw7::decrypt_key("MonitorConfigurationFile");
+    Bytes const sealed = mtk::aes::encrypt(plain, named, "ecb");
+    EXPECT_EQ(mtk::aes::decrypt_ecb(sealed.data(), sealed.size(), named.key).value(), plain);
+}
+
+}  // namespace

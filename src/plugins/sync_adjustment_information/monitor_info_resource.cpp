@@ -1,0 +1,78 @@
+#include <vector>
+
+#include "bridge/bridge_result.h"
+#include "monitor_info_cache.h"
+#include "monitor_info_records.h"
+#include "resources.h"
+#include "xml/monitor_info.h"
+
+namespace tw7::sync_adjust_info {
+
+bool nameMonitorInText(std::string& text, std::string const& serial, std::string const& product) {
+    std::string const model = "<Model>" + product + "</Model>";
+    if (text.size() >= 8) {
+        std::size_t const empty = text.find("<Model/>");
+        if (empty != std::string::npos) text.replace(empty, 8, model);
+    }
+    if ((text.size() > 6 && text.find("<Model>") != std::string::npos) ||
+        (text.size() > 7 && text.find("<Serial>") != std::string::npos))
+        return true;
+    // A text this short holds no document to name.
+    if (text.size() < 7) return false;
+    std::size_t const name = text.find("</Name>");
+    std::size_t at = name == std::string::npos ? 7 : name + 8;
+    at = std::min(at, text.size());
+    text.insert(at, model + "<Serial>" + serial + "</Serial>");
+    return true;
+}
+
+std::string deriveSyncId(pocketjson::Value const& document) {
+    return crypto::sha1Hex(document.serialize(pocketjson::SerializeOption()).c_str());
+}
+
+}  // namespace tw7::sync_adjust_info
+
+namespace tw7::bridge {
+
+using namespace tw7::monitorinfoxml;
+
+BridgeResult Monitor_MonitorInfoXML::Get(char const* serial, char const* product, BridgeData const&) {
+    uri += "/MonitorInfoXML";
+    uint32_t slots = 0;
+    try {
+        Monitor const monitor(serial, product);
+        slots = monitor.slotCount;
+        std::vector<std::string> texts;
+        ReadMonitorInfoXMLAction(monitor).execute(texts);
+        std::string text = texts.size() == 1 ? texts[0] : xml::mergeMonitorInfoRecords(texts);
+        if (!sync_adjust_info::nameMonitorInText(text, serial, product))
+            throw BridgeResultError(BridgeStatusInternalError, "XMLError", "Failed to parse XML string.");
+        pocketjson::Value document = xml::monitorInfoFromXml(text);
+        if (document["syncID"].toString().empty()) document["syncID"] = sync_adjust_info::deriveSyncId(document);
+        return BridgeResultOK(document);
+    } catch (BridgeResultError const& e) {
+        if (e.error.name == "MonitorMmError") throw;
+        if (slots >= 2) deleteCacheFiles(serial, product, slots);
+        sync_adjust_info::Logger::Instance().log(kLogInfo, "XMLError.");
+        return BridgeResultOK(pocketjson::Value());
+    }
+}
+
+BridgeResult Monitor_MonitorInfoXML::Put(char const* serial, char const* product, BridgeData const& request) {
+    uri += "/MonitorInfoXML";
+    std::vector<std::string> const texts = xml::monitorInfoToXml(serial, product, request.data);
+    Monitor const monitor(serial, product);
+    WriteMonitorInfoXMLAction write(monitor);
+    if (monitor.slotCount < 2) {
+        write.writeSingle(texts.at(0));
+    } else {
+        // Modes the slots cannot hold would be lost without a word.
+        if (texts.size() > monitor.slotCount)
+            throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Input data is too large.");
+        // Slots past the document's texts keep what they hold.
+        for (uint32_t i = 0; i < monitor.slotCount && i < texts.size(); ++i) write.writeSlot(i, texts[i]);
+    }
+    return BridgeResultOK(pocketjson::Value());
+}
+
+}  // namespace tw7::bridge

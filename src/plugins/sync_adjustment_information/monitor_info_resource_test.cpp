@@ -1,0 +1,446 @@
+// Monitor_MonitorInfoXML on single-slot and multi-slot monitors of the
+// world: what lands in the slots (decoded here, not by the plug-in's code),
+// what a GET gives back, which monitor calls each request makes, and the
+// answer of every broken slot and cache file.
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "sync_test.h"
+
+namespace {
+
+using namespace sync_test;
+using tw7::bridge::Monitor_MonitorInfoXML;
+
+std::string const kMulti = monitor_test::kSerial, kMultiProduct = monitor_test::kProduct;
+constexpr uint32_t kSlotSize = 16384;
+constexpr uint32_t kSlots = 5;  // the frame and four colour modes
+
+Bytes sha256(std::string const& text) {
+    Bytes digest(32);
+    unsigned int size = 0;
+    EVP_Digest(text.data(), text.size(), digest.data(), &size, EVP_sha256(), nullptr);
+    return digest;
+}
+
+class MonitorInfoXml : public SyncWorld {
+protected:
+    Answer get(std::string const& serial = kMulti, std::string const& product = kMultiProduct) {
+        return call<Monitor_MonitorInfoXML>("GET", monitorParams(serial, product));
+    }
+    Answer put(Value const& doc, std::string const& serial = kMulti, std::string const& product = kMultiProduct) {
+        return call<Monitor_MonitorInfoXML>("PUT", monitorParams(serial, product), compact(doc));
+    }
+    void multiSlot() { setSlots(kMulti, kMultiProduct, kSlotSize, kSlots); }
+    static int calls(char const* function) { return static_cast<int>(callsOf({function}).size()); }
+    static std::vector<std::string> cacheFiles() {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (auto const& e : std::filesystem::directory_iterator(cacheFolder(), ec)) out.push_back(e.path().filename());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // The text a multi-slot record holds, checked field by field.
+    static std::string slotText(uint32_t index) {
+        Bytes const b = slotBytes(kMulti, kMultiProduct, index, kSlotSize);
+        EXPECT_EQ(b[0], 1) << index;
+        EXPECT_EQ(le16(b, 1), 41u) << index;
+        uint32_t const payload = le32(b, 3);
+        EXPECT_EQ(b[7], 0) << index;
+        EXPECT_EQ(b[40], 0) << index;
+        std::string const text = inflateText(b.data() + 41, payload);
+        EXPECT_EQ(Bytes(b.begin() + 8, b.begin() + 40), sha256(text)) << index;
+        EXPECT_TRUE(std::all_of(b.begin() + 41 + payload, b.end(), [](uint8_t v) { return v == 0; })) << index;
+        return text;
+    }
+};
+
+TEST_F(MonitorInfoXml, MultiSlotPutThenGet) {
+    multiSlot();
+    Answer const written = put(document());
+    ASSERT_EQ(written.status, 200) << compact(written.body);
+    EXPECT_TRUE(written.value().isNull());
+    EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), int(kSlots));
+
+    EXPECT_EQ(slotText(0).rfind("<MonitorInfo Version=\"3\" MinorVersion=\"1\">", 0), 0u);
+    for (uint32_t i = 1; i < kSlots; ++i)
+        EXPECT_EQ(slotText(i).rfind("<MonitorInfoModeData Version=\"3\" MinorVersion=\"0\">", 0), 0u) << i;
+    // The cache folder was made, one file per slot.
+    EXPECT_EQ(cacheFiles(), (std::vector<std::string>{"TW3240H83240001MonitorInfoXML0", "TW3240H83240001MonitorInfoXML1",
+                                                      "TW3240H83240001MonitorInfoXML2", "TW3240H83240001MonitorInfoXML3",
+                                                      "TW3240H83240001MonitorInfoXML4"}));
+
+    // The next GET takes every text from the cache files: digests only.
+    tws_clear_faults();
+    Answer const read = get();
+    ASSERT_EQ(read.status, 200) << compact(read.body);
+    EXPECT_EQ(calls("MmCtrlFSGetCalDataData"), 0);
+    EXPECT_EQ(calls("MmCtrlFSGetCalDataDataWithOffset"), int(kSlots));
+    EXPECT_EQ(lastArgs("MmCtrlFSGetCalDataDataWithOffset"), R"(["83240001","TW3240H",4,"ptr",32,8])");
+    Value const& info = read.value()["monitorInformation"];
+    EXPECT_EQ(info["product"].toString(), kMultiProduct);
+    EXPECT_EQ(info["serial"].toString(), kMulti);
+    EXPECT_EQ(read.value()["modes"].size(), 4u);
+    EXPECT_EQ(read.value()["modes"][1]["target"]["name"].toString(), "Sync");
+    EXPECT_GE(read.value()["syncID"].toString().size(), 19u);
+
+    // Without the cache files every slot comes from the monitor, to the same document.
+    std::filesystem::remove_all(cacheFolder());
+    tws_clear_faults();
+    Answer const again = get();
+    EXPECT_EQ(calls("MmCtrlFSGetCalDataData"), int(kSlots));
+    EXPECT_EQ(again.value(), read.value());
+    // A GET never writes cache files.
+    EXPECT_TRUE(cacheFiles().empty());
+
+    // Storing what a GET gave (with the page's sensor list) the first time
+    // keeps the derived sync id and the XML model's own form of the document;
+    // from then on, storing what a GET gave writes nothing.
+    Value page = read.value();
+    page["sensorList"] = Value(pocketjson::Type::Object);
+    Answer const stored = put(page);
+    ASSERT_EQ(stored.status, 200) << compact(stored.body);
+    page = get().value();
+    page["sensorList"] = Value(pocketjson::Type::Object);
+    tws_clear_faults();
+    ASSERT_EQ(put(page).status, 200);
+    EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 0);
+    EXPECT_EQ(calls("MmCtrlFSGetCalDataDataWithOffset"), int(kSlots));
+    EXPECT_EQ(get().value()["syncID"], read.value()["syncID"]);
+}
+
+TEST_F(MonitorInfoXml, SingleSlotPutThenGet) {
+    // The first variant keeps one slot of 65536 bytes.
+    ASSERT_EQ(put(document()).status, 200);
+    Bytes const b = slotBytes(kMulti, kMultiProduct, 0, 65536);
+    uint32_t const total = le16(b, 0);
+    std::string const text = inflateText(b.data() + 2, total - 2);
+    EXPECT_EQ(text.rfind("<MonitorInfo Version=\"3\" MinorVersion=\"1\">", 0), 0u);
+    EXPECT_NE(text.find("<Model>TW3240H</Model>"), std::string::npos);
+    EXPECT_TRUE(std::all_of(b.begin() + total, b.end(), [](uint8_t v) { return v == 0; }));
+    EXPECT_TRUE(cacheFiles().empty());
+
+    Answer const read = get();
+    ASSERT_EQ(read.status, 200);
+    EXPECT_EQ(read.value()["monitorInformation"]["serial"].toString(), kMulti);
+    EXPECT_EQ(read.value()["modes"].size(), 4u);
+    // The single-slot form is written on every request.
+    Value page = read.value();
+    page["sensorList"] = Value(pocketjson::Type::Object);
+    ASSERT_EQ(put(page).status, 200);
+    tws_clear_faults();
+    ASSERT_EQ(put(page).status, 200);
+    EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 1);
+    EXPECT_EQ(get().value()["syncID"], read.value()["syncID"]);
+}
+
+TEST_F(MonitorInfoXml, SyncIdsKeptOrDerived) {
+    struct Case {
+        char const* what;
+        char const* syncId;
+        bool derived;
+    } const cases[] = {{"empty", "", true}, {"kept", "abc", false}};
+    for (auto const& c : cases) {
+        Value doc = document();
+        doc["syncID"] = c.syncId;
+        ASSERT_EQ(put(doc).status, 200) << c.what;
+        Answer const read = get();
+        std::string const id = read.value()["syncID"].toString();
+        if (!c.derived) {
+            EXPECT_EQ(id, "abc");
+            continue;
+        }
+        // Derived from the document as read, its empty id included.
+        Value without = read.value();
+        without["syncID"] = "";
+        EXPECT_EQ(id, crypto::sha1Hex(compact(without).c_str())) << c.what;
+        EXPECT_GE(id.size(), 19u);
+        EXPECT_LE(id.size(), 38u);
+    }
+}
+
+TEST_F(MonitorInfoXml, BrokenSlotsAnswerTheNullDocument) {
+    multiSlot();
+    ASSERT_EQ(put(document()).status, 200);
+    Bytes const good = slotBytes(kMulti, kMultiProduct, 1, kSlotSize);
+    std::string const text = slotText(1);
+    Bytes const payload = deflateText(text);
+
+    // A record of slot 1 with another header length (the payload behind it).
+    auto withHeader = [&](uint32_t header) {
+        Bytes b(kSlotSize, 0);
+        b[0] = 1;
+        b[1] = uint8_t(header);
+        b[2] = uint8_t(header >> 8);
+        for (int i = 0; i < 4; ++i) b[3 + i] = uint8_t(payload.size() >> (8 * i));
+        Bytes const digest = sha256(text);
+        std::copy(digest.begin(), digest.end(), b.begin() + 8);
+        std::copy(payload.begin(), payload.end(), b.begin() + header);
+        return b;
+    };
+    auto changed = [&](std::size_t at, uint8_t value) {
+        Bytes b = good;
+        b[at] = value;
+        return b;
+    };
+    struct Case {
+        char const* what;
+        Bytes slot;
+        bool document;
+    } const cases[] = {
+        {"as written", good, true},
+        {"flag 2", changed(0, 2), true},
+        {"header length 48", withHeader(48), true},
+        {"erased", Bytes(kSlotSize, 0xFF), false},
+        {"flag 0", changed(0, 0), false},
+        {"header length 513", withHeader(513), false},
+        {"header length 0", withHeader(0), false},
+        {"payload past the slot", [&] { Bytes b = good; b[6] = 0x7F; return b; }(), false},
+        {"reserved byte set", changed(7, 1), false},
+        {"header end set", changed(40, 1), false},
+        {"digest differs", changed(20, uint8_t(good[20] ^ 1)), false},
+        {"payload damaged", changed(45, uint8_t(good[45] ^ 0x55)), false},
+        {"slot shorter than the slot size", Bytes(good.begin(), good.begin() + 30), false},
+    };
+    for (auto const& c : cases) {
+        // Each case from a fresh PUT, whose cache files then go: the slot is read from the monitor.
+        ASSERT_EQ(put(document()).status, 200);
+        std::filesystem::remove_all(cacheFolder());
+        ASSERT_EQ(put(Value(document())).status, 200);
+        setSlotBytes(kMulti, kMultiProduct, 1, c.slot);
+        std::filesystem::remove_all(cacheFolder());
+        Answer const read = get();
+        EXPECT_EQ(read.status, 200) << c.what;
+        EXPECT_EQ(read.value().isObject(), c.document) << c.what << " " << compact(read.body).substr(0, 200);
+        if (!c.document) EXPECT_TRUE(cacheFiles().empty()) << c.what;
+        setSlotBytes(kMulti, kMultiProduct, 1, good);
+    }
+}
+
+TEST_F(MonitorInfoXml, BrokenCacheFiles) {
+    multiSlot();
+    ASSERT_EQ(put(document()).status, 200);
+    std::string const file = cacheFolder() + "/TW3240H83240001MonitorInfoXML2";
+    std::string const good = twtest::read_file(file);
+    auto changed = [&](std::size_t at, char value) {
+        std::string b = good;
+        b[at] = value;
+        return b;
+    };
+    struct Case {
+        char const* what;
+        std::string file;
+        bool document;
+        bool fromMonitor;  // slot 2 read in full
+    } const cases[] = {
+        {"as stored", good, true, false},
+        {"flag 0", changed(0, 0), true, true},
+        {"digest differs", changed(9, char(good[9] ^ 1)), true, true},
+        {"header length 0", [&] { std::string b = good; b[1] = b[2] = 0; return b; }(), true, true},
+        {"reserved byte set", changed(7, 1), true, true},
+        {"payload past the file", good.substr(0, 60), true, true},
+        {"20 bytes", good.substr(0, 20), true, true},
+        {"7 bytes", good.substr(0, 7), true, true},
+        {"5 bytes", good.substr(0, 5), false, false},
+        {"empty", "", false, false},
+    };
+    for (auto const& c : cases) {
+        ASSERT_EQ(put(document()).status, 200) << c.what;
+        twtest::write_file(file, c.file);
+        tws_clear_faults();
+        Answer const read = get();
+        EXPECT_EQ(read.status, 200) << c.what;
+        EXPECT_EQ(read.value().isObject(), c.document) << c.what;
+        if (c.document) {
+            EXPECT_EQ(calls("MmCtrlFSGetCalDataData"), c.fromMonitor ? 1 : 0) << c.what;
+            // A read never rewrites the file.
+            EXPECT_EQ(twtest::read_file(file), c.file) << c.what;
+        } else {
+            EXPECT_TRUE(cacheFiles().empty()) << c.what;
+        }
+        // The next PUT finds every digest unchanged and so leaves the files alone; start over.
+        std::filesystem::remove_all(cacheFolder());
+        Bytes const erased(kSlotSize, 0xFF);
+        for (uint32_t i = 0; i < kSlots; ++i) setSlotBytes(kMulti, kMultiProduct, i, erased);
+    }
+}
+
+TEST_F(MonitorInfoXml, SingleSlotRecordsOfEveryLength) {
+    ASSERT_EQ(put(document()).status, 200);
+    Bytes const good = slotBytes(kMulti, kMultiProduct, 0, 65536);
+    auto withLength = [&](uint32_t total) {
+        Bytes b = good;
+        b[0] = uint8_t(total);
+        b[1] = uint8_t(total >> 8);
+        return b;
+    };
+    struct Case {
+        char const* what;
+        Bytes slot;
+        bool document;
+    } const cases[] = {
+        {"as written", good, true},
+        {"length 0", withLength(0), false},
+        {"length 2", withLength(2), false},
+        {"erased", Bytes(65536, 0xFF), false},
+        {"damaged stream", [&] { Bytes b = good; b[10] ^= 0x55; b[11] ^= 0x55; return b; }(), false},
+    };
+    for (auto const& c : cases) {
+        setSlotBytes(kMulti, kMultiProduct, 0, c.slot);
+        Answer const read = get();
+        EXPECT_EQ(read.status, 200) << c.what << compact(read.body);
+        EXPECT_EQ(read.value().isObject(), c.document) << c.what;
+    }
+    // A fresh monitor whose small slot holds nothing, and one without slots at all.
+    for (double size : {100.0, 1.0, 0.0}) {
+        setSlots(kMulti, kMultiProduct, size, 1);
+        Answer const read = get();
+        EXPECT_EQ(read.status, 200) << size;
+        EXPECT_TRUE(read.value().isNull()) << size;
+    }
+    setSetting(kMulti, kMultiProduct, "calibrationDataSlots", {});
+    EXPECT_TRUE(get().value().isNull());
+}
+
+TEST_F(MonitorInfoXml, RecordsThatDoNotFit) {
+    // A slot smaller than the document.
+    setSlots(kMulti, kMultiProduct, 200, 1);
+    Answer const small = put(document());
+    EXPECT_EQ(small.status, 500);
+    EXPECT_EQ(small.name(), "InternalError");
+    EXPECT_EQ(small.message(), "Input data is too large.");
+    EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 0);
+
+    // A single-slot record past the 16-bit length field is refused, never stored cut.
+    setSlots(kMulti, kMultiProduct, 300000, 1);
+    Value doc = document();
+    std::string noise;
+    uint32_t state = 12345;
+    for (int i = 0; i < 150000; ++i) {
+        state = state * 1103515245u + 12345u;
+        noise += char('!' + (state >> 16) % 90);
+    }
+    doc["monitorInformation"]["assetInformation"][0] = noise;
+    Answer const big = put(doc);
+    EXPECT_EQ(big.status, 500);
+    EXPECT_EQ(big.message(), "Input data is too large.");
+    EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 0);
+
+    // More colour modes than slots: nothing is written.
+    setSlots(kMulti, kMultiProduct, kSlotSize, 3);
+    Answer const few = put(document());
+    EXPECT_EQ(few.status, 500);
+    EXPECT_EQ(few.message(), "Input data is too large.");
+    EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 0);
+
+    // More slots than texts: the slots past them keep what they hold.
+    setSlots(kMulti, kMultiProduct, kSlotSize, 7);
+    Bytes const kept(kSlotSize, 0x5A);
+    setSlotBytes(kMulti, kMultiProduct, 6, kept);
+    ASSERT_EQ(put(document()).status, 200);
+    EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), int(kSlots));
+    EXPECT_EQ(slotBytes(kMulti, kMultiProduct, 6, kSlotSize), kept);
+}
+
+TEST_F(MonitorInfoXml, MonitorFailuresKeepTheirCodes) {
+    multiSlot();
+    ASSERT_EQ(put(document()).status, 200);
+    std::filesystem::remove_all(cacheFolder());
+
+    tws_inject("MmCtrlFSGetCalDataData", monitor_test::kFailed, 1);
+    Answer const read = get();
+    EXPECT_EQ(read.status, 500);
+    EXPECT_EQ(read.name(), "MonitorMmError");
+    EXPECT_EQ(read.message(), "Failed.");
+    EXPECT_EQ(read.body["error"]["code"].toInt64(), 0x80000000LL);
+    EXPECT_EQ(read.body["error"]["reason"].toString(), "Failed to get MonitorInfoXML.");
+
+    // Only mode 1 changes, so only slot 2 is written, and that write fails.
+    Value doc = document();
+    doc["modes"][1]["target"]["name"] = "Other";
+    tws_clear_faults();
+    tws_inject("MmCtrlFSSetCalDataData", monitor_test::kUnsupported, 1);
+    Answer const write = put(doc);
+    EXPECT_EQ(write.status, 500);
+    EXPECT_EQ(write.name(), "MonitorMmError");
+    EXPECT_EQ(write.body["error"]["code"].toInt64(), 0x80000007LL);
+    EXPECT_EQ(write.body["error"]["reason"].toString(), "Failed to set MonitorInfoXML at index [2].");
+
+    setSlots(kMulti, kMultiProduct, 65536, 1);
+    tws_inject("MmCtrlFSSetCalDataData", monitor_test::kFailed, 1);
+    EXPECT_EQ(put(doc).body["error"]["reason"].toString(), "Failed to set MonitorInfoXML.");
+
+    // Checks of the page's document come first.
+    Value bad = document();
+    bad["modes"] = Value("x");
+    Answer const refused = put(bad);
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.message(), "modes is not array.");
+}
+
+TEST_F(MonitorInfoXml, ProductsThatCannotNameAFile) {
+    xml_test::XmlWorld::addMonitor("TW/3240", "1/2", {});
+    keyLock("1/2", "TW/3240");
+    setSlots("1/2", "TW/3240", kSlotSize, kSlots);
+    ASSERT_EQ(put(document(), "1/2", "TW/3240").status, 200);
+    EXPECT_TRUE(cacheFiles().empty());
+    Answer const read = get("1/2", "TW/3240");
+    ASSERT_EQ(read.status, 200);
+    EXPECT_EQ(read.value()["monitorInformation"]["product"].toString(), "TW/3240");
+    EXPECT_EQ(tw7::monitorinfoxml::cacheFilePath("12345", "PX1", 2).lastPathComponent(), "PX112345MonitorInfoXML2");
+    EXPECT_TRUE(tw7::monitorinfoxml::cacheFilePath("1/2", "PX1", 0).empty());
+}
+
+// The cache payload, inflated, deciphers with the openssl program and the
+// runtime's named key to the slot's text.
+TEST_F(MonitorInfoXml, CachePayloadDeciphersWithOpenssl) {
+    multiSlot();
+    ASSERT_EQ(put(document()).status, 200);
+    std::string const file = twtest::read_file(cacheFolder() + "/TW3240H83240001MonitorInfoXML1");
+    Bytes const bytes(file.begin(), file.end());
+    ASSERT_EQ(bytes[0], 1);
+    ASSERT_EQ(le16(bytes, 1), 41u);
+    std::string const cipher = inflateText(bytes.data() + 41, le32(bytes, 3));
+    std::string const text = slotText(1);
+    EXPECT_EQ(cipher.size(), (text.size() & ~std::size_t{15}) + 16);
+    EXPECT_EQ(Bytes(bytes.begin() + 8, bytes.begin() + 40), sha256(text));
+
+    twtest::TempDir work;
+    twtest::write_file(work.path() + "/cipher", cipher);
+    std::string key;
+    char hex[3];
+    for (uint8_t b : tw7::decrypt_key("MonitorConfigurationFile").key) {
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        key += hex;
+    }
+    std::string const command = std::string(TW_OPENSSL_PROGRAM) + " enc -d -aes-128-ecb -K " + key + " -in '" +
+                                work.path() + "/cipher' -out '" + work.path() + "/plain'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(twtest::read_file(work.path() + "/plain"), text);
+}
+
+TEST(MonitorTextNaming, ModelAndSerialInserted) {
+    struct Case {
+        char const* text;
+        bool named;
+        char const* result;
+    } const cases[] = {
+        {"<A>\n  <Name>x</Name>\n  <B/>", true, "<A>\n  <Name>x</Name>\n<Model>P</Model><Serial>S</Serial>  <B/>"},
+        {"<A><Model/><Serial></Serial></A>", true, "<A><Model>P</Model><Serial></Serial></A>"},
+        {"<A><Serial>9</Serial></A>", true, "<A><Serial>9</Serial></A>"},
+        {"<A><B/></A>", true, "<A><B/><Model>P</Model><Serial>S</Serial></A>"},
+        {"<X></Name>", true, "<X></Name><Model>P</Model><Serial>S</Serial>"},
+        {"<A/>", false, "<A/>"},
+        {"", false, ""},
+    };
+    for (auto const& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(tw7::sync_adjust_info::nameMonitorInText(text, "S", "P"), c.named) << c.text;
+        EXPECT_EQ(text, c.result) << c.text;
+    }
+}
+
+}  // namespace

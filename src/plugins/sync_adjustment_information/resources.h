@@ -1,0 +1,45 @@
+// The two per-monitor resources of the sync plug-in. Monitor_MonitorInfoXML:
+// GET reads the document the monitor stores (cache files where their
+// digests match), names the monitor in it and gives it a sync id; PUT
+// stores a document, slot by slot, only where it changed.
+// Monitor_MonitorInfoXML_Apply: POST checks a synchronised document and
+// applies it (policy and schedule, standard-mode result, sync-signal
+// mapping, colour modes) through the apply flows.
+#pragma once
+
+#include <string>
+
+#include "runtime/bridge_template.h"
+#include "sync_logger.h"
+
+namespace tw7::bridge {
+
+class Monitor_MonitorInfoXML final : public MonitorBridgeTemplate<sync_adjust_info::Logger> {
+public:
+    Monitor_MonitorInfoXML() : MonitorBridgeTemplate(kPluginUriPrefix) {}
+    using MonitorBridgeTemplate::Get;
+    using MonitorBridgeTemplate::Put;
+    BridgeResult Get(char const* serial, char const* product, BridgeData const& request) override;
+    BridgeResult Put(char const* serial, char const* product, BridgeData const& request) override;
+};
+
+class Monitor_MonitorInfoXML_Apply final : public MonitorBridgeTemplate<sync_adjust_info::Logger> {
+public:
+    Monitor_MonitorInfoXML_Apply() : MonitorBridgeTemplate(kPluginUriPrefix) {}
+    using MonitorBridgeTemplate::Post;
+    BridgeResult Post(char const* serial, char const* product, BridgeData const& request) override;
+};
+
+}  // namespace tw7::bridge
+
+namespace tw7::sync_adjust_info {
+
+// The stored text made to name its monitor: "<Model/>" filled in, or model
+// and serial inserted after the "</Name>" line when the text names neither.
+// False for a text too short to take them.
+bool nameMonitorInText(std::string& text, std::string const& serial, std::string const& product);
+
+// The sync id of a document without one: SHA-1 of its compact JSON text.
+std::string deriveSyncId(pocketjson::Value const& document);
+
+}  // namespace tw7::sync_adjust_info
