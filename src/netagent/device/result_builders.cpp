@@ -36,6 +36,13 @@ std::vector<uint32_t> asLut(std::vector<double> const& curve) {
 
 }  // namespace
 
+void ClearSixColourValues(tw::MonitorParameter& parameter) {
+  for (tw::SixColorValues* six : {&parameter.hue, &parameter.saturation, &parameter.lightness}) {
+    *six = {};
+    six->present = true;
+  }
+}
+
 colour MakeTargetWhiteColor(double luminance, colour const& whitePoint, int32_t colorTemperature) {
   colour white{};
   white.Y = luminance;
@@ -76,10 +83,7 @@ int32_t MonitorControl::readResultMonitorParameter(tw::MonitorParameter& paramet
     parameter.blueLUT.set(lut);
     parameter.hlgSystemGamma.set(0);
     parameter.hlgClipping.set(0);
-    for (tw::SixColorValues* six : {&parameter.hue, &parameter.saturation, &parameter.lightness}) {
-      *six = {};
-      six->present = true;
-    }
+    ClearSixColourValues(parameter);
     double gains[3] = {}, matrix[9] = {};
     TW_MM_CHECK(readColorMatrixGains(&gains[0], &gains[1], &gains[2], matrix));
     if (getTypeName() == "SelfCalibrationG5") {
