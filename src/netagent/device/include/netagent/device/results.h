@@ -36,6 +36,11 @@ class MonitorParameter;
 
 namespace tw::netagent::device {
 
+class MonitorControl;
+
+// Brightness and contrast steps of the monitor into the parameter; a failing
+// read is reported. Answers the contrast step.
+uint32_t ReadSteps(MonitorControl& c, tw::MonitorParameter& parameter);
 // Hue, saturation and lightness of the six colours all 0, each group present.
 void ClearSixColourValues(tw::MonitorParameter& parameter);
 
