@@ -272,9 +272,8 @@ TEST_F(Session, AbortFromAnotherThread) {
   slow.delayMs = 4000;
   server.script("RegisterPC", "", -1, slow);
   auto const start = std::chrono::steady_clock::now();
-  std::thread host([] {
-    twtest::eventually([] { return GetRunningClientSession(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::thread host([&] {
+    twtest::eventually([&] { return server.requestCount() == 1; });
     AbortClientSession();
   });
   EXPECT_THROW(send(server.url()), Poco::Exception);
@@ -317,8 +316,9 @@ TEST_F(Session, WorkerAbortAndDeletionRightAfter) {
   server.script("RegisterPC", "", -1, slow);
   for (int round = 0; round < 2; ++round) {
     auto session = workerSession(server.url());
+    size_t const sent = server.requestCount();
     std::thread other([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      twtest::eventually([&] { return server.requestCount() > sent; });
       session->abort();
     });
     EXPECT_THROW(session->exchange(5000, 5000, 5000, 5000, request), ClientSessionAbortException);
