@@ -260,15 +260,15 @@ TEST_F(Commands, PostProcessFailureStillUnlocksAndReportsTheDocumentAsRead) {
   EXPECT_TRUE(command.willExecute());
   ASSERT_TRUE(command.execute());
   EXPECT_TRUE(command.didExecute());
-  // Until the generation classes post-process, the base answer reaches the report.
+  // The generation's post-process fails on this bare monitor; its code reaches the report.
   EXPECT_EQ(command.result->status.value, kStatusFailed);
-  EXPECT_EQ(command.result->information[0], (std::pair<std::string, std::string>{"MmError", "-2147483641"}));
-  EXPECT_EQ(command.lastResult, int32_t(0x80000007u));
+  EXPECT_EQ(command.result->information[0], (std::pair<std::string, std::string>{"MmError", "-2147483648"}));
+  EXPECT_EQ(command.lastResult, int32_t(0x80000000u));
   EXPECT_EQ(stored(world::kG5PlusFlat), kStored);
   EXPECT_EQ(tws_lock_depth(world::kG5PlusFlat.serial, world::kG5PlusFlat.product), 0);
   ASSERT_EQ(calls->size(), 2u);
   EXPECT_EQ((*calls)[0], "WillPostProcessExecute G5F00001 TW2750F");
-  EXPECT_EQ((*calls)[1].rfind("PostProcessExecute G5F00001 TW2750F -2147483641 <?xml", 0), 0u);
+  EXPECT_EQ((*calls)[1].rfind("PostProcessExecute G5F00001 TW2750F -2147483648 <?xml", 0), 0u);
   EXPECT_NE((*calls)[1].find("<UUID>0f2c</UUID>"), std::string::npos);
 }
 
