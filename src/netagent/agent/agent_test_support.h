@@ -54,7 +54,7 @@ protected:
     config.ProxyFile.set(dir / "Proxy.xml");
     config.ProfileDirectory.set(dir / "profiles");
     config.AdjustmentDataPath.set(dir / "adjustment");
-    config.ReceiveTimeout.set(2);
+    config.ReceiveTimeout.set(1);
     config.SendTimeout.set(2);
     config.ConnectTimeout.set(2);
     ConnectionConfig::instance().reset();
