@@ -34,6 +34,7 @@ protected:
     char error[256] = {};
     ASSERT_EQ(tws_load_file(TW_TEST_WORLD, error, sizeof error), 0) << error;
     tws_clear_screens();
+    MiFindScreens();  // the world's screens, whatever an earlier test left
     tws_clear_faults();
     ASSERT_EQ(tws_set_supported(S, P, "SelfCalibration", 1), 0);
     double const primaries[] = {0.68, 0.31, 0.265, 0.69, 0.15, 0.06, 0.3127, 0.3290};
