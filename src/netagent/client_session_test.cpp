@@ -26,6 +26,13 @@ namespace {
 using testing::Answer;
 using testing::FakeServer;
 
+// A registration answer that comes after the delay.
+Answer late(int ms) {
+  Answer answer = Answer::document("RegisterPC", "<PCCode>late</PCCode>");
+  answer.delayMs = ms;
+  return answer;
+}
+
 class Session : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -177,6 +184,7 @@ TEST_F(Session, HttpsThroughAProxyTunnel) {
 class FullQueue {
 public:
   FullQueue() : socket_(Poco::Net::SocketAddress("127.0.0.1", 0), 0) {
+    socket_.setBlocking(true);
     for (int i = 0; i < 4; ++i) {
       Poco::Net::StreamSocket s;
       try {
@@ -188,6 +196,36 @@ public:
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(socket_.address().port()) + "/"; }
+
+  // From `after` on, takes every queued connection and answers the first one
+  // that sends a request with a RegisterPC answer.
+  std::thread serveAfter(std::chrono::milliseconds after) {
+    return std::thread([this, after] {
+      std::this_thread::sleep_for(after);
+      fillers_.clear();
+      for (int i = 0; i < 12; ++i) {
+        if (!socket_.poll(Poco::Timespan(0, 500000), Poco::Net::Socket::SELECT_READ)) continue;
+        Poco::Net::StreamSocket s = socket_.acceptConnection();
+        s.setReceiveTimeout(Poco::Timespan(0, 300000));
+        std::string head;
+        char buffer[4096];
+        try {
+          while (head.find("\r\n\r\n") == std::string::npos) {
+            int const n = s.receiveBytes(buffer, sizeof buffer);
+            if (n <= 0) break;
+            head.append(buffer, size_t(n));
+          }
+        } catch (Poco::Exception const&) {
+        }
+        if (head.empty()) continue;
+        std::string const body = testing::Answer::document("RegisterPC", "<PCCode>second</PCCode>").body;
+        std::string const answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                   "\r\nConnection: close\r\n\r\n" + body;
+        s.sendBytes(answer.data(), int(answer.size()));
+        return;
+      }
+    });
+  }
 
 private:
   Poco::Net::ServerSocket socket_;
@@ -208,11 +246,26 @@ TEST_F(Session, ConnectTimeoutIsRetriedOnce) {
   EXPECT_EQ(log.count("<ClientSession> Retry send request."), 1u);
 }
 
+TEST_F(Session, ConnectTimeoutThenSuccessOnTheRetry) {
+  FullQueue queue;
+  auto& config = DetailConfig::instance();
+  config.ConnectTimeout.set(1);
+  config.ConnectTimeoutRetry.set(5);
+  std::thread server = queue.serveAfter(std::chrono::milliseconds(1300));
+  std::string body;
+  try {
+    body = send(queue.url());
+  } catch (Poco::Exception const& e) {
+    ADD_FAILURE() << e.displayText();
+  }
+  server.join();
+  EXPECT_NE(body.find("<PCCode>second</PCCode>"), std::string::npos);
+  EXPECT_EQ(log.count("<ClientSession> Retry send request."), 1u);
+}
+
 TEST_F(Session, ReceiveTimeout) {
   FakeServer server;
-  Answer slow = Answer::document("RegisterPC", "<PCCode>late</PCCode>");
-  slow.delayMs = 2500;
-  server.script("RegisterPC", "", -1, slow);
+  server.script("RegisterPC", "", -1, late(2500));
   DetailConfig::instance().ReceiveTimeout.set(1);
   EXPECT_THROW(send(server.url()), Poco::Exception);
   EXPECT_EQ(log.count("Retry send request."), 0u);
@@ -220,18 +273,15 @@ TEST_F(Session, ReceiveTimeout) {
 
 TEST_F(Session, AbortFromAnotherThread) {
   FakeServer server;
-  Answer slow = Answer::document("RegisterPC", "<PCCode>late</PCCode>");
-  slow.delayMs = 4000;
-  server.script("RegisterPC", "", -1, slow);
+  server.script("RegisterPC", "", -1, late(2500));
   auto const start = std::chrono::steady_clock::now();
-  std::thread host([] {
-    twtest::eventually([] { return GetRunningClientSession(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::thread host([&] {
+    twtest::eventually([&] { return server.requestCount() == 1; });
     AbortClientSession();
   });
   EXPECT_THROW(send(server.url()), Poco::Exception);
   host.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
   EXPECT_TRUE(log.has("<ClientSession> Aborted client session.", Poco::Message::PRIO_INFORMATION));
   EXPECT_FALSE(GetRunningClientSession());
 }
@@ -253,9 +303,7 @@ TEST_F(Session, WorkerExchangeAnswersOnceThen400) {
 
 TEST_F(Session, WorkerFailuresKeepTheirKind) {
   FakeServer server;
-  Answer slow = Answer::document("RegisterPC", "");
-  slow.delayMs = 1500;
-  server.script("RegisterPC", "", -1, slow);
+  server.script("RegisterPC", "", -1, late(1500));
   EXPECT_THROW(workerSession(server.url())->exchange(2000, 2000, 300, 2000, request), Poco::TimeoutException);
   FullQueue queue;
   EXPECT_THROW(workerSession(queue.url())->exchange(200, 2000, 2000, 200, request), Poco::TimeoutException);
@@ -264,13 +312,12 @@ TEST_F(Session, WorkerFailuresKeepTheirKind) {
 
 TEST_F(Session, WorkerAbortAndDeletionRightAfter) {
   FakeServer server;
-  Answer slow = Answer::document("RegisterPC", "");
-  slow.delayMs = 1500;
-  server.script("RegisterPC", "", -1, slow);
+  server.script("RegisterPC", "", -1, late(1500));
   for (int round = 0; round < 2; ++round) {
     auto session = workerSession(server.url());
+    size_t const sent = server.requestCount();
     std::thread other([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      twtest::eventually([&] { return server.requestCount() > sent; });
       session->abort();
     });
     EXPECT_THROW(session->exchange(5000, 5000, 5000, 5000, request), ClientSessionAbortException);

@@ -67,6 +67,26 @@ public:
   int32_t readColorMatrixGains(double* red, double* green, double* blue, double* normalised);
   int32_t readFirstSelfTargetId(uint16_t& id);
 
+  // Monitor state for the reports and the document the monitor keeps
+  // (monitor_state.cpp).
+  int32_t readFirmwareVersions(data::Monitor& monitor);
+  int32_t readMonitorSettings(data::Monitor& monitor);
+  int32_t readInputPorts(data::Monitor& monitor);
+  int32_t readCorrelationInfo(tw::CorrelationInfo& info);
+  int32_t readStandardModeResult(tw::StandardModeResult const& previous, tw::CorrelationInfo const& correlation,
+                                 tw::StandardModeResult& result);
+  int32_t readMonitorParameter(tw::ColorModeSettings& settings);
+  int32_t loadMonitorInfoModeData(std::string& text);
+  int32_t saveMonitorInfoModeData(std::string const& text);
+  int32_t isPixelCleaningRunning(bool& running);
+  // The stored document's slots (caldata_blocks.h has the byte forms).
+  int32_t readCalDataBlock(uint32_t index, std::vector<uint8_t>& digest);
+  int32_t readCalDataText(uint32_t index, std::string& text);
+  int32_t writeCalDataBlock(uint32_t index, std::vector<uint8_t> const& digest, std::string const& plain);
+  int32_t readSingleBlockData(std::vector<unsigned char>& payload);
+  int32_t writeSingleBlockData(std::vector<unsigned char> const& payload);
+  void updateMonitorInfoCache(std::string const& text);
+
   // Basic data of a result: the usage, sensor and correlation facts the
   // monitor holds for the selected self-calibration slot.
   int32_t readBasicDataForSelfTarget(int32_t index, colour const& targetWhite, colour const& measuredWhite,
@@ -107,26 +127,6 @@ public:
                                   int32_t pqClippingLuminance, int32_t limited109);
   void setFrontLUTParameter(tw::MonitorParameter& parameter, double const* red, double const* green,
                             double const* blue, uint32_t length);
-
-  // Monitor state for the reports and the document the monitor keeps
-  // (monitor_state.cpp).
-  int32_t readFirmwareVersions(data::Monitor& monitor);
-  int32_t readMonitorSettings(data::Monitor& monitor);
-  int32_t readInputPorts(data::Monitor& monitor);
-  int32_t readCorrelationInfo(tw::CorrelationInfo& info);
-  int32_t readStandardModeResult(tw::StandardModeResult const& previous, tw::CorrelationInfo const& correlation,
-                                 tw::StandardModeResult& result);
-  int32_t readMonitorParameter(tw::ColorModeSettings& settings);
-  int32_t loadMonitorInfoModeData(std::string& text);
-  int32_t saveMonitorInfoModeData(std::string const& text);
-  int32_t isPixelCleaningRunning(bool& running);
-  // The stored document's slots (caldata_blocks.h has the byte forms).
-  int32_t readCalDataBlock(uint32_t index, std::vector<uint8_t>& digest);
-  int32_t readCalDataText(uint32_t index, std::string& text);
-  int32_t writeCalDataBlock(uint32_t index, std::vector<uint8_t> const& digest, std::string const& plain);
-  int32_t readSingleBlockData(std::vector<unsigned char>& payload);
-  int32_t writeSingleBlockData(std::vector<unsigned char> const& payload);
-  void updateMonitorInfoCache(std::string const& text);
 
   std::string const& serial() const { return serial_; }
   std::string const& product() const { return product_; }
