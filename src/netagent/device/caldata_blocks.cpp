@@ -2,8 +2,6 @@
 #include "netagent/device/caldata_blocks.h"
 
 #include <Poco/Crypto/Cipher.h>
-#include <Poco/Crypto/CipherFactory.h>
-#include <Poco/Crypto/CipherKey.h>
 #include <Poco/Exception.h>
 #include <Poco/File.h>
 #include <Poco/Format.h>
@@ -110,13 +108,6 @@ std::string LocalCopyPath(std::string const& serial, std::string const& product,
 
 namespace {
 
-Poco::Crypto::Cipher* dataCipher() {
-  std::string const& text = AgentDataKey();
-  Poco::Crypto::CipherKey::ByteVec const key(text.begin(), text.end());
-  Poco::Crypto::CipherKey cipherKey("aes-256-ecb", key, Poco::Crypto::CipherKey::ByteVec());
-  return Poco::Crypto::CipherFactory::defaultFactory().createCipher(cipherKey);
-}
-
 // The whole file, or false when it cannot be opened.
 bool readFile(std::string const& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -130,7 +121,7 @@ bool readFile(std::string const& path, std::string& bytes) {
 }  // namespace
 
 std::string EncipherHex(std::string const& plain) {
-  std::unique_ptr<Poco::Crypto::Cipher> cipher(dataCipher());
+  std::unique_ptr<Poco::Crypto::Cipher> cipher(AgentDataCipher());
   std::string const bytes = cipher->encryptString(plain, Poco::Crypto::Cipher::ENC_NONE);
   static char const digits[] = "0123456789abcdef";
   std::string hex;
@@ -153,7 +144,7 @@ std::string DecipherHex(std::string const& hex) {
   std::string bytes;
   bytes.reserve(hex.size() / 2);
   for (size_t i = 0; i < hex.size(); i += 2) bytes.push_back(char(nibble(hex[i]) << 4 | nibble(hex[i + 1])));
-  std::unique_ptr<Poco::Crypto::Cipher> cipher(dataCipher());
+  std::unique_ptr<Poco::Crypto::Cipher> cipher(AgentDataCipher());
   return cipher->decryptString(bytes, Poco::Crypto::Cipher::ENC_NONE);
 }
 

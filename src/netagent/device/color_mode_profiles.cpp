@@ -69,24 +69,31 @@ std::string ProfilePath(std::string const& name) {
   return path.toString();
 }
 
-std::string GetCurrentColorModeProfileName(std::string const& serial, std::string const& product) {
+namespace {
+
+// The library's two calls: the size, then the text into a zero-filled
+// buffer; one byte more than asked, so a size without the terminator fits.
+template <class Call>
+std::string twoCalls(Call call) {
   uint32_t size = 0;
-  if (!tw::profile::GetCurrentColorModeProfileNameString(product.c_str(), serial.c_str(), nullptr, &size) || !size)
-    return {};
-  // One byte more than asked: a size without the terminator still fits.
+  if (!call(nullptr, &size) || !size) return {};
   std::string buffer(++size, '\0');
-  if (!tw::profile::GetCurrentColorModeProfileNameString(product.c_str(), serial.c_str(), buffer.data(), &size))
-    return {};
+  if (!call(buffer.data(), &size)) return {};
   return buffer.c_str();
 }
 
+}  // namespace
+
+std::string GetCurrentColorModeProfileName(std::string const& serial, std::string const& product) {
+  return twoCalls([&](char* buffer, uint32_t* size) {
+    return tw::profile::GetCurrentColorModeProfileNameString(product.c_str(), serial.c_str(), buffer, size);
+  });
+}
+
 std::string GetCurrentProfilePath(std::string const& serial, std::string const& product) {
-  uint32_t size = 0;
-  if (!tw::profile::GetCurrentICCProfileByMonitor(serial.c_str(), product.c_str(), nullptr, &size) || !size)
-    return {};
-  std::string buffer(++size, '\0');
-  if (!tw::profile::GetCurrentICCProfileByMonitor(serial.c_str(), product.c_str(), buffer.data(), &size)) return {};
-  return buffer.c_str();
+  return twoCalls([&](char* buffer, uint32_t* size) {
+    return tw::profile::GetCurrentICCProfileByMonitor(serial.c_str(), product.c_str(), buffer, size);
+  });
 }
 
 tw::ProfileData GetColorModeProfileData(MonitorControlPtr const& handle, uint32_t index,
