@@ -68,7 +68,7 @@ void BM_LoadStoredDocument(benchmark::State& state) {
     MmCtrlFSGetCalDataData(S, P, i, reinterpret_cast<uint8_t*>(head.data()), 7);
     auto const [h, length] = SlotLengths(head, false);
     whole += h + length;
-    if (!copies) std::filesystem::remove(LocalCopyPath(S, P, i));
+    if (!copies) std::filesystem::remove(GetAdjustmentDataFilePath(S, P, i));
   }
   tws_clear_faults();
   std::string text;

@@ -97,7 +97,7 @@ std::pair<uint32_t, uint32_t> SlotLengths(std::string_view bytes, bool bigEndian
 
 // ------------------------------------------------------------ local copy
 
-std::string LocalCopyPath(std::string const& serial, std::string const& product, uint32_t index) {
+std::string GetAdjustmentDataFilePath(std::string const& serial, std::string const& product, uint32_t index) {
   std::string const& folder = DetailConfig::instance().AdjustmentDataPath.value;
   if (folder.empty() || serial.empty() || product.empty()) return {};
   for (std::string const* part : {&serial, &product})
@@ -149,7 +149,7 @@ std::string DecipherHex(std::string const& hex) {
 }
 
 bool CheckCalDataBlock(std::string const& serial, std::string const& product, uint32_t index, Bytes& digest) {
-  std::string const path = LocalCopyPath(serial, product, index);
+  std::string const path = GetAdjustmentDataFilePath(serial, product, index);
   std::string bytes;
   if (path.empty() || !readFile(path, bytes)) return false;
   Bytes out(32, 0);
@@ -159,7 +159,7 @@ bool CheckCalDataBlock(std::string const& serial, std::string const& product, ui
 }
 
 bool DecipherCalData(std::string const& serial, std::string const& product, uint32_t index, std::string& text) {
-  std::string const path = LocalCopyPath(serial, product, index);
+  std::string const path = GetAdjustmentDataFilePath(serial, product, index);
   std::string bytes;
   if (path.empty() || !readFile(path, bytes)) return false;
   auto const [head, length] = SlotLengths(bytes, true);
@@ -179,7 +179,7 @@ bool DecipherCalData(std::string const& serial, std::string const& product, uint
 
 int32_t PackCalDataBlock(std::string const& serial, std::string const& product, uint32_t index, Bytes const& digest,
                          std::string const& plain) {
-  std::string const path = LocalCopyPath(serial, product, index);
+  std::string const path = GetAdjustmentDataFilePath(serial, product, index);
   if (path.empty()) return int32_t(0x80000001u);
   std::string const bytes = PackSlotBytes(digest, Deflate(EncipherHex(plain)), true);
   std::string const temporary = path + ".tmp" + std::to_string(::getpid());

@@ -481,7 +481,7 @@ int32_t MonitorControl::saveMonitorInfoModeData(std::string const& text) {
         Bytes stored;
         TW_MM_CHECK(readCalDataBlock(i, stored));
         // Names that give no single file name keep no local copy.
-        if (!LocalCopyPath(serial(), product(), i).empty())
+        if (!GetAdjustmentDataFilePath(serial(), product(), i).empty())
           TW_MM_CHECK(PackCalDataBlock(serial(), product(), i, digest, texts[i]));
         if (digest != stored) TW_MM_CHECK(writeCalDataBlock(i, digest, texts[i]));
       }
