@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "libdispinfo2.h"
+#include "libmmc.h"
 #include "netagent/detail_config.h"
 #include "netagent/device/color_mode_profiles.h"
 #include "netagent/device/conversions.h"
@@ -186,6 +187,25 @@ TEST_F(Profiles, SyncSignalDataFromTheMonitor) {
   }
   EXPECT_THROW(ReadSyncSignalProfileData(control), std::runtime_error);
   EXPECT_THROW(ReadFrontLut(nullptr), Poco::NullPointerException);
+
+  // The white by the monitor's white-point code.
+  MmCtrlPrimaryColours native{};
+  ASSERT_EQ(MmCtrlGetSystemChromaticity(S, P, &native), 0);
+  ASSERT_EQ(MmCtrlSetColorTemperatureIndex(S, P, 0x1000FFD1u), 0);
+  colour white = ReadWhiteColor(control, native);
+  EXPECT_DOUBLE_EQ(white.x, 0.3127);
+  EXPECT_DOUBLE_EQ(white.y, 0.329);
+  EXPECT_EQ(white.R, 1.0);
+  ASSERT_EQ(MmCtrlSetColorTemperatureIndex(S, P, 6500), 0);
+  white = ReadWhiteColor(control, native);
+  EXPECT_EQ(white.T, 6500u);
+  EXPECT_NEAR(white.x, 0.3135, 0.002) << "from the colour temperature";
+  // User white: full gains give the native white.
+  ASSERT_EQ(MmCtrlSetColorTemperatureIndex(S, P, 0x1000FFFDu), 0);
+  for (int channel = 0; channel < 3; ++channel) ASSERT_EQ(MmCtrlSetGain(S, P, 1023, channel), 0);
+  white = ReadWhiteColor(control, native);
+  EXPECT_NEAR(white.x, native.white.x, 1e-6);
+  EXPECT_NEAR(white.y, native.white.y, 1e-6);
   EXPECT_EQ(StandardWhitePoints().count(0x1000FFDAu), 0u);
   EXPECT_EQ(StandardGamuts().at(3).green.x, StandardGamuts().at(6).green.x);
 }
