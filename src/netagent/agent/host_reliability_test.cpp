@@ -12,7 +12,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
+
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <thread>
 
@@ -52,6 +55,8 @@ protected:
                                    "PCInfo"));
   }
   void TearDown() override {
+    // What the program wrote besides its log, sanitizer reports included.
+    if (HasFailure()) std::cerr << twtest::read_file(dir / "child.out");
     if (pid > 0) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
@@ -78,6 +83,7 @@ protected:
                                     "TMPDIR=" + dir.path()};
     for (char const* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "PATH"})
       if (char const* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+    std::string const output = dir / "child.out";
     pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -86,8 +92,9 @@ protected:
       for (auto& e : env) envp.push_back(e.data());
       argv.push_back(nullptr);
       envp.push_back(nullptr);
-      int const devnull = ::open("/dev/null", O_WRONLY);
-      ::dup2(devnull, 1);
+      int const out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      ::dup2(out, 1);
+      ::dup2(out, 2);
       ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
     }
