@@ -29,7 +29,7 @@ TEST(CalDataRead, ErasedSlotsReadFfAndWrittenSlotsFromTheStart) {
   EXPECT_EQ(head, (std::vector<uint8_t>{1, 2}));
 
   EXPECT_EQ(MmCtrlFSGetCalDataData(S, P, 1, bytes.data(), 5), int32_t(0x80000001u));
-  EXPECT_EQ(MmCtrlFSGetCalDataData(S, P, 1, nullptr, 4), int32_t(0x80000001u));
+  EXPECT_EQ(MmCtrlFSGetCalDataData(S, P, 1, nullptr, 4), int32_t(0x80000002u));  // a missing buffer
   EXPECT_EQ(MmCtrlFSGetCalDataData(S, P, 2, bytes.data(), 4), int32_t(0x8000000Au));
   EXPECT_EQ(MmCtrlFSGetCalDataData("00000002", P, 0, bytes.data(), 4), int32_t(0x80000007u));
 }
