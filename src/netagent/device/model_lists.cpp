@@ -29,8 +29,14 @@ constexpr std::array<std::string_view, 12> kMonitorInfoFlag = {"TW24HG1", "TW24H
                                                                "TW24HG5", "TW24HG6", "TW27HG1", "TW27HG2",
                                                                "TW27HG3", "TW27HG4", "TW27HG5", "TW27HG6"};
 
+constexpr std::array<std::string_view, 2> kSensorException = {"TW21SE", "TW23SE"};
+// Four of the five are also exempt from the critical section.
+constexpr std::array<std::string_view, 5> kPictureReset = {"TW20EX1", "TW22EX1", "TW23EX1", "TW26EX1", "TW24PR1"};
+
 }  // namespace
 
+bool IsSensorExceptionModel(std::string const& product) { return listed(kSensorException, product); }
+bool IsPictureResetModel(std::string const& product) { return listed(kPictureReset, product); }
 bool IsCSFlatModel(std::string const& product) { return listed(kFlat, product); }
 bool IsCSFlatV1Model(std::string const& product) { return listed(kFlatV1, product); }
 bool IsCriticalSectionExemptModel(std::string const& product) { return listed(kExempt, product); }

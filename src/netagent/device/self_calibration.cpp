@@ -17,35 +17,12 @@
 #include "netagent/device/generations.h"
 #include "netagent/log.h"
 #include "netagent/mm_error.h"
+#include "steps.h"
+#include "v5_handle.h"
 
 namespace tw::netagent::device {
 
 namespace {
-
-constexpr uint32_t kStandardSlot = 0xFFFFFFFFu;  // self index or self target index -1
-constexpr int32_t kFlagCount = 16;
-
-// A count the library answers as a number; a failure code counts as none.
-uint32_t countOf(uint32_t raw) { return int32_t(raw) < 0 ? 0 : raw; }
-uint32_t countOf(int32_t raw) { return raw < 0 ? 0 : uint32_t(raw); }
-
-MmCtrlSelfCalibrationTargetV3 readTarget(MonitorControl& c) {
-  MmCtrlSelfCalibrationTargetV3 target;
-  std::memset(&target, 0, sizeof target);
-  TW_MM_CHECK(MmCtrlGetSelfCalibrationTargetV3(c.s(), c.p(), &target));
-  return target;
-}
-
-void writeTarget(MonitorControl& c, MmCtrlSelfCalibrationTargetV3 const& target) {
-  TW_MM_CHECK(MmCtrlSetSelfCalibrationTargetV3(c.s(), c.p(), target));
-}
-
-MmCtrlSelfCalibrationResultV4 readResult(MonitorControl& c) {
-  MmCtrlSelfCalibrationResultV4 result;
-  std::memset(&result, 0, sizeof result);
-  TW_MM_CHECK(MmCtrlGetSelfCalibrationResultV4(c.s(), c.p(), &result));
-  return result;
-}
 
 void writeClearedResult(MonitorControl& c) {
   MmCtrlSelfCalibrationResultV4 cleared;
@@ -64,40 +41,6 @@ void writeResultTime(MonitorControl& c, MmSelfCalibrationResultTime const& time)
   TW_MM_CHECK(MmCtrlSetSelfCalibrationResultTime(c.s(), c.p(), &time));
 }
 
-void selectSelfIndex(MonitorControl& c, uint32_t claritone, int32_t sub) {
-  TW_MM_CHECK(MmCtrlSetSelfIndex(c.s(), c.p(), claritone, sub));
-}
-
-void selectTarget(MonitorControl& c, uint32_t index) { TW_MM_CHECK(MmCtrlSetSelfTargetIndex(c.s(), c.p(), index)); }
-
-[[noreturn]] void raiseNoHandle(int place) { RaiseMmError(place, kMmFailed, "Error: self calibration settings."); }
-
-// A fifth-generation object, released at the end of its scope when the
-// operation did not release it itself (a failure on the way).
-class V5Handle {
-public:
-  enum Kind { Target, Result };
-  V5Handle(Kind kind, MmCtrlSelfCalHandle handle, int place) : kind_(kind), handle_(handle) {
-    if (!handle_) raiseNoHandle(place);
-  }
-  ~V5Handle() {
-    if (handle_) drop();
-  }
-  V5Handle(V5Handle const&) = delete;
-  V5Handle& operator=(V5Handle const&) = delete;
-  MmCtrlSelfCalHandle get() const { return handle_; }
-  void release() {
-    int32_t const r = drop();
-    handle_ = nullptr;
-    TW_MM_CHECK(r);
-  }
-
-private:
-  int32_t drop() { return kind_ == Target ? MmCtrlReleaseSelfCalTargetV5(handle_) : MmCtrlReleaseSelfCalResultV5(handle_); }
-  Kind const kind_;
-  MmCtrlSelfCalHandle handle_;
-};
-
 void writeV5Result(MonitorControl& c, uint32_t error, bool create) {
   V5Handle result(V5Handle::Result,
                   create ? MmCtrlCreateSelfCalResultV5(c.s(), c.p()) : MmCtrlGetCurrentSelfCalResultV5(c.s(), c.p()),
@@ -105,16 +48,6 @@ void writeV5Result(MonitorControl& c, uint32_t error, bool create) {
   TW_MM_CHECK(MmCtrlSelfCalResultV5SetError(result.get(), error));
   TW_MM_CHECK(MmCtrlSetCurrentSelfCalResultV5(c.s(), c.p(), result.get()));
   result.release();
-}
-
-void setPairing(MonitorControl& c, uint32_t targetCount, uint32_t modeCount) {
-  std::vector<uint32_t> pairing(targetCount);
-  for (uint32_t i = 0; i < targetCount; ++i) pairing[i] = i < modeCount ? i : kStandardSlot;
-  TW_MM_CHECK(MmCtrlSetSelfTargetPairing(c.s(), c.p(), pairing.data(), targetCount));
-}
-
-void setEnableFlags(MonitorControl& c, int32_t const* flags) {
-  TW_MM_CHECK(MmCtrlSetEnableSelfCalibrationMode(c.s(), c.p(), flags, kFlagCount));
 }
 
 void resetScheduleTiming(MonitorControl& c, bool secondForm) {
@@ -132,16 +65,6 @@ void resetScheduleTiming(MonitorControl& c, bool secondForm) {
     TW_MM_CHECK(MmCtrlSetSelfCalibrationSchedule(c.s(), c.p(), &schedule));
   }
 }
-
-std::vector<tw::ColorModeSettingsObject> const& entriesOf(data::RemoteCommand::Response const& record) {
-  return record.MonitorConfiguration.value.colorModeSettings.value.entries;
-}
-
-tw::SelfCalibrationSchedule const& scheduleOf(data::RemoteCommand::Response const& record) {
-  return record.MonitorConfiguration.value.selfCalibrationSchedule.value;
-}
-
-bool isCalibration(tw::ColorModeSettingsObject const& e) { return e.type.value == "Calibration"; }
 
 // Enabled for the generations that also need the target element.
 bool enabledWithTarget(tw::ColorModeSettingsObject const& e) {

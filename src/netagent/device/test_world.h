@@ -92,6 +92,12 @@ Record readRecord(Monitor m, std::string const& name) {
   return record;
 }
 
+// Stores a fixed-layout record as the monitor keeps it.
+template <class Record>
+void put(Monitor m, std::string const& name, Record const& r) {
+  ASSERT_EQ(tws_set_record(m.serial, m.product, name.c_str(), reinterpret_cast<uint8_t const*>(&r), sizeof r), 0);
+}
+
 inline std::vector<double> setting(Monitor m, char const* key, int32_t mode = TWS_MODE_MONITOR) {
   double values[64] = {};
   uint32_t count = 0;

@@ -17,18 +17,29 @@ public:
   }
   int32_t lockSelfCalibration() override { return 0; }
   int32_t unlockSelfCalibration() override { return 0; }
+  int32_t readSelfCalibrationResult(data::SelfCalibrationResult& result) override;
+  int32_t postProcess(data::RemoteCommand::Response const& record) override;
+  int32_t collectModeResults(tw::MonitorConfiguration const& configuration, tw::CorrelationInfo const& correlation,
+                             tw::CalibrationModeResult& results, int32_t& agentError) override;
 };
 
 class MonitorControlCSFlatV2 : public MonitorControlCSFlat {
 public:
   using MonitorControlCSFlat::MonitorControlCSFlat;
   std::string getTypeName() const override { return "CSFlatV2"; }
+  int32_t postProcess(data::RemoteCommand::Response const& record) override;
+  int32_t collectModeResults(tw::MonitorConfiguration const& configuration, tw::CorrelationInfo const& correlation,
+                             tw::CalibrationModeResult& results, int32_t& agentError) override;
 };
 
 class MonitorControlSelfCalibrationG5 : public MonitorControl {
 public:
   using MonitorControl::MonitorControl;
   std::string getTypeName() const override { return "SelfCalibrationG5"; }
+  int32_t readSelfCalibrationResult(data::SelfCalibrationResult& result) override;
+  int32_t postProcess(data::RemoteCommand::Response const& record) override;
+  int32_t collectModeResults(tw::MonitorConfiguration const& configuration, tw::CorrelationInfo const& correlation,
+                             tw::CalibrationModeResult& results, int32_t& agentError) override;
   int32_t preProcess(data::RemoteCommand::Response const& record, int32_t& warning) override;
   int32_t cancel(data::RemoteCommand::Response const& record, int32_t& warning) override;
   int32_t getSelfCalibrationStatus(int32_t& status, int32_t& selfError, int32_t& agentError) override;
@@ -39,6 +50,10 @@ class MonitorControlSelfCalibrationG5Plus : public MonitorControl {
 public:
   using MonitorControl::MonitorControl;
   std::string getTypeName() const override { return "SelfCalibrationG5Plus"; }
+  int32_t readSelfCalibrationResult(data::SelfCalibrationResult& result) override;
+  int32_t postProcess(data::RemoteCommand::Response const& record) override;
+  int32_t collectModeResults(tw::MonitorConfiguration const& configuration, tw::CorrelationInfo const& correlation,
+                             tw::CalibrationModeResult& results, int32_t& agentError) override;
   int32_t preProcess(data::RemoteCommand::Response const& record, int32_t& warning) override;
   int32_t cancel(data::RemoteCommand::Response const& record, int32_t& warning) override;
   int32_t getSelfCalibrationStatus(int32_t& status, int32_t& selfError, int32_t& agentError) override;
@@ -49,6 +64,10 @@ class MonitorControlSelfCalibrationG5PlusFlat : public MonitorControl {
 public:
   using MonitorControl::MonitorControl;
   std::string getTypeName() const override { return "SelfCalibrationG5PlusFlat"; }
+  int32_t readSelfCalibrationResult(data::SelfCalibrationResult& result) override;
+  int32_t postProcess(data::RemoteCommand::Response const& record) override;
+  int32_t collectModeResults(tw::MonitorConfiguration const& configuration, tw::CorrelationInfo const& correlation,
+                             tw::CalibrationModeResult& results, int32_t& agentError) override;
   int32_t preProcess(data::RemoteCommand::Response const& record, int32_t& warning) override;
   int32_t cancel(data::RemoteCommand::Response const& record, int32_t& warning) override;
   int32_t getSelfCalibrationStatus(int32_t& status, int32_t& selfError, int32_t& agentError) override;
@@ -59,6 +78,13 @@ class MonitorControlSelfCalibrationSelfV5 : public MonitorControl {
 public:
   using MonitorControl::MonitorControl;
   std::string getTypeName() const override { return "SelfCalibrationSelfV5"; }
+  int32_t readSelfCalibrationResult(data::SelfCalibrationResult& result) override;
+  int32_t postProcess(data::RemoteCommand::Response const& record) override;
+  int32_t collectModeResults(tw::MonitorConfiguration const& configuration, tw::CorrelationInfo const& correlation,
+                             tw::CalibrationModeResult& results, int32_t& agentError) override;
+  // Marks the current target applied (60000) and stores target, result and
+  // result setting as the monitor's current ones.
+  int32_t commitCurrentSelfCalibrationV5();
   int32_t getSelfCalibrationStatusV5(int32_t& status, int32_t& selfError, int32_t& agentError) override;
   int32_t preProcess(data::RemoteCommand::Response const& record, int32_t& warning) override;
   int32_t cancel(data::RemoteCommand::Response const& record, int32_t& warning) override;
@@ -69,12 +95,20 @@ class MonitorControlSelfCorrectionG5Plus : public MonitorControl {
 public:
   using MonitorControl::MonitorControl;
   std::string getTypeName() const override { return "SelfCorrectionG5Plus"; }
+  int32_t readSelfCalibrationResult(data::SelfCalibrationResult& result) override;
+  int32_t postProcess(data::RemoteCommand::Response const& record) override;
+  int32_t collectModeResults(tw::MonitorConfiguration const& configuration, tw::CorrelationInfo const& correlation,
+                             tw::CalibrationModeResult& results, int32_t& agentError) override;
 };
 
 class MonitorControlSelfCorrectionG5PlusFlat : public MonitorControl {
 public:
   using MonitorControl::MonitorControl;
   std::string getTypeName() const override { return "SelfCorrectionG5PlusFlat"; }
+  int32_t readSelfCalibrationResult(data::SelfCalibrationResult& result) override;
+  int32_t postProcess(data::RemoteCommand::Response const& record) override;
+  int32_t collectModeResults(tw::MonitorConfiguration const& configuration, tw::CorrelationInfo const& correlation,
+                             tw::CalibrationModeResult& results, int32_t& agentError) override;
 };
 
 class MonitorControlUnsupportSelf : public MonitorControl {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "libmmc_self_calibration.h"
+#include "monitorinfo/basic_data.h"
 #include "monitorinfo/calibration_mode_result.h"
 #include "monitorinfo/correlation_info.h"
 #include "monitorinfo/monitor_configuration.h"
@@ -64,6 +66,47 @@ public:
   int32_t readColorMatrixGains(double* red, double* green, double* blue, double* normalised);
   int32_t readFirstSelfTargetId(uint16_t& id);
 
+  // Basic data of a result: the usage, sensor and correlation facts the
+  // monitor holds for the selected self-calibration slot.
+  int32_t readBasicDataForSelfTarget(int32_t index, colour const& targetWhite, colour const& measuredWhite,
+                                     tw::CorrelationInfo const& correlation, tw::BasicData& out);
+  int32_t readBasicDataForSelfIndex(int32_t value, colour const& targetWhite, colour const& measuredWhite,
+                                    tw::CorrelationInfo const& correlation, tw::BasicData& out);
+  int32_t readCurrentBasicData(colour const& white, tw::CorrelationInfo const& correlation, tw::BasicData& out);
+  int32_t readBasicData(colour const& targetWhite, colour const& measuredWhite, tw::CorrelationInfo const& correlation,
+                        tw::BasicData& out);
+  tw::BasicData makeBasicData(int32_t usageHours, int32_t evnPriority, std::string const& executedDate,
+                              colour const& targetWhite, colour const& measuredWhite,
+                              tw::CorrelationInfo const& correlation, int32_t correlationId, int32_t matrixId);
+  // The given matrix in the middle slot, the identity in the others.
+  int32_t setColorMatrix(double const* nine);
+
+  // Stored results written back into the edited colour mode.
+  int32_t setGainMatrix(double red, double green, double blue, double const* nine);
+  int32_t writeGammaLUT(double gamma);
+  int32_t writeLStarLUT(double first, double second);
+  int32_t applyResultSetting(MmCtrlSelfCalibrationResultSetting const& setting);
+  int32_t applyCurrentResultSettingV5();
+  int32_t writeFrontLUT(double const* red, double const* green, double const* blue);
+
+  // Mode type and the resets that go with a freshly switched mode.
+  int32_t setFlavor(std::string const& type);
+  int32_t resetPictureSettings();
+  int32_t resetSixColorAdjustment();
+  int32_t resetEmulation(tw::ColorModeSettingsObject const& entry);
+
+  int32_t setColorModeName(std::string const& name, uint32_t index);
+  int32_t applyParameterSetting(tw::ParameterSetting const& setting, tw::ColorModeSettingsObject const& entry,
+                                bool applyHlgSystemGamma);
+
+  // Monitor parameters of a result record.
+  int32_t readResultMonitorParameter(tw::MonitorParameter& parameter, int32_t gammaCode, double whiteY, double blackY);
+  int32_t buildMonitorParameterV5(tw::MonitorParameter& parameter, double const* red, double const* green,
+                                  double const* blue, uint32_t length, int32_t hlgSystemGamma, int32_t hlgClipping,
+                                  int32_t pqClippingLuminance, int32_t limited109);
+  void setFrontLUTParameter(tw::MonitorParameter& parameter, double const* red, double const* green,
+                            double const* blue, uint32_t length);
+
   std::string const& serial() const { return serial_; }
   std::string const& product() const { return product_; }
   char const* s() const { return serial_.c_str(); }
@@ -115,6 +158,11 @@ public:
   ColorModeGuard(ColorModeGuard const&) = delete;
   ColorModeGuard& operator=(ColorModeGuard const&) = delete;
   void disarm() { armed_ = false; }
+  bool armed() const { return armed_; }
+  uint32_t saved() const { return saved_; }
+  // After hiding modes: leaves the saved mode when the list now skips it,
+  // for the next offered mode above, else below.
+  void moveOffSkippedMode(std::vector<int32_t> const& skip);
 
 private:
   MonitorControl& control_;
