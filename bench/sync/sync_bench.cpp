@@ -48,20 +48,7 @@ void prepare() {
     writeText(std::filesystem::path(plugins) / "html/data/ColorStandardValue.json", "{}");
     writeText(std::filesystem::path(plugins) / "html/data/StandardValueTargetSetting.json", "{}");
     static std::string const world = [] {
-        std::ifstream in(TW_BENCH_WORLD);
-        std::stringstream text;
-        text << in.rdbuf();
-        pocketjson::Value doc = pocketjson::parse(text.str(), pocketjson::ParseOption());
-        pocketjson::Value modes = doc["monitors"][0]["modes"];
-        pocketjson::Value ten(pocketjson::Type::Array);
-        for (int i = 0; i < kModes; ++i) ten.push_back(modes[i % 4]);
-        doc["monitors"][0]["modes"] = ten;
-        pocketjson::Value row(pocketjson::Type::Array);
-        for (int i = 0; i < kModes; ++i) row.push_back(pocketjson::Value(0));
-        doc["monitors"][0]["settings"]["modeSkip"] = row;
-        pocketjson::Value table(pocketjson::Type::Array);
-        for (int i = 0; i < 3; ++i) table.push_back(row);
-        doc["monitors"][0]["settings"]["modeSkipAll"] = table;
+        pocketjson::Value doc = share_bench::worldWithModes(TW_BENCH_WORLD, kModes);
         doc["monitors"][0]["settings"]["calibrationDataSlots"] =
             pocketjson::parse("[16384, 11]", pocketjson::ParseOption());
         doc["monitors"][0]["settings"]["keyLockState"] = pocketjson::parse("[1]", pocketjson::ParseOption());

@@ -15,14 +15,8 @@ using tw7::bridge::Monitor_MonitorInfoXML_Apply;
 
 std::string const kS = monitor_test::kSerial, kP = monitor_test::kProduct;
 
-// 0 none, 1 both schedule forms, 2 the second form only, 3 self-correction only.
 void setScheduleVersion(int version) {
-    char const* s = kS.c_str();
-    char const* p = kP.c_str();
-    tws_set_supported(s, p, "SelfCalibration", version == 1 || version == 2);
-    tws_set_supported(s, p, "SelfCalibrationScheduleV2", version == 1 || version == 2);
-    tws_set_supported(s, p, "SelfCalibrationSchedule", version == 1);
-    tws_set_supported(s, p, "SelfCorrection", version == 3);
+    monitor_test::setScheduleVersion(kS, kP, version);
     tws_clear_faults();
 }
 

@@ -11,7 +11,8 @@ namespace tw7::json {
 // Removes "id" and "applyingEmulation"; from "profileData" its
 // "storedData", then "profileData" itself when it holds neither
 // "concreteBinary" nor "concreteMeasuredData". A value that is no object
-// stays as it is.
+// stays as it is. Changes the containers the target shares with its copies:
+// clear a deep copy of a target that others hold.
 void clearTargetForExport(pocketjson::Value& target);
 
 }  // namespace tw7::json

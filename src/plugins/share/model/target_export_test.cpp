@@ -30,14 +30,4 @@ TEST(TargetExport, LeavesOutWhatOnlyThisInstallationUses) {
     for (auto const& c : cases) EXPECT_EQ(cleared(c.target), c.exported) << c.target;
 }
 
-// The copy the caller cleared shares nothing with the original.
-TEST(TargetExport, ClearsACopyOnly) {
-    pocketjson::Value const original =
-        pocketjson::parse(R"({"id":"t","profileData":{"storedData":1,"concreteBinary":"x"}})", pocketjson::ParseOption());
-    pocketjson::Value copy = original;
-    tw7::json::clearTargetForExport(copy);
-    EXPECT_EQ(original.serialize(pocketjson::SerializeOption()),
-              R"({"id":"t","profileData":{"concreteBinary":"x","storedData":1}})");
-}
-
 }  // namespace

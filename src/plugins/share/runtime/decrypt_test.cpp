@@ -3,23 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/aes_test.h"
+
 namespace {
 
 using mtk::aes::Bytes;
-
-Bytes hex(std::string const& text) {
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
-Bytes counting(std::size_t n) {
-    Bytes out(n);
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(i);
-    return out;
-}
-
-constexpr int32_t code(uint32_t c) { return static_cast<int32_t>(c); }
+using aes_test::code;
+using aes_test::counting;
+using aes_test::hex;
 
 // FIPS-197 appendix C: one block under the three key lengths.
 TEST(DataFileDecryption, BlockCipherVectors) {
