@@ -13,6 +13,7 @@
 #include "monitorinfo/calibration_mode_result.h"
 #include "monitorinfo/correlation_info.h"
 #include "monitorinfo/monitor_configuration.h"
+#include "monitorinfo/standard_mode_result.h"
 #include "netagent/data/records.h"
 
 namespace tw::netagent::device {
@@ -65,6 +66,18 @@ public:
   int32_t claritoneIndexOfCode(int32_t const& code);
   int32_t readColorMatrixGains(double* red, double* green, double* blue, double* normalised);
   int32_t readFirstSelfTargetId(uint16_t& id);
+
+  // Monitor state for the reports and the document the monitor keeps
+  // (monitor_state.cpp).
+  int32_t readFirmwareVersions(data::Monitor& monitor);
+  int32_t readMonitorSettings(data::Monitor& monitor);
+  int32_t readInputPorts(data::Monitor& monitor);
+  int32_t readCorrelationInfo(tw::CorrelationInfo& info);
+  int32_t readStandardModeResult(tw::StandardModeResult const& previous, tw::CorrelationInfo const& correlation,
+                                 tw::StandardModeResult& result);
+  int32_t readMonitorParameter(tw::ColorModeSettings& settings);
+  int32_t loadMonitorInfoModeData(std::string& text);
+  int32_t saveMonitorInfoModeData(std::string const& text);
 
   // Basic data of a result: the usage, sensor and correlation facts the
   // monitor holds for the selected self-calibration slot.

@@ -1,0 +1,315 @@
+#include "netagent/client_session.h"
+
+#include <Poco/Exception.h>
+#include <Poco/InflatingStream.h>
+#include <Poco/Net/Context.h>
+#include <Poco/Net/HTTPResponse.h>
+#include <Poco/Net/HTTPSClientSession.h>
+#include <Poco/Net/NetException.h>
+#include <Poco/Net/SSLManager.h>
+#include <Poco/String.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "netagent/agent_files.h"
+#include "netagent/agent_records.h"
+#include "netagent/api/envelope.h"
+#include "netagent/detail_config.h"
+#include "netagent/log.h"
+
+namespace tw::netagent {
+
+namespace {
+
+std::atomic<bool> running{false};
+std::atomic<bool> exitRequested{false};
+
+std::mutex currentMutex;
+std::shared_ptr<Poco::Net::HTTPClientSession> current;
+
+constexpr char kCiphers[] = "ALL:!ADH:!LOW:!EXP:!MD5:@STRENGTH";
+
+void initialiseTls() {
+  static std::once_flag once;
+  std::call_once(once, [] { Poco::Net::initializeSSL(); });
+}
+
+// Plain http and switched-off verification both leave the server unproven.
+void warnUnverified(Poco::URI const& server, bool verify, std::string const& prefix) {
+  if (server.getScheme() != "https")
+    GetLogStream().warning() << prefix << "<ClientSession> The server is not verified: the address is plain http."
+                             << std::endl;
+  else if (!verify)
+    GetLogStream().warning() << prefix << "<ClientSession> The server is not verified: HttpsVerification is false."
+                             << std::endl;
+}
+
+std::shared_ptr<Poco::Net::HTTPClientSession> makeSession(Poco::URI const& server, std::string const& proxyHost,
+                                                          uint32_t proxyPort, std::string const& proxyUser,
+                                                          std::string const& proxyPassword, bool verify,
+                                                          std::string const& caLocation) {
+  std::shared_ptr<Poco::Net::HTTPClientSession> session;
+  if (server.getScheme() == "https") {
+    initialiseTls();
+    Poco::Net::Context::Ptr context = new Poco::Net::Context(
+        Poco::Net::Context::CLIENT_USE, "", "", caLocation,
+        verify ? Poco::Net::Context::VERIFY_RELAXED : Poco::Net::Context::VERIFY_NONE, 9, true, kCiphers);
+    session = std::make_shared<Poco::Net::HTTPSClientSession>(server.getHost(), server.getPort(), context);
+  } else {
+    session = std::make_shared<Poco::Net::HTTPClientSession>(server.getHost(), server.getPort());
+  }
+  Poco::Net::HTTPClientSession::ProxyConfig proxy;
+  proxy.authMethod = Poco::Net::HTTPClientSession::PROXY_AUTH_NONE;
+  if (!proxyHost.empty() && proxyPort != 0) {
+    proxy.host = proxyHost;
+    proxy.port = static_cast<Poco::UInt16>(proxyPort);
+    if (!proxyUser.empty() && !proxyPassword.empty()) {
+      proxy.username = proxyUser;
+      proxy.password = proxyPassword;
+      proxy.authMethod = Poco::Net::HTTPClientSession::PROXY_AUTH_HTTP_BASIC;
+    }
+  }
+  session->setProxyConfig(proxy);
+  return session;
+}
+
+bool isConnectTimeout(Poco::TimeoutException const& e) { return e.message().rfind("connect timed out", 0) == 0; }
+
+// Sends head and body; a connect time-out is tried once more with the
+// retry time-out when `mayRetry` still allows it.
+void send(Poco::Net::HTTPClientSession& session, Poco::Net::HTTPRequest& request, std::string const& body,
+          Poco::Timespan connect, Poco::Timespan sendTimeout, Poco::Timespan receive, Poco::Timespan retry,
+          std::function<bool()> const& mayRetry, std::string const& prefix) {
+  session.setTimeout(connect, sendTimeout, receive);
+  try {
+    session.sendRequest(request) << body;
+    return;
+  } catch (Poco::TimeoutException const& e) {
+    if (!isConnectTimeout(e) || !mayRetry()) throw;
+  }
+  GetLogStream().information() << prefix << "<ClientSession> Retry send request." << std::endl;
+  session.reset();
+  session.setTimeout(retry, sendTimeout, receive);
+  session.sendRequest(request) << body;
+}
+
+std::string readBounded(std::istream& in, size_t limit) {
+  std::string out;
+  char buffer[8192];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    if (out.size() + size_t(in.gcount()) > limit) throw Poco::DataFormatException("The answer is too large.");
+    out.append(buffer, size_t(in.gcount()));
+  }
+  return out;
+}
+
+// The answer body, unpacked as its Content-Encoding says, percent-decoded.
+std::string receive(Poco::Net::HTTPClientSession& session, Poco::Net::HTTPResponse& response) {
+  std::istream& in = session.receiveResponse(response);
+  std::string body = readBounded(in, kMaxAnswerBytes);
+  std::string const encoding = Poco::toLower(Poco::trim(response.get("Content-Encoding", "")));
+  if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
+    std::istringstream packed(body);
+    Poco::InflatingInputStream inflate(packed, encoding == "deflate" ? Poco::InflatingStreamBuf::STREAM_ZLIB
+                                                                     : Poco::InflatingStreamBuf::STREAM_GZIP);
+    body = readBounded(inflate, kMaxAnswerBytes);
+  } else if (!encoding.empty() && encoding != "identity") {
+    throw Poco::DataFormatException("Unknown content encoding", encoding);
+  }
+  return api::PercentDecode(body);
+}
+
+Poco::Timespan fromSeconds(int32_t seconds) { return Poco::Timespan(seconds, 0); }
+Poco::Timespan fromMilliseconds(uint32_t ms) { return Poco::Timespan(long(ms / 1000), long(ms % 1000) * 1000); }
+
+struct RunningReset {
+  ~RunningReset() { running = false; }
+};
+
+}  // namespace
+
+void SetRunningClientSession(bool value) { running = value; }
+bool GetRunningClientSession() { return running; }
+void SetExitRequested(bool requested) { exitRequested = requested; }
+bool IsExitRequested() { return exitRequested; }
+
+// ---------------------------------------------------------------- Synchronous
+
+std::string ClientSession::sendRequest(Poco::URI const& server, api::RequestBase const& request) {
+  if (exitRequested) return {};
+  running = true;
+  RunningReset reset;
+  auto& log = GetLogStream();
+  try {
+    std::string const body = request.toPostBody();
+    if (body.empty()) throw Poco::Exception("Cannot create post parameter.");
+    std::shared_ptr<Poco::Net::HTTPRequest> const http = request.createHttpRequest(server, body);
+    if (!http) throw Poco::Exception("Cannot create HTTP request.");
+    DetailConfig const& config = DetailConfig::instance();
+    ProxyConfig const& proxy = ProxyConfig::instance();
+    bool const verify = config.HttpsVerification.value;
+    warnUnverified(server, verify, "");
+    auto const session = makeSession(server, proxy.Host.value, proxy.Port.value, proxy.Username.value,
+                                     proxy.Password.value, verify, config.CertificateFile.value);
+    {
+      std::lock_guard lock(currentMutex);
+      current = session;
+    }
+    send(*session, *http, body, fromSeconds(config.ConnectTimeout.value), fromSeconds(config.SendTimeout.value),
+         fromSeconds(config.ReceiveTimeout.value), fromSeconds(config.ConnectTimeoutRetry.value),
+         [] { return running.load(); }, "");
+    Poco::Net::HTTPResponse response;
+    std::string decoded = receive(*session, response);
+    if (response.getStatus() != Poco::Net::HTTPResponse::HTTP_OK)
+      log.error() << "<ClientSession> HTTP response status is " << int(response.getStatus()) << "." << std::endl;
+    return decoded;
+  } catch (Poco::Exception const& e) {
+    log.error() << "<ClientSession> " << e.message() << std::endl;
+    throw Poco::Exception(e.message(), e.code());
+  }
+}
+
+void AbortClientSession() {
+  std::lock_guard lock(currentMutex);
+  if (!current) return;
+  auto& log = GetLogStream();
+  try {
+    current->abort();
+    log.information() << "<ClientSession> Aborted client session." << std::endl;
+  } catch (Poco::Net::InvalidSocketException const&) {
+    log.warning() << "<ClientSession> Failed to abort the process because the socket state is invalid." << std::endl;
+  } catch (...) {
+    log.warning() << "<ClientSession> Failed to abort the process." << std::endl;
+  }
+  running = false;
+}
+
+// ---------------------------------------------------------------- Worker
+
+ClientSessionConnection::ClientSessionConnection(std::string const& address, std::string const& proxyHost,
+                                                 uint32_t proxyPort, std::string const& proxyUsername,
+                                                 std::string const& proxyPassword, bool verify,
+                                                 std::string const& caLocation)
+    : server(address) {
+  warnUnverified(server, verify, WithThreadIdPrefix("", false));
+  session = makeSession(server, proxyHost, proxyPort, proxyUsername, proxyPassword, verify, caLocation);
+}
+
+ClientSession::ClientSession(std::shared_ptr<ClientSessionConnection> connection)
+    : connection_(std::move(connection)) {}
+
+ClientSession::~ClientSession() {
+  // A worker still running must not reach this object any more.
+  std::shared_ptr<ClientSessionConnection> connection;
+  {
+    std::lock_guard state(stateMutex_);
+    connection = std::move(connection_);
+  }
+  if (connection) {
+    std::lock_guard lock(connection->mutex);
+    connection->observer = nullptr;
+  }
+}
+
+namespace {
+
+// Runs on its own thread with its own copies of everything it needs.
+void workerExchange(std::shared_ptr<ClientSessionConnection> connection, std::string body,
+                    std::shared_ptr<Poco::Net::HTTPRequest> http, std::string xml, uint32_t connectMs,
+                    uint32_t sendMs, uint32_t receiveMs, uint32_t retryMs) {
+  auto& log = GetLogStream();
+  try {
+    if (body.empty()) throw Poco::Exception(WithThreadIdPrefix("Cannot create post parameter.", false));
+    if (!http) throw Poco::Exception(WithThreadIdPrefix("Cannot create HTTP request.", false));
+    std::string const prefix = WithThreadIdPrefix("", false);
+    log.information() << prefix << "<ClientSession> Send request." << std::endl;
+    log.debug() << prefix << "[Request XML data] " << RemoveLineBreaks(api::MaskConnectionCodes(xml)) << std::endl;
+    send(*connection->session, *http, body, fromMilliseconds(connectMs), fromMilliseconds(sendMs),
+         fromMilliseconds(receiveMs), fromMilliseconds(retryMs), [] { return true; }, prefix);
+    log.information() << prefix << "<ClientSession> Receive response." << std::endl;
+    Poco::Net::HTTPResponse response;
+    std::string const decoded = receive(*connection->session, response);
+    log.debug() << prefix << "[Received XML data] " << RemoveLineBreaks(api::MaskConnectionCodes(decoded)) << std::endl;
+    std::lock_guard lock(connection->mutex);
+    if (connection->observer) connection->observer->onResponse(int32_t(response.getStatus()), decoded, nullptr);
+  } catch (...) {
+    std::exception_ptr const failure = std::current_exception();
+    std::lock_guard lock(connection->mutex);
+    if (connection->observer) connection->observer->onResponse(500, std::string(), failure);
+  }
+}
+
+}  // namespace
+
+std::pair<int32_t, std::string> ClientSession::exchange(uint32_t connectMs, uint32_t sendMs, uint32_t receiveMs,
+                                                        uint32_t retryMs, api::RequestBase const& request) {
+  std::unique_lock exchangeLock(exchangeMutex_, std::try_to_lock);
+  if (!exchangeLock.owns_lock()) return {102, std::string()};
+  {
+    std::lock_guard state(stateMutex_);
+    if (!connection_) return {400, std::string()};
+    busy_ = true;
+    {
+      std::lock_guard lock(connection_->mutex);
+      connection_->observer = this;
+    }
+    std::string body = request.toPostBody();
+    std::shared_ptr<Poco::Net::HTTPRequest> http;
+    if (!body.empty()) http = request.createHttpRequest(connection_->server, body);
+    std::string xml = body.empty() ? std::string() : request.toXML();
+    std::thread(workerExchange, connection_, std::move(body), std::move(http), std::move(xml), connectMs, sendMs,
+                receiveMs, retryMs)
+        .detach();
+  }
+  for (;;) {
+    {
+      std::lock_guard state(stateMutex_);
+      if (!busy_) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::lock_guard state(stateMutex_);
+  if (aborted_) throw ClientSessionAbortException();
+  if (failure_) std::rethrow_exception(failure_);
+  return {status_, body_};
+}
+
+void ClientSession::onResponse(int32_t status, std::string const& body, std::exception_ptr failure) {
+  std::lock_guard state(stateMutex_);
+  status_ = status;
+  body_ = body;
+  failure_ = failure;
+  connection_.reset();
+  busy_ = false;
+}
+
+void ClientSession::abort() {
+  std::lock_guard state(stateMutex_);
+  if (!connection_) return;
+  auto& log = GetLogStream();
+  if (connection_->session) {
+    log.information() << WithThreadIdPrefix("<ClientSession> Abort.", false) << std::endl;
+    try {
+      connection_->session->abort();
+    } catch (Poco::Net::InvalidSocketException const&) {
+      log.warning() << WithThreadIdPrefix(
+                           "<ClientSession> Failed to abort the process because the socket state is invalid.", false)
+                    << std::endl;
+    } catch (...) {
+      log.warning() << WithThreadIdPrefix("<ClientSession> Failed to abort the process.", false) << std::endl;
+    }
+  }
+  {
+    std::lock_guard lock(connection_->mutex);
+    connection_->observer = nullptr;
+  }
+  connection_.reset();
+  aborted_ = true;
+  busy_ = false;
+}
+
+}  // namespace tw::netagent
