@@ -56,16 +56,23 @@ bool folderExists(std::string const& path) {
   return fs::is_directory(folder);
 }
 
-void parse(tw::XMLDocument const& document, std::string const& text, int code) {
-  if (!document.parse(text) || !document.rootElement()) throw FileFailure("Cannot parse xml string.", code);
+// The file's first element, its "Version" read into the record.
+tw::XMLElement readRoot(std::string const& path, tw::XMLDocument const& document, tw::Optional<uint32_t>& version) {
+  std::string const text = readWhole(path);
+  if (!document.parse(text) || !document.rootElement()) throw FileFailure("Cannot parse xml string.", 0);
+  tw::XMLElement const root = document.rootElement();
+  uint32_t value = 0;
+  if (root.getAttribute("Version", value)) version.set(value);
+  return root;
+}
+
+// A number element that counts only with a non-empty text.
+void readNumber(tw::XMLElement const& root, char const* name, tw::Optional<uint32_t>& field) {
+  std::string text;
+  if (root.getChildText(name, text) && !text.empty()) field.set(tw::ToUInt(text));
 }
 
 std::string notFound(char const* name) { return Poco::format("%s tag is not found.", std::string(name)); }
-
-void readVersion(tw::XMLElement const& root, tw::Optional<uint32_t>& version) {
-  uint32_t value = 0;
-  if (root.getAttribute("Version", value)) version.set(value);
-}
 
 bool readText(tw::XMLElement const& root, char const* name, tw::Optional<std::string>& field) {
   tw::XMLElement e = root.firstChildElement(name);
@@ -112,17 +119,13 @@ void ConnectionConfig::reset() {
 bool ConnectionConfig::load(std::string const& path) {
   reset();
   try {
-    std::string const text = readWhole(path);
     tw::XMLDocument document;
-    parse(document, text, 0);
-    tw::XMLElement const root = document.rootElement();
-    readVersion(root, Version);
+    tw::XMLElement const root = readRoot(path, document, Version);
     if (!readText(root, "URL", URL) || URL.value.empty()) throw FileFailure(notFound("URL"), 0);
     if (!readText(root, "ConnectionCode", ConnectionCode) || ConnectionCode.value.empty())
       throw FileFailure(notFound("ConnectionCode"), 0);
     readText(root, "GroupName", GroupName);
-    std::string group;
-    if (root.getChildText("GroupID", group) && !group.empty()) GroupID.set(tw::ToUInt(group));
+    readNumber(root, "GroupID", GroupID);
     loaded.set(true);
     return true;
   } catch (Poco::Exception const& e) {
@@ -178,11 +181,8 @@ bool PCConfig::load(std::string const& path) {
   reset();
   auto& log = GetLogStream();
   try {
-    std::string const text = readWhole(path);
     tw::XMLDocument document;
-    parse(document, text, 0);
-    tw::XMLElement const root = document.rootElement();
-    readVersion(root, Version);
+    tw::XMLElement const root = readRoot(path, document, Version);
     log.information() << "<Config> PC: " << nodeName() << std::endl;
     if (!readText(root, "PCCode", PCCode)) throw FileFailure(notFound("PCCode"), 1);
     log.information() << "<Config> PCCode: " << PCCode.value << std::endl;
@@ -291,14 +291,10 @@ bool ProxyConfig::load(std::string const& path) {
   reset();
   auto& log = GetLogStream();
   try {
-    std::string const text = readWhole(path);
     tw::XMLDocument document;
-    parse(document, text, 0);
-    tw::XMLElement const root = document.rootElement();
-    readVersion(root, Version);
+    tw::XMLElement const root = readRoot(path, document, Version);
     readText(root, "Host", Host);
-    std::string port;
-    if (root.getChildText("Port", port) && !port.empty()) Port.set(tw::ToUInt(port));
+    readNumber(root, "Port", Port);
     readText(root, "Username", Username);
     std::string encrypted;
     root.getChildText("EncryptedPassword", encrypted);

@@ -233,7 +233,7 @@ void workerExchange(std::shared_ptr<ClientSessionConnection> connection, std::st
     log.information() << prefix << "<ClientSession> Receive response." << std::endl;
     Poco::Net::HTTPResponse response;
     std::string const decoded = receive(*connection->session, response);
-    log.debug() << prefix << "[Received XML data] " << RemoveLineBreaks(decoded) << std::endl;
+    log.debug() << prefix << "[Received XML data] " << RemoveLineBreaks(api::MaskConnectionCodes(decoded)) << std::endl;
     std::lock_guard lock(connection->mutex);
     if (connection->observer) connection->observer->onResponse(int32_t(response.getStatus()), decoded, nullptr);
   } catch (...) {

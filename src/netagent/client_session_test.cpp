@@ -177,6 +177,7 @@ TEST_F(Session, HttpsThroughAProxyTunnel) {
 class FullQueue {
 public:
   FullQueue() : socket_(Poco::Net::SocketAddress("127.0.0.1", 0), 0) {
+    socket_.setBlocking(true);
     for (int i = 0; i < 4; ++i) {
       Poco::Net::StreamSocket s;
       try {
@@ -188,6 +189,36 @@ public:
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(socket_.address().port()) + "/"; }
+
+  // From `after` on, takes every queued connection and answers the first one
+  // that sends a request with a RegisterPC answer.
+  std::thread serveAfter(std::chrono::milliseconds after) {
+    return std::thread([this, after] {
+      std::this_thread::sleep_for(after);
+      fillers_.clear();
+      for (int i = 0; i < 12; ++i) {
+        if (!socket_.poll(Poco::Timespan(0, 500000), Poco::Net::Socket::SELECT_READ)) continue;
+        Poco::Net::StreamSocket s = socket_.acceptConnection();
+        s.setReceiveTimeout(Poco::Timespan(0, 300000));
+        std::string head;
+        char buffer[4096];
+        try {
+          while (head.find("\r\n\r\n") == std::string::npos) {
+            int const n = s.receiveBytes(buffer, sizeof buffer);
+            if (n <= 0) break;
+            head.append(buffer, size_t(n));
+          }
+        } catch (Poco::Exception const&) {
+        }
+        if (head.empty()) continue;
+        std::string const body = testing::Answer::document("RegisterPC", "<PCCode>second</PCCode>").body;
+        std::string const answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                   "\r\nConnection: close\r\n\r\n" + body;
+        s.sendBytes(answer.data(), int(answer.size()));
+        return;
+      }
+    });
+  }
 
 private:
   Poco::Net::ServerSocket socket_;
@@ -208,6 +239,23 @@ TEST_F(Session, ConnectTimeoutIsRetriedOnce) {
   EXPECT_EQ(log.count("<ClientSession> Retry send request."), 1u);
 }
 
+TEST_F(Session, ConnectTimeoutThenSuccessOnTheRetry) {
+  FullQueue queue;
+  auto& config = DetailConfig::instance();
+  config.ConnectTimeout.set(1);
+  config.ConnectTimeoutRetry.set(5);
+  std::thread server = queue.serveAfter(std::chrono::milliseconds(1300));
+  std::string body;
+  try {
+    body = send(queue.url());
+  } catch (Poco::Exception const& e) {
+    ADD_FAILURE() << e.displayText();
+  }
+  server.join();
+  EXPECT_NE(body.find("<PCCode>second</PCCode>"), std::string::npos);
+  EXPECT_EQ(log.count("<ClientSession> Retry send request."), 1u);
+}
+
 TEST_F(Session, ReceiveTimeout) {
   FakeServer server;
   Answer slow = Answer::document("RegisterPC", "<PCCode>late</PCCode>");
@@ -224,9 +272,8 @@ TEST_F(Session, AbortFromAnotherThread) {
   slow.delayMs = 4000;
   server.script("RegisterPC", "", -1, slow);
   auto const start = std::chrono::steady_clock::now();
-  std::thread host([] {
-    twtest::eventually([] { return GetRunningClientSession(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::thread host([&] {
+    twtest::eventually([&] { return server.requestCount() == 1; });
     AbortClientSession();
   });
   EXPECT_THROW(send(server.url()), Poco::Exception);
@@ -269,8 +316,9 @@ TEST_F(Session, WorkerAbortAndDeletionRightAfter) {
   server.script("RegisterPC", "", -1, slow);
   for (int round = 0; round < 2; ++round) {
     auto session = workerSession(server.url());
+    size_t const sent = server.requestCount();
     std::thread other([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      twtest::eventually([&] { return server.requestCount() > sent; });
       session->abort();
     });
     EXPECT_THROW(session->exchange(5000, 5000, 5000, 5000, request), ClientSessionAbortException);

@@ -18,6 +18,8 @@ class Collect : public world::WorldTest {
     world::set(world::kG5PlusFlat, "usageTime", {4321, 17});
     tws_set_supported(world::kG5PlusFlat.serial, world::kG5PlusFlat.product, "FirmwareVersion", 1);
     tws_set_firmware(world::kG5PlusFlat.serial, world::kG5PlusFlat.product, "3.1.4");
+    world::set(world::kG5PlusFlat, "osdDisplayFirmwareVersions", {3});
+    world::set(world::kG5PlusFlat, "inputPorts", {1, 3});
     control()->saveMonitorInfoModeData("");
   }
   static device::MonitorControlPtr control() {
@@ -42,8 +44,9 @@ TEST_F(Collect, EachKindReadsWhatItShows) {
 
   auto simple = request(kReportSimpleMonitorInfo);
   EXPECT_EQ(simple.collectMonitorInfo(), 0);
-  EXPECT_EQ(simple.monitor.systemVersion.value, "3");
-  EXPECT_EQ(simple.monitor.controllerVersion.value, "1");
+  // The display's firmware text has no "-": it is the system version alone.
+  EXPECT_EQ(simple.monitor.systemVersion.value, "OSD 3");
+  EXPECT_FALSE(simple.monitor.controllerVersion.present);
   EXPECT_FALSE(simple.monitor.screenWidth.present);
 
   // The detailed kinds also read the stored document and the results; the

@@ -117,8 +117,10 @@ TEST_F(Checker, AbortAndRepeatedChecks) {
   server.script("CheckConnectability", "", -1, slow);
   {
     auto checker = std::make_unique<ConnectabilityChecker>(server.url().c_str(), "", 0, "", "", "C");
+    size_t const sent = server.requestCount();
     std::thread host([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      // Abort while the server holds the request.
+      twtest::eventually([&] { return server.requestCount() > sent; });
       checker->abort();
     });
     EXPECT_EQ(checker->check(), ConnectionStatus::Aborted);

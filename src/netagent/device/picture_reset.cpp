@@ -11,25 +11,13 @@
 #include "netagent/device/monitor_control.h"
 #include "netagent/device/results.h"
 #include "netagent/mm_error.h"
+#include "steps.h"
 
 namespace tw::netagent::device {
 
-namespace {
-
-template <class Steps>
-int32_t caught(Steps steps) {
-  try {
-    return steps();
-  } catch (MmErrorException const& e) {
-    return e.code();
-  }
-}
-
-}  // namespace
-
 int32_t MonitorControl::setFlavor(std::string const& type) {
   if (!MmCtrlSupportedFlavor(s(), p())) return kMmUnsupported;
-  return caught([&] {
+  return CodeOf([&] {
     int32_t current = 0;
     TW_MM_CHECK(MmCtrlGetFlavor(s(), p(), &current));
     int32_t value = 0;
@@ -73,7 +61,7 @@ int32_t MonitorControl::resetPictureSettings() {
 }
 
 int32_t MonitorControl::resetSixColorAdjustment() {
-  return caught([&] {
+  return CodeOf([&] {
     if (MmCtrlSupported6ColorsHue(s(), p(), 1)) {
       int32_t a = 0, b = 0;
       TW_MM_CHECK(MmCtrlGetRange6ColorsHue(s(), p(), &a, &b, 1));
@@ -95,7 +83,7 @@ int32_t MonitorControl::resetSixColorAdjustment() {
 }
 
 int32_t MonitorControl::resetEmulation(tw::ColorModeSettingsObject const& entry) {
-  return caught([&] {
+  return CodeOf([&] {
     TW_MM_CHECK(ClearRec709GamutWarning(serial(), product()));
     if (MmCtrlSupportedMediaEmu(s(), p())) {
       int32_t emulation = 0, on = 0;

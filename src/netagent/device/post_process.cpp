@@ -273,6 +273,22 @@ void flatStoredResult(MonitorControl& c, Entry const& e) {
   save(c, 0);
 }
 
+// What the paired generations read before their passes.
+struct FlatLists {
+  std::vector<int32_t> flags;
+  SkipList skip;
+  uint32_t modes = 0, targets = 0;
+};
+
+FlatLists readFlatLists(MonitorControl& c) {
+  FlatLists lists;
+  lists.flags = readEnableFlags(c);
+  lists.skip = readSkip(c);
+  lists.modes = countOf(MmCtrlGetModeCount(c.s(), c.p()));
+  lists.targets = countOf(MmCtrlGetSelfTargetCount(c.s(), c.p()));
+  return lists;
+}
+
 bool isDci(Entry const& e) { return e.parameterSetting.present && e.parameterSetting.value.gamut.fixed == "DCI"; }
 
 // G5, G5Plus and SelfCorrection G5Plus: modes reached by Claritone value.
@@ -371,10 +387,10 @@ int32_t MonitorControlSelfCalibrationG5PlusFlat::postProcess(Record const& recor
   return runPostProcess(*this, [&] {
     tw::MonitorConfiguration const& cfg = configOf(record);
     ColorModeGuard guard(*this, savedMode(*this));
-    std::vector<int32_t> flags = readEnableFlags(*this);
-    SkipList skip = readSkip(*this);
-    uint32_t const modes = countOf(MmCtrlGetModeCount(s(), p()));
-    uint32_t const targets = countOf(MmCtrlGetSelfTargetCount(s(), p()));
+    FlatLists lists = readFlatLists(*this);
+    std::vector<int32_t>& flags = lists.flags;
+    SkipList& skip = lists.skip;
+    uint32_t const modes = lists.modes, targets = lists.targets;
     for (Entry const& e : entriesOf(record)) {
       switchTo(*this, e.index.value);
       TW_MM_CHECK(ClearRec709GamutWarning(serial(), product()));
@@ -416,10 +432,10 @@ int32_t MonitorControlSelfCorrectionG5PlusFlat::postProcess(Record const& record
   return runPostProcess(*this, [&] {
     tw::MonitorConfiguration const& cfg = configOf(record);
     ColorModeGuard guard(*this, savedMode(*this));
-    std::vector<int32_t> flags = readEnableFlags(*this);
-    SkipList skip = readSkip(*this);
-    uint32_t const modes = countOf(MmCtrlGetModeCount(s(), p()));
-    uint32_t const targets = countOf(MmCtrlGetSelfTargetCount(s(), p()));
+    FlatLists lists = readFlatLists(*this);
+    std::vector<int32_t>& flags = lists.flags;
+    SkipList& skip = lists.skip;
+    uint32_t const modes = lists.modes, targets = lists.targets;
     for (Entry const& e : entriesOf(record)) {
       switchTo(*this, e.index.value);
       settleFlavor(*this, e);

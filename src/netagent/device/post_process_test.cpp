@@ -14,11 +14,6 @@ using Target = MmCtrlSelfCalibrationTargetV3;
 using Result = MmCtrlSelfCalibrationResultV4;
 using Time = MmSelfCalibrationResultTime;
 
-template <class Record>
-void put(Monitor m, std::string const& name, Record const& r) {
-  ASSERT_EQ(tws_set_record(m.serial, m.product, name.c_str(), reinterpret_cast<uint8_t const*>(&r), sizeof r), 0);
-}
-
 Target targetWith(uint16_t id, int32_t enable) {
   Target t{};
   t.id = id;
@@ -33,18 +28,7 @@ int32_t currentMode(Monitor m) {
   return mode;
 }
 
-class PostProcess : public WorldTest {
-protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    addStageWorld();
-    tws_clear_faults();
-  }
-  void TearDown() override {
-    EXPECT_EQ(tws_mmc_live_selfcal_objects(), 0u);
-    WorldTest::TearDown();
-  }
-};
+class PostProcess : public StageTest {};
 
 TEST_F(PostProcess, FlatModesNamesSkipFlagsFlavoursParametersAndHiddenMode) {
   auto const record = recordOf(kFlatV1,
@@ -120,6 +104,14 @@ TEST_F(PostProcess, FlatV2WritesThroughTargetSelectionInsideTheCriticalSection) 
   ASSERT_EQ(c->postProcess(fine), 0);
   EXPECT_EQ(setting(kFlatV2, "modeSkipAll"), (std::vector<double>{0, 1, 0, 0, 1, 0}));
   EXPECT_EQ(setting(kFlatV2, "keyLockState"), std::vector<double>{2});
+}
+
+TEST_F(PostProcess, AnIndexOutsideTheSkipListIsPassedOver) {
+  auto const record = recordOf(kFlatV2, modeXml("Standard", 9, "Far", 0));
+  MonitorControlPtr c = CreateMonitorControl(kFlatV2.serial, kFlatV2.product);
+  EXPECT_NE(c->postProcess(record), 0);  // the monitor has no mode 9 to address
+  EXPECT_EQ(logCount("TW32FL3(F2000001) Colour mode 9 lies outside the skip list; passed over."), 1u);
+  EXPECT_EQ(setting(kFlatV2, "modeSkipAll"), std::vector<double>(6, 0));
 }
 
 std::string const kCalibrationModes =

@@ -36,6 +36,22 @@ std::vector<uint32_t> asLut(std::vector<double> const& curve) {
 
 }  // namespace
 
+uint32_t ReadSteps(MonitorControl& c, tw::MonitorParameter& parameter) {
+  uint32_t brightness = 0, contrast = 0;
+  TW_MM_CHECK(MmCtrlGetBrightnessForStep(c.s(), c.p(), &brightness));
+  parameter.brightness.set(brightness);
+  TW_MM_CHECK(MmCtrlGetContrastForStep(c.s(), c.p(), &contrast));
+  parameter.contrast.set(contrast);
+  return contrast;
+}
+
+void ClearSixColourValues(tw::MonitorParameter& parameter) {
+  for (tw::SixColorValues* six : {&parameter.hue, &parameter.saturation, &parameter.lightness}) {
+    *six = {};
+    six->present = true;
+  }
+}
+
 colour MakeTargetWhiteColor(double luminance, colour const& whitePoint, int32_t colorTemperature) {
   colour white{};
   white.Y = luminance;
@@ -56,11 +72,7 @@ colour MakeTargetWhiteColor(double luminance, colour const& whitePoint, int32_t 
 int32_t MonitorControl::readResultMonitorParameter(tw::MonitorParameter& parameter, int32_t gammaCode, double whiteY,
                                                    double blackY) {
   try {
-    uint32_t brightness = 0, contrast = 0;
-    TW_MM_CHECK(MmCtrlGetBrightnessForStep(s(), p(), &brightness));
-    parameter.brightness.set(brightness);
-    TW_MM_CHECK(MmCtrlGetContrastForStep(s(), p(), &contrast));
-    parameter.contrast.set(contrast);
+    uint32_t const contrast = ReadSteps(*this, parameter);
     parameter.isHDRLUT.set(0);
     std::vector<double> curve;
     if (gammaCode >= 1 && gammaCode <= 17) {
@@ -76,10 +88,7 @@ int32_t MonitorControl::readResultMonitorParameter(tw::MonitorParameter& paramet
     parameter.blueLUT.set(lut);
     parameter.hlgSystemGamma.set(0);
     parameter.hlgClipping.set(0);
-    for (tw::SixColorValues* six : {&parameter.hue, &parameter.saturation, &parameter.lightness}) {
-      *six = {};
-      six->present = true;
-    }
+    ClearSixColourValues(parameter);
     double gains[3] = {}, matrix[9] = {};
     TW_MM_CHECK(readColorMatrixGains(&gains[0], &gains[1], &gains[2], matrix));
     if (getTypeName() == "SelfCalibrationG5") {

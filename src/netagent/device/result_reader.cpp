@@ -76,28 +76,40 @@ int32_t runReader(MonitorControl& c, char const* what, data::SelfCalibrationResu
   }
 }
 
+void selectSlot(MonitorControl& c, uint32_t k, bool byTarget) {
+  if (byTarget)
+    TW_MM_CHECK(MmCtrlSetSelfTargetIndex(c.s(), c.p(), k));
+  else
+    TW_MM_CHECK(MmCtrlSetSelfIndex(c.s(), c.p(), k, 0));
+}
+
+// The standard mode's availability from the enable flags read for it.
+void markStandard(MonitorControl& c, Entry& e) {
+  e.standardMode = true;
+  e.availability = readEnableFlags(c)[15] != 0 ? 1 : 0;
+}
+
+void fillColourMode(MonitorControl& c, Entry& e, uint32_t k, bool byTarget, uint16_t id, int32_t enable) {
+  e.index = byTarget ? int32_t(k) : c.claritoneIndexOfCode(int32_t(k));
+  e.targetId = id;
+  e.availability = enable != 0 ? 1 : 0;
+}
+
 // G5Plus and G5PlusFlat: the same reads, selected by self index or by target.
 int32_t readFourthForm(MonitorControl& c, data::SelfCalibrationResult& result, bool byTarget) {
   return runReader(c, "SelfCalibration", result, [&] {
     std::vector<uint32_t> const list = byTarget ? targetEntries(c) : claritoneEntries(true);
     for (uint32_t const k : list) {
       Entry e;
-      if (byTarget)
-        TW_MM_CHECK(MmCtrlSetSelfTargetIndex(c.s(), c.p(), k));
-      else
-        TW_MM_CHECK(MmCtrlSetSelfIndex(c.s(), c.p(), k, 0));
+      selectSlot(c, k, byTarget);
       MmCtrlSelfCalibrationResultV4 const r = readResult(c);
       MmSelfCalibrationResultTime const time = readResultTime(c);
       e.usageTime = readUsage(c);
       if (k == kStandardSlot) {
-        e.standardMode = true;
-        e.availability = readEnableFlags(c)[15] != 0 ? 1 : 0;
+        markStandard(c, e);
       } else {
         MmCtrlSelfCalibrationTargetV3 const t = readTarget(c);
-        int32_t const code = int32_t(k);
-        e.index = byTarget ? code : c.claritoneIndexOfCode(code);
-        e.targetId = t.id;
-        e.availability = t.enable != 0 ? 1 : 0;
+        fillColourMode(c, e, k, byTarget, t.id, t.enable);
         if (r.error == 0) appendPatches(e, r.white, r.red, r.green, r.blue);
       }
       e.date = dateOf(time);
@@ -112,23 +124,16 @@ int32_t readCorrection(MonitorControl& c, data::SelfCalibrationResult& result, b
     std::vector<uint32_t> const list = byTarget ? targetEntries(c) : claritoneEntries(false);
     for (uint32_t const k : list) {
       Entry e;
-      if (byTarget)
-        TW_MM_CHECK(MmCtrlSetSelfTargetIndex(c.s(), c.p(), k));
-      else
-        TW_MM_CHECK(MmCtrlSetSelfIndex(c.s(), c.p(), k, 0));
+      selectSlot(c, k, byTarget);
       MmCtrlSelfCorrectionResult r;
       std::memset(&r, 0, sizeof r);
       TW_MM_CHECK(MmCtrlGetSelfCorrectionResult(c.s(), c.p(), &r));
       e.usageTime = readUsage(c);
       if (k == kStandardSlot) {
-        e.standardMode = true;
-        e.availability = readEnableFlags(c)[15] != 0 ? 1 : 0;
+        markStandard(c, e);
       } else {
         MmCtrlSelfCorrectionTarget const t = readCorrectionTarget(c);
-        int32_t const code = int32_t(k);
-        e.index = byTarget ? code : c.claritoneIndexOfCode(code);
-        e.targetId = t.id;
-        e.availability = t.enable != 0 ? 1 : 0;
+        fillColourMode(c, e, k, byTarget, t.id, t.enable);
         if (r.error == 0) e.measurement.entries.push_back(MakeFullLevelMeasurementDataObject(r.P, r.Q, r.R));
       }
       e.resultCode = r.error;

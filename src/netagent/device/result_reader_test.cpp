@@ -22,11 +22,6 @@ using namespace testing;
 using Result = MmCtrlSelfCalibrationResultV4;
 using Time = MmSelfCalibrationResultTime;
 
-template <class Record>
-void put(Monitor m, std::string const& name, Record const& r) {
-  ASSERT_EQ(tws_set_record(m.serial, m.product, name.c_str(), reinterpret_cast<uint8_t const*>(&r), sizeof r), 0);
-}
-
 colour xy(double x, double y, double Y = 0) {
   colour c{};
   c.x = x;

@@ -20,11 +20,6 @@ using Time = MmSelfCalibrationResultTime;
 
 constexpr Time kRun{2026, 3, 14, 15, 9};
 
-template <class Record>
-void put(Monitor m, std::string const& name, Record const& r) {
-  ASSERT_EQ(tws_set_record(m.serial, m.product, name.c_str(), reinterpret_cast<uint8_t const*>(&r), sizeof r), 0);
-}
-
 colour xyz(double X, double Y, double Z, double x = 0, double y = 0) {
   colour c{};
   c.X = X;
@@ -64,17 +59,8 @@ std::string const kCalTarget =
     R"(</Brightness><WhitePoint Type="Temperature"><Temperature>6500</Temperature></WhitePoint>)"
     R"(<Gamma><Red Type="Formula"><Formula>220</Formula></Red></Gamma></TargetSetting></Target>)";
 
-class ResultStage : public WorldTest {
+class ResultStage : public StageTest {
 protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    addStageWorld();
-    tws_clear_faults();
-  }
-  void TearDown() override {
-    EXPECT_EQ(tws_mmc_live_selfcal_objects(), 0u);
-    WorldTest::TearDown();
-  }
   tw::MonitorConfiguration configOf(Monitor m, std::string const& modes) {
     return recordOf(m, modes).MonitorConfiguration.value;
   }

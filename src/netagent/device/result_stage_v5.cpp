@@ -106,18 +106,11 @@ int32_t MonitorControl::buildMonitorParameterV5(tw::MonitorParameter& parameter,
                                                 int32_t hlgSystemGamma, int32_t hlgClipping,
                                                 int32_t pqClippingLuminance, int32_t limited109) {
   try {
-    uint32_t brightness = 0, contrast = 0;
-    TW_MM_CHECK(MmCtrlGetBrightnessForStep(s(), p(), &brightness));
-    parameter.brightness.set(brightness);
-    TW_MM_CHECK(MmCtrlGetContrastForStep(s(), p(), &contrast));
-    parameter.contrast.set(contrast);
+    ReadSteps(*this, parameter);
     setFrontLUTParameter(parameter, red, green, blue, length);
     parameter.hlgSystemGamma.set(hlgSystemGamma >= 0 && hlgSystemGamma <= 5 ? uint32_t(100 + 10 * hlgSystemGamma) : 0);
     parameter.hlgClipping.set(hlgClipping == 1 ? 1 : 0);
-    for (tw::SixColorValues* six : {&parameter.hue, &parameter.saturation, &parameter.lightness}) {
-      *six = {};
-      six->present = true;
-    }
+    ClearSixColourValues(parameter);
     double gains[3] = {}, matrix[9] = {};
     TW_MM_CHECK(readColorMatrixGains(&gains[0], &gains[1], &gains[2], matrix));
     parameter.redGain.set(ToMicro(gains[0]));

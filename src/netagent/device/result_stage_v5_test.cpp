@@ -19,17 +19,12 @@ std::string const kV5Target =
     R"(</Brightness><WhitePoint Type="Temperature"><Temperature>6500</Temperature></WhitePoint>)"
     R"(<Gamma><Red Type="Formula"><Formula>220</Formula></Red></Gamma></TargetSetting></Target>)";
 
-class ResultStageV5 : public WorldTest {
+class ResultStageV5 : public StageTest {
 protected:
   void SetUp() override {
-    WorldTest::SetUp();
-    addStageWorld();
+    StageTest::SetUp();
     giveV5Pictures();
     tws_clear_faults();
-  }
-  void TearDown() override {
-    EXPECT_EQ(tws_mmc_live_selfcal_objects(), 0u);
-    WorldTest::TearDown();
   }
   std::string modes(std::string const& calibration) {
     std::string xml;

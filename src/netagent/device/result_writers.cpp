@@ -18,6 +18,7 @@
 #include "netagent/device/results.h"
 #include "netagent/log.h"
 #include "netagent/mm_error.h"
+#include "steps.h"
 #include "pigment/pigment.h"
 #include "v5_handle.h"
 
@@ -28,16 +29,6 @@ namespace {
 constexpr uint32_t kFrontLUT = 10;  // the 1024-entry front LUT
 constexpr uint32_t kFrontLUTSize = 1024;
 
-template <class Steps>
-int32_t caught(Steps steps) {
-  try {
-    return steps();
-  } catch (MmErrorException const& e) {
-    return e.code();
-  } catch (std::exception const&) {
-    return kMmFailed;
-  }
-}
 
 void writeTables(MonitorControl& c, double const* table) {
   for (MmCtrlLUTKind channel : {1, 2, 3}) TW_MM_CHECK(MmCtrlSetLUT(c.s(), c.p(), channel, table, 0));
@@ -70,7 +61,7 @@ int32_t MonitorControl::setGainMatrix(double red, double green, double blue, dou
 
 int32_t MonitorControl::writeGammaLUT(double gamma) {
   if (!(gamma > 1.5 && gamma < 3.0)) return 0;
-  return caught([&] {
+  return CodeOf([&] {
     double table[256];
     for (int i = 0; i < 256; ++i) table[i] = std::pow(i / 255.0, gamma);
     writeTables(*this, table);
@@ -79,7 +70,7 @@ int32_t MonitorControl::writeGammaLUT(double gamma) {
 }
 
 int32_t MonitorControl::writeLStarLUT(double first, double second) {
-  return caught([&] {
+  return CodeOf([&] {
     double table[256] = {};
     TW_MM_CHECK(Colour_getLSTARLutValue(table, first, second));
     writeTables(*this, table);
@@ -88,7 +79,7 @@ int32_t MonitorControl::writeLStarLUT(double first, double second) {
 }
 
 int32_t MonitorControl::applyResultSetting(MmCtrlSelfCalibrationResultSetting const& setting) {
-  return caught([&] {
+  return CodeOf([&] {
     TW_MM_CHECK(MmCtrlSetBrightnessForStep(s(), p(), setting.brightness));
     writeContrast(*this, setting.contrast, "%s(%s) Try to set contrast, but parameter is invalid (%?i).");
     TW_MM_CHECK(setGainMatrix(setting.gainMatrix[0], setting.gainMatrix[4], setting.gainMatrix[8],
@@ -98,7 +89,7 @@ int32_t MonitorControl::applyResultSetting(MmCtrlSelfCalibrationResultSetting co
 }
 
 int32_t MonitorControl::applyCurrentResultSettingV5() {
-  return caught([&] {
+  return CodeOf([&] {
     V5Handle h(V5Handle::ResultSetting, MmCtrlGetCurrentSelfCalResultSettingV5(s(), p()), __LINE__);
     uint32_t brightness = 0, contrast = 0;
     double gain[9] = {}, emulation[9] = {};
@@ -151,7 +142,7 @@ int32_t MonitorControl::writeFrontLUT(double const* red, double const* green, do
 int32_t ClearRec709GamutWarning(std::string const& serial, std::string const& product) {
   char const* s = serial.c_str();
   char const* p = product.c_str();
-  return caught([&] {
+  return CodeOf([&] {
     if (!MmCtrlSupportedREC709GamutWarningForREC2020(s, p)) return 0;
     int32_t first = 0, second = 0;
     TW_MM_CHECK(MmCtrlGetMediaEmuSelection(s, p, &first, &second));
@@ -163,7 +154,7 @@ int32_t ClearRec709GamutWarning(std::string const& serial, std::string const& pr
 }
 
 int32_t MonitorControlSelfCalibrationSelfV5::commitCurrentSelfCalibrationV5() {
-  return caught([&] {
+  return CodeOf([&] {
     V5Handle result(V5Handle::Result, MmCtrlGetCurrentSelfCalResultV5(s(), p()), __LINE__);
     V5Handle setting(V5Handle::ResultSetting, MmCtrlGetCurrentSelfCalResultSettingV5(s(), p()), __LINE__);
     V5Handle target(V5Handle::Target, MmCtrlGetCurrentSelfCalTargetV5Category0(s(), p()), __LINE__);

@@ -96,6 +96,21 @@ inline void addStageWorld() {
   set(kSelfV5, "syncSignalV2", {0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0});
 }
 
+// The stage tests' world: the test world with the additions above; every
+// fifth-generation object released at the end.
+class StageTest : public WorldTest {
+protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    addStageWorld();
+    tws_clear_faults();
+  }
+  void TearDown() override {
+    EXPECT_EQ(tws_mmc_live_selfcal_objects(), 0u);
+    WorldTest::TearDown();
+  }
+};
+
 // A post-process record whose configuration is read from XML.
 inline data::RemoteCommand::Response recordOf(Monitor m, std::string const& modesXml, std::string const& extraXml = "") {
   std::string const xml = std::string(R"(<MonitorConfiguration Version="2" MinorVersion="0">)") +

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "libmmc_self_calibration.h"
@@ -65,6 +66,19 @@ inline tw::SelfCalibrationSchedule const& scheduleOf(data::RemoteCommand::Respon
 
 inline bool isCalibration(tw::ColorModeSettingsObject const& e) { return e.type.value == "Calibration"; }
 
+
+// Runs monitor steps that report failures: the failing code (0x80000000 for
+// any other exception), else the steps' result.
+template <class Steps>
+int32_t CodeOf(Steps steps) {
+  try {
+    return steps();
+  } catch (MmErrorException const& e) {
+    return e.code();
+  } catch (std::exception const&) {
+    return kMmFailed;
+  }
+}
 
 inline MmSelfCalibrationResultTime readResultTime(MonitorControl& c) {
   MmSelfCalibrationResultTime time{};

@@ -30,7 +30,8 @@ inline std::string const kWorld = R"({"monitors": [
   "supports": {"SelfCalibration": 1, "SelfCalibrationMutex": 1, "SelfCalibrationSchedule": 1, "ColorMatrix": 1},
   "settings": {"mode": 1, "claritones": [5, 10, 28, 29, 30], "claritone": 10, "selfIndex": [28, 0],
                "selfIndexCount": 1, "selfQCEnable": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],
-               "calibrationAlertTime": 5, "selfCalibrationSlots": 1, "keyLockTimeout": 0},
+               "calibrationAlertTime": 5, "selfCalibrationSlots": 1, "keyLockTimeout": 0,
+               "calibrationDataSlots": [65536, 1], "keyLockState": 0},
   "modes": [{"name": "Custom", "settings": {"colorMatrix": [1,0,0,0,1,0,0,0,1]}},
             {"name": "sRGB", "settings": {"colorMatrix": [1,0,0,0,1,0,0,0,1]}},
             {"name": "CAL1", "settings": {"colorMatrix": [1,0,0,0,1,0,0,0,1]}},
@@ -40,21 +41,22 @@ inline std::string const kWorld = R"({"monitors": [
   "supports": {"SelfCalibration": 1, "SelfCalibrationMutex": 1, "SelfCalibrationSchedule": 1, "ColorMatrix": 1},
   "settings": {"mode": 1, "claritones": [5, 10, 28, 29, 30], "claritone": 10, "selfIndex": [28, 0],
                "selfIndexCount": 5, "selfQCEnable": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],
-               "calibrationAlertTime": 5, "selfCalibrationSlots": 1},
+               "calibrationAlertTime": 5, "selfCalibrationSlots": 1, "calibrationDataSlots": [65536, 1], "keyLockState": 0},
   "modes": [{"name": "Custom", "settings": {"colorMatrix": [1,0,0,0,1,0,0,0,1]}},
             {"name": "sRGB", "settings": {"colorMatrix": [1,0,0,0,1,0,0,0,1]}},
             {"name": "CAL1", "settings": {}}, {"name": "CAL2", "settings": {}}, {"name": "CAL3", "settings": {}}]},
  {"product": "TW2750F", "serial": "G5F00001",
   "supports": {"SelfCalibration": 1, "SelfCalibrationMutex": 1, "SelfCalibrationScheduleV2": 1, "Mode": 1},
   "settings": {"mode": 0, "selfTargetPairing": [0, 1, 2, 3, 4], "selfTargetIndex": 0,
-               "selfQCEnable": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0], "selfCalibrationSlots": 1},
+               "selfQCEnable": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0], "selfCalibrationSlots": 1,
+               "calibrationDataSlots": [65536, 1], "keyLockState": 0},
   "modes": [{"name": "Standard", "settings": {}}, {"name": "sRGB", "settings": {}}, {"name": "CAL1", "settings": {}},
             {"name": "CAL2", "settings": {}}, {"name": "CAL3", "settings": {}}]},
  {"product": "TW2750V", "serial": "V5000001",
   "supports": {"SelfCalibration": 1, "SelfCalibrationV5": 1, "SelfCalibrationMutex": 1,
                "SelfCalibrationScheduleV2": 1, "Mode": 1},
   "settings": {"mode": 0, "selfTargetPairing": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9], "selfTargetIndex": 0,
-               "selfTargetEnable": 0, "selfCalibrationSlots": 1},
+               "selfTargetEnable": 0, "selfCalibrationSlots": 1, "calibrationDataSlots": [65536, 1], "keyLockState": 0},
   "modes": [{"name": "M0", "settings": {}}, {"name": "M1", "settings": {}}, {"name": "M2", "settings": {}},
             {"name": "M3", "settings": {}}, {"name": "M4", "settings": {}}, {"name": "M5", "settings": {}},
             {"name": "M6", "settings": {}}, {"name": "M7", "settings": {}}, {"name": "M8", "settings": {}},
@@ -90,6 +92,12 @@ Record readRecord(Monitor m, std::string const& name) {
   EXPECT_EQ(count, sizeof(Record)) << name;
   std::memcpy(&record, bytes, sizeof record);
   return record;
+}
+
+// Stores a fixed-layout record as the monitor keeps it.
+template <class Record>
+void put(Monitor m, std::string const& name, Record const& r) {
+  ASSERT_EQ(tws_set_record(m.serial, m.product, name.c_str(), reinterpret_cast<uint8_t const*>(&r), sizeof r), 0);
 }
 
 inline std::vector<double> setting(Monitor m, char const* key, int32_t mode = TWS_MODE_MONITOR) {

@@ -22,6 +22,9 @@ public:
   bool parseArguments(std::vector<std::string> const& arguments);
   // Fills the empty locations, applies the log level, mends time-outs <= 0.
   void fillDefaults();
+  // One option by its exact key (agent/options.cpp); unknown keys change
+  // nothing. "LogLevel" is applied at once.
+  void setOption(std::string const& key, std::string const& value);
 
   tw::Optional<uint32_t> Version;
   tw::Optional<std::string> ConnectionFile;

@@ -11,14 +11,16 @@
 #include "netagent/api/envelope.h"
 #include "netagent/api/messages.h"
 #include "netagent/data/records.h"
+#include "netagent/device/monitor_control.h"
 
 namespace tw::netagent::api {
 
-// Report statuses and information codes.
+// Report statuses (the monitor's own self-calibration states among them)
+// and information codes.
+using device::kStatusCancelled;
+using device::kStatusError;
+using device::kStatusNotExecuted;
 inline constexpr int32_t kStatusFailed = 0x40000001;
-inline constexpr int32_t kStatusNotExecuted = 0x40000002;
-inline constexpr int32_t kStatusError = 0x40000003;
-inline constexpr int32_t kStatusCancelled = 0x40000004;
 inline constexpr int32_t kStatusNothingToCancel = 0x40000005;
 inline constexpr int32_t kStatusNoDocument = 0x40000006;
 inline constexpr int32_t kPowerOff = 70100;

@@ -119,6 +119,14 @@ public:
   int32_t readMonitorParameter(tw::ColorModeSettings& settings);
   int32_t loadMonitorInfoModeData(std::string& text);
   int32_t saveMonitorInfoModeData(std::string const& text);
+  int32_t isPixelCleaningRunning(bool& running);
+  // The stored document's slots (caldata_blocks.h has the byte forms).
+  int32_t readCalDataBlock(uint32_t index, std::vector<uint8_t>& digest);
+  int32_t readCalDataText(uint32_t index, std::string& text);
+  int32_t writeCalDataBlock(uint32_t index, std::vector<uint8_t> const& digest, std::string const& plain);
+  int32_t readSingleBlockData(std::vector<unsigned char>& payload);
+  int32_t writeSingleBlockData(std::vector<unsigned char> const& payload);
+  void updateMonitorInfoCache(std::string const& text);
 
   std::string const& serial() const { return serial_; }
   std::string const& product() const { return product_; }

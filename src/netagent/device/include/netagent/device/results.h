@@ -28,6 +28,22 @@ int32_t ClearRec709GamutWarning(std::string const& serial, std::string const& pr
 // the primaries' luminances that add up to it, their XYZ.
 void DerivePrimaryLuminances(MmCtrlSelfCalibrationResultV4& result);
 
+}  // namespace tw::netagent::device
+
+namespace tw {
+class MonitorParameter;
+}
+
+namespace tw::netagent::device {
+
+class MonitorControl;
+
+// Brightness and contrast steps of the monitor into the parameter; a failing
+// read is reported. Answers the contrast step.
+uint32_t ReadSteps(MonitorControl& c, tw::MonitorParameter& parameter);
+// Hue, saturation and lightness of the six colours all 0, each group present.
+void ClearSixColourValues(tw::MonitorParameter& parameter);
+
 colour MakeTargetWhiteColor(double luminance, colour const& whitePoint, int32_t colorTemperature);
 
 // The product common library's texts; empty on any failure.

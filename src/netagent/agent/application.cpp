@@ -1,0 +1,339 @@
+// The facade, its process-wide implementation and the agent loop: one cycle
+// of the polling task per tick, the exit request, pause and resume, and the
+// monitor-control lock the host shares with the client-report cycle.
+#include "netagent/application.h"
+
+#include <Poco/Runnable.h>
+#include <Poco/Thread.h>
+#include <Poco/Version.h>
+#include <openssl/opensslv.h>
+#include <openssl/provider.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/sleep.h"
+#include "libmmc.h"
+#include "mmlock/mmlock.h"
+#include "netagent/agent_files.h"
+#include "netagent/client_session.h"
+#include "netagent/connectability_checker.h"
+#include "netagent/detail_config.h"
+#include "netagent/log.h"
+#include "netagent/mm_error.h"
+#include "netagent/notifications.h"
+#include "netagent/tasks.h"
+
+namespace tw::netagent {
+namespace {
+
+constexpr char kVersion[] = "1.2.10.1";
+
+// Set on the thread that runs the loop, so that an exit from inside a cycle
+// (an observer) only asks and never waits for itself.
+thread_local bool onLoopThread = false;
+
+void Wait(int ms, bool stopOnExit) {
+  brioche::scaledSleep(std::chrono::milliseconds(ms), [&] { return stopOnExit && IsExitRequested(); });
+}
+
+// A real wait for the host-side polls (exit, pause): they watch another
+// thread's progress, whatever the time scale.
+void PollWait() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+
+class ApplicationImpl;
+
+class ApplicationWorker : public Poco::Runnable {
+public:
+  explicit ApplicationWorker(ApplicationImpl* owner) : owner_(owner) {}
+  ~ApplicationWorker() override { owner_ = nullptr; }
+  void run() override;
+
+private:
+  ApplicationImpl* owner_;
+};
+
+class ApplicationImpl {
+public:
+  ApplicationImpl() : worker(this) {
+    std::string const folder = GetAgentDataFolder(false);
+    detailConfigPath = folder + "/detail_config.xml";
+  }
+  virtual ~ApplicationImpl();
+
+  void init() {
+    DetailConfig::instance().load(detailConfigPath);
+    DetailConfig::instance().parseArguments(arguments);
+    initialised = true;
+  }
+  int runLoop();
+
+  std::vector<std::string> arguments;
+  task::MainPollingTask polling;
+  ObserverList observers;
+  std::atomic<bool> initialised{false};
+  std::atomic<bool> running{false};
+  std::atomic<bool> finished{true};
+  std::atomic<bool> tlsGiven{false};
+  std::string detailConfigPath;
+  ApplicationWorker worker;
+  Poco::Thread thread{"TWNetAgent"};
+};
+
+// The one implementation; the mutex only guards the link itself.
+std::mutex implMutex;
+ApplicationImpl* impl = nullptr;
+
+void ApplicationWorker::run() {
+  if (owner_) owner_->runLoop();
+}
+
+int ApplicationImpl::runLoop() {
+  auto& log = GetLogStream();
+  DetailConfig& config = DetailConfig::instance();
+  log.information() << "----------" << std::endl;
+  GrantEveryoneAccess(config.LogFile.value);
+  log.information() << "<Application> Run TWNetAgent v" << kVersion << " (Linux)" << std::endl;
+  log.debug() << "<Application> Poco version: " << POCO_VERSION << std::endl;
+  log.debug() << "<Application> OpenSSL version: " << OPENSSL_VERSION_TEXT << std::endl;
+  if (!tlsGiven) {
+    log.error() << "<Application> Did not set the required OpenSSL settings." << std::endl;
+    return 2;
+  }
+  if (!initialised) {
+    log.warning() << "<Application> Not initialized yet." << std::endl;
+    return 1;
+  }
+  if (running.exchange(true)) {
+    log.warning() << "<Application> Already launched." << std::endl;
+    return 1;
+  }
+  onLoopThread = true;
+  bool const manage = config.EnableMonitorManagement.value;
+  if (manage) {
+    device::GetConnectedMonitors(true);
+    int32_t const code = MMLInit();
+    if (!IsMmSuccess(code))
+      log.error() << "<Application> Initialization error : " << uint32_t(code) << std::endl;
+  }
+  finished = false;
+  polling.failed = false;
+  Wait(100, true);
+  while (running) {
+    if (IsExitRequested()) {
+      polling.failed = true;
+      SetExitRequested(false);
+    } else if (polling.active) {
+      polling.busy = true;
+      if (!polling.execute()) polling.failed = true;
+      polling.busy = false;
+      if (IsExitRequested()) {
+        polling.failed = true;
+        SetExitRequested(false);
+      }
+    }
+    if (polling.failed) {
+      running = false;
+      break;
+    }
+    Wait(1000, true);
+  }
+  if (manage) {
+    MmCtrlRelease();
+    MMLRelease();
+  }
+  log.information() << "<Application> Exit." << std::endl;
+  ReleaseLogger();
+  onLoopThread = false;
+  finished = true;
+  return 0;
+}
+
+ApplicationImpl::~ApplicationImpl() {
+  if (thread.isRunning()) {
+    SetExitRequested(true);
+    if (GetRunningClientSession()) AbortClientSession();
+    thread.join();
+  }
+  observers.clear();
+}
+
+ApplicationImpl* Impl() {
+  std::lock_guard lock(implMutex);
+  return impl;
+}
+
+}  // namespace
+
+Application::Application() {
+  std::lock_guard lock(implMutex);
+  if (!impl) impl = new ApplicationImpl();
+}
+
+Application::~Application() {
+  ApplicationImpl* gone = nullptr;
+  {
+    std::lock_guard lock(implMutex);
+    gone = impl;
+    impl = nullptr;
+  }
+  delete gone;
+}
+
+char const* Application::Version() { return kVersion; }
+
+void Application::init() {
+  if (auto* i = Impl()) i->init();
+}
+
+void Application::initWithArgs(int count, char** arguments) {
+  auto* i = Impl();
+  if (!i) return;
+  i->arguments.clear();
+  for (int n = 0; n < count && arguments; ++n)
+    if (arguments[n]) i->arguments.emplace_back(arguments[n]);
+  i->init();
+}
+
+void Application::initWithDetailConfigFile(char const* path) {
+  auto* i = Impl();
+  if (!i) return;
+  i->detailConfigPath = path ? path : "";
+  i->init();
+}
+
+// A level the log refuses keeps the level in force: the host hears of it in
+// the log, not through an exception.
+void Application::setOption(char const* key, char const* value) {
+  if (!Impl() || !key || !value) return;
+  try {
+    DetailConfig::instance().setOption(key, value);
+  } catch (Poco::Exception const& e) {
+    GetLogStream().warning() << "<Application> Invalid option value: " << key << " = " << value << std::endl;
+  }
+}
+
+void Application::applyConfig() {
+  if (!Impl()) return;
+  DetailConfig& config = DetailConfig::instance();
+  std::string badLevel;
+  try {
+    config.fillDefaults();
+  } catch (Poco::Exception const&) {
+    badLevel = config.LogLevel.value;
+  }
+  SetupLogger(config.LogFile.value, false, true);
+  if (badLevel.empty() && config.LogLevel.present) {
+    try {
+      SetLogLevel(config.LogLevel.value);
+    } catch (Poco::Exception const&) {
+      badLevel = config.LogLevel.value;
+    }
+  }
+  if (!badLevel.empty())
+    GetLogStream().warning() << "<Application> Invalid log level: " << badLevel << std::endl;
+}
+
+int Application::setOpenSSLLegacySearchPath(char const* folder) {
+  auto* i = Impl();
+  if (!i || !folder) return 0;
+  int const result = OSSL_PROVIDER_set_default_search_path(nullptr, folder);
+  if (result == 1) i->tlsGiven = true;
+  return result;
+}
+
+void Application::addObserver(ApplicationObserver* observer) {
+  if (auto* i = Impl()) i->observers.add(observer);
+}
+
+void Application::removeObserver(ApplicationObserver* observer) {
+  if (auto* i = Impl()) i->observers.remove(observer);
+}
+
+ConnectabilityChecker* Application::newConnectabilityChecker(char const* server, char const* proxyHost,
+                                                             uint32_t proxyPort, char const* proxyUsername,
+                                                             char const* proxyPassword, char const* connectionCode) {
+  if (!Impl()) return nullptr;
+  return new ConnectabilityChecker(server, proxyHost, proxyPort, proxyUsername, proxyPassword, connectionCode);
+}
+
+void Application::deleteConnectabilityChecker(ConnectabilityChecker* checker) { delete checker; }
+
+int Application::run(bool onOwnThread) {
+  auto* i = Impl();
+  if (!i) return 1;
+  if (i->thread.isRunning()) return 1;
+  if (onOwnThread) {
+    i->thread.start(i->worker);
+    return 0;
+  }
+  return i->runLoop();
+}
+
+void Application::exit() {
+  auto* i = Impl();
+  if (!i) return;
+  GetLogStream().information() << "<Application> Run exit process." << std::endl;
+  if (GetRunningClientSession()) AbortClientSession();
+  bool const wasFinished = i->finished;
+  SetExitRequested(true);
+  if (onLoopThread) return;  // the loop sees the request after this cycle
+  if (!wasFinished)
+    while (!i->finished) PollWait();
+  if (i->thread.isRunning()) i->thread.join();
+}
+
+void Application::pause() {
+  auto* i = Impl();
+  if (!i) return;
+  bool const session = GetRunningClientSession();
+  i->polling.active = false;
+  if (session) AbortClientSession();
+  if (!onLoopThread)
+    while (i->polling.busy) PollWait();
+  GetLogStream().information() << "<Application> Pause." << std::endl;
+}
+
+void Application::resume() {
+  auto* i = Impl();
+  if (!i) return;
+  i->polling.active = true;
+  GetLogStream().information() << "<Application> Resume." << std::endl;
+}
+
+void Application::lockMonitorControl() {
+  auto* i = Impl();
+  if (!i) return;
+  i->polling.monitorControlLock().lock();
+  GetLogStream().debug() << "<Application> Lock monitor control." << std::endl;
+}
+
+bool Application::tryLockMonitorControl(uint32_t timeoutMs) {
+  auto* i = Impl();
+  if (!i) return false;
+  bool locked = false;
+  if (timeoutMs == 0) {
+    locked = i->polling.monitorControlLock().tryLock();
+  } else {
+    for (uint32_t attempt = 0; attempt < timeoutMs / 100; ++attempt) {
+      if ((locked = i->polling.monitorControlLock().tryLock())) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  GetLogStream().debug() << "<Application> Try lock monitor control (" << (locked ? "1" : "0") << ")." << std::endl;
+  return locked;
+}
+
+void Application::unlockMonitorControl() {
+  auto* i = Impl();
+  if (!i) return;
+  i->polling.monitorControlLock().unlock();
+  GetLogStream().debug() << "<Application> Unlock monitor control." << std::endl;
+}
+
+}  // namespace tw::netagent

@@ -1,0 +1,145 @@
+// The self-calibration commands over the generation classes' own post-process
+// and result readers: a whole post-process command on a flat monitor and a
+// fifth-generation status with its results attached.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "netagent/device/monitor_control.h"
+#include "device/stage_world.h"
+#include "libmmc_selfcal_v5.h"
+#include "monitorinfo/monitor_info.h"
+#include "netagent/api/commands.h"
+#include "netagent/clock.h"
+#include "netagent/detail_config.h"
+#include "netagent/notifications.h"
+#include "netagent/testing/log_catcher.h"
+#include "netagent/testing/recording_observer.h"
+
+namespace tw::netagent::api {
+namespace {
+
+namespace world = device::testing;
+
+std::string const kStoredFlat =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<MonitorInfo Version=\"2\" MinorVersion=\"2\"><UUID>flat-1</UUID>"
+    "<MonitorConfiguration Version=\"2\" MinorVersion=\"0\"><SelfCalibrationSchedule Version=\"1\" MinorVersion=\"0\">"
+    "<Type Type=\"2\"><IntervalWeek>3</IntervalWeek><Weekday>4</Weekday><Timing>PowerSave</Timing></Type>"
+    "</SelfCalibrationSchedule></MonitorConfiguration>"
+    "<CorrelationInfo Version=\"1\" MinorVersion=\"0\"/></MonitorInfo>\n";
+
+class StageCommands : public world::StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    answer.command.set("ClientReport");
+    observers.add(new testing::RecordingObserver(calls));
+    DetailConfig::instance().reset();
+    lines.emplace();
+  }
+  void TearDown() override {
+    lines.reset();
+    observers.clear();
+    DetailConfig::instance().reset();
+    StageTest::TearDown();
+  }
+  static device::MonitorControlPtr control(world::Monitor m) {
+    return device::CreateMonitorControl(m.serial, m.product);
+  }
+
+  ClientReportResponse answer;
+  std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
+  ObserverList observers;
+  std::optional<testing::LogCatcher> lines;
+};
+
+TEST_F(StageCommands, PostProcessStoresTheDocumentOnAFlatMonitor) {
+  control(world::kFlatV1)->saveMonitorInfoModeData(kStoredFlat);
+  auto e = world::recordOf(world::kFlatV1, world::modeXml("Standard", 0, "Office", 1, world::kPercentParameters) +
+                                               world::modeXml("Standard", 1, "Print", 1));
+  e.Command.set(6);
+  e.RemoteIDCode.set("PP-1");
+  PostProcessCommand command(&answer, &e);
+  EXPECT_TRUE(command.willExecute());
+  ASSERT_TRUE(command.execute());
+  EXPECT_TRUE(command.didExecute());
+  ASSERT_TRUE(command.result);
+  EXPECT_EQ(command.result->status.value, 0) << lines->all();
+  EXPECT_TRUE(command.result->information.empty());
+  EXPECT_EQ(command.lastResult, 0);
+
+  std::string stored;
+  control(world::kFlatV1)->loadMonitorInfoModeData(stored);
+  EXPECT_EQ(stored, command.monitorInfoText);
+  tw::MonitorInfo info;
+  ASSERT_TRUE(info.fromXMLString(stored));
+  EXPECT_EQ(info.uuid.value, "flat-1");
+  auto const& configuration = info.monitorConfiguration.value;
+  ASSERT_EQ(configuration.colorModeSettings.value.entries.size(), 2u);
+  EXPECT_EQ(configuration.colorModeSettings.value.entries[0].name.value, "Office");
+  // A monitor without self functions keeps the schedule it had, switched off.
+  auto const& schedule = configuration.selfCalibrationSchedule.value;
+  EXPECT_EQ(schedule.type.value, 2u);
+  EXPECT_EQ(schedule.timing.value, "Off");
+  EXPECT_TRUE(info.calibrationModeResult.present);
+  EXPECT_TRUE(info.standardModeResult.present);
+
+  ASSERT_EQ(calls->size(), 3u);
+  EXPECT_EQ((*calls)[0], "WillPostProcessExecute F1000001 TW24FL1");
+  EXPECT_EQ((*calls)[1], "MonitorInfoXMLChange F1000001 TW24FL1");
+  EXPECT_EQ((*calls)[2], "PostProcessExecute F1000001 TW24FL1 0 " + stored);
+  EXPECT_TRUE(lines->has("<PostProcess> TW24FL1(F1000001) Command succeed.", Poco::Message::PRIO_INFORMATION));
+  EXPECT_EQ(lines->count("No colour-mode profiles are made here."), 1u);
+  EXPECT_EQ(tws_lock_depth(world::kFlatV1.serial, world::kFlatV1.product), 0);
+
+  // Without a stored schedule: Type 31, every 200 hours, off; no profiles.
+  control(world::kFlatV1)->saveMonitorInfoModeData("");
+  DetailConfig::instance().EnableProfileCreation.set(false);
+  PostProcessCommand again(&answer, &e);
+  ASSERT_TRUE(again.execute());
+  control(world::kFlatV1)->loadMonitorInfoModeData(stored);
+  tw::MonitorInfo fresh;
+  ASSERT_TRUE(fresh.fromXMLString(stored));
+  auto const& made = fresh.monitorConfiguration.value.selfCalibrationSchedule.value;
+  EXPECT_EQ(made.type.value, 31u);
+  EXPECT_EQ(made.intervalHour.value, 200u);
+  EXPECT_EQ(made.timing.value, "Off");
+  EXPECT_EQ(lines->count("No colour-mode profiles are made here."), 1u);
+}
+
+TEST_F(StageCommands, FifthGenerationStatusCarriesItsResults) {
+  world::set(world::kSelfV5, "power", {1});
+  world::set(world::kSelfV5, "selfTargetEnable", {1});  // target 0 took part
+  world::set(world::kSelfV5, "calibrationExecutionTime", {12});
+  ASSERT_EQ(MmCtrlSetSelfTargetIndex(world::kSelfV5.serial, world::kSelfV5.product, 0), 0);
+  MmCtrlSelfCalHandle result = MmCtrlCreateSelfCalResultV5(world::kSelfV5.serial, world::kSelfV5.product);
+  MmCtrlSelfCalResultV5SetError(result, 7);
+  ASSERT_EQ(MmCtrlSetCurrentSelfCalResultV5(world::kSelfV5.serial, world::kSelfV5.product, result), 0);
+  MmCtrlReleaseSelfCalResultV5(result);
+
+  data::RemoteCommand::Response e;
+  e.MonitorSerial = world::kSelfV5.serial;
+  e.MonitorProduct = world::kSelfV5.product;
+  e.Command.set(4);
+  SelfCalibrationStatusCommand command(&answer, &e);
+  ASSERT_TRUE(command.execute());
+  ASSERT_TRUE(command.result);
+  EXPECT_EQ(command.result->status.value, kStatusError) << lines->all();
+  ASSERT_FALSE(command.result->information.empty());
+  EXPECT_EQ(command.result->information.back(), (std::pair<std::string, std::string>{"SelfCalibrationError", "7"}));
+  EXPECT_TRUE(command.result->selfCalibrationResult.present) << lines->all();
+  EXPECT_TRUE(lines->has("<SelfCalibrationStatus> TW2750V(V5000001) SelfCalibration error.",
+                         Poco::Message::PRIO_WARNING));
+  // The record as it goes to the server.
+  data::RemoteCommand commands;
+  commands.results.push_back(std::move(command.result));
+  tw::XMLDocument document;
+  commands.toXML(document);
+  std::string const text = document.toString(false);
+  EXPECT_NE(text.find("<CommandResult>1073741827</CommandResult>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<SelfCalibrationResult"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tw::netagent::api
