@@ -2,29 +2,34 @@
 
 namespace tw7::network {
 
-Path agentFolder() { return Path::dataDirectory().appendingPathComponent("NetAgent"); }
+Path agentFolder() { return agentFolder(Path::dataDirectory()); }
+
+Path agentFolder(Path const& dataFolder) { return dataFolder.appendingPathComponent("NetAgent"); }
 
 Path agentFile(char const* name) { return agentFolder().appendingPathComponent(name); }
 
-Path adjustmentDataFolder() { return Path::dataDirectory().appendingPathComponent("cache"); }
-
 Path tlsLegacyProviderFolder() { return Path::exportsDirectory(); }
 
-std::vector<std::pair<std::string, std::string>> agentOptions(std::string const& applicationVersion) {
+std::vector<std::pair<std::string, std::string>> agentOptions(std::string const& applicationVersion,
+                                                              Path const& dataFolder) {
+    auto file = [&](char const* name) {
+        return Utf8ToAnsi(agentFolder(dataFolder).appendingPathComponent(name).string());
+    };
     // The page drives monitors itself; the agent only reports and runs what
     // the server sends.
     return {
         {"EnableMonitorManagement", "false"},
-        {"ConnectionFile", Utf8ToAnsi(agentFile(kConnectionFileName).string())},
-        {"ConfigFile", Utf8ToAnsi(agentFile(kConfigFileName).string())},
-        {"LogFile", Utf8ToAnsi(agentFile(kLogFileName).string())},
-        {"ProxyFile", Utf8ToAnsi(agentFile(kProxyFileName).string())},
+        {"ConnectionFile", file(kConnectionFileName)},
+        {"ConfigFile", file(kConfigFileName)},
+        {"LogFile", file(kLogFileName)},
+        {"ProxyFile", file(kProxyFileName)},
         {"Application", "3"},
         {"ApplicationVersion", applicationVersion},
         {"EnableSubMonitoring", "false"},
         {"EnableProfileCreation", "false"},
         {"RunWithoutConnectionFile", "false"},
-        {"AdjustmentDataPath", Utf8ToAnsi(adjustmentDataFolder().string())},
+        // Beside the agent folder, not in it.
+        {"AdjustmentDataPath", Utf8ToAnsi(dataFolder.appendingPathComponent("cache").string())},
     };
 }
 

@@ -18,15 +18,15 @@ inline constexpr char kProxyFileName[] = "Proxy.xml";
 
 // <data>/NetAgent; never created here.
 Path agentFolder();
+Path agentFolder(Path const& dataFolder);
 Path agentFile(char const* name);
-// <data>/cache, beside the agent folder.
-Path adjustmentDataFolder();
 // The folder of the loadable libraries, where the TLS library finds its
 // legacy provider.
 Path tlsLegacyProviderFolder();
 
 // The agent's options in the order they are set, for that application
-// version.
-std::vector<std::pair<std::string, std::string>> agentOptions(std::string const& applicationVersion);
+// version and data folder.
+std::vector<std::pair<std::string, std::string>> agentOptions(std::string const& applicationVersion,
+                                                              Path const& dataFolder = Path::dataDirectory());
 
 }  // namespace tw7::network
