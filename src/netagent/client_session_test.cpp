@@ -26,6 +26,13 @@ namespace {
 using testing::Answer;
 using testing::FakeServer;
 
+// A registration answer that comes after the delay.
+Answer late(int ms) {
+  Answer answer = Answer::document("RegisterPC", "<PCCode>late</PCCode>");
+  answer.delayMs = ms;
+  return answer;
+}
+
 class Session : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -258,9 +265,7 @@ TEST_F(Session, ConnectTimeoutThenSuccessOnTheRetry) {
 
 TEST_F(Session, ReceiveTimeout) {
   FakeServer server;
-  Answer slow = Answer::document("RegisterPC", "<PCCode>late</PCCode>");
-  slow.delayMs = 2500;
-  server.script("RegisterPC", "", -1, slow);
+  server.script("RegisterPC", "", -1, late(2500));
   DetailConfig::instance().ReceiveTimeout.set(1);
   EXPECT_THROW(send(server.url()), Poco::Exception);
   EXPECT_EQ(log.count("Retry send request."), 0u);
@@ -268,9 +273,7 @@ TEST_F(Session, ReceiveTimeout) {
 
 TEST_F(Session, AbortFromAnotherThread) {
   FakeServer server;
-  Answer slow = Answer::document("RegisterPC", "<PCCode>late</PCCode>");
-  slow.delayMs = 4000;
-  server.script("RegisterPC", "", -1, slow);
+  server.script("RegisterPC", "", -1, late(2500));
   auto const start = std::chrono::steady_clock::now();
   std::thread host([&] {
     twtest::eventually([&] { return server.requestCount() == 1; });
@@ -278,7 +281,7 @@ TEST_F(Session, AbortFromAnotherThread) {
   });
   EXPECT_THROW(send(server.url()), Poco::Exception);
   host.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
   EXPECT_TRUE(log.has("<ClientSession> Aborted client session.", Poco::Message::PRIO_INFORMATION));
   EXPECT_FALSE(GetRunningClientSession());
 }
@@ -300,9 +303,7 @@ TEST_F(Session, WorkerExchangeAnswersOnceThen400) {
 
 TEST_F(Session, WorkerFailuresKeepTheirKind) {
   FakeServer server;
-  Answer slow = Answer::document("RegisterPC", "");
-  slow.delayMs = 1500;
-  server.script("RegisterPC", "", -1, slow);
+  server.script("RegisterPC", "", -1, late(1500));
   EXPECT_THROW(workerSession(server.url())->exchange(2000, 2000, 300, 2000, request), Poco::TimeoutException);
   FullQueue queue;
   EXPECT_THROW(workerSession(queue.url())->exchange(200, 2000, 2000, 200, request), Poco::TimeoutException);
@@ -311,9 +312,7 @@ TEST_F(Session, WorkerFailuresKeepTheirKind) {
 
 TEST_F(Session, WorkerAbortAndDeletionRightAfter) {
   FakeServer server;
-  Answer slow = Answer::document("RegisterPC", "");
-  slow.delayMs = 1500;
-  server.script("RegisterPC", "", -1, slow);
+  server.script("RegisterPC", "", -1, late(1500));
   for (int round = 0; round < 2; ++round) {
     auto session = workerSession(server.url());
     size_t const sent = server.requestCount();

@@ -99,6 +99,7 @@ TEST_F(Checker, UnknownHostAndRefusedConnection) {
   EXPECT_EQ(unknown.check(), expected);
   ConnectabilityChecker refused("http://127.0.0.1:1/agent", "", 0, "", "", "C");
   EXPECT_EQ(refused.check(), ConnectionStatus::NetworkError);
+  EXPECT_THROW(ConnectabilityChecker("http://[::1/agent", "", 0, "", "", "C"), Poco::SyntaxException);
 }
 
 TEST_F(Checker, ThroughAProxyWithCredentials) {
