@@ -235,16 +235,18 @@ std::string const& AgentDataKey() {
   return key;
 }
 
-namespace {
-
-constexpr size_t kPasswordTail = 32;
-
-Poco::Crypto::Cipher* proxyCipher() {
+Poco::Crypto::Cipher* AgentDataCipher() {
   std::string const& text = AgentDataKey();
   Poco::Crypto::CipherKey::ByteVec const key(text.begin(), text.end());
   Poco::Crypto::CipherKey cipherKey("aes-256-ecb", key, Poco::Crypto::CipherKey::ByteVec());
   return Poco::Crypto::CipherFactory::defaultFactory().createCipher(cipherKey);
 }
+
+namespace {
+
+constexpr size_t kPasswordTail = 32;
+
+Poco::Crypto::Cipher* proxyCipher() { return AgentDataCipher(); }
 
 }  // namespace
 

@@ -55,6 +55,8 @@ class StageCommands : public world::StageTest {
 };
 
 TEST_F(StageCommands, PostProcessStoresTheDocumentOnAFlatMonitor) {
+  twtest::TempDir profiles;
+  DetailConfig::instance().ProfileDirectory.set(profiles.path());
   control(world::kFlatV1)->saveMonitorInfoModeData(kStoredFlat);
   auto e = world::recordOf(world::kFlatV1, world::modeXml("Standard", 0, "Office", 1, world::kPercentParameters) +
                                                world::modeXml("Standard", 1, "Print", 1));
@@ -90,7 +92,8 @@ TEST_F(StageCommands, PostProcessStoresTheDocumentOnAFlatMonitor) {
   EXPECT_EQ((*calls)[1], "MonitorInfoXMLChange F1000001 TW24FL1");
   EXPECT_EQ((*calls)[2], "PostProcessExecute F1000001 TW24FL1 0 " + stored);
   EXPECT_TRUE(lines->has("<PostProcess> TW24FL1(F1000001) Command succeed.", Poco::Message::PRIO_INFORMATION));
-  EXPECT_EQ(lines->count("No colour-mode profiles are made here."), 1u);
+  // The profile pass ran: no mode has a profile policy, so the current mode has no file.
+  EXPECT_EQ(lines->count("<Profile> TW24FL1(F1000001) No profile"), 1u);
   EXPECT_EQ(tws_lock_depth(world::kFlatV1.serial, world::kFlatV1.product), 0);
 
   // Without a stored schedule: Type 31, every 200 hours, off; no profiles.
@@ -105,7 +108,7 @@ TEST_F(StageCommands, PostProcessStoresTheDocumentOnAFlatMonitor) {
   EXPECT_EQ(made.type.value, 31u);
   EXPECT_EQ(made.intervalHour.value, 200u);
   EXPECT_EQ(made.timing.value, "Off");
-  EXPECT_EQ(lines->count("No colour-mode profiles are made here."), 1u);
+  EXPECT_EQ(lines->count("<Profile> TW24FL1(F1000001) No profile"), 1u);
 }
 
 TEST_F(StageCommands, FifthGenerationStatusCarriesItsResults) {

@@ -2,8 +2,6 @@
 #include "netagent/device/caldata_blocks.h"
 
 #include <Poco/Crypto/Cipher.h>
-#include <Poco/Crypto/CipherFactory.h>
-#include <Poco/Crypto/CipherKey.h>
 #include <Poco/Exception.h>
 #include <Poco/File.h>
 #include <Poco/Format.h>
@@ -99,7 +97,7 @@ std::pair<uint32_t, uint32_t> SlotLengths(std::string_view bytes, bool bigEndian
 
 // ------------------------------------------------------------ local copy
 
-std::string LocalCopyPath(std::string const& serial, std::string const& product, uint32_t index) {
+std::string GetAdjustmentDataFilePath(std::string const& serial, std::string const& product, uint32_t index) {
   std::string const& folder = DetailConfig::instance().AdjustmentDataPath.value;
   if (folder.empty() || serial.empty() || product.empty()) return {};
   for (std::string const* part : {&serial, &product})
@@ -109,13 +107,6 @@ std::string LocalCopyPath(std::string const& serial, std::string const& product,
 }
 
 namespace {
-
-Poco::Crypto::Cipher* dataCipher() {
-  std::string const& text = AgentDataKey();
-  Poco::Crypto::CipherKey::ByteVec const key(text.begin(), text.end());
-  Poco::Crypto::CipherKey cipherKey("aes-256-ecb", key, Poco::Crypto::CipherKey::ByteVec());
-  return Poco::Crypto::CipherFactory::defaultFactory().createCipher(cipherKey);
-}
 
 // The whole file, or false when it cannot be opened.
 bool readFile(std::string const& path, std::string& bytes) {
@@ -130,7 +121,7 @@ bool readFile(std::string const& path, std::string& bytes) {
 }  // namespace
 
 std::string EncipherHex(std::string const& plain) {
-  std::unique_ptr<Poco::Crypto::Cipher> cipher(dataCipher());
+  std::unique_ptr<Poco::Crypto::Cipher> cipher(AgentDataCipher());
   std::string const bytes = cipher->encryptString(plain, Poco::Crypto::Cipher::ENC_NONE);
   static char const digits[] = "0123456789abcdef";
   std::string hex;
@@ -153,12 +144,12 @@ std::string DecipherHex(std::string const& hex) {
   std::string bytes;
   bytes.reserve(hex.size() / 2);
   for (size_t i = 0; i < hex.size(); i += 2) bytes.push_back(char(nibble(hex[i]) << 4 | nibble(hex[i + 1])));
-  std::unique_ptr<Poco::Crypto::Cipher> cipher(dataCipher());
+  std::unique_ptr<Poco::Crypto::Cipher> cipher(AgentDataCipher());
   return cipher->decryptString(bytes, Poco::Crypto::Cipher::ENC_NONE);
 }
 
 bool CheckCalDataBlock(std::string const& serial, std::string const& product, uint32_t index, Bytes& digest) {
-  std::string const path = LocalCopyPath(serial, product, index);
+  std::string const path = GetAdjustmentDataFilePath(serial, product, index);
   std::string bytes;
   if (path.empty() || !readFile(path, bytes)) return false;
   Bytes out(32, 0);
@@ -168,7 +159,7 @@ bool CheckCalDataBlock(std::string const& serial, std::string const& product, ui
 }
 
 bool DecipherCalData(std::string const& serial, std::string const& product, uint32_t index, std::string& text) {
-  std::string const path = LocalCopyPath(serial, product, index);
+  std::string const path = GetAdjustmentDataFilePath(serial, product, index);
   std::string bytes;
   if (path.empty() || !readFile(path, bytes)) return false;
   auto const [head, length] = SlotLengths(bytes, true);
@@ -188,7 +179,7 @@ bool DecipherCalData(std::string const& serial, std::string const& product, uint
 
 int32_t PackCalDataBlock(std::string const& serial, std::string const& product, uint32_t index, Bytes const& digest,
                          std::string const& plain) {
-  std::string const path = LocalCopyPath(serial, product, index);
+  std::string const path = GetAdjustmentDataFilePath(serial, product, index);
   if (path.empty()) return int32_t(0x80000001u);
   std::string const bytes = PackSlotBytes(digest, Deflate(EncipherHex(plain)), true);
   std::string const temporary = path + ".tmp" + std::to_string(::getpid());

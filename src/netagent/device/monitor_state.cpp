@@ -312,19 +312,27 @@ int32_t slotLayout(MonitorControl const& c, uint32_t index, uint32_t& size, uint
   return rc;
 }
 
+// The slot's size and its first bytes (at most the head read); a failing
+// call raises MmErrorException. 0x80000001 for a slot outside the storage.
+int32_t readSlotHead(MonitorControl const& c, uint32_t index, uint32_t& size, std::string& head) {
+  uint32_t count = 0;
+  int32_t const rc = slotLayout(c, index, size, count);
+  if (rc == kMmInvalidArgument) return rc;
+  TW_MM_CHECK(rc);
+  head.assign(std::min(size, kSlotHeadRead), '\0');
+  TW_MM_CHECK(MmCtrlFSGetCalDataData(c.s(), c.p(), index, reinterpret_cast<uint8_t*>(head.data()),
+                                     uint32_t(head.size())));
+  return 0;
+}
+
 }  // namespace
 
 int32_t MonitorControl::readCalDataBlock(uint32_t index, Bytes& digest) {
   try {
-    uint32_t size = 0, count = 0;
-    int32_t rc = slotLayout(*this, index, size, count);
-    if (rc == kMmInvalidArgument) return rc;
-    TW_MM_CHECK(rc);
-    std::string head(std::min(size, kSlotHeadRead), '\0');
-    TW_MM_CHECK(MmCtrlFSGetCalDataData(s(), p(), index, reinterpret_cast<uint8_t*>(head.data()),
-                                       uint32_t(head.size())));
-    auto const [headLength, payload] = SlotLengths(head, false);
-    (void)payload;
+    uint32_t size = 0;
+    std::string head;
+    if (int32_t const rc = readSlotHead(*this, index, size, head); rc != 0) return rc;
+    uint32_t const headLength = SlotLengths(head, false).first;
     if (head.size() >= kSlotHeadSize && uint8_t(head[0]) == 1 && headLength != 0 && headLength != 0xFFFF)
       digest.assign(head.begin() + 8, head.begin() + 40);
     return 0;
@@ -335,13 +343,9 @@ int32_t MonitorControl::readCalDataBlock(uint32_t index, Bytes& digest) {
 
 int32_t MonitorControl::readCalDataText(uint32_t index, std::string& text) {
   try {
-    uint32_t size = 0, count = 0;
-    int32_t rc = slotLayout(*this, index, size, count);
-    if (rc == kMmInvalidArgument) return rc;
-    TW_MM_CHECK(rc);
-    std::string head(std::min(size, kSlotHeadRead), '\0');
-    TW_MM_CHECK(MmCtrlFSGetCalDataData(s(), p(), index, reinterpret_cast<uint8_t*>(head.data()),
-                                       uint32_t(head.size())));
+    uint32_t size = 0;
+    std::string head;
+    if (int32_t const rc = readSlotHead(*this, index, size, head); rc != 0) return rc;
     auto const [headLength, payload] = SlotLengths(head, false);
     if (head.size() < 7 || headLength == 0 || headLength == 0xFFFF) return 0;
     // The lengths come from the monitor: they must fit the slot.
@@ -477,7 +481,7 @@ int32_t MonitorControl::saveMonitorInfoModeData(std::string const& text) {
         Bytes stored;
         TW_MM_CHECK(readCalDataBlock(i, stored));
         // Names that give no single file name keep no local copy.
-        if (!LocalCopyPath(serial(), product(), i).empty())
+        if (!GetAdjustmentDataFilePath(serial(), product(), i).empty())
           TW_MM_CHECK(PackCalDataBlock(serial(), product(), i, digest, texts[i]));
         if (digest != stored) TW_MM_CHECK(writeCalDataBlock(i, digest, texts[i]));
       }

@@ -143,6 +143,16 @@ TEST_F(MonitorInformation, CorrelationOfTheBuiltInSensor) {
   EXPECT_EQ(control()->readCorrelationInfo(info), kMmFailed);
   EXPECT_FALSE(info.referenceSensorID.present);
   EXPECT_FALSE(info.version.present);
+
+  // The sensor-exception pair is not asked, and its output stays.
+  ASSERT_EQ(tws_add_monitor(R"({"product": "TW21SE", "serial": "SE000001", "supports": {"SelfCalibration": 1}})",
+                            nullptr, 0),
+            0);
+  tws_clear_faults();
+  info.referenceSensorID.set("kept");
+  EXPECT_EQ(CreateMonitorControl("SE000001", "TW21SE")->readCorrelationInfo(info), kMmUnsupported);
+  EXPECT_EQ(info.referenceSensorID.value, "kept");
+  EXPECT_EQ(tws_call_count("MmCtrlGetHIDHandle"), 0u);
 }
 
 TEST_F(MonitorInformation, StandardModeResultFromTheSystemChromaticity) {

@@ -22,12 +22,14 @@ inline constexpr Monitor kCorrectionFlat{"C5F00001", "TW2750C"};
 
 inline std::string const kStageMonitors[] = {
     R"({"product": "TW24FL1", "serial": "F1000001", "supports": {"Mode": 1, "Flavor": 1},
-        "settings": {"mode": 1, "brightnessRange": [255, 0], "brightness": 0, "gammaValue": 0, "keyLockState": 5},
+        "settings": {"mode": 1, "brightnessRange": [255, 0], "brightness": 0, "gammaValue": 0, "keyLockState": 5,
+                     "calibrationDataSlots": [65536, 1]},
         "modes": [{"name": "M0", "settings": {"flavor": 1}}, {"name": "M1", "settings": {"flavor": 1}},
                   {"name": "M2", "settings": {"flavor": 2}}]})",
     R"({"product": "TW32FL3", "serial": "F2000001",
         "supports": {"Mode": 1, "Flavor": 1, "TargetSelection": 1, "CriticalSection": 1},
-        "settings": {"mode": 0, "brightnessRange": [255, 0], "brightness": 0, "gammaValue": 0, "keyLockState": 0},
+        "settings": {"mode": 0, "brightnessRange": [255, 0], "brightness": 0, "gammaValue": 0, "keyLockState": 0,
+                     "calibrationDataSlots": [65536, 1]},
         "modes": [{"name": "M0", "settings": {"flavor": 1}}, {"name": "M1", "settings": {"flavor": 1}},
                   {"name": "M2", "settings": {"flavor": 1}}]})",
     R"({"product": "TW2450C", "serial": "C5P00001", "supports": {"SelfCorrection": 1, "SelfCalibrationSchedule": 1},

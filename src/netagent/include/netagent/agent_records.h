@@ -11,6 +11,10 @@
 #include "monitorinfo/xml.h"
 #include "netagent/export.h"
 
+namespace Poco::Crypto {
+class Cipher;
+}
+
 namespace tw::netagent {
 
 class ConnectionConfig {
@@ -69,6 +73,8 @@ public:
 // The key text of the password cipher and the stored-data copies: 32
 // characters whose bytes are the key. A build setting; never logged.
 std::string const& AgentDataKey();
+// A new AES-256-ECB cipher under that key; the caller owns it.
+Poco::Crypto::Cipher* AgentDataCipher();
 
 // Base64 of AES-256-ECB over the password followed by 32 random bytes.
 std::string EncryptProxyPassword(std::string const& password);

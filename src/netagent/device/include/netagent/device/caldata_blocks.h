@@ -36,7 +36,7 @@ std::pair<uint32_t, uint32_t> SlotLengths(std::string_view bytes, bool bigEndian
 
 // The local copy of slot `index`, or the empty text when the product or the
 // serial number would not give a single file name (or no folder is set).
-std::string LocalCopyPath(std::string const& serial, std::string const& product, uint32_t index);
+std::string GetAdjustmentDataFilePath(std::string const& serial, std::string const& product, uint32_t index);
 
 // The digest stored in the local copy; false when there is none.
 bool CheckCalDataBlock(std::string const& serial, std::string const& product, uint32_t index, Bytes& digest);
