@@ -37,7 +37,7 @@ TEST_F(AgentFiles, ConnectionRoundTripAndWrittenText) {
     EXPECT_TRUE(call<TWNetwork_ConnectionFile>("GET").value().isNull());
     Answer put = call<TWNetwork_ConnectionFile>(
         "PUT", R"({"url": "https://tw.example/api", "connectionCode": "CODE-1234", "groupID": 12, "groupName": "Prepress"})");
-    ASSERT_EQ(put.status, 200) << compact(put.body);
+    ASSERT_EQ(put.status, 200) << compact(put.json);
     EXPECT_TRUE(put.value().isNull());
     EXPECT_EQ(twtest::read_file(agentFile("Connection.xml")),
               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
@@ -79,7 +79,7 @@ TEST_F(AgentFiles, ConnectionReadsAnotherFileIgnoringWhatItDoesNotKnow) {
                        "<GroupID></GroupID><GroupName>g</GroupName></Other>");
     // One trailing separator is dropped.
     Answer get = call<TWNetwork_ConnectionFile>("GET", "", R"({"filePath": ")" + (other / "mine.xml") + "/\"}");
-    ASSERT_EQ(get.status, 200) << compact(get.body);
+    ASSERT_EQ(get.status, 200) << compact(get.json);
     EXPECT_EQ(compact(get.value()), R"({"connectionCode":"c","groupName":"g","url":"u"})");
     EXPECT_TRUE(call<TWNetwork_ConnectionFile>("GET", "", R"({"filePath": ")" + (other / "none.xml") + "\"}")
                     .value()

@@ -85,7 +85,7 @@ protected:
 };
 
 void expectError(Answer const& a, int status, char const* name, char const* message) {
-    EXPECT_EQ(a.status, status) << compact(a.body);
+    EXPECT_EQ(a.status, status) << compact(a.json);
     EXPECT_EQ(a.name(), name);
     EXPECT_EQ(a.message(), message);
 }
@@ -123,7 +123,7 @@ TEST_F(AgentResources, StartsAgainstTheServerAndStops) {
     EXPECT_FALSE(agentExists());
 
     Answer start = call<TWNetwork_NetAgent>("POST");
-    ASSERT_EQ(start.status, 200) << compact(start.body);
+    ASSERT_EQ(start.status, 200) << compact(start.json);
     EXPECT_TRUE(start.value().isNull());
     // The agent read its detail configuration, then took the options.
     DetailConfig const& config = DetailConfig::instance();
@@ -297,7 +297,7 @@ TEST_F(AgentResources, CheckerKeepsItsFirstSettingsAndReadsThePortForms) {
         // A second POST keeps the first checker.
         ASSERT_EQ(postChecker(checkerData("http://127.0.0.1:1/agent")).status, 200);
         Answer a = call<TWNetwork_ConnectabilityChecker_Check>("POST");
-        EXPECT_EQ(a.status, 200) << compact(a.body);
+        EXPECT_EQ(a.status, 200) << compact(a.json);
         EXPECT_EQ(proxy.seen().size(), seen + 1) << compact(port);
         EXPECT_EQ(call<TWNetwork_ConnectabilityChecker>("DELETE").status, 200);
     }

@@ -1,5 +1,5 @@
-// What the network plug-in's tests share: the data folder (and so the agent
-// folder) in a temporary folder, resource calls with the four request
+// What the network plug-in's tests share: the share's world with the data
+// folder (and so the agent folder) in a temporary folder, resource calls with the four request
 // texts as the shell makes them, and the page events the bridge helper
 // raises.
 #pragma once
@@ -16,30 +16,26 @@
 #include "agent_paths.h"
 #include "bridge/bridge_template.h"
 #include "pocketjson/parser.h"
+#include "monitor/monitor_test.h"
 #include "twtest/bridge_call.h"
+#include "twtest/plugin_answer.h"
 #include "twtest/twtest.h"
 
 namespace network_test {
 
 using pocketjson::Value;
 
-inline Value parse(std::string const& text) { return pocketjson::parse(text, pocketjson::ParseOption()); }
-inline std::string compact(Value const& v) { return v.serialize(pocketjson::SerializeOption()); }
+using twtest::compact;
+using Answer = twtest::PluginAnswer;
 
-struct Answer {
-    int status = 0;
-    Value body;
-    Value const& value() const { return body["value"]; }
-    std::string name() const { return body["error"]["name"].toString(); }
-    std::string message() const { return body["error"]["message"].toString(); }
-};
+inline Value parse(std::string const& text) { return pocketjson::parse(text, pocketjson::ParseOption()); }
 
 template <class Resource>
 Answer call(char const* method, std::string const& data = "", std::string const& query = "{}") {
     std::string const settings = twtest::bridge_settings(method);
     auto id = bridge_call<Resource>(settings.c_str(), "{}", query.c_str(), data.c_str());
     auto raw = twtest::bridge_collect(BridgeHelperGetResponse, id);
-    return {raw.status, parse(raw.text)};
+    return {raw.status, parse(raw.text), raw.text};
 }
 
 struct Event {
@@ -84,31 +80,18 @@ private:
     std::vector<Event> events_;
 };
 
-// The machine-wide data folder in a temporary folder; the agent folder made.
-class NetworkWorld : public ::testing::Test {
+// The share's world of monitors, the machine-wide data folder in a
+// temporary folder, and the agent folder made.
+class NetworkWorld : public monitor_test::MonitorWorld {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = new twtest::TempDir;
-        env_ = new twtest::ScopedEnv;
-        for (char const* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TINTWISE_COMMON_APPDATA_DIR"})
-            env_->set(name, folder_->path());
-    }
-    static void TearDownTestSuite() {
-        delete env_;
-        delete folder_;
-        env_ = nullptr;
-        folder_ = nullptr;
-    }
     void SetUp() override {
+        MonitorWorld::SetUp();
         std::error_code ec;
         std::filesystem::remove_all(agentFolder(), ec);
         std::filesystem::create_directories(agentFolder());
     }
     static std::string agentFolder() { return tw7::network::agentFolder().string(); }
     static std::string agentFile(char const* name) { return tw7::network::agentFile(name).string(); }
-
-    static inline twtest::TempDir* folder_ = nullptr;
-    static inline twtest::ScopedEnv* env_ = nullptr;
 };
 
 }  // namespace network_test
