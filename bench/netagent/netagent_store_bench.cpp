@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-#include "libmmc_caldata_read.h"
+#include "libmmc_caldata.h"
 #include "netagent/detail_config.h"
 #include "netagent/device/caldata_blocks.h"
 #include "netagent/device/monitor_control.h"

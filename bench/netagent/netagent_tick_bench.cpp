@@ -17,24 +17,13 @@
 #include "netagent/detail_config.h"
 #include "netagent/log.h"
 #include "netagent/tasks.h"
+#include "netagent/testing/agent_world.h"
 #include "netagent/testing/fake_server.h"
 #include "twsim/twsim.h"
 
 namespace {
 
 using namespace tw::netagent;
-
-std::string MonitorJson(int n) {
-  std::string const serial = "V500000" + std::to_string(n);
-  return std::string(R"({"product": "TW2750V", "serial": ")") + serial + R"(", "firmware": "3.1.4",
-  "supports": {"SelfCalibration": 1, "SelfCalibrationV5": 1, "SelfCalibrationMutex": 1,
-               "SelfCalibrationScheduleV2": 1, "Mode": 1, "FirmwareVersion": 1},
-  "settings": {"mode": 0, "selfTargetPairing": [0, 1, 2], "selfTargetIndex": 0, "selfTargetEnable": 0,
-               "selfCalibrationSlots": 1, "calibrationDataSlots": [65536, 1], "keyLockState": 0, "power": 1,
-               "selfCalibrationState": 0, "usageTime": [1200, 30], "osdDisplayFirmwareVersions": [3],
-               "inputPorts": [1], "calibrationExecutionTime": [100]},
-  "modes": [{"name": "M0", "settings": {}}, {"name": "M1", "settings": {}}, {"name": "M2", "settings": {}}]})";
-}
 
 void BM_Tick(benchmark::State& state) {
   bool const serverCycle = state.range(0) == 1;
@@ -45,9 +34,9 @@ void BM_Tick(benchmark::State& state) {
   setenv("TINTWISE_COMMON_APPDATA_DIR", (folder + "/appdata").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
   setenv("TMPDIR", folder.c_str(), 1);
-  std::string world = R"({"monitors": [)";
-  for (int i = 1; i <= 8; ++i) world += (i > 1 ? "," : "") + MonitorJson(i);
-  world += "]}";
+  std::vector<std::string> serials;
+  for (int i = 1; i <= 8; ++i) serials.push_back("V500000" + std::to_string(i));
+  std::string const world = testing::ReportingWorldJson(serials);
   char error[256] = {};
   if (tws_load_text(world.c_str(), error, sizeof error) != 0) {
     state.SkipWithError(error);

@@ -40,24 +40,8 @@ void writeCapability() { share_bench::writeMonitorCapability(share_bench::quietF
 
 // The world with eight modes on the monitor: its modes 0..3 twice.
 void prepare(bool targetSelection) {
-    static std::string const world = [] {
-        std::ifstream in(TW_BENCH_WORLD);
-        std::stringstream text;
-        text << in.rdbuf();
-        pocketjson::Value doc = pocketjson::parse(text.str(), pocketjson::ParseOption());
-        pocketjson::Value modes = doc["monitors"][0]["modes"];
-        pocketjson::Value eight(pocketjson::Type::Array);
-        for (int i = 0; i < kModes; ++i) eight.push_back(modes[i % 4]);
-        doc["monitors"][0]["modes"] = eight;
-        // Mode-skip tables of eight modes: every mode offered.
-        pocketjson::Value row(pocketjson::Type::Array);
-        for (int i = 0; i < kModes; ++i) row.push_back(pocketjson::Value(0));
-        doc["monitors"][0]["settings"]["modeSkip"] = row;
-        pocketjson::Value table(pocketjson::Type::Array);
-        for (int i = 0; i < 3; ++i) table.push_back(row);
-        doc["monitors"][0]["settings"]["modeSkipAll"] = table;
-        return doc.serialize(pocketjson::SerializeOption());
-    }();
+    static std::string const world =
+        share_bench::worldWithModes(TW_BENCH_WORLD, kModes).serialize(pocketjson::SerializeOption());
     tws_load_text(world.c_str(), nullptr, 0);
     share_bench::fifthGeneration(kSerial.c_str(), kProduct.c_str());
     tws_set_supported(kSerial.c_str(), kProduct.c_str(), "TargetSelection", targetSelection ? 1 : 0);

@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <pocketjson/pocketjson.h>
 
 #include "monitor/monitor_capability.h"
 #include "runtime/decrypt.h"
@@ -39,6 +42,26 @@ inline std::string const& quietFolders() {
         return std::string(dir);
     }();
     return folder;
+}
+
+// The world file's text with the first monitor's four modes repeated to
+// `modes` (every mode offered in the mode-skip tables).
+inline pocketjson::Value worldWithModes(char const* worldFile, int modes) {
+    std::ifstream in(worldFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    pocketjson::Value doc = pocketjson::parse(text.str(), pocketjson::ParseOption());
+    pocketjson::Value const four = doc["monitors"][0]["modes"];
+    pocketjson::Value repeated(pocketjson::Type::Array);
+    for (int i = 0; i < modes; ++i) repeated.push_back(four[i % 4]);
+    doc["monitors"][0]["modes"] = repeated;
+    pocketjson::Value row(pocketjson::Type::Array);
+    for (int i = 0; i < modes; ++i) row.push_back(pocketjson::Value(0));
+    doc["monitors"][0]["settings"]["modeSkip"] = row;
+    pocketjson::Value table(pocketjson::Type::Array);
+    for (int i = 0; i < 3; ++i) table.push_back(row);
+    doc["monitors"][0]["settings"]["modeSkipAll"] = table;
+    return doc;
 }
 
 // The sealed capability document in the plug-ins folder `folder`, which the

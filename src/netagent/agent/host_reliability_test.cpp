@@ -22,6 +22,7 @@
 #include <Poco/Net/ServerSocket.h>
 
 #include "netagent/agent_records.h"
+#include "netagent/testing/agent_world.h"
 #include "netagent/testing/fake_server.h"
 #include "twtest/twtest.h"
 
@@ -30,24 +31,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string MonitorJson(char const* serial) {
-  return std::string(R"({"product": "TW2750V", "serial": ")") + serial + R"(", "firmware": "3.1.4",
-  "supports": {"SelfCalibration": 1, "SelfCalibrationV5": 1, "SelfCalibrationMutex": 1,
-               "SelfCalibrationScheduleV2": 1, "Mode": 1, "FirmwareVersion": 1},
-  "settings": {"mode": 0, "selfTargetPairing": [0, 1, 2], "selfTargetIndex": 0, "selfTargetEnable": 0,
-               "selfCalibrationSlots": 1, "calibrationDataSlots": [65536, 1], "keyLockState": 0, "power": 1,
-               "selfCalibrationState": 0, "usageTime": [1200, 30], "osdDisplayFirmwareVersions": [3],
-               "inputPorts": [1], "calibrationExecutionTime": [100]},
-  "modes": [{"name": "M0", "settings": {}}, {"name": "M1", "settings": {}}, {"name": "M2", "settings": {}}]})";
-}
-
 class Host : public ::testing::Test {
 protected:
   void SetUp() override {
     std::filesystem::create_directories(dir / "appdata");
     std::filesystem::create_directories(dir / "home");
-    std::ofstream(dir / "world.json") << R"({"monitors": [)" << MonitorJson("V5000001") << ",\n"
-                                       << MonitorJson("V5000002") << "]}";
+    std::ofstream(dir / "world.json") << ReportingWorldJson({"V5000001", "V5000002"});
     ASSERT_TRUE(WriteConnectionFile((dir / "Connection.xml").c_str(), server.url().c_str(), "network", "G", 1));
     // The server asks for a report every second tick.
     server.script("ClientReport", "PCInfo", -1,

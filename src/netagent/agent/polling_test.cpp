@@ -146,6 +146,7 @@ TEST_F(Polling, FailedRegistrationEndsTheAgentOnlyWhenTheCodeWasGivenButNotStore
 TEST_F(Polling, BusyOffAndLockedMonitorsAreSkipped) {
   writeConnection();
   world::set(world::kG5, "power", {0});
+  world::set(world::kG5PlusFlat, "selfCalibrationState", {1});
   std::thread holder;
   std::atomic<bool> locked{false}, release{false};
   holder = std::thread([&] {
@@ -160,8 +161,9 @@ TEST_F(Polling, BusyOffAndLockedMonitorsAreSkipped) {
   cycle.execute();
   release = true;
   holder.join();
-  EXPECT_EQ(requestKinds(), (std::vector<std::string>{"ClientReport/PCInfo", "ClientReport/DetailMonitorInfo",
-                                                       "ClientReport/DetailMonitorInfo"}));
+  EXPECT_EQ(requestKinds(), (std::vector<std::string>{"ClientReport/PCInfo", "ClientReport/DetailMonitorInfo"}));
+  EXPECT_TRUE(catcher->has("<ClientReport> TW2750F(G5F00001) SelfCalibration is running.",
+                           Poco::Message::PRIO_INFORMATION));
   EXPECT_TRUE(catcher->has("<ClientReport> TW2450G(G5000001) Power is off.", Poco::Message::PRIO_INFORMATION));
   EXPECT_TRUE(catcher->has("TW2750V(V5000001) Lock failed.", Poco::Message::PRIO_WARNING));
   EXPECT_EQ(catcher->count("TW2750V(V5000001) Session start."), 0u);

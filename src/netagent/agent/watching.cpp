@@ -2,10 +2,10 @@
 // (all of them after a screen change), colour-mode changes, whether the
 // profile in use is the current mode's, and whether the input signal suits
 // the current mode.
-#include <Poco/File.h>
-#include <Poco/Path.h>
+#include <Poco/Exception.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "libmmc.h"
 #include "libmmc_core2.h"
@@ -31,17 +31,6 @@ std::string Lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return text;
-}
-
-// The profile folder (made when missing) joined with the name.
-std::string ProfileFullPath(std::string const& name) {
-  std::string const folder = DetailConfig::instance().ProfileDirectory.value;
-  if (folder.empty()) return {};
-  try {
-    Poco::File(folder).createDirectories();
-  } catch (Poco::Exception const&) {
-  }
-  return Poco::Path(Poco::Path::forDirectory(folder), name).toString();
 }
 
 bool ParseMonitorInfo(std::string const& text, std::string const& product, tw::MonitorInfo& info) {
@@ -75,16 +64,6 @@ bool IsEotfMatched(tw::ColorModeSettingsObject const& entry, int32_t eotf) {
   if (kind == "HLG") return eotf == 3;
   if (kind == "PQ") return eotf == 2;
   return eotf != 2 && eotf != 3;
-}
-
-std::string GetCurrentProfilePath(std::string const& serial, std::string const& product) {
-  uint32_t size = 0;
-  if (tw::profile::GetCurrentICCProfileByMonitor(serial.c_str(), product.c_str(), nullptr, &size) == 0 || size == 0)
-    return {};
-  std::string buffer(size, '\0');
-  if (tw::profile::GetCurrentICCProfileByMonitor(serial.c_str(), product.c_str(), buffer.data(), &size) == 0)
-    return {};
-  return std::string(buffer.c_str());
 }
 
 tw::MonitorInfo ReadMonitorInfo(device::MonitorControl* control) {
@@ -163,12 +142,28 @@ void SubPollingTask::onColorModeChanged(std::string const& serial, std::string c
       IsMmSuccess(control->getColorModeName(name, uint32_t(current)))) {
     std::string const expected = device::GetProfileName(serial, product, name);
     if (!expected.empty()) {
-      // The mode's own profile is made by the profile pass of the monitor's
-      // stored document; here only a present profile file is applied.
-      std::string const path = ProfileFullPath(expected);
-      if (!path.empty() && Poco::File(path).exists()) {
-        int const result = tw::profile::ApplyICCProfileByMonitor(serial.c_str(), product.c_str(), path.c_str());
-        PostNotification(new ApplicationChangeProfileNotification(serial, product, path, result));
+      tw::MonitorInfo const info = ReadMonitorInfo(control.get());
+      auto const& settings = info.monitorConfiguration.value.colorModeSettings;
+      if (settings.present) {
+        try {
+          auto const& entries = settings.value.entries;
+          auto const it = std::find_if(entries.begin(), entries.end(), [&](tw::ColorModeSettingsObject const& e) {
+            return e.index.present && int32_t(e.index.value) == index;
+          });
+          if (it == entries.end()) throw std::out_of_range("Not found ColorModeSettingObject at specified mode.");
+          tw::ProfileData data;
+          std::string path;
+          if (it->profilePolicy.present) {
+            data = device::GetColorModeProfileData(control, uint32_t(index), info.calibrationModeResult.value);
+            path = device::ProfilePath(expected);
+          }
+          if (!path.empty() && device::CreateColorModeProfile(control, *it, data, path)) {
+            int const result = device::ApplyCurrentColorModeProfile(serial, product);
+            PostNotification(new ApplicationChangeProfileNotification(serial, product, path, result));
+          }
+        } catch (std::out_of_range const&) {
+        } catch (std::runtime_error const&) {
+        }
       }
     }
   }
@@ -184,9 +179,9 @@ void SubPollingTask::checkProfiles() {
     if (!IsMmSuccess(control->getColorMode(index)) || !IsMmSuccess(control->getColorModeName(name, uint32_t(index))) ||
         name.empty())
       continue;
-    std::string const current = GetCurrentProfilePath(serial, product);
+    std::string const current = device::GetCurrentProfilePath(serial, product);
     std::string const expected = device::GetProfileName(serial, product, name);
-    std::string const full = expected.empty() ? std::string() : ProfileFullPath(expected);
+    std::string const full = expected.empty() ? std::string() : device::ProfilePath(expected);
     bool const matches = !current.empty() && !full.empty() && Lower(current) == Lower(full);
     PostNotification(new ProfileMatchingNotification(serial, product, matches));
   }

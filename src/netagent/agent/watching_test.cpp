@@ -2,6 +2,13 @@
 // mode changes, profile and signal matching, and the schedule of the checks.
 #include "agent/agent_test_support.h"
 
+#include <filesystem>
+#include <tuple>
+
+#include "libdispinfo2.h"
+#include "twsim/twsim_devices.h"
+#include "netagent/device/caldata_blocks.h"
+#include "netagent/device/conversions.h"
 #include "netagent/tasks.h"
 
 namespace tw::netagent::testing {
@@ -105,6 +112,115 @@ TEST_F(Watching, MonitorInformationFallsBackToADefaultDocument) {
   auto flat = device::CreateMonitorControl(world::kG5PlusFlat.serial, world::kG5PlusFlat.product);
   ASSERT_EQ(flat->saveMonitorInfoModeData("not a document"), 0);
   EXPECT_FALSE(task::ReadMonitorInfo(flat.get()).monitorConfiguration.value.colorModeSettings.present);
+}
+
+}  // namespace
+}  // namespace tw::netagent::testing
+
+namespace tw::netagent::testing {
+namespace {
+
+// The shared world's monitor with a screen: a mode change makes the new
+// mode's profile and applies it to the screen.
+class WatchingProfiles : public ::testing::Test {
+protected:
+  static constexpr char S[] = "83240001";
+  static constexpr char P[] = "TW3240H";
+  void SetUp() override {
+    env.set("DISPLAY", "");
+    env.set("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system_bus");
+    env.set("HOME", dir.path());
+    env.set("XDG_DATA_HOME", dir / "data");
+    env.set("XDG_CONFIG_HOME", dir / "config");
+    char error[256] = {};
+    ASSERT_EQ(tws_load_file(TW_TEST_WORLD, error, sizeof error), 0) << error;
+    tws_clear_screens();
+    MiFindScreens();
+    tws_clear_faults();
+    ASSERT_EQ(tws_set_supported(S, P, "SelfCalibration", 1), 0);
+    double const primaries[] = {0.68, 0.31, 0.265, 0.69, 0.15, 0.06, 0.3127, 0.3290};
+    ASSERT_EQ(tws_set_setting(S, P, "systemChromaticity", TWS_MODE_MONITOR, primaries, 8), 0);
+    DetailConfig::instance().reset();
+    DetailConfig::instance().ProfileDirectory.set(dir / "profiles");
+    SetupLogger(dir / "agent.log", false, false);
+    SetLogLevel("debug");
+    observers.add(new RecordingObserver(calls));
+  }
+  void TearDown() override {
+    observers.clear();
+    ReleaseLogger();
+    DetailConfig::instance().reset();
+  }
+  // Standard mode 0 and calibration mode 2, each with a policy and data.
+  static tw::MonitorInfo document() {
+    tw::MonitorInfo info;
+    tw::ColorModeSettings settings;
+    tw::CalibrationModeResult results;
+    for (auto const& [type, index, name] : {std::tuple{"Standard", 0u, "Standard"}, {"Calibration", 2u, "CAL1"}}) {
+      tw::ColorModeSettingsObject e;
+      e.type.set(type);
+      e.index.set(index);
+      e.name.set(name);
+      e.availability.set(1);
+      tw::ProfilePolicy policy;
+      policy.profileVersion.set("2.2");
+      policy.toneCurve.set("Gamma value");
+      e.profilePolicy.set(policy);
+      if (std::string(type) == "Calibration") e.targetSetting.set(tw::TargetSetting());
+      else e.parameterSetting.set(tw::ParameterSetting());
+      settings.entries.push_back(e);
+      tw::CalibrationModeResultObject r;
+      r.type.set(type);
+      r.index.set(index);
+      tw::ProfileData data;
+      colour red{}, green{}, blue{}, white{}, black{};
+      red.X = 0.4124, red.Y = 0.2126, red.Z = 0.0193;
+      green.X = 0.3576, green.Y = 0.7152, green.Z = 0.1192;
+      blue.X = 0.1805, blue.Y = 0.0722, blue.Z = 0.9505;
+      white.X = 0.9505, white.Y = 1.0, white.Z = 1.089;
+      data.setMeasuredXYZ(red, green, blue, white, black);
+      device::SetFormulaGamma(2.2, data);
+      r.profileData.set(data);
+      results.entries.push_back(r);
+    }
+    info.monitorConfiguration.value.colorModeSettings.set(settings);
+    info.monitorConfiguration.present = true;
+    info.calibrationModeResult.set(results);
+    return info;
+  }
+
+  twtest::ScopedEnv env;
+  twtest::TempDir dir;
+  ObserverList observers;
+  std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
+};
+
+TEST_F(WatchingProfiles, ModeChangeMakesAndAppliesTheNewModesProfile) {
+  device::MonitorInfoCache::instance().store(S, P, document());
+  SubPollingTask watch;
+  watch.checkColorModes();
+  double const cal1 = 2;
+  ASSERT_EQ(tws_set_setting(S, P, "mode", TWS_MODE_MONITOR, &cal1, 1), 0);
+  watch.checkColorModes();
+  std::string const path = dir / "profiles/TW3240H(83240001)_TW_CAL1.icc";
+  EXPECT_TRUE(std::filesystem::exists(path)) << twtest::read_file(dir / "agent.log");
+  EXPECT_EQ(std::count(calls->begin(), calls->end(), "ApplicationChangeProfile 83240001 TW3240H " + path + " 0"), 1)
+      << ::testing::PrintToString(*calls);
+  ASSERT_FALSE(calls->empty());
+  EXPECT_EQ(calls->back(), "MonitorColorModeChange 83240001 TW3240H 2");
+
+  // The profile in use is now the mode's own.
+  calls->clear();
+  watch.checkProfiles();
+  EXPECT_EQ(std::count(calls->begin(), calls->end(), "ProfileMatching 83240001 TW3240H 1"), 1)
+      << ::testing::PrintToString(*calls);
+
+  // A mode the document does not know: reported, no profile.
+  calls->clear();
+  double const cal2 = 3;
+  ASSERT_EQ(tws_set_setting(S, P, "mode", TWS_MODE_MONITOR, &cal2, 1), 0);
+  watch.checkColorModes();
+  EXPECT_EQ(*calls, std::vector<std::string>{"MonitorColorModeChange 83240001 TW3240H 3"});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 
+#include "netagent/agent_files.h"
 #include "netagent/agent_records.h"
 #include "netagent/detail_config.h"
 #include "netagent/log.h"
@@ -198,6 +199,7 @@ int32_t PackCalDataBlock(std::string const& serial, std::string const& product, 
     std::remove(temporary.c_str());
     throw Poco::WriteFileException("Cannot replace the local copy.", path);
   }
+  GrantEveryoneAccess(path);
   return 0;
 }
 

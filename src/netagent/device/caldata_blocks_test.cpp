@@ -12,7 +12,6 @@
 #include <random>
 
 #include "libmmc_caldata.h"
-#include "libmmc_caldata_read.h"
 #include "netagent/agent_records.h"
 #include "netagent/detail_config.h"
 #include "netagent/device/monitor_control.h"

@@ -12,7 +12,6 @@
 #include "libmmc_device.h"
 #include "libgaugedevice.h"
 #include "libmmc_caldata.h"
-#include "libmmc_caldata_read.h"
 #include "libmmc_calibration.h"
 #include "libmmc_input.h"
 #include "libmmc_picture.h"

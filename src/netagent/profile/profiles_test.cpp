@@ -188,6 +188,17 @@ TEST_F(Profiles, SyncSignalDataFromTheMonitor) {
   EXPECT_THROW(ReadSyncSignalProfileData(control), std::runtime_error);
   EXPECT_THROW(ReadFrontLut(nullptr), Poco::NullPointerException);
 
+  // An 8-bit front LUT of 256 values becomes a tone curve of 1024.
+  ASSERT_EQ(tws_set_setting(S, P, "gamutIndex", 0, &srgb, 1), 0);
+  double const eight = 8;
+  ASSERT_EQ(tws_set_setting(S, P, "nativeLUTBitDepth", TWS_MODE_MONITOR, &eight, 1), 0);
+  std::vector<double> const lut = ReadFrontLut(control);
+  ASSERT_EQ(lut.size(), 256u);
+  tw::ProfileData const resampled = ReadSyncSignalProfileData(control);
+  ASSERT_EQ(resampled.redTargetCurve.lut.size(), 1024u);
+  EXPECT_EQ(resampled.redTargetCurve.lut.back(), ToMicro(lut.back()));
+  EXPECT_EQ(resampled.redTargetCurve.lut.front(), ToMicro(lut.front()));
+
   // The white by the monitor's white-point code.
   MmCtrlPrimaryColours native{};
   ASSERT_EQ(MmCtrlGetSystemChromaticity(S, P, &native), 0);

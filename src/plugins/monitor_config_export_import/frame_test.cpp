@@ -141,7 +141,15 @@ TEST(Module, ExportsTheTwoResourcesOnly) {
     ASSERT_NE(module, nullptr) << dlerror();
     EXPECT_NE(dlsym(module, "MonitorConfiguration"), nullptr);
     EXPECT_NE(dlsym(module, "MonitorConfigurationFile"), nullptr);
-    for (char const* name : {"StartPlugin", "StopPlugin", "Setup"}) EXPECT_EQ(dlsym(module, name), nullptr) << name;
+    // dlsym also searches the libraries the module needs (the sensor bridge
+    // exports a Setup of its own): what counts is where the symbol lives.
+    Dl_info own{};
+    ASSERT_NE(dladdr(dlsym(module, "MonitorConfiguration"), &own), 0);
+    for (char const* name : {"StartPlugin", "StopPlugin", "Setup"}) {
+        void* symbol = dlsym(module, name);
+        Dl_info found{};
+        if (symbol && dladdr(symbol, &found)) EXPECT_NE(found.dli_fbase, own.dli_fbase) << name;
+    }
 }
 
 }  // namespace

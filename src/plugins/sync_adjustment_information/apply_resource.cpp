@@ -37,12 +37,55 @@ void applySyncSignal(std::string const& serial, std::string const& product, Valu
     monitor::setSyncSignalV2Settings(serial, product, settings);
 }
 
-bool hasNumericPqr(Value const& measurement) {
-    Value const& pqr = measurement["PQR"];
+}  // namespace
+
+}  // namespace tw7::bridge
+
+namespace tw7::sync_adjust_info {
+
+namespace {
+
+bool hasNumericPqr(pocketjson::Value const& measurement) {
+    pocketjson::Value const& pqr = measurement["PQR"];
     return pqr["P"].isNumber() && pqr["Q"].isNumber() && pqr["R"].isNumber();
 }
 
 }  // namespace
+
+using pocketjson::Value;
+
+Value prepareModes(Value& applying, Value& checking) {
+    Value check;
+    Value const& standard = applying["standardModeCalibrationResult"];
+    if (!standard.empty()) check["standardModeCalibrationresult"] = standard;
+    if (!applying["modes"].isArray()) return check;
+    std::size_t const count = applying["modes"].size();
+    for (std::size_t d = 0; d < count; ++d) {
+        Value const mode = applying["modes"][d];
+        Value const& result = mode["calibrationResult"];
+        bool const selfExecuted = result["basicData"]["executor"]["type"].toString() == "Self";
+        Value const white = json::findMeasurementByRGB(result["measurementData"], 1.0, 1.0, 1.0, 1e-16);
+        if (hasNumericPqr(white)) applying["modes"][d]["targetPQR"] = white;
+        bool const calibration =
+            mode["target"].isObject() && mode["target"]["targetSetting"]["modeType"].toString() == "Calibration";
+        if (!calibration) {
+            check["settings"].push_back(Value());
+            continue;
+        }
+        if (selfExecuted) {
+            applying["modes"][d]["latestTWCalibrationResult"] = checking["latestTWCalibrationResult"];
+        } else {
+            applying["modes"][d]["latestTWCalibrationResult"] = result;
+            checking["modes"][d]["latestTWCalibrationResult"] = result;
+        }
+        check["settings"].push_back(applying["modes"][d]);
+    }
+    return check;
+}
+
+}  // namespace tw7::sync_adjust_info
+
+namespace tw7::bridge {
 
 BridgeResult Monitor_MonitorInfoXML_Apply::Post(char const* serialText, char const* productText,
                                                 BridgeData const& request) {
@@ -59,35 +102,7 @@ BridgeResult Monitor_MonitorInfoXML_Apply::Post(char const* serialText, char con
         applyStandardModeResult(serial, product, applying["standardModeCalibrationResult"]);
     if (applying.hasKey("syncSignalV2Settings")) applySyncSignal(serial, product, applying["syncSignalV2Settings"]);
 
-    // The self-calibration apply's request: the standard-mode result (under
-    // its lower-case key) and one entry per mode, the mode for calibration
-    // targets, else null.
-    Value check;
-    Value const& standard = applying["standardModeCalibrationResult"];
-    if (!standard.empty()) check["standardModeCalibrationresult"] = standard;
-    if (applying["modes"].isArray()) {
-        std::size_t const count = applying["modes"].size();
-        for (std::size_t d = 0; d < count; ++d) {
-            Value const mode = applying["modes"][d];
-            Value const& result = mode["calibrationResult"];
-            bool const selfExecuted = result["basicData"]["executor"]["type"].toString() == "Self";
-            Value const white = json::findMeasurementByRGB(result["measurementData"], 1.0, 1.0, 1.0, 1e-16);
-            if (hasNumericPqr(white)) applying["modes"][d]["targetPQR"] = white;
-            bool const calibration = mode["target"].isObject() &&
-                                     mode["target"]["targetSetting"]["modeType"].toString() == "Calibration";
-            if (!calibration) {
-                check["settings"].push_back(Value());
-                continue;
-            }
-            if (selfExecuted) {
-                applying["modes"][d]["latestTWCalibrationResult"] = checking["latestTWCalibrationResult"];
-            } else {
-                applying["modes"][d]["latestTWCalibrationResult"] = result;
-                checking["modes"][d]["latestTWCalibrationResult"] = result;
-            }
-            check["settings"].push_back(applying["modes"][d]);
-        }
-    }
+    Value const check = sync_adjust_info::prepareModes(applying, checking);
     applySelfCalibrationSettings(serial, product, check);
     return BridgeResultOK(applyModes(serial, product, applying, checking));
 }

@@ -15,14 +15,8 @@ using tw7::bridge::Monitor_MonitorInfoXML_Apply;
 
 std::string const kS = monitor_test::kSerial, kP = monitor_test::kProduct;
 
-// 0 none, 1 both schedule forms, 2 the second form only, 3 self-correction only.
 void setScheduleVersion(int version) {
-    char const* s = kS.c_str();
-    char const* p = kP.c_str();
-    tws_set_supported(s, p, "SelfCalibration", version == 1 || version == 2);
-    tws_set_supported(s, p, "SelfCalibrationScheduleV2", version == 1 || version == 2);
-    tws_set_supported(s, p, "SelfCalibrationSchedule", version == 1);
-    tws_set_supported(s, p, "SelfCorrection", version == 3);
+    monitor_test::setScheduleVersion(kS, kP, version);
     tws_clear_faults();
 }
 
@@ -290,19 +284,55 @@ TEST_F(ApplyDocument, ModesResultSyncMappingAndEmulation) {
     }
 }
 
-TEST_F(ApplyDocument, PreparedModesForTheFlows) {
-    // What the handler hands on is seen in the flows' answer: a calibration
-    // target's mode carries the white measurement as its target PQR.
-    Value doc;
-    doc["monitorInformation"] = information(R"({"type": "None"})");
-    doc["modes"] = pageModes();
-    doc["modes"][2]["calibrationResult"] = parse(R"({"measurementData": [
-        {"RGB": {"R": 1, "G": 1, "B": 0.999}, "PQR": {"P": 9, "Q": 9, "R": 9}},
-        {"RGB": {"R": 1, "G": 1, "B": 1}, "PQR": {"P": 0.1, "Q": 0.2, "R": 0.3}}],
-        "basicData": {"executor": {"type": "TW"}}})");
-    Answer const a = post(doc, parse(R"({"latestTWCalibrationResult": {"x": 1}})"));
-    ASSERT_EQ(a.status, 200) << compact(a.body).substr(0, 400);
-    EXPECT_EQ(a.value()["modes"].size(), 4u);
+TEST(ApplyPreparation, ModesReadiedForTheFlows) {
+    Value applying = parse(R"({"modes": [
+        {"target": {"targetSetting": {"modeType": "Standard"}},
+         "calibrationResult": {"measurementData": [{"RGB": {"R": 1, "G": 1, "B": 0.999}, "PQR": {"P": 9, "Q": 9, "R": 9}}]}},
+        {"target": {"targetSetting": {"modeType": "Calibration"}},
+         "calibrationResult": {"basicData": {"executor": {"type": "TW"}}, "measurementData": [
+           {"RGB": {"R": 1, "G": 0, "B": 0}, "PQR": {"P": 1, "Q": 1, "R": 1}},
+           {"RGB": {"R": 1, "G": 1, "B": 1}, "PQR": {"P": 0.1, "Q": 0.2, "R": 0.3}}]}},
+        {"target": {"targetSetting": {"modeType": "Calibration"}},
+         "calibrationResult": {"basicData": {"executor": {"type": "Self"}}, "measurementData": [
+           {"RGB": {"R": 1, "G": 1, "B": 1}, "PQR": {"P": "0.1", "Q": 0.2, "R": 0.3}}]}},
+        {"target": "Calibration"}]})");
+    Value checking = parse(R"({"latestTWCalibrationResult": {"kept": true}})");
+    Value const check = tw7::sync_adjust_info::prepareModes(applying, checking);
+
+    Value const& modes = applying["modes"];
+    EXPECT_FALSE(modes[0].hasKey("targetPQR"));  // B 0.999 is not white
+    EXPECT_EQ(modes[1]["targetPQR"], modes[1]["calibrationResult"]["measurementData"][1]);
+    EXPECT_FALSE(modes[2].hasKey("targetPQR"));  // a text is no number
+    // A result of the application's own: the mode's, in both documents.
+    EXPECT_EQ(modes[1]["latestTWCalibrationResult"], modes[1]["calibrationResult"]);
+    EXPECT_EQ(checking["modes"][1]["latestTWCalibrationResult"], modes[1]["calibrationResult"]);
+    EXPECT_TRUE(checking["modes"][0].isNull());
+    // A result the monitor made itself: the checking document's latest.
+    EXPECT_EQ(compact(modes[2]["latestTWCalibrationResult"]), R"({"kept":true})");
+    EXPECT_FALSE(checking["modes"][2].hasKey("latestTWCalibrationResult"));
+    EXPECT_FALSE(modes[0].hasKey("latestTWCalibrationResult"));
+
+    // One entry per mode: the calibration targets' modes, as readied.
+    ASSERT_EQ(check["settings"].size(), 4u);
+    EXPECT_TRUE(check["settings"][0].isNull());
+    EXPECT_EQ(check["settings"][1], modes[1]);
+    EXPECT_EQ(check["settings"][2], modes[2]);
+    EXPECT_TRUE(check["settings"][3].isNull());
+    EXPECT_FALSE(check.hasKey("standardModeCalibrationresult"));
+    EXPECT_TRUE(applying.hasKey("standardModeCalibrationResult"));
+
+    // The standard-mode result goes to the request unless it is empty.
+    struct Case {
+        char const* result;
+        bool handed;
+    } const cases[] = {{"{}", false}, {"[]", false}, {R"("")", false}, {R"({"a": 1})", true}, {R"("x")", true}};
+    for (auto const& c : cases) {
+        Value doc = parse(std::string(R"({"standardModeCalibrationResult": )") + c.result + "}");
+        Value none;
+        Value const request = tw7::sync_adjust_info::prepareModes(doc, none);
+        EXPECT_EQ(request.hasKey("standardModeCalibrationresult"), c.handed) << c.result;
+        EXPECT_FALSE(request.hasKey("settings")) << c.result;
+    }
 }
 
 }  // namespace

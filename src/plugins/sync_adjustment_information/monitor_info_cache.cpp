@@ -67,7 +67,7 @@ std::string MonitorInfoXMLCache::decode() const {
     zlibInflate(cipher, bytes_.data() + header, payload);
     mtk::Result<Bytes> plain = mtk::aes::decrypt_ecb(cipher.data(), cipher.size(), key_.key);
     if (plain.code() == static_cast<int32_t>(0x80000000u))
-        throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Failed to decipher the cache.");
+        throw CryptoFailure("Failed to decipher the cache.");
     if (!plain.ok()) return {};
     Bytes const& text = plain.value();
     return bytesToString(text.data(), text.size());
@@ -77,7 +77,7 @@ void MonitorInfoXMLCache::store(std::string const& text) const {
     if (path_.empty()) return;
     Bytes const plain = stringToBytes(text);
     Bytes const cipher = mtk::aes::encrypt(plain, key_, "ecb");
-    if (cipher.empty()) throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Failed to encipher the cache.");
+    if (cipher.empty()) throw CryptoFailure("Failed to encipher the cache.");
     Bytes record(kHeaderLength, 0);
     zlibDeflate(record, cipher.data(), cipher.size());
     finishRecord(record, text, monitor_.slotSize);

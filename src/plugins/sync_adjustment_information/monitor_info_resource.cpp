@@ -50,6 +50,8 @@ BridgeResult Monitor_MonitorInfoXML::Get(char const* serial, char const* product
         pocketjson::Value document = xml::monitorInfoFromXml(text);
         if (document["syncID"].toString().empty()) document["syncID"] = sync_adjust_info::deriveSyncId(document);
         return BridgeResultOK(document);
+    } catch (CryptoFailure const&) {
+        throw;
     } catch (BridgeResultError const& e) {
         if (e.error.name == "MonitorMmError") throw;
         if (slots >= 2) deleteCacheFiles(serial, product, slots);

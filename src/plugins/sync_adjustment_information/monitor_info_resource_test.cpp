@@ -268,6 +268,16 @@ TEST_F(MonitorInfoXml, BrokenCacheFiles) {
     }
 }
 
+// A single-slot record of the text, in a slot of 65536 bytes.
+Bytes singleRecord(std::string const& text) {
+    Bytes const stream = deflateText(text);
+    Bytes b(65536, 0);
+    b[0] = uint8_t(stream.size() + 2);
+    b[1] = uint8_t((stream.size() + 2) >> 8);
+    std::copy(stream.begin(), stream.end(), b.begin() + 2);
+    return b;
+}
+
 TEST_F(MonitorInfoXml, SingleSlotRecordsOfEveryLength) {
     ASSERT_EQ(put(document()).status, 200);
     Bytes const good = slotBytes(kMulti, kMultiProduct, 0, 65536);
@@ -287,6 +297,9 @@ TEST_F(MonitorInfoXml, SingleSlotRecordsOfEveryLength) {
         {"length 2", withLength(2), false},
         {"erased", Bytes(65536, 0xFF), false},
         {"damaged stream", [&] { Bytes b = good; b[10] ^= 0x55; b[11] ^= 0x55; return b; }(), false},
+        {"a document without its configuration", singleRecord("<MonitorInfo Version=\"3\">\n  <Name/>\n</MonitorInfo>"),
+         false},
+        {"not XML", singleRecord("just some text, long enough"), false},
     };
     for (auto const& c : cases) {
         setSlotBytes(kMulti, kMultiProduct, 0, c.slot);

@@ -96,7 +96,7 @@ Sha256 sha256Digest(uint8_t const* data, std::size_t length) {
     static uint8_t const nothing = 0;
     if (EVP_Digest(length != 0 ? data : &nothing, length, digest.data(), &size, EVP_sha256(), nullptr) != 1 ||
         size != digest.size())
-        throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Failed to compute SHA-256.");
+        throw tw7::CryptoFailure("Failed to compute SHA-256.");
     return digest;
 }
 

@@ -10,7 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "bridge/bridge_result.h"
+
 namespace tw7 {
+
+// A failing call of the platform crypto service (digest or cipher): 500
+// "InternalError", answered as it is even where a broken record only
+// yields the null document.
+class CryptoFailure : public BridgeResultError {
+public:
+    explicit CryptoFailure(std::string const& message)
+        : BridgeResultError(BridgeStatusInternalError, "InternalError", message) {}
+};
 
 using Bytes = std::vector<uint8_t>;
 

@@ -42,4 +42,15 @@ bool nameMonitorInText(std::string& text, std::string const& serial, std::string
 // The sync id of a document without one: SHA-1 of its compact JSON text.
 std::string deriveSyncId(pocketjson::Value const& document);
 
+// Readies the applying document's modes for the apply flows and answers the
+// self-calibration apply's request: each mode whose calibration result holds
+// a white measurement (RGB 1, 1, 1) with numeric P, Q, R gets it as
+// "targetPQR"; calibration targets get their "latestTWCalibrationResult"
+// (the checking document's when the monitor made the result itself, else
+// the mode's, which the checking document's mode gets too). The request
+// holds "settings" (the mode for calibration targets, else null) and the
+// standard-mode result under "standardModeCalibrationresult" when it is not
+// empty; applying always holds "standardModeCalibrationResult" afterwards.
+pocketjson::Value prepareModes(pocketjson::Value& applying, pocketjson::Value& checking);
+
 }  // namespace tw7::sync_adjust_info

@@ -146,8 +146,6 @@ private:
   std::unique_ptr<CriticalSectionImpl> lock_;
 };
 
-// The profile path the system gives the monitor's screen; "" when none.
-std::string GetCurrentProfilePath(std::string const& serial, std::string const& product);
 // The monitor's information as the control layer's cache or the monitor
 // holds it; a default document when neither can be read.
 tw::MonitorInfo ReadMonitorInfo(device::MonitorControl* control);

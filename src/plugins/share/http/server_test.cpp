@@ -48,9 +48,13 @@ public:
         }
     }
     ~Served() { stop(); }
+    // Connection threads are detached and touch the control last: wait for
+    // them before the control leaves the test's stack.
     void stop() {
         stopServer(control);
         if (thread.joinable()) thread.join();
+        for (int i = 0; i < 2500 && control.activeConnections.load() != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     HttpServerControl control;
     std::thread thread;

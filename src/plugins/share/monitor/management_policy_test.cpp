@@ -10,16 +10,7 @@ using monitor_test::kProduct;
 
 pocketjson::Value parse(std::string const& text) { return pocketjson::parse(text, pocketjson::ParseOption()); }
 
-// The first variant set to one schedule version: 0 none, 1 both forms,
-// 2 the second form only, 3 self-correction only.
-void setScheduleVersion(int version) {
-    char const* s = kSerial.c_str();
-    char const* p = kProduct.c_str();
-    tws_set_supported(s, p, "SelfCalibration", version == 1 || version == 2);
-    tws_set_supported(s, p, "SelfCalibrationScheduleV2", version == 1 || version == 2);
-    tws_set_supported(s, p, "SelfCalibrationSchedule", version == 1);
-    tws_set_supported(s, p, "SelfCorrection", version == 3);
-}
+void setScheduleVersion(int version) { monitor_test::setScheduleVersion(kSerial, kProduct, version); }
 
 class ManagementPolicy : public monitor_test::MonitorWorld {
 protected:

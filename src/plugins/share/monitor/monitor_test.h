@@ -111,6 +111,17 @@ inline std::vector<double> getSetting(std::string const& serial, std::string con
     return values;
 }
 
+// The monitor set to one self-calibration schedule version: 0 none, 1 both
+// schedule forms, 2 the second form only, 3 self-correction only.
+inline void setScheduleVersion(std::string const& serial, std::string const& product, int version) {
+    char const* s = serial.c_str();
+    char const* p = product.c_str();
+    tws_set_supported(s, p, "SelfCalibration", version == 1 || version == 2);
+    tws_set_supported(s, p, "SelfCalibrationScheduleV2", version == 1 || version == 2);
+    tws_set_supported(s, p, "SelfCalibrationSchedule", version == 1);
+    tws_set_supported(s, p, "SelfCorrection", version == 3);
+}
+
 // The share's world, no faults, an empty call book. addVariant() adds the
 // first variant once more under another product (the model lists).
 class MonitorWorld : public testing::Test {
