@@ -50,3 +50,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/TintwisePackages.cmake)
 
 # Our own data files of the plug-ins folder (capability data, standard values).
 include(${CMAKE_CURRENT_LIST_DIR}/TintwiseDataFiles.cmake)
+
+# The key text of the network agent's enciphered files (32 characters whose
+# bytes are the key): the agent's proxy password and stored-data copies, and
+# the plug-ins' "ProxyFile" key, which writes the agent's proxy file. One
+# setting for both; set it per build, never in a log.
+set(TW_NETAGENT_DATA_KEY "5c81f0e94b27d6a3e0c95f718b4d2e60" CACHE STRING
+  "Key text of the network agent's enciphered files (32 characters)")

@@ -54,15 +54,19 @@ std::string readTextFile(Path const& path) {
     return std::string(bytes.begin(), end);
 }
 
-void writeFileData(Path const& path, std::vector<uint8_t> const& bytes) {
+namespace {
+
+// mode < 0: a replaced file keeps its permissions, a new one gets 0644.
+void replaceFile(Path const& path, std::vector<uint8_t> const& bytes, int mode) {
     std::string const target = path.string();
     std::string temporary = target + ".XXXXXX";
     int const fd = ::mkstemp(temporary.data());
     if (fd < 0) fileError("Failed to open file.");
-    // mkstemp makes the file for its owner only: a replaced file keeps its
-    // permissions, a new one gets the usual 0644.
-    struct stat existing {};
-    ::fchmod(fd, ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
+    if (mode < 0) {
+        struct stat existing {};
+        mode = ::stat(target.c_str(), &existing) == 0 ? static_cast<int>(existing.st_mode & 07777) : 0644;
+    }
+    ::fchmod(fd, static_cast<mode_t>(mode));
     bool const written = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     bool const closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
@@ -70,6 +74,14 @@ void writeFileData(Path const& path, std::vector<uint8_t> const& bytes) {
         fileError("Failed to write file data.");
     }
 }
+
+}  // namespace
+
+void writeFileData(Path const& path, std::vector<uint8_t> const& bytes) { replaceFile(path, bytes, -1); }
+
+// mkstemp makes the temporary file for its owner only, and it stays so: the
+// content is never readable by others, not even for a moment.
+void writeOwnerOnlyFileData(Path const& path, std::vector<uint8_t> const& bytes) { replaceFile(path, bytes, 0600); }
 
 void writeTextFile(Path const& path, std::string const& text) {
     writeFileData(path, std::vector<uint8_t>(text.begin(), text.end()));

@@ -29,5 +29,8 @@ std::string readTextFile(Path const& path);
 // rename fails.
 void writeFileData(Path const& path, std::vector<uint8_t> const& bytes);
 void writeTextFile(Path const& path, std::string const& text);
+// writeFileData for files that hold credentials: the file is owner-only
+// (0600) from its first byte on, also when it replaces a wider one.
+void writeOwnerOnlyFileData(Path const& path, std::vector<uint8_t> const& bytes);
 
 }  // namespace tw7

@@ -1,8 +1,11 @@
 # tw7_data_file_keys(<key file> <output .cpp>): writes the masked key table of
 # the enciphered data files. Every key and initialisation vector is stored as
 # two parts (a mask and the value under it), so neither appears whole in the
-# binaries; decrypt_key() puts them together when asked.
+# binaries; decrypt_key() puts them together when asked. A third argument
+# replaces the file's "ProxyFile" key by the bytes of that 32-character text
+# (the network agent's data key, which reads what that kind enciphers).
 function(tw7_data_file_keys key_file output)
+  set(_proxy_key_text "${ARGV2}")
   if(NOT EXISTS "${key_file}")
     message(FATAL_ERROR "TW_DATA_FILE_KEYS: no such file: ${key_file}")
   endif()
@@ -25,6 +28,9 @@ function(tw7_data_file_keys key_file output)
     list(GET _fields 0 _name)
     list(GET _fields 1 _key)
     list(GET _fields 2 _iv)
+    if(_name STREQUAL "ProxyFile" AND NOT _proxy_key_text STREQUAL "")
+      string(HEX "${_proxy_key_text}" _key)
+    endif()
     set(_length "")
     foreach(_e IN LISTS _expected)
       if(_e MATCHES "^${_name}=([0-9]+)$")
