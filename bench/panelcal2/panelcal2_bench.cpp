@@ -1,9 +1,14 @@
-// One whole calibration-mode run of the default simulated monitor per
-// iteration (waits skipped: time scale 0). Counters: the patches the run
-// showed and the readings it took, and CIEDE2000 differences (against the target white) of the
-// calibrated monitor read directly with the sensor afterwards: white, black
-// luminance, the three primaries' chromaticity and the gray ramp (15 levels,
-// 1/16 .. 15/16, mean and maximum).
+// One whole calibration-mode run of a simulated monitor per iteration (waits
+// skipped: time scale 0), first on the built-in world, whose panel and sensor
+// are ideal, then on each world file of worlds/ (BM_CalibrationRun/<file
+// name>/<arg>). Those keep the built-in monitor and colorimeter but not their
+// ideal behaviour (seeded sensor noise, channels on curves of their own, a
+// tinted black), so the same figures show how the calibration holds up
+// against real panels and sensors. Counters: the patches the run showed and
+// the readings it took, and CIEDE2000 differences (against the target white)
+// of the calibrated monitor read directly with the sensor afterwards, its
+// noise switched off: white, black luminance, the three primaries'
+// chromaticity and the gray ramp (15 levels, 1/16 .. 15/16, mean and maximum).
 //   Arg 0: the library's default target (100 cd/m2, D65, gamma 2.2, standard
 //          policy, black at its minimum, native gamut).
 //   Arg 1: 120 cd/m2, D65, gamma 2.2, gray balance, black 0.5 cd/m2, sRGB
@@ -11,9 +16,13 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "calibration_check.h"
+#include "twtest/twtest.h"
 
 namespace {
 
@@ -32,7 +41,8 @@ void configure(MCCalibratorHandle cal, int target) {
   MCSetTargetGamut(cal, &g, 1);
 }
 
-void BM_CalibrationRun(benchmark::State& state) {
+// An empty world text: the built-in world.
+void calibrationRun(benchmark::State& state, std::string const& world) {
   setenv("TINTWISE_TIME_SCALE", "0", 1);
   int target = int(state.range(0));
   calcheck::Counter counter;
@@ -41,7 +51,14 @@ void BM_CalibrationRun(benchmark::State& state) {
   bool failed = false;
   for (auto _ : state) {
     state.PauseTiming();
-    tws_load_default();
+    // Loaded as text, so no state file is written beside the world file.
+    char why[512] = "";
+    if (world.empty()) {
+      tws_load_default();
+    } else if (tws_load_text(world.c_str(), why, sizeof why) != 0) {
+      state.SkipWithError(why);
+      break;
+    }
     GDHandle sensor = nullptr;
     GDOpen(20, &sensor);
     MCCalibratorHandle cal = MCCreateCalibrator(kSerial, kProduct, sensor, 0);
@@ -62,6 +79,10 @@ void BM_CalibrationRun(benchmark::State& state) {
       t.gamut.green = calcheck::xyY(0.30, 0.60, 0);
       t.gamut.blue = calcheck::xyY(0.15, 0.06, 0);
     }
+    // The check reads what the panel emits: with the sensor's noise left on,
+    // the differences would be the check's own noise as much as the
+    // calibration's.
+    tws_set_sensor_error("colorimeter", 0, 1, 0, 0);
     std::vector<double> grays;
     for (int i = 1; i < 16; ++i) grays.push_back(i / 16.0);
     report = calcheck::check(kSerial, kProduct, sensor, t, grays);
@@ -69,6 +90,7 @@ void BM_CalibrationRun(benchmark::State& state) {
     GDClose(&sensor);
     state.ResumeTiming();
   }
+  if (runs == 0) return;
   if (failed) state.SkipWithError("a calibration run failed");
   state.counters["patches"] = double(counter.patches) / runs;
   state.counters["readings"] = double(counter.measurements) / runs;
@@ -80,8 +102,32 @@ void BM_CalibrationRun(benchmark::State& state) {
   state.counters["dE_gray_mean"] = report.grayMeanDE;
   state.counters["dE_gray_max"] = report.grayMaxDE;
 }
+void BM_CalibrationRun(benchmark::State& state) { calibrationRun(state, {}); }
 BENCHMARK(BM_CalibrationRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void registerWorldFiles() {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto const& e : fs::directory_iterator(PANELCAL2_WORLDS, ec))
+    if (e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (auto const& f : files) {
+    std::string name = "BM_CalibrationRun/" + f.stem().string();
+    benchmark::RegisterBenchmark(name.c_str(), calibrationRun, twtest::read_file(f.string()))
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  registerWorldFiles();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -8,6 +8,7 @@
 
 #include "pigment/colour.hpp"
 #include "twsim/twsim.h"
+#include "world_file.hpp"
 
 namespace {
 
@@ -69,6 +70,50 @@ TEST(DisplayModel, ToneCurvesOfGammaCodes) {
     EXPECT_DOUBLE_EQ(curve.back(), 1.0) << c.code;
   }
   for (uint32_t code : {0u, 263u, 265u, 0x8001u}) EXPECT_FALSE(tws::toneCurve(code, 400, curve)) << code;
+}
+
+// A panel of a world file whose channels follow curves of their own and whose
+// black is tinted: each channel carries its own exponent, the black its own
+// chromaticity.
+TEST(DisplayModel, ChannelsOnTheirOwnCurvesAndATintedBlackFromAWorldFile) {
+  pocketjson::Value v;
+  ASSERT_TRUE(tws::parseJson(R"({"black": {"x": 0.285, "y": 0.29, "Y": 0.25}, "response": [1.08, 0.95, 1.03]})",
+                             v, nullptr));
+  tws::Panel p;
+  std::string error;
+  ASSERT_TRUE(tws::readPanel(v, "panel", p, &error)) << error;
+  auto P = tws::primaryMatrix(p);
+  ASSERT_TRUE(P);
+  tws::Drive d;
+  d.whiteLuminance = 100;
+  tws::Xyz const k = tws::emit(p, d, {0, 0, 0});
+  EXPECT_NEAR(k.Y, 0.25, 1e-12);
+  EXPECT_NEAR(xyOf(k).x, 0.285, 1e-12);
+  EXPECT_NEAR(xyOf(k).y, 0.29, 1e-12);
+  double const exponents[] = {1.08, 0.95, 1.03};
+  for (int c = 0; c < 3; ++c) {
+    std::array<double, 3> rgb{0, 0, 0};
+    rgb[c] = 0.5;
+    tws::Xyz const got = tws::emit(p, d, rgb);
+    double const Y = (*P)[1][c] * 100 * std::pow(0.5, exponents[c]) + 0.25;
+    EXPECT_NEAR(got.Y, Y, 1e-9) << c;
+  }
+
+  struct Case {
+    char const* json;
+    char const* expected;
+  } const bad[] = {
+      {R"({"response": [1.08, 0.95]})", "panel.response: must be an array of 3 numbers"},
+      {R"({"response": [1.08, 0.05, 1]})", "panel.response[1]: must lie in 0.1 .. 10"},
+      {R"({"black": {"x": 0.3, "y": 0, "Y": 0.2}})", "panel.black.y: must lie in"},
+      {R"({"black": {"u": 0.3}})", "panel.black.u: is not a member"},
+  };
+  for (auto const& c : bad) {
+    ASSERT_TRUE(tws::parseJson(c.json, v, nullptr)) << c.json;
+    tws::Panel q;
+    EXPECT_FALSE(tws::readPanel(v, "panel", q, &error)) << c.json;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.json << " -> " << error;
+  }
 }
 
 TEST(CallBook, SequenceKeepsTheOrderUntilCleared) {
