@@ -1,10 +1,11 @@
 // Logging from the callers' side and from the file's: how many lines per
 // second a logger accepts from 1 and 8 threads, and how many of them reach the
 // file per second, while its background writer writes a real file in a
-// temporary folder. libinkprint beside spdlog's asynchronous logger (when it
-// was found at configure time), once with overrun of the oldest queued line
-// (like the record pool's ring) and once with blocking on a full queue
-// (spdlog's default).
+// temporary folder. libinkprint (with its own ring, and with a ring large
+// enough for the writer's passes to keep up) beside spdlog's asynchronous
+// logger when it was found at configure time, once with overrun of the oldest
+// queued line (like the record pool's ring) and once with blocking on a full
+// queue (spdlog's default).
 // Counters:
 //   accepted_per_s  lines the callers handed over, per second of calling;
 //   written_per_s   lines found in the file, per second from the run's start
@@ -118,9 +119,13 @@ void measure(benchmark::State& state, Log&& log) {
 
 // ---- libinkprint ----
 
+// Pool 0 keeps the logger's own ring size; a larger ring shows what the
+// writer manages when its 50 ms passes are not limited by the ring.
+template <uint32_t Pool>
 void inkprintSetup(const benchmark::State&) {
     g_run.dir = makeTempDir();
     g_run.inkprint = inkprint_create(g_run.dir.c_str(), "bench");
+    if (Pool) inkprint_set_pool_size(g_run.inkprint, Pool);
     inkprint_set_rotation(g_run.inkprint, 1 << 30, 2);  // measure writing, not rotating
     beginRun([] {
         inkprint_release(g_run.inkprint);
@@ -156,7 +161,14 @@ void BM_Spdlog(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Inkprint)->Setup(inkprintSetup)->Teardown(endRun)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_Inkprint)->Setup(inkprintSetup<0>)->Teardown(endRun)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_Inkprint)
+    ->Name("BM_InkprintPool512k")
+    ->Setup(inkprintSetup<1u << 19>)
+    ->Teardown(endRun)
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime();
 #ifdef LOGGING_BENCH_SPDLOG
 BENCHMARK(BM_Spdlog)
     ->Name("BM_SpdlogAsyncOverrun")
