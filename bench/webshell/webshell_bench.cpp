@@ -253,7 +253,8 @@ void BM_WebChannelCross(benchmark::State& state) {
         if (!(run = &channelRun())->error.isEmpty()) state.SkipWithError(run->error.toUtf8().constData());
     if (run) reportRun(state, run->shellStamps, run->shellMs);
 }
-BENCHMARK(BM_WebChannelCross)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Repeat by running the program again: a repetition here would only report the same run.
+BENCHMARK(BM_WebChannelCross)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 // The same round trip to a bare object's slot: what the channel itself costs.
 void BM_WebChannelBare(benchmark::State& state) {
@@ -262,7 +263,7 @@ void BM_WebChannelBare(benchmark::State& state) {
         if (!run.error.isEmpty()) state.SkipWithError(run.error.toUtf8().constData());
     reportRun(state, run.bareStamps, run.bareMs);
 }
-BENCHMARK(BM_WebChannelBare)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebChannelBare)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
