@@ -31,5 +31,11 @@ NativeLibrary::~NativeLibrary() {
 }
 
 QFunctionPointer NativeLibrary::resolveFunction(QString const& exportName) {
-    return library_.resolve(exportName.toUtf8().constData());
+    std::lock_guard lock(resolvedMutex_);
+    auto it = resolved_.constFind(exportName);
+    if (it != resolved_.constEnd()) return *it;
+    QFunctionPointer const function = library_.resolve(exportName.toUtf8().constData());
+    // Only what exists: names the page makes up must not fill the table.
+    if (function) resolved_.insert(exportName, function);
+    return function;
 }

@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFunctionPointer>
+#include <QHash>
 #include <QLibrary>
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 class NativeLibrary {
 public:
@@ -25,6 +27,8 @@ public:
     static Ptr load(QString const& name, QDir const& searchDir);
     ~NativeLibrary();
 
+    // Null when the library has no such export. Found exports are remembered
+    // by name: the page calls the same few over and over.
     QFunctionPointer resolveFunction(QString const& exportName);
     QString fileName() const { return library_.fileName(); }
     // Left loaded, without "TearDown", when the last owner goes (process exit).
@@ -34,4 +38,6 @@ private:
     explicit NativeLibrary(QString const& path) : library_(path) {}
     QLibrary library_;
     bool abandoned_ = false;
+    std::mutex resolvedMutex_;  // workers of asynchronous calls resolve too
+    QHash<QString, QFunctionPointer> resolved_;
 };

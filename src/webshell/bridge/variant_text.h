@@ -21,6 +21,9 @@ QByteArray jsonText(QVariant const& value);
 // A JSON object or array as map or list; "true"/"false" as booleans; a text
 // that reads wholly as a number (blanks around allowed) as a double; else the text.
 QVariant textToVariant(QString const& text);
+// textToVariant of a NUL-terminated UTF-8 text (null counts as a null text),
+// without the trip through UTF-16 for plain ASCII.
+QVariant utf8TextToVariant(char const* text);
 
 QVariantMap makeResult(int statusCode, QString const& library, QString const& function);
 // makeResult plus "data": {"error": {"name": "InternalError", "message": message}}.

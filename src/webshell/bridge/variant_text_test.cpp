@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 TEST(TextToVariant, AnswerTextsBecomePageValues) {
@@ -49,6 +52,37 @@ TEST(RequestTexts, ArgumentMapBecomesTheFourTexts) {
         EXPECT_EQ(t.query, c.expected.query) << c.name;
         EXPECT_EQ(t.data, c.expected.data) << c.name;
     }
+}
+
+// Settings maps take a shorter road to their text: it must be the JSON writer's text.
+TEST(RequestTexts, MapTextIsTheJsonWritersText) {
+    struct Case { char const* name; QVariantMap map; };
+    Case const cases[] = {
+        {"empty", {}},
+        {"plain texts", {{QStringLiteral("method"), QStringLiteral("GET")}, {QStringLiteral("uri"), QStringLiteral("/a b?c=1")}}},
+        {"booleans and empty text", {{QStringLiteral("on"), true}, {QStringLiteral("off"), false}, {QStringLiteral("e"), QString()}}},
+        {"quote and backslash", {{QStringLiteral("q"), QStringLiteral("say \"hi\" \\ there")}}},
+        {"control and non-ASCII", {{QStringLiteral("t"), QStringLiteral("a\tb\u0001")}, {QStringLiteral("\u00e9"), QStringLiteral("\u4e2d")}}},
+        {"numbers and null", {{QStringLiteral("n"), 1.5}, {QStringLiteral("i"), 3}, {QStringLiteral("z"), QVariant::fromValue(nullptr)}}},
+        {"nested", {{QStringLiteral("m"), QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}}}}},
+    };
+    for (Case const& c : cases) {
+        QByteArray const expected = QJsonDocument(QJsonObject::fromVariantMap(c.map)).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(jsonText(c.map), expected) << c.name;
+        EXPECT_EQ(requestTexts({{QStringLiteral("settings"), c.map}}).settings, expected) << c.name;
+    }
+}
+
+TEST(TextToVariant, Utf8TextReadsLikeItsString) {
+    char const* const texts[] = {"{\"a\":1,\"b\":[true,null]}", "[1,\"x\"]", "true", " 42 ", "12abc", "", "null",
+                                 "{\"name\":\"caf\xc3\xa9\"}", "{\"bad\":\"\xff\xfe\"}", "\xe4\xb8\xad", "{broken"};
+    for (char const* text : texts) {
+        QVariant const expected = textToVariant(QString::fromUtf8(text));
+        QVariant const value = utf8TextToVariant(text);
+        EXPECT_EQ(value, expected) << text;
+        EXPECT_EQ(value.metaType(), expected.metaType()) << text;
+    }
+    EXPECT_EQ(utf8TextToVariant(nullptr), textToVariant(QString()));
 }
 
 TEST(MakeResult, ErrorResultNamesInternalError) {

@@ -21,7 +21,7 @@ void WebShellBridgeEventObserver::onEvent(char const* type, char const* data) {
     // Every native message passes here: decide on the first byte before decoding anything.
     if (!type || type[0] == '_') return;
     QString const name = QString::fromUtf8(type);
-    QVariant value = textToVariant(data ? QString::fromUtf8(data) : QString());
+    QVariant value = utf8TextToVariant(data);
     QCoreApplication::postEvent(WebShellBridge::instance(), new DispatchEvent(name, std::move(value)));
 }
 
@@ -211,7 +211,7 @@ QVariantMap WebShellBridge::crossLibrary(QString const& libraryName, QString con
     if (length != 0) {
         QByteArray buffer(qsizetype(length), '\0');
         BridgeHelperGetResponse(id, buffer.data(), &length);
-        result.insert(QStringLiteral("data"), textToVariant(QString::fromUtf8(buffer.constData())));
+        result.insert(QStringLiteral("data"), utf8TextToVariant(buffer.constData()));
     }
     return result;
 }
