@@ -2,12 +2,15 @@
 // All three read the same generated document: measurement records with patch
 // lists (RGB, XYZ and Lab doubles), time stamps and monitor settings objects.
 // Bytes processed are the document's compact size for every library, so the
-// rates compare documents per second directly.
+// rates compare documents per second directly. The request set is what one
+// resource call carries (settings, params, query, data: 100 bytes to 2 KB);
+// its rates are calls per second, one text read or written per call.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
@@ -101,6 +104,130 @@ std::string const& documentText() {
   return text;
 }
 
+// Texts of the size one resource call carries, smallest first.
+std::vector<std::string> const& requestTexts() {
+  static std::vector<std::string> const texts = [] {
+    using pocketjson::Value;
+    Lcg rng;
+    std::vector<std::string> out;
+    Value settings;  // ~100 bytes
+    settings["language"] = "en-US";
+    settings["logLevel"] = 2;
+    settings["dataDir"] = "/home/user/.local/share/tw7";
+    settings["timeScale"] = 1.0;
+    settings["theme"] = "dark";
+    out.push_back(settings.serialize(0));
+
+    Value params;  // ~400 bytes
+    params["monitorId"] = "CX2740-24D91357";
+    params["channel"] = 1;
+    params["target"]["whitePoint"] = 6500;
+    params["target"]["gamma"] = 2.2;
+    params["target"]["brightness"] = 120.0;
+    params["target"]["blackLevel"] = 0.35;
+    params["target"]["gamut"] = "sRGB";
+    params["options"]["adjustUniformity"] = true;
+    params["options"]["saveToMonitor"] = false;
+    params["options"]["sensorSerial"] = std::to_string(rng.next());
+    for (int k = 0; k < 3; ++k) params["gains"].push_back(rng.range(0, 1023));
+    for (int k = 0; k < 3; ++k) params["offsets"].push_back(rng.range(-64, 64));
+    params["requestedAt"] = timestamp(rng);
+    params["session"] = "3f2a9c4e-7b1d-4e55-9a0c-12ab34cd56ef";
+    out.push_back(params.serialize(0));
+
+    // ~750 bytes and ~2 KB: measured patches as a data text carries them.
+    for (int patches : {6, 17}) {
+      Value data;
+      data["monitorId"] = "CX2740-24D91357";
+      data["sensor"]["type"] = "i1Display3";
+      data["sensor"]["integrationTime"] = rng.unit() * 2.0;
+      Value& list = data["patches"];
+      for (int p = 0; p < patches; ++p) {
+        Value patch;
+        patch["index"] = p;
+        for (int k = 0; k < 3; ++k) patch["rgb"].push_back(rng.range(0, 255));
+        for (int k = 0; k < 3; ++k) patch["XYZ"].push_back(rng.unit() * 100.0);
+        patch["valid"] = (rng.next() % 16) != 0;
+        list.push_back(std::move(patch));
+      }
+      out.push_back(data.serialize(0));
+    }
+    return out;
+  }();
+  return texts;
+}
+
+void reportCalls(benchmark::State& state, std::string const& text) {
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+  state.counters["textBytes"] = static_cast<double>(text.size());
+}
+
+void BM_RequestParse_pocketjson(benchmark::State& state) {
+  std::string const& text = requestTexts()[static_cast<std::size_t>(state.range(0))];
+  for (auto _ : state) {
+    pocketjson::Value v;
+    std::string error;
+    bool ok = pocketjson::parse(v, text, 0, &error);
+    benchmark::DoNotOptimize(ok);
+    benchmark::DoNotOptimize(v);
+  }
+  reportCalls(state, text);
+}
+
+void BM_RequestParse_nlohmann(benchmark::State& state) {
+  std::string const& text = requestTexts()[static_cast<std::size_t>(state.range(0))];
+  for (auto _ : state) {
+    nlohmann::json j = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(j);
+  }
+  reportCalls(state, text);
+}
+
+void BM_RequestParse_RapidJSON(benchmark::State& state) {
+  std::string const& text = requestTexts()[static_cast<std::size_t>(state.range(0))];
+  for (auto _ : state) {
+    rapidjson::Document d;
+    d.Parse(text.c_str(), text.size());
+    benchmark::DoNotOptimize(d.HasParseError());
+  }
+  reportCalls(state, text);
+}
+
+void BM_RequestSerialize_pocketjson(benchmark::State& state) {
+  std::string const& text = requestTexts()[static_cast<std::size_t>(state.range(0))];
+  pocketjson::Value v = pocketjson::parse(text, 0);
+  for (auto _ : state) {
+    std::string out = v.serialize(0);
+    benchmark::DoNotOptimize(out.data());
+  }
+  reportCalls(state, text);
+}
+
+void BM_RequestSerialize_nlohmann(benchmark::State& state) {
+  std::string const& text = requestTexts()[static_cast<std::size_t>(state.range(0))];
+  nlohmann::json j = nlohmann::json::parse(text);
+  for (auto _ : state) {
+    std::string out = j.dump();
+    benchmark::DoNotOptimize(out.data());
+  }
+  reportCalls(state, text);
+}
+
+void BM_RequestSerialize_RapidJSON(benchmark::State& state) {
+  std::string const& text = requestTexts()[static_cast<std::size_t>(state.range(0))];
+  rapidjson::Document d;
+  d.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
+  for (auto _ : state) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    d.Accept(writer);
+    benchmark::DoNotOptimize(buffer.GetString());
+  }
+  reportCalls(state, text);
+}
+
 void reportBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(documentText().size()));
@@ -192,5 +319,13 @@ BENCHMARK(BM_Serialize_pocketjson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Serialize_pocketjson_pretty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Serialize_nlohmann)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Serialize_RapidJSON)->Unit(benchmark::kMillisecond);
+
+// Argument: index into requestTexts() (about 100 B, 400 B, 750 B, 2 KB).
+BENCHMARK(BM_RequestParse_pocketjson)->DenseRange(0, 3);
+BENCHMARK(BM_RequestParse_nlohmann)->DenseRange(0, 3);
+BENCHMARK(BM_RequestParse_RapidJSON)->DenseRange(0, 3);
+BENCHMARK(BM_RequestSerialize_pocketjson)->DenseRange(0, 3);
+BENCHMARK(BM_RequestSerialize_nlohmann)->DenseRange(0, 3);
+BENCHMARK(BM_RequestSerialize_RapidJSON)->DenseRange(0, 3);
 
 BENCHMARK_MAIN();
