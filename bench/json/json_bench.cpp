@@ -157,6 +157,12 @@ std::vector<std::string> const& requestTexts() {
   return texts;
 }
 
+void reportBytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(documentText().size()));
+  state.counters["docMB"] = static_cast<double>(documentText().size()) / 1e6;
+}
+
 void reportCalls(benchmark::State& state, std::string const& text) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -164,8 +170,12 @@ void reportCalls(benchmark::State& state, std::string const& text) {
   state.counters["textBytes"] = static_cast<double>(text.size());
 }
 
-void BM_RequestParse_pocketjson(benchmark::State& state) {
-  std::string const& text = requestTexts()[static_cast<std::size_t>(state.range(0))];
+std::string const& requestText(benchmark::State const& state) {
+  return requestTexts()[static_cast<std::size_t>(state.range(0))];
+}
+
+// One loop per library and direction, run on the document or one request text.
+void parsePocketjson(benchmark::State& state, std::string const& text) {
   for (auto _ : state) {
     pocketjson::Value v;
     std::string error;
@@ -173,50 +183,42 @@ void BM_RequestParse_pocketjson(benchmark::State& state) {
     benchmark::DoNotOptimize(ok);
     benchmark::DoNotOptimize(v);
   }
-  reportCalls(state, text);
 }
 
-void BM_RequestParse_nlohmann(benchmark::State& state) {
-  std::string const& text = requestTexts()[static_cast<std::size_t>(state.range(0))];
+void parseNlohmann(benchmark::State& state, std::string const& text) {
   for (auto _ : state) {
     nlohmann::json j = nlohmann::json::parse(text);
     benchmark::DoNotOptimize(j);
   }
-  reportCalls(state, text);
 }
 
-void BM_RequestParse_RapidJSON(benchmark::State& state) {
-  std::string const& text = requestTexts()[static_cast<std::size_t>(state.range(0))];
+template <unsigned Flags>
+void parseRapidJSON(benchmark::State& state, std::string const& text) {
   for (auto _ : state) {
     rapidjson::Document d;
-    d.Parse(text.c_str(), text.size());
+    d.Parse<Flags>(text.c_str(), text.size());
     benchmark::DoNotOptimize(d.HasParseError());
   }
-  reportCalls(state, text);
 }
 
-void BM_RequestSerialize_pocketjson(benchmark::State& state) {
-  std::string const& text = requestTexts()[static_cast<std::size_t>(state.range(0))];
+void serializePocketjson(benchmark::State& state, std::string const& text,
+                         pocketjson::SerializeOption option) {
   pocketjson::Value v = pocketjson::parse(text, 0);
   for (auto _ : state) {
-    std::string out = v.serialize(0);
+    std::string out = v.serialize(option);
     benchmark::DoNotOptimize(out.data());
   }
-  reportCalls(state, text);
 }
 
-void BM_RequestSerialize_nlohmann(benchmark::State& state) {
-  std::string const& text = requestTexts()[static_cast<std::size_t>(state.range(0))];
+void serializeNlohmann(benchmark::State& state, std::string const& text) {
   nlohmann::json j = nlohmann::json::parse(text);
   for (auto _ : state) {
     std::string out = j.dump();
     benchmark::DoNotOptimize(out.data());
   }
-  reportCalls(state, text);
 }
 
-void BM_RequestSerialize_RapidJSON(benchmark::State& state) {
-  std::string const& text = requestTexts()[static_cast<std::size_t>(state.range(0))];
+void serializeRapidJSON(benchmark::State& state, std::string const& text) {
   rapidjson::Document d;
   d.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
   for (auto _ : state) {
@@ -225,84 +227,72 @@ void BM_RequestSerialize_RapidJSON(benchmark::State& state) {
     d.Accept(writer);
     benchmark::DoNotOptimize(buffer.GetString());
   }
-  reportCalls(state, text);
-}
-
-void reportBytes(benchmark::State& state) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(documentText().size()));
-  state.counters["docMB"] = static_cast<double>(documentText().size()) / 1e6;
 }
 
 void BM_Parse_pocketjson(benchmark::State& state) {
-  std::string const& text = documentText();
-  for (auto _ : state) {
-    pocketjson::Value v;
-    std::string error;
-    bool ok = pocketjson::parse(v, text, 0, &error);
-    benchmark::DoNotOptimize(ok);
-    benchmark::DoNotOptimize(v);
-  }
+  parsePocketjson(state, documentText());
   reportBytes(state);
 }
 
 void BM_Parse_nlohmann(benchmark::State& state) {
-  std::string const& text = documentText();
-  for (auto _ : state) {
-    nlohmann::json j = nlohmann::json::parse(text);
-    benchmark::DoNotOptimize(j);
-  }
+  parseNlohmann(state, documentText());
   reportBytes(state);
 }
 
 template <unsigned Flags>
 void BM_Parse_RapidJSON(benchmark::State& state) {
-  std::string const& text = documentText();
-  for (auto _ : state) {
-    rapidjson::Document d;
-    d.Parse<Flags>(text.c_str(), text.size());
-    benchmark::DoNotOptimize(d.HasParseError());
-  }
+  parseRapidJSON<Flags>(state, documentText());
   reportBytes(state);
 }
 
 void BM_Serialize_pocketjson(benchmark::State& state) {
-  pocketjson::Value v = pocketjson::parse(documentText(), 0);
-  for (auto _ : state) {
-    std::string out = v.serialize(0);
-    benchmark::DoNotOptimize(out.data());
-  }
+  serializePocketjson(state, documentText(), 0);
   reportBytes(state);
 }
 
 void BM_Serialize_pocketjson_pretty(benchmark::State& state) {
-  pocketjson::Value v = pocketjson::parse(documentText(), 0);
-  for (auto _ : state) {
-    std::string out = v.serialize(0x80);
-    benchmark::DoNotOptimize(out.data());
-  }
+  serializePocketjson(state, documentText(), 0x80);
   reportBytes(state);
 }
 
 void BM_Serialize_nlohmann(benchmark::State& state) {
-  nlohmann::json j = nlohmann::json::parse(documentText());
-  for (auto _ : state) {
-    std::string out = j.dump();
-    benchmark::DoNotOptimize(out.data());
-  }
+  serializeNlohmann(state, documentText());
   reportBytes(state);
 }
 
 void BM_Serialize_RapidJSON(benchmark::State& state) {
-  rapidjson::Document d;
-  d.Parse<rapidjson::kParseFullPrecisionFlag>(documentText().c_str(), documentText().size());
-  for (auto _ : state) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    d.Accept(writer);
-    benchmark::DoNotOptimize(buffer.GetString());
-  }
+  serializeRapidJSON(state, documentText());
   reportBytes(state);
+}
+
+void BM_RequestParse_pocketjson(benchmark::State& state) {
+  parsePocketjson(state, requestText(state));
+  reportCalls(state, requestText(state));
+}
+
+void BM_RequestParse_nlohmann(benchmark::State& state) {
+  parseNlohmann(state, requestText(state));
+  reportCalls(state, requestText(state));
+}
+
+void BM_RequestParse_RapidJSON(benchmark::State& state) {
+  parseRapidJSON<rapidjson::kParseDefaultFlags>(state, requestText(state));
+  reportCalls(state, requestText(state));
+}
+
+void BM_RequestSerialize_pocketjson(benchmark::State& state) {
+  serializePocketjson(state, requestText(state), 0);
+  reportCalls(state, requestText(state));
+}
+
+void BM_RequestSerialize_nlohmann(benchmark::State& state) {
+  serializeNlohmann(state, requestText(state));
+  reportCalls(state, requestText(state));
+}
+
+void BM_RequestSerialize_RapidJSON(benchmark::State& state) {
+  serializeRapidJSON(state, requestText(state));
+  reportCalls(state, requestText(state));
 }
 
 }  // namespace
