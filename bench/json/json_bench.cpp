@@ -2,12 +2,15 @@
 // All three read the same generated document: measurement records with patch
 // lists (RGB, XYZ and Lab doubles), time stamps and monitor settings objects.
 // Bytes processed are the document's compact size for every library, so the
-// rates compare documents per second directly.
+// rates compare documents per second directly. The request set is what one
+// resource call carries (settings, params, query, data: 100 bytes to 2 KB);
+// its rates are calls per second, one text read or written per call.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
@@ -101,14 +104,78 @@ std::string const& documentText() {
   return text;
 }
 
+// Texts of the size one resource call carries, smallest first.
+std::vector<std::string> const& requestTexts() {
+  static std::vector<std::string> const texts = [] {
+    using pocketjson::Value;
+    Lcg rng;
+    std::vector<std::string> out;
+    Value settings;  // ~100 bytes
+    settings["language"] = "en-US";
+    settings["logLevel"] = 2;
+    settings["dataDir"] = "/home/user/.local/share/tw7";
+    settings["timeScale"] = 1.0;
+    settings["theme"] = "dark";
+    out.push_back(settings.serialize(0));
+
+    Value params;  // ~400 bytes
+    params["monitorId"] = "CX2740-24D91357";
+    params["channel"] = 1;
+    params["target"]["whitePoint"] = 6500;
+    params["target"]["gamma"] = 2.2;
+    params["target"]["brightness"] = 120.0;
+    params["target"]["blackLevel"] = 0.35;
+    params["target"]["gamut"] = "sRGB";
+    params["options"]["adjustUniformity"] = true;
+    params["options"]["saveToMonitor"] = false;
+    params["options"]["sensorSerial"] = std::to_string(rng.next());
+    for (int k = 0; k < 3; ++k) params["gains"].push_back(rng.range(0, 1023));
+    for (int k = 0; k < 3; ++k) params["offsets"].push_back(rng.range(-64, 64));
+    params["requestedAt"] = timestamp(rng);
+    params["session"] = "3f2a9c4e-7b1d-4e55-9a0c-12ab34cd56ef";
+    out.push_back(params.serialize(0));
+
+    // ~750 bytes and ~2 KB: measured patches as a data text carries them.
+    for (int patches : {6, 17}) {
+      Value data;
+      data["monitorId"] = "CX2740-24D91357";
+      data["sensor"]["type"] = "i1Display3";
+      data["sensor"]["integrationTime"] = rng.unit() * 2.0;
+      Value& list = data["patches"];
+      for (int p = 0; p < patches; ++p) {
+        Value patch;
+        patch["index"] = p;
+        for (int k = 0; k < 3; ++k) patch["rgb"].push_back(rng.range(0, 255));
+        for (int k = 0; k < 3; ++k) patch["XYZ"].push_back(rng.unit() * 100.0);
+        patch["valid"] = (rng.next() % 16) != 0;
+        list.push_back(std::move(patch));
+      }
+      out.push_back(data.serialize(0));
+    }
+    return out;
+  }();
+  return texts;
+}
+
 void reportBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(documentText().size()));
   state.counters["docMB"] = static_cast<double>(documentText().size()) / 1e6;
 }
 
-void BM_Parse_pocketjson(benchmark::State& state) {
-  std::string const& text = documentText();
+void reportCalls(benchmark::State& state, std::string const& text) {
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+  state.counters["textBytes"] = static_cast<double>(text.size());
+}
+
+std::string const& requestText(benchmark::State const& state) {
+  return requestTexts()[static_cast<std::size_t>(state.range(0))];
+}
+
+// One loop per library and direction, run on the document or one request text.
+void parsePocketjson(benchmark::State& state, std::string const& text) {
   for (auto _ : state) {
     pocketjson::Value v;
     std::string error;
@@ -116,66 +183,116 @@ void BM_Parse_pocketjson(benchmark::State& state) {
     benchmark::DoNotOptimize(ok);
     benchmark::DoNotOptimize(v);
   }
-  reportBytes(state);
 }
 
-void BM_Parse_nlohmann(benchmark::State& state) {
-  std::string const& text = documentText();
+void parseNlohmann(benchmark::State& state, std::string const& text) {
   for (auto _ : state) {
     nlohmann::json j = nlohmann::json::parse(text);
     benchmark::DoNotOptimize(j);
   }
-  reportBytes(state);
 }
 
 template <unsigned Flags>
-void BM_Parse_RapidJSON(benchmark::State& state) {
-  std::string const& text = documentText();
+void parseRapidJSON(benchmark::State& state, std::string const& text) {
   for (auto _ : state) {
     rapidjson::Document d;
     d.Parse<Flags>(text.c_str(), text.size());
     benchmark::DoNotOptimize(d.HasParseError());
   }
-  reportBytes(state);
 }
 
-void BM_Serialize_pocketjson(benchmark::State& state) {
-  pocketjson::Value v = pocketjson::parse(documentText(), 0);
+void serializePocketjson(benchmark::State& state, std::string const& text,
+                         pocketjson::SerializeOption option) {
+  pocketjson::Value v = pocketjson::parse(text, 0);
   for (auto _ : state) {
-    std::string out = v.serialize(0);
+    std::string out = v.serialize(option);
     benchmark::DoNotOptimize(out.data());
   }
-  reportBytes(state);
 }
 
-void BM_Serialize_pocketjson_pretty(benchmark::State& state) {
-  pocketjson::Value v = pocketjson::parse(documentText(), 0);
-  for (auto _ : state) {
-    std::string out = v.serialize(0x80);
-    benchmark::DoNotOptimize(out.data());
-  }
-  reportBytes(state);
-}
-
-void BM_Serialize_nlohmann(benchmark::State& state) {
-  nlohmann::json j = nlohmann::json::parse(documentText());
+void serializeNlohmann(benchmark::State& state, std::string const& text) {
+  nlohmann::json j = nlohmann::json::parse(text);
   for (auto _ : state) {
     std::string out = j.dump();
     benchmark::DoNotOptimize(out.data());
   }
-  reportBytes(state);
 }
 
-void BM_Serialize_RapidJSON(benchmark::State& state) {
+void serializeRapidJSON(benchmark::State& state, std::string const& text) {
   rapidjson::Document d;
-  d.Parse<rapidjson::kParseFullPrecisionFlag>(documentText().c_str(), documentText().size());
+  d.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
   for (auto _ : state) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     d.Accept(writer);
     benchmark::DoNotOptimize(buffer.GetString());
   }
+}
+
+void BM_Parse_pocketjson(benchmark::State& state) {
+  parsePocketjson(state, documentText());
   reportBytes(state);
+}
+
+void BM_Parse_nlohmann(benchmark::State& state) {
+  parseNlohmann(state, documentText());
+  reportBytes(state);
+}
+
+template <unsigned Flags>
+void BM_Parse_RapidJSON(benchmark::State& state) {
+  parseRapidJSON<Flags>(state, documentText());
+  reportBytes(state);
+}
+
+void BM_Serialize_pocketjson(benchmark::State& state) {
+  serializePocketjson(state, documentText(), 0);
+  reportBytes(state);
+}
+
+void BM_Serialize_pocketjson_pretty(benchmark::State& state) {
+  serializePocketjson(state, documentText(), 0x80);
+  reportBytes(state);
+}
+
+void BM_Serialize_nlohmann(benchmark::State& state) {
+  serializeNlohmann(state, documentText());
+  reportBytes(state);
+}
+
+void BM_Serialize_RapidJSON(benchmark::State& state) {
+  serializeRapidJSON(state, documentText());
+  reportBytes(state);
+}
+
+void BM_RequestParse_pocketjson(benchmark::State& state) {
+  parsePocketjson(state, requestText(state));
+  reportCalls(state, requestText(state));
+}
+
+void BM_RequestParse_nlohmann(benchmark::State& state) {
+  parseNlohmann(state, requestText(state));
+  reportCalls(state, requestText(state));
+}
+
+void BM_RequestParse_RapidJSON(benchmark::State& state) {
+  parseRapidJSON<rapidjson::kParseDefaultFlags>(state, requestText(state));
+  reportCalls(state, requestText(state));
+}
+
+void BM_RequestSerialize_pocketjson(benchmark::State& state) {
+  serializePocketjson(state, requestText(state), 0);
+  reportCalls(state, requestText(state));
+}
+
+void BM_RequestSerialize_nlohmann(benchmark::State& state) {
+  serializeNlohmann(state, requestText(state));
+  reportCalls(state, requestText(state));
+}
+
+void BM_RequestSerialize_RapidJSON(benchmark::State& state) {
+  serializeRapidJSON(state, requestText(state));
+  reportCalls(state, requestText(state));
 }
 
 }  // namespace
@@ -192,5 +309,13 @@ BENCHMARK(BM_Serialize_pocketjson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Serialize_pocketjson_pretty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Serialize_nlohmann)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Serialize_RapidJSON)->Unit(benchmark::kMillisecond);
+
+// Argument: index into requestTexts() (about 100 B, 400 B, 750 B, 2 KB).
+BENCHMARK(BM_RequestParse_pocketjson)->DenseRange(0, 3);
+BENCHMARK(BM_RequestParse_nlohmann)->DenseRange(0, 3);
+BENCHMARK(BM_RequestParse_RapidJSON)->DenseRange(0, 3);
+BENCHMARK(BM_RequestSerialize_pocketjson)->DenseRange(0, 3);
+BENCHMARK(BM_RequestSerialize_nlohmann)->DenseRange(0, 3);
+BENCHMARK(BM_RequestSerialize_RapidJSON)->DenseRange(0, 3);
 
 BENCHMARK_MAIN();

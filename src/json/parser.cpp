@@ -188,6 +188,13 @@ bool Parser::parse_number(Value* target, AbstractParseHandler* handler, Iterator
     }
   } else {
     constexpr uint64_t kMax = 9223372036854775807ull;
+    // Eighteen digits cannot pass the signed 64-bit range: no check for them.
+    char const* const unchecked = end - p > 18 ? p + 18 : end;
+    while (p < unchecked && isDigit(*p)) {
+      magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+      ++p;
+      digits = true;
+    }
     while (p < end && isDigit(*p)) {
       unsigned d = static_cast<unsigned>(*p - '0');
       if (!overflow) {
@@ -456,12 +463,9 @@ bool Parser::parse_object(Value* target, AbstractParseHandler* handler, Iterator
       // reading. Keys arriving in order (as this library writes them) go
       // straight to the end of the map.
       Value* slot = nullptr;
-      if (members->empty() || members->rbegin()->first < key) {
-        slot = &members->emplace_hint(members->end(), std::move(key), Value())->second;
-      } else {
-        auto [pos, inserted] = members->try_emplace(std::move(key));
-        if (inserted) slot = &pos->second;
-      }
+      std::size_t const before = members->size();
+      auto pos = members->emplace_hint(members->end(), std::move(key), Value());
+      if (members->size() != before) slot = &pos->second;
       if (slot) {
         if (!parse_value(slot, nullptr, it, option)) return false;
       } else {

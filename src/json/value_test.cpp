@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pocketjson/pocketjson.h"
@@ -441,6 +442,34 @@ TEST(Value, DeepValuesFreeAndCompareWithoutRecursion) {
   Value c = a;  // shared: freeing one sharer keeps the tree alive
   a = Value();
   EXPECT_TRUE(c == b);
+}
+
+// Values are built on threads that end before the values are read, changed
+// and freed on another thread; the freed blocks serve later values intact.
+TEST(Value, ValuesOutliveTheThreadThatBuiltThem) {
+  std::string const text =
+      R"({"a":[1,2.5,"three",{"x":null}],"b":{"c":"a text longer than any short form"}})";
+  std::vector<Value> built(4);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < built.size(); ++i)
+    threads.emplace_back([&built, &text, i] {
+      Value v = parse(text, 0);
+      v["n"] = static_cast<int>(i);
+      built[i] = v;
+    });
+  for (auto& t : threads) t.join();
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    Value& v = built[i];
+    EXPECT_EQ(v["n"].toInt(-1), static_cast<int>(i));
+    v.erase("n");
+    EXPECT_EQ(v.serialize(0), text);
+    v["b"]["d"] = "added";
+  }
+  built.clear();
+  for (int round = 0; round < 3; ++round) {
+    Value again = parse(text, 0);
+    EXPECT_EQ(again.serialize(0), text);
+  }
 }
 
 TEST(Value, SharedNull) {

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "pocketjson/node_pool.h"
+
 namespace pocketjson {
 
 // Container tags are exactly those with a bit in 0x70.
@@ -64,6 +66,10 @@ class Value {
 public:
   struct AbstractContainer {
     virtual ~AbstractContainer() = default;
+    static void* operator new(std::size_t bytes) { return detail::poolAllocate(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept {
+      detail::poolFree(block, bytes);
+    }
     int32_t count = 1;
   };
   template <class T>
@@ -73,7 +79,8 @@ public:
     explicit Container(T&& v) : value(std::move(v)) {}
     T value;
   };
-  using ObjectType = std::map<std::string, Value>;
+  using ObjectType = std::map<std::string, Value, std::less<std::string>,
+                              detail::PoolAllocator<std::pair<std::string const, Value>>>;
   using ArrayType = std::vector<Value>;
 
   Value() noexcept : m_type(Type::Null), m_int(0) {}
