@@ -90,6 +90,7 @@ bool SQLiteDB::read(std::string const& key, std::string& value) {
 
 void SQLiteDB::put(std::string const& key, std::string const& value) {
   sqlite3_stmt* s = statement(kPut);
+  keyChanged(key);
   Reset reset{s};
   bindText(s, 1, key);
   bindText(s, 2, value);
@@ -99,6 +100,7 @@ void SQLiteDB::put(std::string const& key, std::string const& value) {
 
 void SQLiteDB::remove(std::string const& key) {
   sqlite3_stmt* s = statement(kRemove);
+  keyChanged(key);
   Reset reset{s};
   bindText(s, 1, key);
   int const rc = sqlite3_step(s);
@@ -107,9 +109,28 @@ void SQLiteDB::remove(std::string const& key) {
 
 void SQLiteDB::removeAll() {
   sqlite3_stmt* s = statement(kRemoveAll);
+  allChanged();
   Reset reset{s};
   int const rc = sqlite3_step(s);
   check(rc == SQLITE_DONE ? SQLITE_OK : rc, false);
+}
+
+void SQLiteDB::putAll(std::vector<KeyValue> const& pairs) {
+  sqlite3_stmt* s = statement(kPut);
+  check(sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), false);
+  int rc = SQLITE_OK;
+  for (auto const& [key, value] : pairs) {
+    Reset reset{s};
+    bindText(s, 1, key);
+    bindText(s, 2, value);
+    rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) break;
+    rc = SQLITE_OK;
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr);
+  // A failed step or commit leaves nothing of the batch behind.
+  if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+  check(rc, false);
 }
 
 bool SQLiteDB::exists(fs::Path const& path) const { return fs::is_file(path); }
