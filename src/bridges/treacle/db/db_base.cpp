@@ -133,9 +133,9 @@ void DBBase::putAll(std::vector<KeyValue> const& pairs) {
 }
 
 pocketjson::Value DBBase::getJson(std::string const& key) {
-  std::string text;
-  if (!read(key, text) || text.empty()) return pocketjson::Value();
-  return pocketjson::parse(text, kReadOption);
+  // One buffer for every read: a record's text is only needed until parsed.
+  if (!read(key, readBuffer_) || readBuffer_.empty()) return pocketjson::Value();
+  return pocketjson::parse(readBuffer_, kReadOption);
 }
 
 void DBBase::putJson(std::string const& key, pocketjson::Value const& value) { put(key, compactText(value)); }

@@ -130,6 +130,7 @@ class DBBase {
   void writeMetaData();
 
   std::unordered_map<std::string, IdList> idLists_;
+  std::string readBuffer_;
 };
 
 // "Database is not opened." and the other backend errors.

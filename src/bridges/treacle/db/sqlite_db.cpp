@@ -21,8 +21,10 @@ constexpr char const* kStatementTexts[] = {
 constexpr char kCreateTable[] = "CREATE TABLE IF NOT EXISTS treacle (key PRIMARY KEY,value);";
 constexpr char kHasTable[] = "SELECT 1 FROM sqlite_master WHERE type='table' AND name='treacle';";
 
+// Every binding is cleared (Reset) before the bound text goes out of scope,
+// so SQLite may use the text where it is instead of copying it.
 void bindText(sqlite3_stmt* statement, int index, std::string const& text) {
-  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 // Resets the statement whatever way the scope is left, so the next use starts clean.
@@ -81,7 +83,8 @@ bool SQLiteDB::read(std::string const& key, std::string& value) {
   bindText(s, 1, key);
   int const rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
-    value = columnText(s, 0);
+    auto const* text = static_cast<char const*>(sqlite3_column_blob(s, 0));
+    if (text) value.assign(text, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
     return true;
   }
   if (rc == SQLITE_DONE) return false;
