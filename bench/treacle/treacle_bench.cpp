@@ -2,8 +2,8 @@
 // backend) beside the same key writes and reads done on LevelDB and SQLite
 // directly. Every case works on one model of kEntities entities with the same
 // keys, values and durability settings as the store:
-//   Put  - replace an existing entity (the store also reads and searches the
-//          model's identifier list, as every write through it does);
+//   Put  - replace an existing entity (the store also serialises it and
+//          looks its id up in the model's identifier list);
 //   Get  - read one entity (the store also parses it).
 // Argument 0/1 is the sync flag of LevelDB writes (the store's default is 1);
 // SQLite runs with its default journal and synchronous settings in both.

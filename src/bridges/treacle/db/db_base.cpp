@@ -13,14 +13,37 @@ constexpr pocketjson::ParseOption kReadOption{0x02};
 
 pocketjson::Value emptyArray() { return pocketjson::Value(pocketjson::Type::Array); }
 
-pocketjson::Value arrayOrEmpty(pocketjson::Value const& value) {
-  return value.isArray() ? value : emptyArray();
-}
-
 bool listHolds(pocketjson::Value const& list, std::string const& text) {
   for (auto const& element : list.array())
     if (textOf(element) == text) return true;
   return false;
+}
+
+// A copy sharing no container with `value`: the kept lists must not share
+// reference counts with values that leave the store (and the manager's lock).
+pocketjson::Value deepCopy(pocketjson::Value const& value) {
+  switch (value.type()) {
+    case pocketjson::Type::String: return pocketjson::Value(value.toString());
+    case pocketjson::Type::Array: {
+      pocketjson::Value copy(pocketjson::Type::Array);
+      for (auto const& element : value.array()) copy.push_back(deepCopy(element));
+      return copy;
+    }
+    case pocketjson::Type::Object: {
+      pocketjson::Value copy(pocketjson::Type::Object);
+      for (auto const& [key, member] : value.object()) copy.insert(key, deepCopy(member));
+      return copy;
+    }
+    default: return value;
+  }
+}
+
+std::string compactText(pocketjson::Value const& value) {
+  std::string error;
+  std::string text = value.serialize(0, &error);
+  // A partial text would be stored as if it were the value.
+  if (!error.empty()) throw BridgeResultError(500, "InternalError", error);
+  return text;
 }
 
 }  // namespace
@@ -30,6 +53,7 @@ void throwNotOpened() { throw BridgeResultError(500, "InternalError", "Database 
 pocketjson::Value DBBase::open(fs::Path const& path, DBOpenOptions const& options) {
   filePath_ = path;
   allowsOtherUserAccess_ = options.allowsOtherUserAccess;
+  idLists_.clear();
   if (options.createIfMissing) {
     std::string const& text = path.string();
     size_t const slash = text.rfind('/');
@@ -47,7 +71,7 @@ pocketjson::Value DBBase::open(fs::Path const& path, DBOpenOptions const& option
   pocketjson::Value models = getModelList();
   for (auto const& element : models.array()) {
     std::string const name = textOf(element);
-    pocketjson::Value const ids = getModelIDList(name);
+    pocketjson::Value const& ids = idList(name).stored;
     if (!ids.isArray()) throw BridgeResultError(500, "InternalError", name + " does not have valid id list.");
     if (!options.checkAllKeys) continue;
     for (auto const& id : ids.array()) {
@@ -78,28 +102,50 @@ pocketjson::Value DBBase::getModelList() {
   return models;
 }
 
-pocketjson::Value DBBase::getModelIDList(std::string const& model) { return getJson(listKey(model)); }
+pocketjson::Value DBBase::getModelIDList(std::string const& model) { return deepCopy(idList(model).stored); }
+
+DBBase::IdList& DBBase::idList(std::string const& model) {
+  auto found = idLists_.find(model);
+  if (found != idLists_.end()) return found->second;
+  pocketjson::Value stored = getJson(listKey(model));
+  IdList& kept = idLists_[model];
+  kept.stored = std::move(stored);
+  for (auto const& element : kept.stored.array()) kept.texts.insert(textOf(element));
+  return kept;
+}
+
+void DBBase::keepIdList(std::string const& model, pocketjson::Value list) {
+  IdList& kept = idLists_[model];
+  kept.stored = std::move(list);
+  kept.texts.clear();
+  for (auto const& element : kept.stored.array()) kept.texts.insert(textOf(element));
+}
+
+void DBBase::keyChanged(std::string const& key) {
+  // Only list keys end so; a record key that happens to costs a reload.
+  static constexpr size_t kSuffix = sizeof("_id_") - 1;
+  if (key.size() >= kSuffix && key.compare(key.size() - kSuffix, kSuffix, "_id_") == 0)
+    idLists_.erase(key.substr(0, key.size() - kSuffix));
+}
+
+void DBBase::putAll(std::vector<KeyValue> const& pairs) {
+  for (auto const& [key, value] : pairs) put(key, value);
+}
 
 pocketjson::Value DBBase::getJson(std::string const& key) {
-  std::string text;
-  if (!read(key, text) || text.empty()) return pocketjson::Value();
-  return pocketjson::parse(text, kReadOption);
+  // One buffer for every read: a record's text is only needed until parsed.
+  if (!read(key, readBuffer_) || readBuffer_.empty()) return pocketjson::Value();
+  return pocketjson::parse(readBuffer_, kReadOption);
 }
 
-void DBBase::putJson(std::string const& key, pocketjson::Value const& value) {
-  std::string error;
-  std::string const text = value.serialize(0, &error);
-  // A partial text would be stored as if it were the value.
-  if (!error.empty()) throw BridgeResultError(500, "InternalError", error);
-  put(key, text);
-}
+void DBBase::putJson(std::string const& key, pocketjson::Value const& value) { put(key, compactText(value)); }
 
 pocketjson::Value DBBase::getEntity(std::string const& model, std::string const& id) {
   return getJson(entityKey(model, id));
 }
 
 pocketjson::Value DBBase::getEntityWithIndex(std::string const& model, unsigned long index) {
-  pocketjson::Value const list = getModelIDList(model);
+  pocketjson::Value const& list = idList(model).stored;
   std::string id;
   if (list.isArray() && index < list.size()) id = textOf(list[index]);
   return getEntity(model, id);
@@ -118,14 +164,29 @@ pocketjson::Value DBBase::getEntities(std::string const& model, pocketjson::Valu
 
 void DBBase::putEntity(std::string const& model, std::string const& id, pocketjson::Value const& value,
                        bool updateIdList) {
-  // Entity first: a failure in between leaves an unlisted record, never a
-  // listed id without record (which would stop the store from opening).
-  putJson(entityKey(model, id), value);
-  if (!updateIdList) return;
-  pocketjson::Value list = arrayOrEmpty(getModelIDList(model));
-  if (listHolds(list, id)) return;
-  list.push_back(pocketjson::Value(id));
-  putJson(listKey(model), list);
+  std::string key = entityKey(model, id);
+  std::string text = compactText(value);
+  if (!updateIdList) {
+    put(key, text);
+    return;
+  }
+  IdList& kept = idList(model);
+  if (kept.stored.isArray() && kept.texts.count(id)) {
+    put(key, text);
+    return;
+  }
+  // A new id: the record and the longer list in one write, so that neither
+  // is ever stored without the other.
+  try {
+    if (!kept.stored.isArray()) kept.stored = emptyArray();
+    kept.stored.push_back(pocketjson::Value(id));
+    kept.texts.insert(id);
+    std::vector<KeyValue> const pairs{{std::move(key), std::move(text)}, {listKey(model), compactText(kept.stored)}};
+    putAll(pairs);
+  } catch (...) {
+    idLists_.erase(model);
+    throw;
+  }
 }
 
 pocketjson::Value DBBase::postEntity(std::string const& model, pocketjson::Value const& value,
@@ -135,12 +196,13 @@ pocketjson::Value DBBase::postEntity(std::string const& model, pocketjson::Value
     putEntity(model, textOf(value[idKey]), result, true);
     return result;
   }
-  pocketjson::Value const list = arrayOrEmpty(getModelIDList(model));
+  IdList const& kept = idList(model);
+  bool const listed = kept.stored.isArray();
   std::string id;
   do {
     id = uuid::create();
     if (id.empty()) throw BridgeResultError(500, "InternalError", "Failed to create identifier.");
-  } while (listHolds(list, id));
+  } while (listed && kept.texts.count(id));
   if (result.isObject()) result[idKey] = id;
   putEntity(model, id, result, true);
   return result;
@@ -150,10 +212,9 @@ void DBBase::removeEntity(std::string const& model, std::string const& id, bool 
   // List first, record second: an interrupted removal leaves an unlisted
   // record behind, not a listed id whose record is gone.
   if (updateIdList) {
-    pocketjson::Value list = arrayOrEmpty(getModelIDList(model));
     pocketjson::Value kept = emptyArray();
     bool erased = false;
-    for (auto const& element : list.array()) {
+    for (auto const& element : idList(model).stored.array()) {
       if (!erased && textOf(element) == id) {
         erased = true;
         continue;
@@ -161,6 +222,7 @@ void DBBase::removeEntity(std::string const& model, std::string const& id, bool 
       kept.push_back(element);
     }
     putJson(listKey(model), kept);
+    keepIdList(model, std::move(kept));
   }
   remove(entityKey(model, id));
 }
@@ -168,13 +230,15 @@ void DBBase::removeEntity(std::string const& model, std::string const& id, bool 
 void DBBase::removeEntities(std::string const& model, pocketjson::Value const& ids, bool updateIdList) {
   if (!ids.isArray()) return;
   if (updateIdList) {
-    pocketjson::Value const current = arrayOrEmpty(getModelIDList(model));
+    std::unordered_set<std::string> removed;
+    for (auto const& element : ids.array()) removed.insert(textOf(element));
     pocketjson::Value kept = emptyArray();
-    for (auto const& element : current.array()) {
-      std::string const text = textOf(element);
-      if (!listHolds(ids, text)) kept.push_back(pocketjson::Value(text));
+    for (auto const& element : idList(model).stored.array()) {
+      std::string text = textOf(element);
+      if (!removed.count(text)) kept.push_back(pocketjson::Value(std::move(text)));
     }
     putJson(listKey(model), kept);
+    keepIdList(model, std::move(kept));
   }
   for (auto const& element : ids.array()) remove(entityKey(model, textOf(element)));
 }
@@ -184,11 +248,14 @@ void DBBase::putModel(std::string const& model) {
   if (listHolds(models, model)) return;
   models.push_back(pocketjson::Value(model));
   putJson(kModelsKey, models);
-  if (!getModelIDList(model).isArray()) put(listKey(model), "[]");
+  if (!idList(model).stored.isArray()) {
+    put(listKey(model), "[]");
+    keepIdList(model, emptyArray());
+  }
 }
 
 void DBBase::removeModel(std::string const& model) {
-  pocketjson::Value const ids = getModelIDList(model);
+  pocketjson::Value const ids = idList(model).stored;
   // Unlist the model, then its list, then its records: whatever step an
   // interruption hits, every listed model keeps a valid list.
   pocketjson::Value models = getModelList();

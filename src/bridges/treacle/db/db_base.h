@@ -11,6 +11,10 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include <pocketjson/pocketjson.h>
 
@@ -38,7 +42,9 @@ class DBBase {
   DBBase& operator=(DBBase const&) = delete;
 
   // Key-value slots. On a closed store each throws 500 "Database is not opened.".
-  // Reads report a missing key as false / "".
+  // Reads report a missing key as false / "". A backend's put, remove and
+  // removeAll call keyChanged / allChanged, so the kept id lists follow
+  // writes made from outside the document model.
   virtual bool has(std::string const& key) = 0;
   virtual std::string get(std::string const& key) = 0;
   virtual void put(std::string const& key, std::string const& value) = 0;
@@ -53,6 +59,10 @@ class DBBase {
   // "InternalError", so callers never mistake a broken store for an empty one.
   // Returns whether the key is present.
   virtual bool read(std::string const& key, std::string& value) = 0;
+  // Writes every pair or none of them. This one writes them one by one; a
+  // backend that can do it atomically overrides it.
+  using KeyValue = std::pair<std::string, std::string>;
+  virtual void putAll(std::vector<KeyValue> const& pairs);
 
   // Opens the store at `path` and returns the model names. A store opened
   // without createIfMissing is only read: nothing is written to it.
@@ -62,8 +72,14 @@ class DBBase {
   // or is not an array throws 500 "InternalError".
   pocketjson::Value getModelList();
   pocketjson::Value getModelIDList(std::string const& model);  // null when absent
-  void reopen() { doOpen(false); }
-  void close() { doClose(); }
+  void reopen() {
+    idLists_.clear();
+    doOpen(false);
+  }
+  void close() {
+    idLists_.clear();
+    doClose();
+  }
   fs::Path const& filePath() const { return filePath_; }
 
   // Stored JSON; null for a missing key, the parser's partial value for a text
@@ -97,8 +113,24 @@ class DBBase {
   bool allowsOtherUserAccess_ = false;
   bool sync_ = true;
 
+  // To be called by a backend before it writes or removes `key` / every key.
+  void keyChanged(std::string const& key);
+  void allChanged() { idLists_.clear(); }
+
  private:
+  // A model's identifier list as stored (null when absent, the parser's
+  // partial value for a broken text), kept while the store is open so that
+  // writes neither read nor parse it again, with the texts of its elements.
+  struct IdList {
+    pocketjson::Value stored;
+    std::unordered_set<std::string> texts;
+  };
+  IdList& idList(std::string const& model);
+  void keepIdList(std::string const& model, pocketjson::Value list);
   void writeMetaData();
+
+  std::unordered_map<std::string, IdList> idLists_;
+  std::string readBuffer_;
 };
 
 // "Database is not opened." and the other backend errors.

@@ -72,6 +72,15 @@ class Interrupted : public Backend {
   }
 };
 
+// Refuses every write of several pairs at once, as a failing disk would.
+template <class Backend>
+class BatchRefused : public Backend {
+ public:
+  void putAll(std::vector<DBBase::KeyValue> const&) override {
+    throw BridgeResultError(500, "InternalError", "refused");
+  }
+};
+
 class DocumentStore : public testing::TestWithParam<bool> {
  protected:
   bool sqlite() const { return GetParam(); }
@@ -306,6 +315,115 @@ TEST_P(DocumentStore, SyncOnAgainRewritesMetadataOnce) {
   db->remove("__meta__");
   db->setSync(true);  // no change: no write
   EXPECT_FALSE(db->has("__meta__"));
+}
+
+TEST_P(DocumentStore, NewIdentifierIsWrittenWithItsRecordOrNotAtAll) {
+  {
+    auto db = created();
+    db->putModel("m");
+    db->putEntity("m", "1", Value(1), true);
+    db->putEntity("m", "1", Value(11), true);  // listed already: the record alone
+    db->putEntity("m", "2", Value(2), true);
+  }
+  KeyValues const stored = rawContent(sqlite(), path());
+  EXPECT_EQ(stored.at("m_id_"), R"(["1","2"])");
+  EXPECT_EQ(stored.at("m:1"), "11");
+  EXPECT_EQ(stored.at("m:2"), "2");
+
+  // A refused write leaves neither the record nor the id, on disk or in the
+  // list the store keeps; the next write starts from the stored list.
+  std::unique_ptr<DBBase> db;
+  if (sqlite()) db = std::make_unique<BatchRefused<brioche::db::SQLiteDB>>();
+  else db = std::make_unique<BatchRefused<brioche::db::LevelDB>>();
+  db->open(path(), DBOpenOptions{});
+  EXPECT_THROW(db->putEntity("m", "3", Value(3), true), BridgeResultError);
+  EXPECT_THROW(db->postEntity("m", json("{}"), "id"), BridgeResultError);
+  EXPECT_EQ(compact(db->getModelIDList("m")), R"(["1","2"])");
+  EXPECT_FALSE(db->has("m:3"));
+  db->putEntity("m", "2", Value(22), true);
+  db->close();
+  EXPECT_EQ(rawContent(sqlite(), path()).size(), stored.size());
+  EXPECT_EQ(rawContent(sqlite(), path()).at("m:2"), "22");
+}
+
+TEST_P(DocumentStore, FailureInsideTheWriteLeavesNeitherRecordNorId) {
+  if (!sqlite()) GTEST_SKIP() << "a LevelDB batch cannot fail half-way";
+  {
+    auto db = created();
+    db->putModel("m");
+    db->putEntity("m", "1", Value(1), true);
+  }
+  // The list row is refused after the record row went in.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "CREATE TRIGGER refuse BEFORE INSERT ON treacle WHEN NEW.key='m_id_' "
+                         "BEGIN SELECT RAISE(ABORT,'refused'); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  KeyValues const before = rawContent(true, path());
+
+  auto db = make();
+  db->open(path(), DBOpenOptions{});
+  EXPECT_THROW(db->putEntity("m", "2", Value(2), true), BridgeResultError);
+  EXPECT_EQ(rawContent(true, path()), before);
+  EXPECT_EQ(compact(db->getModelIDList("m")), R"(["1"])");
+  db->putEntity("m", "1", Value(10), true);  // the store still writes
+  EXPECT_EQ(db->get("m:1"), "10");
+}
+
+TEST_P(DocumentStore, KeptListsFollowEveryWayTheStoreChanges) {
+  auto db = created();
+  db->putModel("m");
+  db->putEntity("m", "1", Value(1), true);
+  EXPECT_EQ(compact(db->getModelIDList("m")), R"(["1"])");
+
+  db->put("m_id_", R"(["1","x"])");  // a list written as a plain key
+  db->putEntity("m", "2", Value(2), true);
+  EXPECT_EQ(db->get("m_id_"), R"(["1","x","2"])");
+  db->removeEntity("m", "x", true);
+  db->putEntity("m", "x", Value(3), true);
+  EXPECT_EQ(db->get("m_id_"), R"(["1","2","x"])");
+  db->removeEntities("m", json(R"(["1","2"])"), true);
+  EXPECT_EQ(compact(db->getModelIDList("m")), R"(["x"])");
+  db->remove("m_id_");
+  EXPECT_TRUE(db->getModelIDList("m").isNull());
+  db->putModel("m");  // listed model, list gone: an empty one again
+  db->putEntity("m", "4", Value(4), true);
+  EXPECT_EQ(db->get("m_id_"), R"(["4"])");
+
+  db->removeModel("m");
+  db->putEntity("m", "5", Value(5), true);
+  EXPECT_EQ(db->get("m_id_"), R"(["5"])");
+  db->removeAll();
+  EXPECT_TRUE(db->getModelIDList("m").isNull());
+  db->putEntity("m", "6", Value(6), true);
+  EXPECT_EQ(db->get("m_id_"), R"(["6"])");
+
+  // Written by another handle while this one was closed: read again on reopen.
+  db->close();
+  {
+    auto other = make();
+    other->open(path(), DBOpenOptions{});
+    other->put("m_id_", R"(["6","7"])");
+    other->put("m:7", "7");
+  }
+  db->reopen();
+  db->putEntity("m", "8", Value(8), true);
+  EXPECT_EQ(db->get("m_id_"), R"(["6","7","8"])");
+  EXPECT_EQ(compact(db->getEntityWithIndex("m", 1)), "7");
+}
+
+TEST_P(DocumentStore, ReturnedListsAreTheCallersOwn) {
+  auto db = created();
+  db->putEntity("m", "1", Value(1), true);
+  Value changed = db->getModelIDList("m");
+  changed.push_back(Value("2"));
+  changed[0].setString("changed");
+  EXPECT_EQ(compact(db->getModelIDList("m")), R"(["1"])");
+  db->putEntity("m", "3", Value(3), true);
+  EXPECT_EQ(db->get("m_id_"), R"(["1","3"])");
 }
 
 TEST_P(DocumentStore, InterruptedRemovalLeavesAnOpenableStore) {

@@ -59,21 +59,36 @@ bool LevelDB::read(std::string const& key, std::string& value) {
 }
 
 void LevelDB::put(std::string const& key, std::string const& value) {
+  leveldb::DB& db = handle();
+  keyChanged(key);
   leveldb::WriteOptions options;
   options.sync = sync_;
-  leveldb::Status const status = handle().Put(options, key, value);
+  leveldb::Status const status = db.Put(options, key, value);
+  if (!status.ok()) throw BridgeResultError(500, "InternalError", status.ToString());
+}
+
+void LevelDB::putAll(std::vector<KeyValue> const& pairs) {
+  leveldb::DB& db = handle();
+  leveldb::WriteBatch batch;
+  for (auto const& [key, value] : pairs) batch.Put(key, value);
+  leveldb::WriteOptions options;
+  options.sync = sync_;
+  leveldb::Status const status = db.Write(options, &batch);
   if (!status.ok()) throw BridgeResultError(500, "InternalError", status.ToString());
 }
 
 void LevelDB::remove(std::string const& key) {
+  leveldb::DB& db = handle();
+  keyChanged(key);
   leveldb::WriteOptions options;
   options.sync = sync_;
-  leveldb::Status const status = handle().Delete(options, key);
+  leveldb::Status const status = db.Delete(options, key);
   if (!status.ok()) throw BridgeResultError(500, "InternalError", status.ToString());
 }
 
 void LevelDB::removeAll() {
   leveldb::DB& db = handle();
+  allChanged();
   std::unique_ptr<leveldb::Iterator> it(db.NewIterator(readOptions()));
   if (!it) return;
   leveldb::WriteBatch batch;

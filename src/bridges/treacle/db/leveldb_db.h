@@ -30,6 +30,7 @@ class LevelDB : public DBBase {
   void doOpen(bool createIfMissing) override;
   void doClose() override;
   bool read(std::string const& key, std::string& value) override;
+  void putAll(std::vector<KeyValue> const& pairs) override;
 
  private:
   void applyPermissions() const;

@@ -21,8 +21,10 @@ constexpr char const* kStatementTexts[] = {
 constexpr char kCreateTable[] = "CREATE TABLE IF NOT EXISTS treacle (key PRIMARY KEY,value);";
 constexpr char kHasTable[] = "SELECT 1 FROM sqlite_master WHERE type='table' AND name='treacle';";
 
+// Every binding is cleared (Reset) before the bound text goes out of scope,
+// so SQLite may use the text where it is instead of copying it.
 void bindText(sqlite3_stmt* statement, int index, std::string const& text) {
-  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 // Resets the statement whatever way the scope is left, so the next use starts clean.
@@ -81,7 +83,8 @@ bool SQLiteDB::read(std::string const& key, std::string& value) {
   bindText(s, 1, key);
   int const rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
-    value = columnText(s, 0);
+    auto const* text = static_cast<char const*>(sqlite3_column_blob(s, 0));
+    if (text) value.assign(text, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
     return true;
   }
   if (rc == SQLITE_DONE) return false;
@@ -90,6 +93,7 @@ bool SQLiteDB::read(std::string const& key, std::string& value) {
 
 void SQLiteDB::put(std::string const& key, std::string const& value) {
   sqlite3_stmt* s = statement(kPut);
+  keyChanged(key);
   Reset reset{s};
   bindText(s, 1, key);
   bindText(s, 2, value);
@@ -99,6 +103,7 @@ void SQLiteDB::put(std::string const& key, std::string const& value) {
 
 void SQLiteDB::remove(std::string const& key) {
   sqlite3_stmt* s = statement(kRemove);
+  keyChanged(key);
   Reset reset{s};
   bindText(s, 1, key);
   int const rc = sqlite3_step(s);
@@ -107,9 +112,28 @@ void SQLiteDB::remove(std::string const& key) {
 
 void SQLiteDB::removeAll() {
   sqlite3_stmt* s = statement(kRemoveAll);
+  allChanged();
   Reset reset{s};
   int const rc = sqlite3_step(s);
   check(rc == SQLITE_DONE ? SQLITE_OK : rc, false);
+}
+
+void SQLiteDB::putAll(std::vector<KeyValue> const& pairs) {
+  sqlite3_stmt* s = statement(kPut);
+  check(sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), false);
+  int rc = SQLITE_OK;
+  for (auto const& [key, value] : pairs) {
+    Reset reset{s};
+    bindText(s, 1, key);
+    bindText(s, 2, value);
+    rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) break;
+    rc = SQLITE_OK;
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr);
+  // A failed step or commit leaves nothing of the batch behind.
+  if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+  check(rc, false);
 }
 
 bool SQLiteDB::exists(fs::Path const& path) const { return fs::is_file(path); }

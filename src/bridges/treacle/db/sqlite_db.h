@@ -25,6 +25,7 @@ class SQLiteDB : public DBBase {
   void doOpen(bool createIfMissing) override;
   void doClose() override;
   bool read(std::string const& key, std::string& value) override;
+  void putAll(std::vector<KeyValue> const& pairs) override;
 
  private:
   enum Statement { kHas, kGet, kPut, kRemove, kRemoveAll, kStatementCount };
