@@ -461,6 +461,36 @@ Value const& Value::s_null() {
 
 // ---------------------------------------------------------------- objects
 
+Value Value::clone() const {
+  Value result(*this);
+  // A work list instead of recursion: values built in code may nest deeper
+  // than any stack. Each pending value still shares its container with the
+  // source; it gets a fresh one whose members share in turn, until none does.
+  std::vector<Value*> pending{&result};
+  while (!pending.empty()) {
+    Value* value = pending.back();
+    pending.pop_back();
+    if (!value->holdsContainer() || !value->m_container) continue;
+    AbstractContainer* fresh = nullptr;
+    switch (value->m_type) {
+      case Type::String: fresh = new StringContainer(value->stringRef()); break;
+      case Type::Object: fresh = new ObjectContainer(value->mapRef()); break;
+      default: fresh = new ArrayContainer(value->vectorRef()); break;
+    }
+    // The source still holds its count, so this never frees the container.
+    --value->m_container->count;
+    value->m_container = fresh;
+    if (value->m_type == Type::Object) {
+      for (auto& member : value->mapRef())
+        if (member.second.holdsContainer()) pending.push_back(&member.second);
+    } else if (value->m_type == Type::Array) {
+      for (auto& element : value->vectorRef())
+        if (element.holdsContainer()) pending.push_back(&element);
+    }
+  }
+  return result;
+}
+
 void Value::detachObject() {
   if (m_container->count > 1) {
     auto* fresh = new ObjectContainer(mapRef());

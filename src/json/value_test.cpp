@@ -442,6 +442,34 @@ TEST(Value, DeepValuesFreeAndCompareWithoutRecursion) {
   Value c = a;  // shared: freeing one sharer keeps the tree alive
   a = Value();
   EXPECT_TRUE(c == b);
+  Value d = c.clone();
+  c = Value();
+  EXPECT_TRUE(d == b);
+}
+
+TEST(Value, CloneSharesNoContainer) {
+  std::string const text =
+      R"({"a":[1,2.5,"three",{"x":null,"y":[true]}],"b":{"c":"a text longer than any short form"},"d":"s"})";
+  Value const original = parse(text, 0);
+  Value const alsoShared = original["a"];  // a second sharer of an inner container
+  Value copy = original.clone();
+  ASSERT_TRUE(copy == original);
+  EXPECT_EQ(copy.serialize(0), text);
+  EXPECT_NE(&copy.object(), &original.object());
+  EXPECT_NE(&copy["a"].array(), &original["a"].array());
+  EXPECT_NE(&copy["a"][3]["y"].array(), &original["a"][3]["y"].array());
+
+  // The in-place operations, which change shared containers, reach no source.
+  copy.insert("e", 1);
+  copy["a"].push_back(4);
+  copy["a"][3]["y"].clear();
+  copy["b"].erase("c");
+  copy["d"].setString("changed");
+  EXPECT_EQ(original.serialize(0), text);
+  EXPECT_EQ(alsoShared.serialize(0), R"([1,2.5,"three",{"x":null,"y":[true]}])");
+
+  for (Value const& scalar : {Value(), Value(true), Value(-3), Value(0.5), Value(""), Value(Type::Array), Value(Type::Object)})
+    EXPECT_TRUE(scalar.clone() == scalar) << scalar.serialize(0);
 }
 
 // Values are built on threads that end before the values are read, changed

@@ -11,31 +11,17 @@ namespace {
 // Anything after the value is ignored, as the stored texts were always read.
 constexpr pocketjson::ParseOption kReadOption{0x02};
 
+// Kept parsed entities: at most this many bytes of stored text in all (their
+// values take several times that), none whose text is over an eighth of it.
+constexpr size_t kKeptEntityBytes = 1u << 20;
+constexpr size_t kKeptEntityMaxBytes = kKeptEntityBytes / 8;
+
 pocketjson::Value emptyArray() { return pocketjson::Value(pocketjson::Type::Array); }
 
 bool listHolds(pocketjson::Value const& list, std::string const& text) {
   for (auto const& element : list.array())
     if (textOf(element) == text) return true;
   return false;
-}
-
-// A copy sharing no container with `value`: the kept lists must not share
-// reference counts with values that leave the store (and the manager's lock).
-pocketjson::Value deepCopy(pocketjson::Value const& value) {
-  switch (value.type()) {
-    case pocketjson::Type::String: return pocketjson::Value(value.toString());
-    case pocketjson::Type::Array: {
-      pocketjson::Value copy(pocketjson::Type::Array);
-      for (auto const& element : value.array()) copy.push_back(deepCopy(element));
-      return copy;
-    }
-    case pocketjson::Type::Object: {
-      pocketjson::Value copy(pocketjson::Type::Object);
-      for (auto const& [key, member] : value.object()) copy.insert(key, deepCopy(member));
-      return copy;
-    }
-    default: return value;
-  }
 }
 
 std::string compactText(pocketjson::Value const& value) {
@@ -53,7 +39,7 @@ void throwNotOpened() { throw BridgeResultError(500, "InternalError", "Database 
 pocketjson::Value DBBase::open(fs::Path const& path, DBOpenOptions const& options) {
   filePath_ = path;
   allowsOtherUserAccess_ = options.allowsOtherUserAccess;
-  idLists_.clear();
+  forgetAll();
   if (options.createIfMissing) {
     std::string const& text = path.string();
     size_t const slash = text.rfind('/');
@@ -102,7 +88,7 @@ pocketjson::Value DBBase::getModelList() {
   return models;
 }
 
-pocketjson::Value DBBase::getModelIDList(std::string const& model) { return deepCopy(idList(model).stored); }
+pocketjson::Value DBBase::getModelIDList(std::string const& model) { return idList(model).stored.clone(); }
 
 DBBase::IdList& DBBase::idList(std::string const& model) {
   auto found = idLists_.find(model);
@@ -126,6 +112,19 @@ void DBBase::keyChanged(std::string const& key) {
   static constexpr size_t kSuffix = sizeof("_id_") - 1;
   if (key.size() >= kSuffix && key.compare(key.size() - kSuffix, kSuffix, "_id_") == 0)
     idLists_.erase(key.substr(0, key.size() - kSuffix));
+  forgetEntity(key);
+}
+
+void DBBase::keysWritten(std::vector<KeyValue> const& pairs) {
+  for (auto const& pair : pairs) forgetEntity(pair.first);
+}
+
+void DBBase::forgetEntity(std::string const& key) {
+  if (entities_.empty()) return;
+  auto kept = entities_.find(key);
+  if (kept == entities_.end()) return;
+  entityBytes_ -= kept->second.bytes;
+  entities_.erase(kept);
 }
 
 void DBBase::putAll(std::vector<KeyValue> const& pairs) {
@@ -141,7 +140,32 @@ pocketjson::Value DBBase::getJson(std::string const& key) {
 void DBBase::putJson(std::string const& key, pocketjson::Value const& value) { put(key, compactText(value)); }
 
 pocketjson::Value DBBase::getEntity(std::string const& model, std::string const& id) {
-  return getJson(entityKey(model, id));
+  std::string key = entityKey(model, id);
+  // Kept values leave as deep copies: a caller may change the value in place,
+  // and its reference counts must not reach the kept one. A backend that
+  // holds its store alone sees every write, so a kept value is current; any
+  // other is read again and the kept value used only for the same text.
+  auto kept = entities_.find(key);
+  bool const alone = holdsStoreAlone();
+  if (alone && kept != entities_.end()) return kept->second.value.clone();
+  if (!read(key, readBuffer_) || readBuffer_.empty()) {
+    if (kept != entities_.end()) forgetEntity(key);
+    return pocketjson::Value();
+  }
+  if (kept != entities_.end()) {
+    if (kept->second.text == readBuffer_) return kept->second.value.clone();
+    forgetEntity(key);
+  }
+  pocketjson::Value value = pocketjson::parse(readBuffer_, kReadOption);
+  size_t const bytes = readBuffer_.size() + key.size();
+  if (value.isNull() || bytes > kKeptEntityMaxBytes) return value;
+  if (entityBytes_ + bytes > kKeptEntityBytes) {
+    entities_.clear();
+    entityBytes_ = 0;
+  }
+  entities_.emplace(std::move(key), KeptEntity{value.clone(), alone ? std::string() : readBuffer_, bytes});
+  entityBytes_ += bytes;
+  return value;
 }
 
 pocketjson::Value DBBase::getEntityWithIndex(std::string const& model, unsigned long index) {

@@ -60,9 +60,12 @@ class DBBase {
   // Returns whether the key is present.
   virtual bool read(std::string const& key, std::string& value) = 0;
   // Writes every pair or none of them. This one writes them one by one; a
-  // backend that can do it atomically overrides it.
+  // backend that can do it atomically overrides it (and calls keysWritten).
   using KeyValue = std::pair<std::string, std::string>;
   virtual void putAll(std::vector<KeyValue> const& pairs);
+  // Whether no other handle, in this process or another, can write the store
+  // while this one has it open: then a kept entity is used without reading.
+  virtual bool holdsStoreAlone() const { return false; }
 
   // Opens the store at `path` and returns the model names. A store opened
   // without createIfMissing is only read: nothing is written to it.
@@ -73,11 +76,11 @@ class DBBase {
   pocketjson::Value getModelList();
   pocketjson::Value getModelIDList(std::string const& model);  // null when absent
   void reopen() {
-    idLists_.clear();
+    forgetAll();
     doOpen(false);
   }
   void close() {
-    idLists_.clear();
+    forgetAll();
     doClose();
   }
   fs::Path const& filePath() const { return filePath_; }
@@ -115,7 +118,10 @@ class DBBase {
 
   // To be called by a backend before it writes or removes `key` / every key.
   void keyChanged(std::string const& key);
-  void allChanged() { idLists_.clear(); }
+  void allChanged() { forgetAll(); }
+  // To be called by a putAll override before it writes: drops what is kept of
+  // those records (not the kept id lists, which the document model updates).
+  void keysWritten(std::vector<KeyValue> const& pairs);
 
  private:
   // A model's identifier list as stored (null when absent, the parser's
@@ -129,7 +135,25 @@ class DBBase {
   void keepIdList(std::string const& model, pocketjson::Value list);
   void writeMetaData();
 
+  void forgetAll() {
+    idLists_.clear();
+    entities_.clear();
+    entityBytes_ = 0;
+  }
+
   std::unordered_map<std::string, IdList> idLists_;
+  // Parsed entities by key, so that reading one again costs a copy instead of
+  // a parse (and, for a backend holding its store alone, no read either).
+  // Dropped on every write of the key; bounded by the length of their stored
+  // texts, emptied when full.
+  struct KeptEntity {
+    pocketjson::Value value;
+    std::string text;  // as stored; empty for a backend holding its store alone
+    size_t bytes;
+  };
+  void forgetEntity(std::string const& key);
+  std::unordered_map<std::string, KeptEntity> entities_;
+  size_t entityBytes_ = 0;
   std::string readBuffer_;
 };
 

@@ -426,6 +426,110 @@ TEST_P(DocumentStore, ReturnedListsAreTheCallersOwn) {
   EXPECT_EQ(db->get("m_id_"), R"(["1","3"])");
 }
 
+// Entities read once are kept parsed; every way the store changes a record
+// must show in the next read, and a caller's changes never reach the store.
+TEST_P(DocumentStore, KeptEntitiesFollowEveryWayTheStoreChanges) {
+  using Step = std::function<void(DBBase&)>;
+  struct Case {
+    char const* name;
+    Step change;
+    char const* expected;  // the next read of m:1
+  };
+  std::vector<Case> const cases = {
+      {"putEntity", [](DBBase& db) { db.putEntity("m", "1", json(R"({"a":2})"), true); }, R"({"a":2})"},
+      {"putEntity unlisted", [](DBBase& db) { db.putEntity("m", "1", json(R"({"a":3})"), false); }, R"({"a":3})"},
+      {"putJson", [](DBBase& db) { db.putJson("m:1", json("[4]")); }, "[4]"},
+      {"put", [](DBBase& db) { db.put("m:1", "5"); }, "5"},
+      {"postEntity", [](DBBase& db) { db.postEntity("m", json(R"({"id":"1","b":6})"), "id"); }, R"({"b":6,"id":"1"})"},
+      {"removeEntity", [](DBBase& db) { db.removeEntity("m", "1", true); }, "null"},
+      {"removeEntities", [](DBBase& db) { db.removeEntities("m", json(R"(["1"])"), false); }, "null"},
+      {"remove", [](DBBase& db) { db.remove("m:1"); }, "null"},
+      {"removeModel", [](DBBase& db) { db.removeModel("m"); }, "null"},
+      {"removeAll", [](DBBase& db) { db.removeAll(); }, "null"},
+      {"record and list in one write", [](DBBase& db) {
+         db.removeEntity("m", "1", true);
+         db.put("m:1", "7");                                  // read below while unlisted
+         EXPECT_EQ(compact(db.getEntity("m", "1")), "7");
+         db.putEntity("m", "1", json("8"), true);             // new id: one batch
+       }, "8"},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto db = created();
+    db->putModel("m");
+    db->putEntity("m", "1", json(R"({"a":1})"), true);
+    ASSERT_EQ(compact(db->getEntity("m", "1")), R"({"a":1})");
+    Value read = db->getEntity("m", "1");                    // the kept value's copy
+    read.insert("mine", Value(true));                         // in place, on the caller's copy
+    read["a"] = 9;
+    EXPECT_EQ(compact(db->getEntity("m", "1")), R"({"a":1})");
+    c.change(*db);
+    EXPECT_EQ(compact(db->getEntity("m", "1")), c.expected);
+    EXPECT_EQ(compact(db->getEntities("m", json(R"(["1"])"))),
+              std::string(c.expected) == "null" ? "[]" : "[" + std::string(c.expected) + "]");
+  }
+}
+
+TEST_P(DocumentStore, KeptEntitiesDoNotOutliveTheOpenStore) {
+  auto db = created();
+  db->putEntity("m", "1", json("[1]"), true);
+  EXPECT_EQ(compact(db->getEntity("m", "1")), "[1]");
+  db->close();
+  {
+    auto other = make();
+    other->open(path(), DBOpenOptions{});
+    other->put("m:1", "[2]");
+  }
+  db->reopen();
+  EXPECT_EQ(compact(db->getEntity("m", "1")), "[2]");
+  db->close();
+  {
+    auto other = make();
+    other->open(path(), DBOpenOptions{});
+    other->put("m:1", "[3]");
+  }
+  db->open(path(), DBOpenOptions{});
+  EXPECT_EQ(compact(db->getEntity("m", "1")), "[3]");
+}
+
+// More entity text than is kept at once, and one record too long to keep:
+// every read still answers what is stored.
+TEST_P(DocumentStore, EntitiesBeyondWhatIsKeptReadAsStored) {
+  auto db = created();
+  db->setSync(false);
+  std::string const filler(50 * 1024, 'x');
+  for (int i = 0; i < 30; ++i) db->putEntity("m", std::to_string(i), Value(std::to_string(i) + filler), true);
+  db->putEntity("m", "big", Value(std::string(150 * 1024, 'y')), true);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < 30; ++i) {
+      Value const v = db->getEntity("m", std::to_string(i));
+      ASSERT_EQ(v.toString().substr(0, std::to_string(i).size()), std::to_string(i)) << i;
+    }
+    EXPECT_EQ(db->getEntity("m", "big").toString().size(), 150u * 1024);
+  }
+  db->putEntity("m", "29", Value("changed"), true);
+  EXPECT_EQ(db->getEntity("m", "29").toString(), "changed");
+}
+
+// SQLite files may be written by other connections while this one is open:
+// a kept entity is used only while its stored text is unchanged.
+TEST_P(DocumentStore, RecordsWrittenByAnotherConnectionAreRead) {
+  if (!sqlite()) GTEST_SKIP() << "a LevelDB folder has one handle at a time";
+  auto db = created();
+  db->putEntity("m", "1", json(R"({"a":1})"), true);
+  EXPECT_EQ(compact(db->getEntity("m", "1")), R"({"a":1})");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  for (char const* sql : {"UPDATE treacle SET value='{\"a\":2}' WHERE key='m:1';", "DELETE FROM treacle WHERE key='m:1';",
+                          "INSERT INTO treacle (key,value) VALUES ('m:1','{\"a\":3}');"}) {
+    SCOPED_TRACE(sql);
+    ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    std::string const stored = rawContent(true, path()).count("m:1") ? rawContent(true, path())["m:1"] : "null";
+    EXPECT_EQ(compact(db->getEntity("m", "1")), stored);
+  }
+  sqlite3_close(other);
+}
+
 TEST_P(DocumentStore, InterruptedRemovalLeavesAnOpenableStore) {
   using Step = std::function<void(DBBase&)>;
   std::vector<std::pair<char const*, Step>> const steps = {

@@ -69,6 +69,7 @@ void LevelDB::put(std::string const& key, std::string const& value) {
 
 void LevelDB::putAll(std::vector<KeyValue> const& pairs) {
   leveldb::DB& db = handle();
+  keysWritten(pairs);
   leveldb::WriteBatch batch;
   for (auto const& [key, value] : pairs) batch.Put(key, value);
   leveldb::WriteOptions options;

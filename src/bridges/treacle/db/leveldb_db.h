@@ -31,6 +31,8 @@ class LevelDB : public DBBase {
   void doClose() override;
   bool read(std::string const& key, std::string& value) override;
   void putAll(std::vector<KeyValue> const& pairs) override;
+  // LevelDB's lock file keeps every other handle out.
+  bool holdsStoreAlone() const override { return true; }
 
  private:
   void applyPermissions() const;

@@ -120,6 +120,7 @@ void SQLiteDB::removeAll() {
 
 void SQLiteDB::putAll(std::vector<KeyValue> const& pairs) {
   sqlite3_stmt* s = statement(kPut);
+  keysWritten(pairs);
   check(sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), false);
   int rc = SQLITE_OK;
   for (auto const& [key, value] : pairs) {

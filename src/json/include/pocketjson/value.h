@@ -193,6 +193,11 @@ public:
 
   bool operator==(Value const& other) const;
 
+  // An equal value sharing no container with this one, for a value that must
+  // outlive or leave the thread of the values it was read from. Copies the
+  // containers as they are (no key is compared again), at any depth.
+  Value clone() const;
+
   // Writes the value as JSON text (see serializer.h). On failure `error`
   // (may be null) receives the reason and the text written so far is returned.
   std::string serialize(SerializeOption const& option, std::string* error = nullptr) const;

@@ -19,19 +19,6 @@ pocketjson::Value fromDoubleArray(double const* values, size_t count) {
     return out;
 }
 
-pocketjson::Value deepCopy(pocketjson::Value const& value) {
-    if (value.isObject()) {
-        pocketjson::Value out(pocketjson::Type::Object);
-        for (auto const& [key, member] : value.object()) out.insert(key, deepCopy(member));
-        return out;
-    }
-    if (value.isArray()) {
-        pocketjson::Value out(pocketjson::Type::Array);
-        for (auto const& element : value.array()) out.push_back(deepCopy(element));
-        return out;
-    }
-    if (value.isString()) return pocketjson::Value(value.toString());
-    return value;  // scalars hold no container
-}
+pocketjson::Value deepCopy(pocketjson::Value const& value) { return value.clone(); }
 
 }  // namespace tw7::json

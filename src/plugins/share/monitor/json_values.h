@@ -25,8 +25,8 @@ void toDoubleArray(pocketjson::Value const& value, double* destination, size_t c
 // A JSON array (also when empty) of count doubles.
 pocketjson::Value fromDoubleArray(double const* values, size_t count);
 
-// A copy sharing no container with the input, members and elements copied
-// one by one (non-finite numbers survive, unlike a text round trip). Values
+// A copy sharing no container with the input (non-finite numbers survive,
+// unlike a text round trip). Values
 // of a process-wide document leave its lock only as such copies: container
 // counts are plain integers.
 pocketjson::Value deepCopy(pocketjson::Value const& value);
