@@ -5,8 +5,6 @@
 
 #include <stdlib.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,10 +21,7 @@ namespace core_bench {
 inline std::string const& benchFolder() { return share_bench::quietFolders(); }
 
 inline pocketjson::Value shareWorld() {
-    std::ifstream in(TW_BENCH_WORLD);
-    std::stringstream text;
-    text << in.rdbuf();
-    return pocketjson::parse(text.str(), pocketjson::ParseOption());
+    return pocketjson::parse(readBenchFile(TW_BENCH_WORLD), pocketjson::ParseOption());
 }
 
 inline bool loadWorld(pocketjson::Value const& world) {

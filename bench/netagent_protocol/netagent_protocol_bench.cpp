@@ -15,11 +15,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 
+#include "../share/bench_file.h"
 #include "monitorinfo/monitor_info.h"
 #include "netagent/api/envelope.h"
 #include "netagent/api/messages.h"
@@ -29,16 +27,7 @@ namespace {
 constexpr double kLimitMs = 50.0;
 
 std::string const& documentText() {
-  static std::string const text = [] {
-    std::ifstream in(TW_BENCH_DOCUMENT);
-    std::stringstream s;
-    s << in.rdbuf();
-    if (s.str().empty()) {
-      std::cerr << "cannot read " << TW_BENCH_DOCUMENT << "\n";
-      std::exit(1);
-    }
-    return s.str();
-  }();
+  static std::string const text = readBenchFile(TW_BENCH_DOCUMENT);
   return text;
 }
 

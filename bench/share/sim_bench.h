@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <pocketjson/pocketjson.h>
 
+#include "bench_file.h"
 #include "monitor/monitor_capability.h"
 #include "runtime/decrypt.h"
 #include "twsim/twsim.h"
@@ -47,10 +47,7 @@ inline std::string const& quietFolders() {
 // The world file's text with the first monitor's four modes repeated to
 // `modes` (every mode offered in the mode-skip tables).
 inline pocketjson::Value worldWithModes(char const* worldFile, int modes) {
-    std::ifstream in(worldFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    pocketjson::Value doc = pocketjson::parse(text.str(), pocketjson::ParseOption());
+    pocketjson::Value doc = pocketjson::parse(readBenchFile(worldFile), pocketjson::ParseOption());
     pocketjson::Value const four = doc["monitors"][0]["modes"];
     pocketjson::Value repeated(pocketjson::Type::Array);
     for (int i = 0; i < modes; ++i) repeated.push_back(four[i % 4]);

@@ -104,6 +104,39 @@ TEST_F(Channel, MessagesCrossFromAClientInAnotherProcess) {
     IPC_LocalServerRelease(server);
 }
 
+// Bytes may arrive at any moment between two looks at an idle socket; none
+// of them may be taken for the peer closing its end.
+TEST_F(Channel, BytesArrivingWhileTheReaderLooksKeepTheConnection) {
+    IPC_LocalServer* server = IPC_LocalServerCreateWithName("chan");
+    ASSERT_NE(server, nullptr);
+    IPC_LocalSocket* writer = connected("chan");
+    IPC_LocalSocket* reader = acceptOne(server);
+    ASSERT_NE(reader, nullptr);
+    constexpr int kBytes = 3000;
+    std::thread sending([writer] {
+        for (int i = 0; i < kBytes; ++i) {
+            ASSERT_EQ(IPC_LocalSocketWrite(writer, "x", 1), 1);
+            for (volatile int spin = i % 97 * 40; spin > 0; --spin) {
+            }
+        }
+    });
+    int received = 0;
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (received < kBytes && std::chrono::steady_clock::now() < deadline) {
+        int32_t const n = IPC_LocalSocketBytesAvailable(reader);
+        ASSERT_GE(n, 0) << "closed after " << received << " bytes";
+        if (n == 0) continue;
+        std::string bytes(n, '\0');
+        ASSERT_EQ(IPC_LocalSocketRead(reader, bytes.data(), n), 1);
+        received += n;
+    }
+    sending.join();
+    EXPECT_EQ(received, kBytes);
+    IPC_LocalSocketRelease(writer);
+    IPC_LocalSocketRelease(reader);
+    IPC_LocalServerRelease(server);
+}
+
 TEST_F(Channel, SocketCallsOnUnconnectedAndConnectedSockets) {
     IPC_LocalSocket* lonely = IPC_LocalSocketCreateWithName("nobody");
     ASSERT_NE(lonely, nullptr);

@@ -108,9 +108,16 @@ int32_t LocalSocketPosix::bytesAvailable() {
         return -1;
     }
     if (count == 0) {
-        // Nothing queued but readable means the peer closed its end.
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR))) {
+        // Nothing queued: a peek tells a closed peer (end of stream) from a
+        // quiet one in one step. Asking whether the socket is readable instead
+        // would take bytes that arrive just after the count for the close.
+        char byte = 0;
+        ssize_t const n = recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            close();
+            return -1;
+        }
+        if (n > 0 && ioctl(fd_, FIONREAD, &count) != 0) {
             close();
             return -1;
         }

@@ -10,6 +10,7 @@
 #include "netagent/device/caldata_blocks.h"
 #include "netagent/device/conversions.h"
 #include "netagent/tasks.h"
+#include "netagent/testing/profile_data.h"
 
 namespace tw::netagent::testing {
 namespace {
@@ -172,15 +173,7 @@ protected:
       tw::CalibrationModeResultObject r;
       r.type.set(type);
       r.index.set(index);
-      tw::ProfileData data;
-      colour red{}, green{}, blue{}, white{}, black{};
-      red.X = 0.4124, red.Y = 0.2126, red.Z = 0.0193;
-      green.X = 0.3576, green.Y = 0.7152, green.Z = 0.1192;
-      blue.X = 0.1805, blue.Y = 0.0722, blue.Z = 0.9505;
-      white.X = 0.9505, white.Y = 1.0, white.Z = 1.089;
-      data.setMeasuredXYZ(red, green, blue, white, black);
-      device::SetFormulaGamma(2.2, data);
-      r.profileData.set(data);
+      r.profileData.set(SrgbGammaProfileData());
       results.entries.push_back(r);
     }
     info.monitorConfiguration.value.colorModeSettings.set(settings);

@@ -14,6 +14,7 @@
 #include "netagent/log.h"
 #include "netagent/mm_error.h"
 #include "netagent/profile/sync_signal_data.h"
+#include "netagent/testing/profile_data.h"
 #include "twsim/twsim.h"
 #include "twsim/twsim_devices.h"
 #include "twtest/twtest.h"
@@ -72,14 +73,7 @@ protected:
     tw::CalibrationModeResultObject r;
     r.type.set(type);
     r.index.set(index);
-    tw::ProfileData data;
-    colour red{}, green{}, blue{}, white{}, black{};
-    red.X = 0.4124, red.Y = 0.2126, red.Z = 0.0193;
-    green.X = 0.3576, green.Y = 0.7152, green.Z = 0.1192;
-    blue.X = 0.1805, blue.Y = 0.0722, blue.Z = 0.9505;
-    white.X = 0.9505, white.Y = 1.0, white.Z = 1.089;
-    data.setMeasuredXYZ(red, green, blue, white, black);
-    SetFormulaGamma(2.2, data);
+    tw::ProfileData data = tw::netagent::testing::SrgbGammaProfileData();
     data.description.set(std::string("stored ") + type);
     r.profileData.set(data);
     return r;

@@ -4,17 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "stand_in_test_monitor.h"
 #include "twsim/twsim.h"
 
 namespace {
-
-constexpr char S[] = "71203001";
-constexpr char P[] = "TW2740X";
-constexpr int32_t kUnsupported = static_cast<int32_t>(0x80000007u);
-
-void set(char const* key, std::initializer_list<double> values) {
-  ASSERT_EQ(tws_set_setting(S, P, key, TWS_MODE_MONITOR, values.begin(), uint32_t(values.size())), 0) << key;
-}
 
 TEST(CapabilityStandIn, GettersReadTheirSettings) {
   tws_load_default();

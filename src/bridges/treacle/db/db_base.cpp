@@ -131,9 +131,13 @@ void DBBase::putAll(std::vector<KeyValue> const& pairs) {
   for (auto const& [key, value] : pairs) put(key, value);
 }
 
-pocketjson::Value DBBase::getJson(std::string const& key) {
+bool DBBase::readRecord(std::string const& key) {
   // One buffer for every read: a record's text is only needed until parsed.
-  if (!read(key, readBuffer_) || readBuffer_.empty()) return pocketjson::Value();
+  return read(key, readBuffer_) && !readBuffer_.empty();
+}
+
+pocketjson::Value DBBase::getJson(std::string const& key) {
+  if (!readRecord(key)) return pocketjson::Value();
   return pocketjson::parse(readBuffer_, kReadOption);
 }
 
@@ -148,7 +152,7 @@ pocketjson::Value DBBase::getEntity(std::string const& model, std::string const&
   auto kept = entities_.find(key);
   bool const alone = holdsStoreAlone();
   if (alone && kept != entities_.end()) return kept->second.value.clone();
-  if (!read(key, readBuffer_) || readBuffer_.empty()) {
+  if (!readRecord(key)) {
     if (kept != entities_.end()) forgetEntity(key);
     return pocketjson::Value();
   }

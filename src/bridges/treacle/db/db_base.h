@@ -134,6 +134,8 @@ class DBBase {
   IdList& idList(std::string const& model);
   void keepIdList(std::string const& model, pocketjson::Value list);
   void writeMetaData();
+  // Reads the record into readBuffer_; false when it is missing or empty.
+  bool readRecord(std::string const& key);
 
   void forgetAll() {
     idLists_.clear();

@@ -524,7 +524,8 @@ TEST_P(DocumentStore, RecordsWrittenByAnotherConnectionAreRead) {
                           "INSERT INTO treacle (key,value) VALUES ('m:1','{\"a\":3}');"}) {
     SCOPED_TRACE(sql);
     ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-    std::string const stored = rawContent(true, path()).count("m:1") ? rawContent(true, path())["m:1"] : "null";
+    KeyValues const raw = rawContent(true, path());
+    std::string const stored = raw.count("m:1") ? raw.at("m:1") : "null";
     EXPECT_EQ(compact(db->getEntity("m", "1")), stored);
   }
   sqlite3_close(other);

@@ -12,6 +12,7 @@
 #include "monitor/colour_modes.h"
 #include "monitor/file_data.h"
 #include "monitor/value_readers.h"
+#include "model/target_export.h"
 #include "runtime/logger.h"
 
 namespace tw7 {
@@ -29,17 +30,8 @@ bool addAccessRights(Path const& path) {
 
 namespace tw7::json {
 
-void trimTargetForFile(pocketjson::Value& target) {
-    if (!target.isObject()) return;
-    target.erase("id");
-    target.erase("applyingEmulation");
-    if (!target.hasKey("profileData")) return;
-    pocketjson::Value& profileData = target["profileData"];
-    profileData.erase("storedData");
-    if (profileData.isObject() && (profileData.hasKey("concreteBinary") || profileData.hasKey("concreteMeasuredData")))
-        return;
-    target.erase("profileData");
-}
+// A target file holds what an exported configuration holds of a target.
+void trimTargetForFile(pocketjson::Value& target) { clearTargetForExport(target); }
 
 }  // namespace tw7::json
 
