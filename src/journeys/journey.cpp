@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -54,6 +55,17 @@ std::string openColorimeter(Program& program) {
   Answer const opened = program.call("libhoney_x64.so", "DeviceID", "POST", R"({"deviceID":20})");
   EXPECT_EQ(opened.status, 200) << opened.text;
   return opened.value().toString();
+}
+
+Xyz measurePatch(Program& program, std::string const& sensor, double r, double g, double b) {
+  char colour[160];
+  std::snprintf(colour, sizeof colour, R"({"color":{"red":%.6f,"green":%.6f,"blue":%.6f}})", r, g, b);
+  Answer const shown = program.monitor("libpepper_x64.so", "ColorPatch", "PUT", colour);
+  EXPECT_EQ(shown.status, 200) << shown.text;
+  Answer const read = program.call("libhoney_x64.so", "SensorXYZ", "GET", R"({"id":")" + sensor + "\"}");
+  EXPECT_EQ(read.status, 200) << read.text;
+  pocketjson::Value const& xyz = read.value()["XYZ"];
+  return {xyz["X"].toDouble(0), xyz["Y"].toDouble(0), xyz["Z"].toDouble(0)};
 }
 
 std::vector<double> setting(std::string const& key, int mode) {

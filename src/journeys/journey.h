@@ -94,6 +94,17 @@ Program& program();
 // sensor identifier, empty (and a failed expectation) when it did not open.
 std::string openColorimeter(Program& program);
 
+struct Xyz {
+  double X = 0, Y = 0, Z = 0;
+  double x() const { return X / (X + Y + Z); }
+  double y() const { return Y / (X + Y + Z); }
+};
+
+// Shows a patch (RGB 0..1) on the built-in monitor through the monitor bridge
+// and measures it with `sensor` through the sensor bridge, as a page does;
+// zeros (and a failed expectation) when either call fails.
+Xyz measurePatch(Program& program, std::string const& sensor, double r, double g, double b);
+
 // A setting of the built-in monitor as the world keeps it (`mode` a colour
 // mode, -1 the per-monitor store, -2 where calls address now); empty when the
 // monitor lacks it.
