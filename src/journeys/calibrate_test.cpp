@@ -10,16 +10,11 @@ namespace {
 
 using journey::Answer;
 
-constexpr char kLeaven[] = "libleaven_x64.so";
-constexpr char kTarget120[] = R"("target":{"brightness":{"type":"value","value":120},
+constexpr char kTarget120[] = R"({"brightness":{"type":"value","value":120},
     "whitePoint":{"x":0.3127,"y":0.3290},"gamma":{"type":"value","value":2.2}})";
-constexpr char kTargetSrgb[] = R"("target":{"brightness":{"type":"value","value":80},
+constexpr char kTargetSrgb[] = R"({"brightness":{"type":"value","value":80},
     "whitePoint":{"x":0.3127,"y":0.3290},"gamma":{"type":"value","value":2.2},
     "gamut":{"red":{"x":0.64,"y":0.33},"green":{"x":0.30,"y":0.60},"blue":{"x":0.15,"y":0.06}},"clipping":true})";
-
-Answer calibrate(journey::Program& p, std::string const& sensor, char const* target) {
-  return p.monitor(kLeaven, "Calibration", "PUT", R"({"sensor":")" + sensor + "\"," + target + "}");
-}
 
 TEST(Journey, CalibrateTo120D65Gamma22AndToSrgb) {
   journey::Program& p = journey::program();
@@ -28,7 +23,7 @@ TEST(Journey, CalibrateTo120D65Gamma22AndToSrgb) {
   ASSERT_FALSE(sensor.empty());
   auto measure = [&](double r, double g, double b) { return journey::measurePatch(p, sensor, r, g, b); };
 
-  Answer const run = calibrate(p, sensor, kTarget120);
+  Answer const run = journey::calibrate(p, sensor, kTarget120);
   ASSERT_EQ(run.status, 200) << run.text;
   EXPECT_NEAR(run.value()["xyz"]["white"]["Y"].toDouble(0), 120, 6) << run.text;
 
@@ -50,7 +45,7 @@ TEST(Journey, CalibrateTo120D65Gamma22AndToSrgb) {
   ASSERT_EQ(brightness.size(), 1u);
   EXPECT_LT(brightness[0], 904) << "120 cd/m2 lies below the factory white";
 
-  Answer const srgb = calibrate(p, sensor, kTargetSrgb);
+  Answer const srgb = journey::calibrate(p, sensor, kTargetSrgb);
   ASSERT_EQ(srgb.status, 200) << srgb.text;
   journey::Xyz const srgbWhite = measure(1, 1, 1);
   EXPECT_NEAR(srgbWhite.Y, 80, 80 * 0.03);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -66,6 +67,40 @@ Xyz measurePatch(Program& program, std::string const& sensor, double r, double g
   EXPECT_EQ(read.status, 200) << read.text;
   pocketjson::Value const& xyz = read.value()["XYZ"];
   return {xyz["X"].toDouble(0), xyz["Y"].toDouble(0), xyz["Z"].toDouble(0)};
+}
+
+Answer calibrate(Program& program, std::string const& sensor, std::string const& target) {
+  return program.monitor("libleaven_x64.so", "Calibration", "PUT",
+                         R"({"sensor":")" + sensor + R"(","target":)" + target + "}");
+}
+
+std::string makeDisplayProfile(Program& program, std::string const& sensor, std::vector<Reading>* readings) {
+  std::vector<Reading> patches;
+  for (auto const& [r, g, b] : std::vector<std::array<double, 3>>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}, {1, 1, 1}})
+    patches.push_back({r, g, b, measurePatch(program, sensor, r, g, b)});
+  std::string result = R"({"measurementData":[)";
+  for (size_t i = 0; i < patches.size(); ++i) {
+    Reading const& p = patches[i];
+    char entry[256];
+    std::snprintf(entry, sizeof entry, R"(%s{"RGB":{"R":%g,"G":%g,"B":%g},"XYZ":{"X":%.6f,"Y":%.6f,"Z":%.6f}})",
+                  i ? "," : "", p.r, p.g, p.b, p.xyz.X, p.xyz.Y, p.xyz.Z);
+    result += entry;
+  }
+  result += "]}";
+  std::string const request = std::string(R"({"product":")") + kProduct + R"(","serial":")" + kSerial +
+                              R"(","target":{"name":"Office","modeName":"User",
+      "profileUpdateRule":"Everytime","protection":false,"useTargetNameAsProfileName":true,"applyingEmulation":null,
+      "profilePolicy":{"profileVersion":"4.2","toneCurve":"LUT","reflectBlackLevels":true},
+      "targetSetting":{"modeType":"Standard","brightness":{"type":"Candela","value":120},
+        "whitePoint":{"type":"Standard","value":"D65"},"gamma":{"type":"Gamma","value":2.2},
+        "gamut":{"type":"Native","clipping":false},"optimizeForLimited109":false,"profileName":"Office"}},
+      "profilePolicy":{"profileVersion":"4.2","toneCurve":"LUT","reflectBlackLevels":true,
+        "manualAdjustmentProfilePolicy":"CalibrationResult","profileDestination":{"type":"LinTW"}},
+      "result":)" + result + "}";
+  Answer const made = program.call("libtw7Core_x64.so", "ICCProfile", "PUT", "{}", "{}", request);
+  EXPECT_EQ(made.status, 200) << made.text;
+  if (readings) *readings = patches;
+  return made.value()["path"].toString();
 }
 
 std::vector<double> setting(std::string const& key, int mode) {

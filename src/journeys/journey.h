@@ -105,6 +105,20 @@ struct Xyz {
 // zeros (and a failed expectation) when either call fails.
 Xyz measurePatch(Program& program, std::string const& sensor, double r, double g, double b);
 
+// Steps several journeys share.
+struct Reading {
+  double r, g, b;
+  Xyz xyz;
+};
+// A calibration run through the calibration bridge to `target` (the target
+// object's text), measured with `sensor`.
+Answer calibrate(Program& program, std::string const& sensor, std::string const& target);
+// The display profile of the monitor as it is set now, made by the core
+// plug-in from red, green, blue, black and white measured with `sensor` (in
+// `readings` when given) and applied to its screen; the profile's path,
+// empty (and a failed expectation) when it was not made.
+std::string makeDisplayProfile(Program& program, std::string const& sensor, std::vector<Reading>* readings = nullptr);
+
 // A setting of the built-in monitor as the world keeps it (`mode` a colour
 // mode, -1 the per-monitor store, -2 where calls address now); empty when the
 // monitor lacks it.

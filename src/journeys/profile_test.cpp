@@ -18,52 +18,20 @@ using journey::Answer;
 constexpr char kTarget[] = R"({"brightness":{"type":"value","value":120},
     "whitePoint":{"x":0.3127,"y":0.3290},"gamma":{"type":"value","value":2.2}})";
 
-struct Patch {
-  double r, g, b;
-  journey::Xyz xyz;
-};
-
-std::string measurementData(std::vector<Patch> const& patches) {
-  std::string out = R"({"measurementData":[)";
-  for (size_t i = 0; i < patches.size(); ++i) {
-    Patch const& p = patches[i];
-    char entry[256];
-    std::snprintf(entry, sizeof entry, R"(%s{"RGB":{"R":%g,"G":%g,"B":%g},"XYZ":{"X":%.6f,"Y":%.6f,"Z":%.6f}})",
-                  i ? "," : "", p.r, p.g, p.b, p.xyz.X, p.xyz.Y, p.xyz.Z);
-    out += entry;
-  }
-  return out + "]}";
-}
-
 TEST(Journey, DisplayProfileMadeAppliedAndReadBack) {
   journey::Program& p = journey::program();
   ASSERT_EQ(p.startError(), "");
   std::string const sensor = journey::openColorimeter(p);
   ASSERT_FALSE(sensor.empty());
-  Answer const run = p.monitor("libleaven_x64.so", "Calibration", "PUT",
-                               R"({"sensor":")" + sensor + R"(","target":)" + kTarget + "}");
+  Answer const run = journey::calibrate(p, sensor, kTarget);
   ASSERT_EQ(run.status, 200) << run.text;
 
-  std::vector<Patch> patches;
-  for (auto const& [r, g, b] : std::vector<std::array<double, 3>>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}, {1, 1, 1}})
-    patches.push_back({r, g, b, journey::measurePatch(p, sensor, r, g, b)});
+  std::vector<journey::Reading> patches;
+  std::string const path = journey::makeDisplayProfile(p, sensor, &patches);
+  ASSERT_EQ(patches.size(), 5u);
   journey::Xyz const white = patches.back().xyz;
   journey::Xyz const grey = journey::measurePatch(p, sensor, 0.5, 0.5, 0.5);
-
-  std::string const request = std::string(R"({"product":")") + journey::kProduct + R"(","serial":")" +
-                              journey::kSerial + R"(","target":{"name":"Office","modeName":"User",
-      "profileUpdateRule":"Everytime","protection":false,"useTargetNameAsProfileName":true,"applyingEmulation":null,
-      "profilePolicy":{"profileVersion":"4.2","toneCurve":"LUT","reflectBlackLevels":true},
-      "targetSetting":{"modeType":"Standard","brightness":{"type":"Candela","value":120},
-        "whitePoint":{"type":"Standard","value":"D65"},"gamma":{"type":"Gamma","value":2.2},
-        "gamut":{"type":"Native","clipping":false},"optimizeForLimited109":false,"profileName":"Office"}},
-      "profilePolicy":{"profileVersion":"4.2","toneCurve":"LUT","reflectBlackLevels":true,
-        "manualAdjustmentProfilePolicy":"CalibrationResult","profileDestination":{"type":"LinTW"}},
-      "result":)" + measurementData(patches) + "}";
-  Answer const made = p.call("libtw7Core_x64.so", "ICCProfile", "PUT", "{}", "{}", request);
-  ASSERT_EQ(made.status, 200) << made.text;
-  std::string const path = made.value()["path"].toString();
-  ASSERT_TRUE(std::filesystem::is_regular_file(path)) << made.text;
+  ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path;
 
   // Applied: the monitor's screen carries the new profile.
   char applied[1024] = {};
