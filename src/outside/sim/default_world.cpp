@@ -96,7 +96,9 @@ std::string const& World::defaultWorldText() {
         "sixColorsHue2": [0, 0, 0, 0, 0, 0], "sixColorsHue2Range": [50, -50],
         "sixColorsSaturation2": [0, 0, 0, 0, 0, 0], "sixColorsSaturation2Range": [100, -100],
         "modeSkip": [0, 0, 0, 0], "modeSkipAll": [[0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]],
-        "usageTime": [12840, 0], "calibrationExecutionTime": 200
+        "usageTime": [12840, 0], "calibrationExecutionTime": 200, "calibrationDataSlots": [65536, 8],
+        "currentInputPort": 1, "selfCalibrationAgingTime": 30, "selfCalibrationAgingTimeForBrightnessChange": 10,
+        "systemChromaticityAll": [0.680, 0.320, 0.265, 0.690, 0.150, 0.060, 0.3127, 0.3290]
       },
       "modes": [
         {"name": "User", "settings": {
