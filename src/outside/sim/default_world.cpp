@@ -85,7 +85,7 @@ std::string const& World::defaultWorldText() {
         "instantBacklightBoosterUsageTime": [0, 0, 0],
         "selfCalibrationState": 0, "selfCalibrationStateRange": [1, 0],
         "ambientLightCancelOnSelfCalibration": 0, "ambientLightCancelOnSelfCalibrationRange": [1, 0],
-        "inputPorts": [1], "supportedInputPortCount": 3, "signal": 0, "outputSegmentCount": 1, "inputAuto": 0, "usbSelection": 0, "layout": 0, "layoutCount": 1,
+        "inputPorts": [1], "signal": 0, "outputSegmentCount": 1, "inputAuto": 0, "usbSelection": 0, "layout": 0, "layoutCount": 1,
         "inputSignalMode": 0,
         "firmwareDevices": [[1, 1, 0], [2, 2, 5]], "firmwareBlockSize": 4096,
         "selfQCMutexOwner": 0, "selfQCEnable": [0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "selfQCTargetSelect": 0, "selfQCCalState": 0,
