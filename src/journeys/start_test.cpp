@@ -72,9 +72,11 @@ TEST(Journey, Start) {
   EXPECT_EQ(journey::setting("brightness", 0), std::vector<double>{904});
 
   // The "User" mode's Native gamut is the panel's own: its red is the panel's.
-  double red[3] = {};
+  double red[3] = {}, black[3] = {};
   ASSERT_EQ(tws_model_xyz(journey::kSerial, journey::kProduct, 1, 0, 0, red), 0);
-  EXPECT_NEAR(red[0] / (red[0] + red[1] + red[2]), 0.680, 0.002);
+  ASSERT_EQ(tws_model_xyz(journey::kSerial, journey::kProduct, 0, 0, 0, black), 0);
+  for (int i = 0; i < 3; ++i) red[i] -= black[i];
+  EXPECT_NEAR(red[0] / (red[0] + red[1] + red[2]), 0.680, 1e-6);
 
   // Each mode keeps its own type: making the first a calibration mode leaves
   // the others as they were.
