@@ -69,6 +69,8 @@ TEST(Journey, DeviceMeasurementThroughItsServer) {
   ASSERT_EQ(tws_add_device_display(kTablet, nullptr, 0), 0);
   ASSERT_EQ(tws_place_sensor_on_device("colorimeter", "tablet"), 0);
 
+  std::vector<double> const mode = journey::setting("mode"), brightness = journey::setting("brightness");
+
   uint16_t const port = tw7::http::testing::freePort();
   Answer served;
   std::thread server([&] { served = p.call(kPlugin, "DeviceMeasurement_Server", "POST", "{}", "{}",
@@ -106,6 +108,9 @@ TEST(Journey, DeviceMeasurementThroughItsServer) {
   }
   EXPECT_NEAR(data[0ul]["XYZ"]["Y"].toDouble(0), 320.4, 1) << "the tablet's white, not the monitor's";
   EXPECT_NE(p.call(kPlugin, "DeviceMeasurement_Server", "GET").text.find("\"isRunning\":false"), std::string::npos);
+  // The monitor was not part of it.
+  EXPECT_EQ(journey::setting("mode"), mode);
+  EXPECT_EQ(journey::setting("brightness"), brightness);
 }
 
 }  // namespace
