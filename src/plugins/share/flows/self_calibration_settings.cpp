@@ -58,9 +58,9 @@ pocketjson::Value buildSelfCalibrationPlan(std::string const& serial, std::strin
                                            pocketjson::Value const& settings) {
     pocketjson::Value plan(pocketjson::Type::Array);
     pocketjson::Value const& modes = settings["settings"];
-    pocketjson::Value const availability = monitor::getUsableModes(serial, product);
+    pocketjson::Value const availability = monitor::getModeAvailability(serial, product);
     uint32_t const count = modeCount(serial, product);
-    pocketjson::Value const used = monitor::getModeAvailabilities(serial, product);
+    pocketjson::Value const used = monitor::getModeEnables(serial, product);
     bool const calibration = selfCalibration(serial, product);
     bool const correction = selfCorrection(serial, product);
     for (uint32_t i = 0; i < count; ++i) {
@@ -128,7 +128,7 @@ void applySelfCalibrationModeEntry(std::string const& serial, std::string const&
                                                              calibrationResult, targetPQR, latest);
         t["id"] = kTargetId;
         writeSelfTargetGammaLut(serial, product, settings, modeIndex, t, calibrationResult);
-        bool const used = monitor::isModeAvailable(serial, product, index);
+        bool const used = monitor::isModeEnabled(serial, product, index);
         bool const enable =
             selfCorrection(serial, product) ? used : used && json::isStandardObserverResult(calibrationResult);
         // Older interfaces take a disabled target only after an enabled one.
@@ -218,7 +218,7 @@ void disableUnusedSelfTargets(std::string const& serial, std::string const& prod
     }
     std::vector<int32_t> const values = monitor::enumClaritones(serial, product);
     uint32_t const subSlots = checkedCount(MmCtrlGetSelfIndexCount(s, p), "Get self index count.");
-    pocketjson::Value const availability = monitor::getUsableModes(serial, product);
+    pocketjson::Value const availability = monitor::getModeAvailability(serial, product);
     for (int32_t value : values) {
         if (!isCalibrationClaritone(value)) continue;
         int32_t const mode = monitor::claritoneToModeIndex(serial, product, value);
