@@ -44,9 +44,10 @@ pocketjson::Value getModeEnables(std::string const& serial, std::string const& p
     char const* s = serial.c_str();
     char const* p = product.c_str();
     uint32_t const count = getBoundedModeCount(serial, product);
+    // No modes (a negative count included): no list at all.
+    if (count == 0) return pocketjson::Value();
     pocketjson::Value list(pocketjson::Type::Array);
-    // No modes (a negative count included): no table to read.
-    if (MmCtrlSupportedModeSkipAll(s, p) == 0 || count == 0) {
+    if (MmCtrlSupportedModeSkipAll(s, p) == 0) {
         for (uint32_t i = 0; i < count; ++i)
             list.push_back(pocketjson::Value(availability(serial, product, static_cast<int32_t>(i), false)));
         return list;

@@ -14,7 +14,7 @@
 namespace tw7::monitor {
 
 bool isModeEnabled(std::string const& serial, std::string const& product, int32_t index);
-// One boolean per mode, in mode-index order (empty for no modes).
+// One boolean per mode, in mode-index order; null for no modes.
 pocketjson::Value getModeEnables(std::string const& serial, std::string const& product);
 // Nothing is written when the mode already is as asked; 400 "Invalid color
 // mode index." for an index past the modes.

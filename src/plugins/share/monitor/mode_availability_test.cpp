@@ -50,6 +50,14 @@ TEST_F(ModeAvailability, TheCurrentSignalsRowCounts) {
     EXPECT_EQ(f->code, 0x80000000);
 }
 
+TEST_F(ModeAvailability, NoModesNoList) {
+    tws_inject("MmCtrlGetModeCount", 0, 2);
+    EXPECT_TRUE(mon::getModeEnables(kSerial, kProduct).isNull());
+    auto f = failure([] { mon::setModeEnable(kSerial, kProduct, false, 0); });
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->message, "Invalid color mode index.");
+}
+
 TEST_F(ModeAvailability, BadIndexesAndMissingInputs) {
     auto f = failure([] { mon::setModeEnable(kSerial, kProduct, false, 4); });
     ASSERT_TRUE(f);
