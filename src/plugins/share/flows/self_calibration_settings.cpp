@@ -149,9 +149,8 @@ void applySelfCalibrationModeEntry(std::string const& serial, std::string const&
         }
     }
 
-    // Only self-calibration keeps a result setting; a self-correction
-    // monitor has none to write.
-    bool const resultSetting = calibration && !monitor::isG5Model(product);
+    // Self-correction monitors keep a result setting as well.
+    bool const resultSetting = !monitor::isG5Model(product);
     if (!writeResult) {
         uint32_t const hours = monitor::getUsageTime(serial, product)["hour"].toUInt(0);
         monitor::setCalibrationExecutionTime(serial, product, hours, index);
