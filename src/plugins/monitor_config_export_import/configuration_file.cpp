@@ -91,7 +91,7 @@ pocketjson::Value colorModeSetting(std::string const& serial, std::string const&
                                    pocketjson::Value const& mode) {
     pocketjson::Value setting(pocketjson::Type::Object);
     setting["name"] = monitor::getModeName(serial, product, index);
-    setting["enabled"] = monitor::isModeAvailable(serial, product, index);
+    setting["enabled"] = monitor::isModeEnabled(serial, product, index);
     if (mode.hasKey("target")) {
         pocketjson::Value target = json::deepCopy(mode["target"]);
         json::clearTargetForExport(target);

@@ -84,7 +84,7 @@ void writeMode(std::string const& serial, std::string const& product, int32_t w,
         else
             monitor::setModeName(serial, product, a["name"].toString());
     }
-    if (a["enable"].isBool()) monitor::setModeAvailability(serial, product, a["enable"].toBool(), w);
+    if (a["enable"].isBool()) monitor::setModeEnable(serial, product, a["enable"].toBool(), w);
 
     std::string const type = a["target"]["targetSetting"]["modeType"].toString("");
     if (MmCtrlSupportedMode(s, p) != 0) {
@@ -275,7 +275,7 @@ Value applyModes(std::string const& serial, std::string const& product, Value co
     char const* s = serial.c_str();
     char const* p = product.c_str();
     Value const capability = monitor::getProductCapability(product);
-    Value const availability = monitor::getUsableModes(serial, product);
+    Value const availability = monitor::getModeAvailability(serial, product);
     int32_t const current = monitor::getCurrentMode(serial, product);
     int32_t const n = monitor::getModeCount(serial, product);
     bool const targetSelection = MmCtrlSupportedTargetSelection(s, p) != 0;
