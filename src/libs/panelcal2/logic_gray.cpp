@@ -80,13 +80,11 @@ std::vector<unsigned> standardPolicyTones(MCCalibrator const& c, std::vector<uns
   return out;
 }
 
-namespace {
-
 // The exponent p with which a channel's LUT above its black offset o
 // follows the target curve from tone a to tone b: LUT - o = (LUT(a) - o) x
 // (curve / curve(a))^p. 1 where the channel's response is the one the curve
 // assumes; 0 when the two tones give none.
-double segmentExponent(Curve const& lut, Curve const& red, unsigned a, unsigned b, double o) {
+static double segmentExponent(Curve const& lut, Curve const& red, unsigned a, unsigned b, double o) {
   double la = lut[a] - o, lb = lut[b] - o;
   if (la <= 0 || lb <= 0 || red[a] <= 0 || red[b] <= red[a]) return 0;
   double p = std::log(lb / la) / std::log(red[b] / red[a]);
@@ -116,8 +114,6 @@ void rebuildBetweenDone(Curve& lut, Curve const& red, std::vector<unsigned> cons
     }
   }
 }
-
-}  // namespace
 
 void MCAdjustGrayBalance::process(MCCalibrator& c) {
   MCTarget const& t = c.target;
