@@ -2,23 +2,25 @@
 // and measure through libgaugedevice (as the quality control bridge does),
 // and an independent check of a calibrated monitor: the sensor measures the
 // monitor directly, without the library, and the readings are compared with
-// the target by CIEDE2000 against the target white.
+// the target by CIEDE2000 against the target white; and a watch that checks
+// each adjusting step on the panel as soon as it ends.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "libgaugedevice.h"
-#include "libmmc_calibration.h"
-#include "panelcal2/libpanelcal2.h"
-#include "twsim/twsim.h"
 #include "calibrator.h"
 #include "gamut_point.h"
+#include "libgaugedevice.h"
+#include "libmmc_calibration.h"
 #include "logic.h"
+#include "panelcal2/libpanelcal2.h"
+#include "twsim/twsim.h"
 
 namespace calcheck {
 
@@ -215,6 +217,9 @@ struct Watch {
   char const* product = nullptr;
   Aim aim;
   std::vector<StepCheck> steps;
+  // Called with true before and false after each check, so that a benchmark
+  // can leave the checks out of its timing.
+  std::function<void(bool)> checking;
 
   uint64_t begun = 0;
   bool inGray = false;
@@ -272,6 +277,7 @@ struct Watch {
       if (inGray) grayLevels.clear();
       return;
     }
+    if (checking) checking(true);
     switch (code) {
       case 11:
         if (aim.brightness > 0) {
@@ -290,6 +296,7 @@ struct Watch {
       case 19: checkGray(); break;
       default: break;
     }
+    if (checking) checking(false);
   }
 
   void checkBlack() {
