@@ -33,34 +33,11 @@ namespace {
 constexpr char kSerial[] = "71203001";
 constexpr char kProduct[] = "TW2740X";
 
-void configure(MCCalibratorHandle cal, int target) {
-  if (target == 0) return;
-  MCBrightness b{2, 120.0};
-  MCSetTargetBrightness(cal, &b);
-  MCSetTargetPolicy(cal, 2);
-  MCBlackLevel black{1, 0.5, {}};
-  MCSetTargetBlackLevel(cal, &black);
-  MCGamut g{};
-  g.red.x = 0.64, g.red.y = 0.33, g.green.x = 0.30, g.green.y = 0.60, g.blue.x = 0.15, g.blue.y = 0.06;
-  MCSetTargetGamut(cal, &g, 1);
-}
-
 // The sensor noise of the noisy world files, for runs with another seed.
 constexpr double kNoiseRelative = 0.003;
 constexpr double kNoiseAbsolute = 0.002;
 
-calcheck::Aim aimOf(int target) {
-  calcheck::Aim a;
-  if (target == 0) return a;
-  a.brightness = 120.0;
-  a.black = {1, 0.5, {}};
-  a.blackBalance = true;  // policy 2
-  a.gamut.red = calcheck::xyY(0.64, 0.33, 0);
-  a.gamut.green = calcheck::xyY(0.30, 0.60, 0);
-  a.gamut.blue = calcheck::xyY(0.15, 0.06, 0);
-  a.clipping = true;
-  return a;
-}
+calcheck::Aim aimOf(int target) { return target == 0 ? calcheck::Aim{} : calcheck::srgbAim(true); }
 
 // An empty world text: the built-in world. Seed 0 keeps the world's own
 // sensor; any other reseeds its noise.
@@ -96,7 +73,7 @@ void calibrationRun(benchmark::State& state, std::string const& world) {
     watch.steps.clear();
     watch.checking = [&state](bool on) { on ? state.PauseTiming() : state.ResumeTiming(); };
     MCSetBaseCallback(cal, &calcheck::showPatch, &calcheck::measure, &calcheck::Watch::progress, &watch);
-    configure(cal, target);
+    if (target == 1) calcheck::setTarget(cal, watch.aim);
     state.ResumeTiming();
 
     failed |= MCExecuteCalibration(cal) != MC_OK;

@@ -159,6 +159,29 @@ struct Aim {
   double noiseRelative = 0, noiseAbsolute = 0;
 };
 
+// The non-default target of the benchmark and the tests: 120 cd/m2, gray
+// balance, black 0.5 cd/m2, sRGB primaries.
+inline Aim srgbAim(bool clipping) {
+  Aim a;
+  a.brightness = 120.0;
+  a.black = {1, 0.5, {}};
+  a.blackBalance = true;  // policy 2
+  a.gamut.red = xyY(0.64, 0.33, 0);
+  a.gamut.green = xyY(0.30, 0.60, 0);
+  a.gamut.blue = xyY(0.15, 0.06, 0);
+  a.clipping = clipping;
+  return a;
+}
+
+// Gives a calibrator the target of an aim like srgbAim's.
+inline void setTarget(MCCalibratorHandle cal, Aim const& a) {
+  MCBrightness b{2, a.brightness};
+  MCSetTargetBrightness(cal, &b);
+  MCSetTargetPolicy(cal, a.blackBalance ? 2 : 1);
+  MCSetTargetBlackLevel(cal, &a.black);
+  MCSetTargetGamut(cal, &a.gamut, a.clipping ? 1 : 0);
+}
+
 // The sensor's noise as the step's test sees it. A test compares one
 // reading (or the average of a few) with an aim; the colour difference is
 // Euclidean in Lab, so the noise can move the test's answer by at most the

@@ -83,7 +83,8 @@ std::vector<unsigned> standardPolicyTones(MCCalibrator const& c, std::vector<uns
 // The exponent p with which a channel's LUT above its black offset o
 // follows the target curve from tone a to tone b: LUT - o = (LUT(a) - o) x
 // (curve / curve(a))^p. 1 where the channel's response is the one the curve
-// assumes; 0 when the two tones give none.
+// assumes; 0 when the two tones give none, or one outside 0.5 .. 2, which no
+// panel has and which a reading gone astray can give.
 static double segmentExponent(Curve const& lut, Curve const& red, unsigned a, unsigned b, double o) {
   double la = lut[a] - o, lb = lut[b] - o;
   if (la <= 0 || lb <= 0 || red[a] <= 0 || red[b] <= red[a]) return 0;

@@ -41,21 +41,8 @@ TEST(UnevenPanel, EveryStepEndsWithinItsOwnTolerance) {
     watch.product = kProduct;
     MCSetBaseCallback(cal, &calcheck::showPatch, &calcheck::measure, &calcheck::Watch::progress, &watch);
     if (c.srgb) {
-      MCBrightness b{2, 120.0};
-      MCSetTargetBrightness(cal, &b);
-      MCSetTargetPolicy(cal, 2);
-      MCBlackLevel black{1, 0.5, {}};
-      MCSetTargetBlackLevel(cal, &black);
-      MCGamut g{};
-      g.red = calcheck::xyY(0.64, 0.33, 0);
-      g.green = calcheck::xyY(0.30, 0.60, 0);
-      g.blue = calcheck::xyY(0.15, 0.06, 0);
-      MCSetTargetGamut(cal, &g, c.clipping ? 1 : 0);
-      watch.aim.brightness = 120.0;
-      watch.aim.black = black;
-      watch.aim.blackBalance = true;
-      watch.aim.gamut = g;
-      watch.aim.clipping = c.clipping;
+      watch.aim = calcheck::srgbAim(c.clipping);
+      calcheck::setTarget(cal, watch.aim);
     }
     EXPECT_EQ(MCExecuteCalibration(cal), MC_OK);
 
