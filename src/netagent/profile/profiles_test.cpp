@@ -181,6 +181,12 @@ TEST_F(Profiles, SyncSignalDataFromTheMonitor) {
   }
   EXPECT_THROW(ReadSyncSignalProfileData(control), std::runtime_error);
   EXPECT_THROW(ReadFrontLut(nullptr), Poco::NullPointerException);
+  uint64_t const reads = tws_call_count("MmCtrlGetFrontLUT");
+  for (int64_t size : {int64_t(65537), int64_t(0xFFFFFFFF)}) {
+    tws_inject("MmCtrlGetFrontLUTSize", size, 1);
+    EXPECT_THROW(ReadFrontLut(control), MmErrorException) << size;
+  }
+  EXPECT_EQ(tws_call_count("MmCtrlGetFrontLUT"), reads) << "no read sized by a size beyond the bound";
 
   // An 8-bit front LUT of 256 values becomes a tone curve of 1024.
   ASSERT_EQ(tws_set_setting(S, P, "gamutIndex", 0, &srgb, 1), 0);
