@@ -13,11 +13,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
-#include <iterator>
 #include <thread>
 #include <vector>
 
