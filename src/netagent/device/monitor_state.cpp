@@ -30,13 +30,14 @@ namespace tw::netagent::device {
 
 int32_t MonitorControl::readFirmwareVersions(data::Monitor& monitor) {
   uint32_t const count = MmCtrlGetOSDDisplayFirmwareVersionsCount(s(), p());
-  if (count == 0) return kMmFailed;
+  if (count == 0 || count > kMmMaxListCount) return kMmFailed;
   std::vector<MmCtrlOSDDisplayFirmwareVersion> records(count);
   std::memset(records.data(), 0, records.size() * sizeof(records[0]));
   int32_t rc = MmCtrlGetOSDDisplayFirmwareVersions(s(), p(), records.data(), count);
   if (!IsMmSuccess(rc)) return rc;
   uint32_t const size = MmCtrlGetOSDDisplayFirmwareVersionsStringSize(count);
   if (size == 0) return rc;
+  if (size > kMmMaxLutEntries) return kMmFailed;
   std::vector<char> buffer(size, '\0');
   rc = MmCtrlGetOSDDisplayFirmwareVersionsString(records.data(), count, buffer.data(), size);
   if (!IsMmSuccess(rc)) return rc;
@@ -58,7 +59,7 @@ int32_t MonitorControl::readInputPorts(data::Monitor& monitor) {
   monitor.inputPorts.clear();
   uint32_t const count = MmCtrlGetInputPortCount(s(), p());
   std::vector<MmCtrlInputPort> ports;
-  if (count > 0) {
+  if (count > 0 && count <= kMmMaxListCount) {
     ports.assign(count, MmCtrlInputPort{});
     if (MmCtrlGetInputPorts(s(), p(), ports.data(), count) < 0) ports.clear();
   }
