@@ -43,9 +43,6 @@ void stopPlugin() {
     CoreLogger& logger = CoreLogger::Instance();
     if (g_started) logger.log(kLogInfo, "Plug-in stopped.");
     logger.releaseLogger();
-    // Last, as it came first: the data store goes while this module's code
-    // is still there to unload it, not at the process's exit.
-    BridgeLibrary::shared().release();
     g_started = false;
 }
 

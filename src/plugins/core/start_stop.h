@@ -12,8 +12,7 @@ namespace tw7 {
 // Data store, logging, the measurement-device settings file, the monitor
 // locks. A second start while started repeats nothing.
 void startPlugin();
-// Monitor locks released, the logger handle released and forgotten, the
-// data-store bridge unloaded (a later start loads it again).
+// Monitor locks released, the logger handle released and forgotten.
 void stopPlugin();
 // Closes the suppression mutex when one is held.
 void tearDownPlugin();
