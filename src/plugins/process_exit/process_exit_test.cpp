@@ -62,21 +62,10 @@ std::string quoted(std::string const& text) { return "'" + text + "'"; }
 
 class ProcessExit : public testing::Test {
 protected:
+    // A registry filled as the start script fills it, every module installed
+    // through its signed package.
     void SetUp() override {
-        // As the start script: every built library that is no module is linked
-        // into the exports folder, the modules arrive through their signed
-        // packages, our data files are copied into the registry.
-        std::vector<std::string> libraries;
-        for (auto const& entry : stdfs::directory_iterator(TW_BIN_DIR)) {
-            std::string const name = entry.path().filename().string();
-            if (name.rfind("lib", 0) == 0 && name.size() > 7 && name.ends_with("_x64.so") &&
-                name.rfind("libtw7", 0) != 0)
-                libraries.push_back(name);
-        }
-        env_.linkExports(TW_BIN_DIR, libraries);
-        if (stdfs::is_directory(TW_PLUGIN_DATA_DIR))
-            stdfs::copy(TW_PLUGIN_DATA_DIR, env_.registryFolder(),
-                        stdfs::copy_options::recursive | stdfs::copy_options::overwrite_existing);
+        env_.linkBuiltLibraries(TW_BIN_DIR, TW_PLUGIN_DATA_DIR);
         twtest::PluginRegistry registry(env_, TW_BIN_DIR, {});
         ASSERT_TRUE(registry.ok());
         for (Module const& m : kModules) {
