@@ -313,6 +313,19 @@ TEST_F(LoginItemTest, RefusedItemsLeaveTheFolderAlone) {
     EXPECT_EQ(r.statusCode, 500) << data;
     EXPECT_EQ(r.error.message, "Set login item.") << data;
   }
+  struct Case { char const* data; char const* message; };
+  Case const refused[] = {
+      {R"({"enable":true,"name":"n","executablePath":"tw"})", "executablePath is invalid."},
+      {R"({"enable":true,"name":"n","executablePath":""})", "executablePath is invalid."},
+      {R"({"enable":true,"name":"n","executablePath":"/x\u0000y"})", "executablePath is invalid."},
+      {R"({"enable":true,"name":"n","executablePath":"/x","workingDirectoryPath":"."})",
+       "workingDirectoryPath is invalid."},
+  };
+  for (Case const& c : refused) {
+    auto r = put(c.data);
+    EXPECT_EQ(r.statusCode, 400) << c.data;
+    EXPECT_EQ(r.error.message, c.message) << c.data;
+  }
   EXPECT_EQ(files(), 1u);
   EXPECT_FALSE(std::filesystem::exists(home / ".config/escape.desktop"));
   // A leading separator is dropped, not refused.
