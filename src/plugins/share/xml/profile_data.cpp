@@ -84,7 +84,13 @@ void writeProfileData(char const* serial, char const* product, pocketjson::Value
                            target["useTargetNameAsProfileName"].toBool(false), target["name"].toString(""));
     addTextElement(element, "Description", description);
     writeMeasuredXyz(serial, product, mode, *element);
-    if (target["profileUpdateRule"].toString("") == "Everytime") {
+    // The stored policy always says "Everytime", and so does the target read
+    // back: a target without a rule is taken that way, or storing what was
+    // read back would add the curves.
+    bool const everytime = target.isObject() && !target.hasKey("profileUpdateRule")
+                               ? true
+                               : target["profileUpdateRule"].toString("") == "Everytime";
+    if (everytime) {
         unsigned lutSize = 256;
         MmCtrlBitDepth depth = static_cast<MmCtrlBitDepth>(-1);
         if (MmCtrlGetNativeLUTBitDepth(serial, product, &depth) >= 0) lutSize = MmCtrlGetFrontLUTSize(serial, product, depth);
