@@ -20,6 +20,10 @@ namespace tw7 {
 pocketjson::Value applyModes(std::string const& serial, std::string const& product,
                              pocketjson::Value const& applyingData, pocketjson::Value const& checkingData);
 
+// The emulation tests that applyModes runs per mode, for every mode it would
+// select an emulation on, before anything is written.
+void checkModeEmulations(std::string const& serial, std::string const& product, pocketjson::Value const& applyingData);
+
 // A copy of the applying mode whose Standard "Candela" brightness lies
 // within the monitor's candela range.
 pocketjson::Value clampStandardBrightness(std::string const& serial, std::string const& product,
