@@ -183,6 +183,8 @@ int32_t PackCalDataBlock(std::string const& serial, std::string const& product, 
   std::string const path = GetAdjustmentDataFilePath(serial, product, index);
   if (path.empty()) return int32_t(0x80000001u);
   std::string const bytes = PackSlotBytes(digest, Deflate(EncipherHex(plain)), true);
+  // The folder is the agent's own; nothing else makes it on a fresh install.
+  Poco::File(Poco::Path(path).parent()).createDirectories();
   std::string const temporary = path + ".tmp" + std::to_string(::getpid());
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

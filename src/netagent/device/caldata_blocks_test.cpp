@@ -239,6 +239,15 @@ TEST_F(StoredDocument, SlotCountChoosesTheForm) {
   EXPECT_THROW(BuildMonitorInfoModeDataTexts(doc, 1), Poco::InvalidArgumentException);
 }
 
+// A fresh install has no folder for the local copies yet: storing makes it.
+TEST_F(StoredDocument, LocalCopiesMakeTheirFolder) {
+  std::string const folder = dir / "cache/deeper";
+  DetailConfig::instance().AdjustmentDataPath.set(folder);
+  ASSERT_EQ(control()->saveMonitorInfoModeData(document(10)), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/" + P + S + "Adjustmentdata0"));
+  EXPECT_EQ(load(), document(10));
+}
+
 TEST_F(StoredDocument, ModesAfterTheTenthAreDroppedAndShortDocumentsWriteNothing) {
   ASSERT_EQ(control()->saveMonitorInfoModeData(document(12)), 0);
   std::string const loaded = load();
