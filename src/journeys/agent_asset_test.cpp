@@ -23,7 +23,7 @@ constexpr char kNetwork[] = "libtw7TWNetwork_x64.so";
 TEST(Journey, AgentSetsTheAssetOfADocumentTheSyncPluginStored) {
   journey::Program& p = journey::program();
   ASSERT_EQ(p.startError(), "");
-  ASSERT_TRUE(loadTwoMonitors());
+  ASSERT_TRUE(loadTwoMonitors(p));
   Answer const stored = document(p, kFirst, "PUT", journey::serialize(pageDocument()));
   ASSERT_EQ(stored.status, 200) << stored.text;
 

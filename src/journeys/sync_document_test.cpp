@@ -16,7 +16,7 @@ using namespace sync_journey;
 TEST(Journey, SyncDocumentGoesRoundAndOnToTheSecondMonitor) {
   journey::Program& p = journey::program();
   ASSERT_EQ(p.startError(), "");
-  ASSERT_TRUE(loadTwoMonitors());
+  ASSERT_TRUE(loadTwoMonitors(p));
 
   Answer const configured = apply(p, kFirst, pageDocument());
   ASSERT_EQ(configured.status, 200) << configured.text.substr(0, 400);

@@ -3,6 +3,7 @@
 // page calls them, and a document of the page for the model's four modes.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,14 @@ inline std::string params(char const* serial) {
 }
 
 // The world of two monitors of one model, each keeping the document in
-// five slots of 16 KiB.
-inline bool loadTwoMonitors() {
+// five slots of 16 KiB. Loaded from a copy in the program's folder: the
+// world keeps its state in a file beside the one it was loaded from.
+inline bool loadTwoMonitors(journey::Program& p) {
+  std::string const copy = p.root() + "/two_monitors.json";
+  std::filesystem::copy_file(TW_WORLDS_DIR "/two_monitors.json", copy,
+                             std::filesystem::copy_options::overwrite_existing);
   char error[512] = {};
-  if (tws_load_file(TW_WORLDS_DIR "/two_monitors.json", error, sizeof error) != 0) {
+  if (tws_load_file(copy.c_str(), error, sizeof error) != 0) {
     ADD_FAILURE() << error;
     return false;
   }

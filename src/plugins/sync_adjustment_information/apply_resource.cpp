@@ -45,7 +45,7 @@ void checkBeforeWriting(std::string const& serial, std::string const& product, V
     if (applying.hasKey("standardModeCalibrationResult"))
         checkStandardModeResult(serial, product, applying["standardModeCalibrationResult"]);
     if (applying.hasKey("syncSignalV2Settings")) checkSyncSignal(serial, product, applying["syncSignalV2Settings"]);
-    checkModeEmulations(serial, product, applying);
+    checkModesBeforeApply(serial, product, applying);
 }
 
 }  // namespace

@@ -286,6 +286,8 @@ TEST_F(ApplyDocument, ModesResultSyncMappingAndEmulation) {
          "colorModeMapping contains unknown metadata."},
         {"emulation past the count", [](Value& d) { d["modes"][3]["emulation"] = parse(R"({"lutIndex": 4})"); },
          "Invalid lutIndex"},
+        {"a mode without a target", [](Value& d) { d["modes"][3] = Value(pocketjson::Type::Object); },
+         "type must be 'Standard', 'SyncSignal' or 'Calibration'."},
         {"no maximum candela", [&](Value& d) {
              tws_set_supported(s, p, "MaxCandela", 1);
              d["standardModeCalibrationResult"]["maxWhite"] = 0;

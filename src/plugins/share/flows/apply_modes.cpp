@@ -273,13 +273,16 @@ void setModeSwitchWaitForTesting(std::function<void(std::chrono::milliseconds)> 
     modeSwitchWait() = std::move(wait);
 }
 
-void checkModeEmulations(std::string const& serial, std::string const& product, Value const& applyingData) {
-    if (!monitor::getProductCapability(product)["supports3DLUTEmulation"].toBool(false)) return;
+void checkModesBeforeApply(std::string const& serial, std::string const& product, Value const& applyingData) {
+    bool const emulation3D = monitor::getProductCapability(product)["supports3DLUTEmulation"].toBool(false);
+    bool const modeTypes = MmCtrlSupportedMode(serial.c_str(), product.c_str()) != 0;
     Value const availability = monitor::getUsableModes(serial, product);
     int32_t const n = monitor::getModeCount(serial, product);
     for (int32_t w = 0; w < n; ++w) {
         Value const& a = applyingData["modes"][w];
-        if (isFlagSet(availability[w]) && a.hasKey("emulation") && hasNumericLutIndex(a["emulation"]))
+        if (!isFlagSet(availability[w])) continue;
+        if (modeTypes) monitor::checkModeType(serial, product, a["target"]["targetSetting"]["modeType"].toString(""));
+        if (emulation3D && a.hasKey("emulation") && hasNumericLutIndex(a["emulation"]))
             monitor::checkMediaEmulationIndex(serial, product, lutIndexOf(a["emulation"]));
     }
 }

@@ -20,9 +20,10 @@ namespace tw7 {
 pocketjson::Value applyModes(std::string const& serial, std::string const& product,
                              pocketjson::Value const& applyingData, pocketjson::Value const& checkingData);
 
-// The emulation tests that applyModes runs per mode, for every mode it would
-// select an emulation on, before anything is written.
-void checkModeEmulations(std::string const& serial, std::string const& product, pocketjson::Value const& applyingData);
+// The tests that applyModes runs per mode (the mode type, the emulation
+// index) for every mode it would apply, before anything is written.
+void checkModesBeforeApply(std::string const& serial, std::string const& product,
+                           pocketjson::Value const& applyingData);
 
 // A copy of the applying mode whose Standard "Candela" brightness lies
 // within the monitor's candela range.
