@@ -10,6 +10,9 @@
 // One Program per process (journey::program()), started on first use and shut
 // down at the end of the test run the way the program shuts down: TearDown of
 // the data store first, then of every other library, then Plg_Terminate.
+// ctest runs each journey in a process of its own, so each starts on the
+// monitor as the world ships it; run together they see each other's changes.
+// The desktop's PDF viewer is the simulated one the binary links.
 //
 //   auto& p = journey::program();
 //   journey::Answer a = p.call("libpepper_x64.so", "Monitors", "GET");

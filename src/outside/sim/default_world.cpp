@@ -85,7 +85,7 @@ std::string const& World::defaultWorldText() {
         "instantBacklightBoosterUsageTime": [0, 0, 0],
         "selfCalibrationState": 0, "selfCalibrationStateRange": [1, 0],
         "ambientLightCancelOnSelfCalibration": 0, "ambientLightCancelOnSelfCalibrationRange": [1, 0],
-        "inputPorts": [1], "supportedInputPortCount": 3, "signal": 0, "outputSegmentCount": 1, "inputAuto": 0, "usbSelection": 0, "layout": 0, "layoutCount": 1,
+        "inputPorts": [1], "signal": 0, "outputSegmentCount": 1, "inputAuto": 0, "usbSelection": 0, "layout": 0, "layoutCount": 1,
         "inputSignalMode": 0,
         "firmwareDevices": [[1, 1, 0], [2, 2, 5]], "firmwareBlockSize": 4096,
         "selfQCMutexOwner": 0, "selfQCEnable": [0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "selfQCTargetSelect": 0, "selfQCCalState": 0,
@@ -96,7 +96,9 @@ std::string const& World::defaultWorldText() {
         "sixColorsHue2": [0, 0, 0, 0, 0, 0], "sixColorsHue2Range": [50, -50],
         "sixColorsSaturation2": [0, 0, 0, 0, 0, 0], "sixColorsSaturation2Range": [100, -100],
         "modeSkip": [0, 0, 0, 0], "modeSkipAll": [[0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]],
-        "usageTime": [12840, 0], "calibrationExecutionTime": 200
+        "usageTime": [12840, 0], "calibrationExecutionTime": 200, "calibrationDataSlots": [65536, 8],
+        "currentInputPort": 1, "selfCalibrationAgingTime": 30, "selfCalibrationAgingTimeForBrightnessChange": 10,
+        "systemChromaticityAll": [0.680, 0.320, 0.265, 0.690, 0.150, 0.060, 0.3127, 0.3290]
       },
       "modes": [
         {"name": "User", "settings": {
