@@ -87,9 +87,8 @@ void writeProfileData(char const* serial, char const* product, pocketjson::Value
     // The stored policy always says "Everytime", and so does the target read
     // back: a target without a rule is taken that way, or storing what was
     // read back would add the curves.
-    bool const everytime = target.isObject() && !target.hasKey("profileUpdateRule")
-                               ? true
-                               : target["profileUpdateRule"].toString("") == "Everytime";
+    bool const everytime = (target.isObject() && !target.hasKey("profileUpdateRule")) ||
+                           target["profileUpdateRule"].toString("") == "Everytime";
     if (everytime) {
         unsigned lutSize = 256;
         MmCtrlBitDepth depth = static_cast<MmCtrlBitDepth>(-1);
