@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "journey.h"
+#include "twsim/twsim.h"
 
 namespace {
 
@@ -69,6 +70,27 @@ TEST(Journey, Start) {
   // Looking changed nothing: the monitor still shows its first mode at its brightness.
   EXPECT_EQ(journey::setting("mode"), std::vector<double>{0});
   EXPECT_EQ(journey::setting("brightness", 0), std::vector<double>{904});
+
+  // The "User" mode's Native gamut is the panel's own: its red is the panel's.
+  double red[3] = {}, black[3] = {};
+  ASSERT_EQ(tws_model_xyz(journey::kSerial, journey::kProduct, 1, 0, 0, red), 0);
+  ASSERT_EQ(tws_model_xyz(journey::kSerial, journey::kProduct, 0, 0, 0, black), 0);
+  for (int i = 0; i < 3; ++i) red[i] -= black[i];
+  EXPECT_NEAR(red[0] / (red[0] + red[1] + red[2]), 0.680, 1e-6);
+
+  // Each mode keeps its own type: making the first a calibration mode leaves
+  // the others as they were.
+  std::vector<std::string> types;
+  for (size_t i = 0; i < list.size(); ++i) types.push_back(list[i]["type"].toString());
+  EXPECT_EQ(types, (std::vector<std::string>{"Standard", "Standard", "Standard", "Calibration"})) << modes.text;
+  Answer const retyped = p.monitor(kCore, "Monitor_ColorModes_Current", "PUT", R"({"type":"Calibration"})");
+  ASSERT_EQ(retyped.status, 200) << retyped.text;
+  Answer const after = p.monitor(kCore, "Monitor_ColorModes", "GET");
+  ASSERT_EQ(after.status, 200) << after.text;
+  types.clear();
+  for (size_t i = 0; i < after.value()["colorModes"].size(); ++i)
+    types.push_back(after.value()["colorModes"][i]["type"].toString());
+  EXPECT_EQ(types, (std::vector<std::string>{"Calibration", "Standard", "Standard", "Calibration"})) << after.text;
 }
 
 }  // namespace
