@@ -2,8 +2,10 @@
 
 # tw_deliverable(<target>): names a shared library "<Deliverable>_x64.so",
 # the Linux form of the Windows rule "<word>_x64.dll".
+# Every deliverable is listed in the global property TW_DELIVERABLES.
 function(tw_deliverable target)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME "${target}_x64")
+  set_property(GLOBAL APPEND PROPERTY TW_DELIVERABLES ${target})
 endfunction()
 
 # tw_sources(<var> <dir>): the .cpp files of a folder, tests left out.

@@ -28,6 +28,7 @@ function(tw_enciphered_plugin_data target)
     COMMENT "Enciphering ${D_DESTINATION}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS "${_out}")
+  set_property(GLOBAL APPEND PROPERTY TW_PLUGIN_DATA_TARGETS ${target})
   set_target_properties(${target} PROPERTIES TW_PLUGIN_DATA_FILE "${_out}")
 endfunction()
 
@@ -47,5 +48,6 @@ function(tw_plugin_data target)
     COMMENT "Copying ${D_DESTINATION}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS "${_out}")
+  set_property(GLOBAL APPEND PROPERTY TW_PLUGIN_DATA_TARGETS ${target})
   set_target_properties(${target} PROPERTIES TW_PLUGIN_DATA_FILE "${_out}")
 endfunction()

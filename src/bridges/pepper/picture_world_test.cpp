@@ -126,7 +126,7 @@ TEST_F(PictureWorldTest, ColorTemperatureMovesTheWhitePoint) {
 }
 
 TEST_F(PictureWorldTest, GamutCodeNarrowsThePrimaries) {
-  ASSERT_EQ(put("Gamut", "1").text, kNullAnswer);  // sRGB
+  ASSERT_EQ(put("Gamut", "3").text, kNullAnswer);  // sRGB
   struct Case {
     double r, g, b, x, y;
   } const cases[] = {{1, 0, 0, 0.64, 0.33}, {0, 1, 0, 0.30, 0.60}, {0, 0, 1, 0.15, 0.06}, {1, 1, 1, 0.3127, 0.329}};

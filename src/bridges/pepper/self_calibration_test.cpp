@@ -294,7 +294,7 @@ TEST_F(SelfCalibrationTest, ScheduleAnswerLeavesUnsetFieldsOut) {
 }
 
 TEST_F(SelfCalibrationTest, PairingListsOneTargetPerColourMode) {
-  EXPECT_EQ(valueText(get("SelfCalibrationPairing")), "[0,0,0,1]");
+  EXPECT_EQ(valueText(get("SelfCalibrationPairing")), "[0,1,2,3]");
   ASSERT_EQ(put("SelfCalibrationPairing", "[3, 2, 1.6, 0]").text, kNullAnswer);
   EXPECT_EQ(lastArgs("MmCtrlSetSelfTargetPairing"), R"(["71203001","TW2740X","ptr",4])");
   EXPECT_EQ(valueText(get("SelfCalibrationPairing")), "[3,2,2,0]");
@@ -326,7 +326,7 @@ TEST_F(SelfCalibrationTest, PairingListsOneTargetPerColourMode) {
 }
 
 TEST_F(SelfCalibrationTest, IndexOfMonitorsPairingTargetsWithModes) {
-  EXPECT_EQ(valueText(get("SelfCalibrationIndex")), "0");
+  EXPECT_EQ(valueText(get("SelfCalibrationIndex")), "3");
   EXPECT_EQ(valueText(get("SelfCalibrationIndex", R"({"count":null})")), "4");
   ASSERT_EQ(put("SelfCalibrationIndex", "3").text, kNullAnswer);
   EXPECT_EQ(valueText(get("SelfCalibrationIndex")), "3");

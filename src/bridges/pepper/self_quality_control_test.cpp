@@ -93,16 +93,20 @@ TEST_F(SelfQCTest, LockNumbersAreCutToTheirWidths) {
 }
 
 TEST_F(SelfQCTest, ListsFollowTheColourModes) {
-  EXPECT_EQ(valueText(get("SelfQCEnable", R"({"supports":1})")), "[true,true,false,true]");
+  EXPECT_EQ(valueText(get("SelfQCEnable", R"({"supports":1})")), "[false,false,false,true]");
   ASSERT_EQ(put("SelfQCEnable", R"([true, 0, "true", "x"])").text, kNullAnswer);
-  EXPECT_EQ(setting("selfQCEnable", TWS_MODE_MONITOR), (std::vector<double>{1, 0, 1, 0}));
-  // The length goes to the monitor unchecked; this one refuses it.
+  std::vector<double> flags = setting("selfQCEnable", TWS_MODE_MONITOR);
+  flags.resize(4);
+  EXPECT_EQ(flags, (std::vector<double>{1, 0, 1, 0}));
+  // The length goes to the monitor unchecked; this one keeps 16 flags.
   tws_clear_faults();
-  EXPECT_EQ(put("SelfQCEnable", R"([true, 0, "true", "x", null])").text,
+  std::string seventeen = "[true";
+  for (int i = 1; i < 17; ++i) seventeen += ", 0";
+  EXPECT_EQ(put("SelfQCEnable", (seventeen + "]").c_str()).text,
             mmError("Invalid buffer size.", 0x80000003u, "Set SelfQC enable."));
-  EXPECT_EQ(lastArgs("MmCtrlSetEnableSelfCalibrationMode"), R"(["71203001","TW2740X","ptr",5])");
+  EXPECT_EQ(lastArgs("MmCtrlSetEnableSelfCalibrationMode"), R"(["71203001","TW2740X","ptr",17])");
 
-  EXPECT_EQ(valueText(get("SelfQCPairing")), "[0,0,0,1]");
+  EXPECT_EQ(valueText(get("SelfQCPairing")), "[0,1,2,3]");
   ASSERT_EQ(put("SelfQCPairing", "[1, -1, 2.4, 4294967297]").text, kNullAnswer);
   EXPECT_EQ(setting("selfTargetPairing"), (std::vector<double>{1, 0, 2, 1}));
   tws_clear_faults();

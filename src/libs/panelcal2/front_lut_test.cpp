@@ -45,7 +45,7 @@ TEST(MonitorSettings, BrightnessContinuesDownThroughContrast) {
   tws_set_setting(s, p, "brightnessRange", TWS_MODE_MONITOR, range, 2);
   tws_set_setting(s, p, "contrastRange", TWS_MODE_MONITOR, contrast, 3);
   tws_set_supported(s, p, "Mode", 1);
-  tws_set_setting(s, p, "flavor", TWS_MODE_MONITOR, &flavour, 1);
+  tws_set_setting(s, p, "flavor", TWS_MODE_SELECTED, &flavour, 1);  // the current mode's type
   ASSERT_TRUE(usesContrastForLowBrightness(s, p));
   EXPECT_EQ(getMinBrightnessStep(s, p), -50);
   setBrightnessStep(s, p, -20);

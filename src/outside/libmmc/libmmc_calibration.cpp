@@ -4,6 +4,7 @@
 #include "libmmc_calibration.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -216,8 +217,12 @@ MmError MmCtrlGetUsageTime(char const* serial, char const* product, MmCtrlUsageT
   Values* v = w.setting(*m, "usageTime");
   if (!v || v->size() != 2) return TWS_E_UNSUPPORTED;
   if (!time) return TWS_E_INVALID_BUFFER;
-  time->hours = uint32_t((*v)[0]);
-  time->minutes = uint32_t((*v)[1]);
+  // The stored time is what the monitor had when it joined the world; it has
+  // been on ever since.
+  auto const on = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - m->poweredOn);
+  uint64_t const minutes = uint64_t((*v)[0]) * 60 + uint64_t((*v)[1]) + uint64_t(on.count());
+  time->hours = uint32_t(minutes / 60);
+  time->minutes = uint32_t(minutes % 60);
   return TWS_OK;
 }
 

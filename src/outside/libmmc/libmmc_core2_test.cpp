@@ -15,7 +15,6 @@ TEST(CapabilityStandIn, GettersReadTheirSettings) {
   uint32_t a = 7, b = 7;
   double d = 7;
   EXPECT_EQ(MmCtrlGetNativeResolution(S, P, &a, &b), kUnsupported);
-  EXPECT_EQ(MmCtrlGetSelfCalibrationAgingTime(S, P, &a), kUnsupported);
   EXPECT_EQ(MmCtrlGetSDRLuminanceLimit(S, P, &d), kUnsupported);
   EXPECT_EQ(a, 7u);
   EXPECT_EQ(MmCtrlGetMediaEmuCount(S, P), 0);

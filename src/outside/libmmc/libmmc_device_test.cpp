@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "libmmc_calibration.h"
 #include "twsim/twsim.h"
+#include "twsim/world.hpp"
 
 namespace {
 
@@ -22,6 +26,24 @@ class DeviceStandIn : public testing::Test {
     tws_clear_faults();
   }
 };
+
+// The monitor's usage time runs on while it is in the world.
+TEST_F(DeviceStandIn, UsageTimeRunsOnFromWhatTheMonitorHad) {
+  MmCtrlUsageTime time{};
+  ASSERT_EQ(MmCtrlGetUsageTime(S, P, &time), 0);
+  EXPECT_EQ(time.hours, 12840u);
+  EXPECT_LT(time.minutes, 2u);
+  {
+    std::lock_guard lock(tws::World::get().lock());
+    tws::World::get().monitor(S, P)->poweredOn -= std::chrono::minutes(61 + 120);
+  }
+  ASSERT_EQ(MmCtrlGetUsageTime(S, P, &time), 0);
+  EXPECT_EQ(time.hours, 12843u);
+  EXPECT_GE(time.minutes, 1u);
+  char error[256] = {};
+  ASSERT_EQ(tws_load_text(R"({"monitors": [{"product": "TW2740X", "serial": "71203001"}]})", error, sizeof error), 0);
+  EXPECT_EQ(MmCtrlGetUsageTime(S, P, &time), int32_t(0x80000007u));
+}
 
 TEST_F(DeviceStandIn, VersionTextFitsTheSizeAnsweredForItsCount) {
   // The widest records a caller can hand over: full name fields without a

@@ -64,10 +64,18 @@ uint16_t gridCount(World& w, Monitor& m) {
   return g <= 0xFFFF && data->size() == g * g * g * 3 ? uint16_t(g) : 0;
 }
 
-// The skip flag of entry `at` of a list setting.
-double* skipFlag(World& w, Monitor& m, char const* key, size_t at) {
+// The skip flag of entry `at` of a list setting: Unsupported on a monitor
+// without the list, Invalid argument past its end.
+struct SkipCell {
+  MmError status;
+  double* cell;
+};
+
+SkipCell skipFlag(World& w, Monitor& m, char const* key, size_t at) {
   Values* v = w.setting(m, key);
-  return v && at < v->size() ? &(*v)[at] : nullptr;
+  if (!v) return {TWS_E_UNSUPPORTED, nullptr};
+  if (at >= v->size()) return {TWS_E_INVALID_ARGUMENT, nullptr};
+  return {TWS_OK, &(*v)[at]};
 }
 
 // The position of a Claritone value in "claritones", or SIZE_MAX.
@@ -78,16 +86,17 @@ size_t claritonePosition(World& w, Monitor& m, MmCtrlClaritone value) {
   return it == v->end() ? SIZE_MAX : size_t(it - v->begin());
 }
 
-MmError getSkip(double* cell, int32_t* flag) {
-  if (!cell) return TWS_E_INVALID_ARGUMENT;
+MmError getSkip(SkipCell at, int32_t* flag) {
+  if (at.status != TWS_OK) return at.status;
   if (!flag) return TWS_E_INVALID_BUFFER;
-  *flag = int32_t(*cell);
+  *flag = int32_t(*at.cell);
   return TWS_OK;
 }
 
-MmError setSkip(double* cell, int32_t flag) {
-  if (!cell || (flag != 0 && flag != 1)) return TWS_E_INVALID_ARGUMENT;
-  *cell = flag;
+MmError setSkip(SkipCell at, int32_t flag) {
+  if (at.status != TWS_OK) return at.status;
+  if (flag != 0 && flag != 1) return TWS_E_INVALID_ARGUMENT;
+  *at.cell = flag;
   return TWS_OK;
 }
 

@@ -56,6 +56,25 @@ TEST_F(PictureStandIn, SkipFlagsFollowTheListedClaritoneValues) {
   EXPECT_STREQ(name, "sRGB");
 }
 
+// A monitor without a skip list says so; one with it refuses entries past its end.
+TEST_F(PictureStandIn, SkipFlagsOfAMissingListAreUnsupported) {
+  constexpr int32_t kUnsupported = int32_t(0x80000007u), kBadArgument = int32_t(0x80000001u);
+  int32_t flag = -1;
+  EXPECT_EQ(MmCtrlGetClaritoneSkip(S, P, 5, &flag), kUnsupported);  // no Claritone values at all
+  EXPECT_EQ(MmCtrlSetClaritoneSkip(S, P, 5, 1), kUnsupported);
+  EXPECT_EQ(flag, -1);
+  ASSERT_EQ(MmCtrlSetModeSkip(S, P, 3, 1), 0);
+  ASSERT_EQ(MmCtrlGetModeSkip(S, P, 3, &flag), 0);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(MmCtrlGetModeSkip(S, P, 4, &flag), kBadArgument);  // four colour modes
+  EXPECT_EQ(MmCtrlSetModeSkip(S, P, 4, 0), kBadArgument);
+  char error[256] = {};
+  ASSERT_EQ(tws_load_text(R"({"monitors": [{"product": "TW2740X", "serial": "71203001"}]})", error, sizeof error), 0)
+      << error;
+  EXPECT_EQ(MmCtrlGetModeSkip(S, P, 0, &flag), kUnsupported);
+  EXPECT_EQ(MmCtrlSetModeSkip(S, P, 0, 1), kUnsupported);
+}
+
 TEST_F(PictureStandIn, WholePictureReadIsTheValueEveryColourHolds) {
   double const six[] = {1, 2, 3, 4, 5, 6};
   ASSERT_EQ(tws_set_setting(S, P, "sixColorsHue", TWS_MODE_SELECTED, six, 6), 0);

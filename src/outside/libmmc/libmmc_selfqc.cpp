@@ -170,10 +170,12 @@ MmError setState(World& w, Monitor& m, char const* feature, char const* key, MmC
   return TWS_OK;
 }
 
+// The monitor keeps one flag per self-calibration mode; a caller reads or
+// writes the first `count` of them (its colour modes, or all of them).
 MmError getFlags(World& w, Monitor& m, int32_t* flags, uint32_t count) {
   Values* v = w.setting(m, "selfQCEnable", World::kMonitor);
   if (!v) return TWS_E_UNSUPPORTED;
-  if (count != v->size()) return TWS_E_INVALID_BUFFER_SIZE;
+  if (count > v->size()) return TWS_E_INVALID_BUFFER_SIZE;
   if (count && !flags) return TWS_E_INVALID_BUFFER;
   for (uint32_t i = 0; i < count; ++i) flags[i] = (*v)[i] != 0 ? 1 : 0;
   return TWS_OK;
@@ -288,7 +290,7 @@ MmError MmCtrlSetEnableSelfCalibrationMode(char const* serial, char const* produ
   MMC_MONITOR();
   Values* v = w.setting(*m, "selfQCEnable", World::kMonitor);
   if (!v) return TWS_E_UNSUPPORTED;
-  if (count != v->size()) return TWS_E_INVALID_BUFFER_SIZE;
+  if (count > v->size()) return TWS_E_INVALID_BUFFER_SIZE;
   if (count && !flags) return TWS_E_INVALID_BUFFER;
   for (uint32_t i = 0; i < count; ++i) (*v)[i] = flags[i] != 0 ? 1 : 0;
   return TWS_OK;

@@ -33,14 +33,19 @@ TEST_F(SelfQCStandIn, OnlyTheOwnerHoldsAndReleasesTheLock) {
 }
 
 TEST_F(SelfQCStandIn, ListsHaveTheMonitorsLength) {
-  int32_t flags[5] = {};
-  EXPECT_EQ(MmCtrlGetEnableSelfCalibrationMode(S, P, flags, 5), int32_t(0x80000003u));
-  ASSERT_EQ(MmCtrlGetEnableSelfCalibrationMode(S, P, flags, 4), 0);
+  // One flag per self-calibration mode (16); a caller may take the first few.
+  int32_t flags[17] = {};
+  EXPECT_EQ(MmCtrlGetEnableSelfCalibrationMode(S, P, flags, 17), int32_t(0x80000003u));
+  ASSERT_EQ(MmCtrlGetEnableSelfCalibrationMode(S, P, flags, 16), 0);
   EXPECT_EQ(flags[2], 0);
-  int32_t const set[4] = {0, 7, 0, 1};
+  EXPECT_EQ(flags[3], 1);  // "CAL1"
+  int32_t const set[4] = {0, 7, 0, 0};
   ASSERT_EQ(MmCtrlSetEnableSelfCalibrationMode(S, P, set, 4), 0);
-  ASSERT_EQ(MmCtrlGetEnableSelfCalibrationMode(S, P, flags, 4), 0);
-  EXPECT_EQ(flags[1], 1);
+  int32_t first[4] = {};
+  ASSERT_EQ(MmCtrlGetEnableSelfCalibrationMode(S, P, first, 4), 0);
+  EXPECT_EQ(first[1], 1);
+  EXPECT_EQ(first[3], 0);
+  EXPECT_EQ(MmCtrlSetEnableSelfCalibrationMode(S, P, flags, 17), int32_t(0x80000003u));
   EXPECT_EQ(MmCtrlGetSelfQCCalResultSummary(S, P, nullptr, 5), int32_t(0x80000002u));
   MmCtrlSelfQCCalSummary summaries[5];
   EXPECT_EQ(MmCtrlGetSelfQCCalResultSummary(S, P, summaries, 4), int32_t(0x80000003u));

@@ -362,8 +362,8 @@ TEST_F(LibmmcTest, GammaCodeMustBeOfferedAndRebuildsTheFrontLut) {
   ASSERT_EQ(MmCtrlGetGammaIndex(S, P, &code), 0);
   EXPECT_EQ(code, 5u);
   ASSERT_EQ(MmCtrlEnumGamutIndex(S, P, 4, &code), 0);
-  EXPECT_EQ(code, 4u);
-  EXPECT_EQ(MmCtrlSetGamutIndex(S, P, 5), TWS_E_INVALID_ARGUMENT);
+  EXPECT_EQ(code, 8u);
+  EXPECT_EQ(MmCtrlSetGamutIndex(S, P, 4), TWS_E_INVALID_ARGUMENT);  // EBU is not offered
 }
 
 TEST_F(LibmmcTest, ChromaticityRecordsKeepOnlyXAndY) {

@@ -42,7 +42,8 @@ std::string const& World::defaultWorldText() {
         "SelfQCCSC": 1, "SelfQCLEA": 1, "SelfQCRecalibrationForGSCErrorEnable": 1,
         "SelfQCRecalibrationForCSCErrorEnable": 1, "SelfQCCalTargetGamut": 1, "SelfQCCalTargetExecuteCSC": 1,
         "SelfQCLEAMeasTiming": 1, "PhotoADAgingCorrectLog": 1, "UniformityEnable": 1, "UX2ColorCorrectParam": 1,
-        "SelfCalibration": 1, "SelfCalibrationScheduleV2": 1, "AmbientLightCancelOnSelfCalibration": 1
+        "SelfCalibration": 1, "SelfCalibrationScheduleV2": 1, "AmbientLightCancelOnSelfCalibration": 1,
+        "ModeSkip": 1, "ModeSkipAll": 1, "Flavor": 1, "UsageTime": 1, "CalibrationExecutionTime": 1
       },
       "settings": {
         "mode": 0,
@@ -57,12 +58,11 @@ std::string const& World::defaultWorldText() {
         "colorTemperatures": [0, 5000, 5500, 6500, 7500, 9300, 65534],
         "colorTemperatureRange": [10000, 4000],
         "gammaCodes": [5, 9, 11, 240, 257, 259, 260],
-        "gamutCodes": [0, 1, 2, 3, 4],
+        "gamutCodes": [1, 2, 3, 5, 8, 9],
         "gainDefinition": [[5000, 255, 228, 190], [5500, 255, 236, 205], [6500, 255, 255, 255], [9300, 224, 236, 255]],
         "chromaticity": [0.680, 0.320, 0.265, 0.690, 0.150, 0.060, 0.3127, 0.3290],
         "chromaticityRange": [0.8, 0.0],
         "systemChromaticity": [0.680, 0.320, 0.265, 0.690, 0.150, 0.060, 0.3127, 0.3290],
-        "flavor": 0,
         "gamutClipping": 1,
         "hlgSystemGammaEnable": 0,
         "hlgSystemGamma": 2,
@@ -85,37 +85,41 @@ std::string const& World::defaultWorldText() {
         "instantBacklightBoosterUsageTime": [0, 0, 0],
         "selfCalibrationState": 0, "selfCalibrationStateRange": [1, 0],
         "ambientLightCancelOnSelfCalibration": 0, "ambientLightCancelOnSelfCalibrationRange": [1, 0],
-        "inputPorts": [1], "outputSegmentCount": 1, "inputAuto": 0, "usbSelection": 0, "layout": 0, "layoutCount": 1,
+        "inputPorts": [1], "signal": 0, "outputSegmentCount": 1, "inputAuto": 0, "usbSelection": 0, "layout": 0, "layoutCount": 1,
         "inputSignalMode": 0,
         "firmwareDevices": [[1, 1, 0], [2, 2, 5]], "firmwareBlockSize": 4096,
-        "selfQCMutexOwner": 0, "selfQCEnable": [1, 1, 0, 1], "selfQCTargetSelect": 0, "selfQCCalState": 0,
+        "selfQCMutexOwner": 0, "selfQCEnable": [0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "selfQCTargetSelect": 0, "selfQCCalState": 0,
         "selfQCGSCState": 0, "selfQCCSCState": 0, "selfQCLEAState": 0, "selfQCErrorCodeSize": 32,
         "selfQCRecalibrationForGSCError": 0, "selfQCRecalibrationForCSCError": 0, "selfQCLEAMeasTiming": 0,
         "selfQCGSCLastTargetCount": 2, "selfQCGSCResultCount": 2, "uniformityEnable": 1,
-        "selfTargetPairing": [0, 0, 0, 1], "selfTargetIndex": 0,
+        "selfTargetPairing": [0, 1, 2, 3], "selfTargetIndex": 3,
         "sixColorsHue2": [0, 0, 0, 0, 0, 0], "sixColorsHue2Range": [50, -50],
-        "sixColorsSaturation2": [0, 0, 0, 0, 0, 0], "sixColorsSaturation2Range": [100, -100]
+        "sixColorsSaturation2": [0, 0, 0, 0, 0, 0], "sixColorsSaturation2Range": [100, -100],
+        "modeSkip": [0, 0, 0, 0], "modeSkipAll": [[0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]],
+        "usageTime": [12840, 0], "calibrationExecutionTime": 200, "calibrationDataSlots": [65536, 8],
+        "currentInputPort": 1, "selfCalibrationAgingTime": 30, "selfCalibrationAgingTimeForBrightnessChange": 10,
+        "systemChromaticityAll": [0.680, 0.320, 0.265, 0.690, 0.150, 0.060, 0.3127, 0.3290]
       },
       "modes": [
         {"name": "User", "settings": {
           "brightness": 904, "contrast": 100, "gain": [1000, 1000, 1000],
           "colorMatrix": [[1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1]],
-          "colorMatrixInUse": 1, "gammaIndex": 9, "gamutIndex": 0, "colorTemperature": 0, "hybridGammaPXL": 0, "presetFlavor": 0,
+          "colorMatrixInUse": 1, "gammaIndex": 9, "gamutIndex": 1, "colorTemperature": 0, "hybridGammaPXL": 0, "presetFlavor": 0, "flavor": 1,
           "frontLUT": {"gamma": 2.2, "size": 1024}}},
         {"name": "sRGB", "settings": {
           "brightness": 904, "contrast": 100, "gain": [1000, 1000, 1000],
           "colorMatrix": [[1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1]],
-          "colorMatrixInUse": 1, "gammaIndex": 9, "gamutIndex": 0, "colorTemperature": 0, "hybridGammaPXL": 0, "presetFlavor": 0,
+          "colorMatrixInUse": 1, "gammaIndex": 9, "gamutIndex": 3, "colorTemperature": 0, "hybridGammaPXL": 0, "presetFlavor": 0, "flavor": 1,
           "frontLUT": {"gamma": 2.2, "size": 1024}}},
         {"name": "Paper", "settings": {
           "brightness": 350, "contrast": 100, "gain": [1000, 960, 880],
           "colorMatrix": [[1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1]],
-          "colorMatrixInUse": 1, "gammaIndex": 5, "gamutIndex": 0, "colorTemperature": 0, "hybridGammaPXL": 1, "presetFlavor": 1,
+          "colorMatrixInUse": 1, "gammaIndex": 5, "gamutIndex": 1, "colorTemperature": 0, "hybridGammaPXL": 1, "presetFlavor": 1, "flavor": 1,
           "frontLUT": {"gamma": 1.8, "size": 1024}}},
         {"name": "CAL1", "settings": {
           "brightness": 904, "contrast": 100, "gain": [1000, 1000, 1000],
           "colorMatrix": [[1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1], [1,0,0, 0,1,0, 0,0,1]],
-          "colorMatrixInUse": 1, "gammaIndex": 9, "gamutIndex": 0, "colorTemperature": 0, "hybridGammaPXL": 0, "presetFlavor": 0,
+          "colorMatrixInUse": 1, "gammaIndex": 9, "gamutIndex": 1, "colorTemperature": 0, "hybridGammaPXL": 0, "presetFlavor": 0, "flavor": 2,
           "frontLUT": {"gamma": 2.2, "size": 1024}}}
       ],
       "builtinSensor": {"deviceID": 300, "name": "Front Sensor", "serial": "F1203001"}

@@ -71,12 +71,15 @@ std::optional<std::array<double, 3>> whiteBalance(Panel const& p, Xy white) {
   return std::array<double, 3>{rgb[0] / top, rgb[1] / top, rgb[2] / top};
 }
 
+// The codes of the monitor's gamut index: 1 the panel's own (no remapping),
+// 2 Adobe RGB, 3 sRGB, 4 EBU, 5 BT.709, 6 BT.1886, 7 SMPTE-C, 8 DCI, 9 BT.2020.
 std::optional<Primaries> gamutOfCode(uint32_t code) {
-  static constexpr pigment::Standard kCodes[] = {pigment::Standard::Srgb, pigment::Standard::AdobeRgb,
-                                                 pigment::Standard::Dci,  pigment::Standard::Rec2020,
-                                                 pigment::Standard::Ebu,  pigment::Standard::SmpteC};
-  if (code == 0 || code > std::size(kCodes)) return std::nullopt;
-  auto g = pigment::standardGamut(static_cast<std::int32_t>(kCodes[code - 1]));
+  using pigment::Standard;
+  static constexpr Standard kCodes[] = {Standard::AdobeRgb, Standard::Srgb,   Standard::Ebu,
+                                        Standard::Rec709,   Standard::Rec1886, Standard::SmpteC,
+                                        Standard::Dci,      Standard::Rec2020};
+  if (code < 2 || code - 2 >= std::size(kCodes)) return std::nullopt;
+  auto g = pigment::standardGamut(static_cast<std::int32_t>(kCodes[code - 2]));
   if (!g) return std::nullopt;
   return Primaries{{g->red.x, g->red.y}, {g->green.x, g->green.y}, {g->blue.x, g->blue.y}};
 }

@@ -41,7 +41,7 @@ TEST(DisplayModel, WhiteBalanceReachesTheTargetByTurningChannelsDown) {
 
 TEST(DisplayModel, GamutMatrixMapsTargetPrimariesAndKeepsTheWhite) {
   tws::Panel const p = blackless();
-  auto srgb = tws::gamutOfCode(1);
+  auto srgb = tws::gamutOfCode(3);
   ASSERT_TRUE(srgb);
   auto G = tws::gamutMatrix(p, *srgb);
   ASSERT_TRUE(G);
@@ -51,8 +51,28 @@ TEST(DisplayModel, GamutMatrixMapsTargetPrimariesAndKeepsTheWhite) {
   EXPECT_NEAR(xyOf(tws::emit(p, d, {1, 0, 0})).x, 0.64, 1e-12);
   EXPECT_NEAR(xyOf(tws::emit(p, d, {0, 0, 1})).y, 0.06, 1e-12);
   EXPECT_NEAR(tws::emit(p, d, {1, 1, 1}).Y, 1, 1e-12);
-  EXPECT_FALSE(tws::gamutOfCode(0));
-  EXPECT_FALSE(tws::gamutOfCode(7));
+}
+
+// The gamut codes are the monitor access layer's: each named gamut its own
+// primaries, "Native" (1) and codes without a gamut the panel's.
+TEST(DisplayModel, GamutCodesAreTheAccessLayersCodes) {
+  struct Case {
+    uint32_t code;
+    double redX, greenY;  // 0: no remapping
+  } const cases[] = {
+      {0, 0, 0},       {1, 0, 0},        {2, 0.64, 0.71},  {3, 0.64, 0.60},  {4, 0.64, 0.60},
+      {5, 0.64, 0.60}, {6, 0.64, 0.60}, {7, 0.63, 0.595}, {8, 0.68, 0.69},  {9, 0.708, 0.797}, {10, 0, 0}, {255, 0, 0},
+  };
+  for (auto const& c : cases) {
+    auto g = tws::gamutOfCode(c.code);
+    if (c.redX == 0) {
+      EXPECT_FALSE(g) << c.code;
+      continue;
+    }
+    ASSERT_TRUE(g) << c.code;
+    EXPECT_NEAR(g->red.x, c.redX, 1e-9) << c.code;
+    EXPECT_NEAR(g->green.y, c.greenY, 1e-9) << c.code;
+  }
 }
 
 TEST(DisplayModel, ToneCurvesOfGammaCodes) {

@@ -85,7 +85,12 @@ void writeProfileData(char const* serial, char const* product, pocketjson::Value
                            target["useTargetNameAsProfileName"].toBool(false), target["name"].toString(""));
     addTextElement(element, "Description", description);
     writeMeasuredXyz(serial, product, mode, *element);
-    if (target["profileUpdateRule"].toString("") == "Everytime") {
+    // The stored policy always says "Everytime", and so does the target read
+    // back: a target without a rule is taken that way, or storing what was
+    // read back would add the curves.
+    bool const everytime = (target.isObject() && !target.hasKey("profileUpdateRule")) ||
+                           target["profileUpdateRule"].toString("") == "Everytime";
+    if (everytime) {
         // Bounded: a size the monitor misreports must not size the curve.
         writeTargetCurves(target["targetSetting"]["gamma"], tw7::monitor::getFrontLutSize(serial, product), *element);
     }

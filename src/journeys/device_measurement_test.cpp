@@ -1,0 +1,111 @@
+// Measuring another device's display: the user lays the colorimeter on a
+// tablet and opens the served page there; the program tells the page which
+// colour to show, measures it and answers the readings.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <regex>
+#include <thread>
+
+#include "http/http_test_client.h"
+#include "journey.h"
+#include "twsim/twsim_device_display.h"
+
+namespace {
+
+using journey::Answer;
+
+constexpr char kPlugin[] = "libtw7DeviceMeasurement_x64.so";
+constexpr char kTablet[] = R"({"name": "tablet", "whiteLuminance": 320,
+    "panel": {"red": {"x": 0.64, "y": 0.33}, "green": {"x": 0.30, "y": 0.60}, "blue": {"x": 0.15, "y": 0.06},
+              "white": {"x": 0.3127, "y": 0.3290}, "black": {"Y": 0.4}, "response": [2.2, 2.2, 2.2]}})";
+
+// The tablet's browser: opens the page, then polls its state, shows each
+// colour it is told and reports what it shows.
+class TabletBrowser {
+ public:
+  TabletBrowser(uint16_t port, std::string page) : port_(port), page_(std::move(page)) {
+    thread_ = std::thread([this] { run(); });
+  }
+  ~TabletBrowser() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool opened() const { return opened_; }
+
+ private:
+  void run() {
+    using tw7::http::testing::exchange;
+    auto const page = exchange(port_, {"GET " + page_ + " HTTP/1.1\r\n\r\n"});
+    opened_ = page && page->rfind("HTTP/1.1 200 OK\r\n", 0) == 0;
+    int shown[3] = {255, 255, 255};
+    while (!stop_) {
+      std::string const body = std::to_string(shown[0]) + "," + std::to_string(shown[1]) + "," + std::to_string(shown[2]);
+      auto answer = exchange(port_, {"POST " + page_ + "State HTTP/1.1\r\nContent-Length: " +
+                                     std::to_string(body.size()) + "\r\n\r\n" + body});
+      if (answer && answer->find("\r\n\r\n") != std::string::npos) {
+        int r, g, b;
+        if (std::sscanf(answer->substr(answer->find("\r\n\r\n") + 4).c_str(), "measure,%d,%d,%d", &r, &g, &b) == 3) {
+          tws_show_device_patch("tablet", r / 255.0, g / 255.0, b / 255.0);
+          shown[0] = r, shown[1] = g, shown[2] = b;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  uint16_t port_;
+  std::string page_;
+  std::atomic<bool> stop_{false}, opened_{false};
+  std::thread thread_;
+};
+
+TEST(Journey, DeviceMeasurementThroughItsServer) {
+  journey::Program& p = journey::program();
+  ASSERT_EQ(p.startError(), "");
+  std::string const sensor = journey::openColorimeter(p);
+  ASSERT_FALSE(sensor.empty());
+  // The user's tablet, with the colorimeter moved onto it.
+  ASSERT_EQ(tws_add_device_display(kTablet, nullptr, 0), 0);
+  ASSERT_EQ(tws_place_sensor_on_device("colorimeter", "tablet"), 0);
+
+  uint16_t const port = tw7::http::testing::freePort();
+  Answer served;
+  std::thread server([&] { served = p.call(kPlugin, "DeviceMeasurement_Server", "POST", "{}", "{}",
+                                           R"({"port":)" + std::to_string(port) + "}"); });
+  std::string state;
+  for (int i = 0; i < 2000 && state.find("\"isRunning\":true") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    state = p.call(kPlugin, "DeviceMeasurement_Server", "GET").text;
+  }
+  std::smatch page;
+  ASSERT_TRUE(std::regex_search(state, page, std::regex("\"pagePath\":\"(/[A-Za-z0-9_-]+/)\""))) << state;
+
+  Answer run;
+  {
+    TabletBrowser browser(port, page[1]);
+    run = p.call(kPlugin, "DeviceMeasurement", "PUT", "{}", "{}",
+                 R"({"sensorID":")" + sensor + R"(","patches":[{"RGB":{"R":1,"G":1,"B":1}},)" +
+                     R"({"RGB":{"R":1,"G":0,"B":0}},{"RGB":{"R":0.5,"G":0.5,"B":0.5}}]})");
+    EXPECT_TRUE(browser.opened());
+  }
+  Answer const stopped = p.call(kPlugin, "DeviceMeasurement_Server", "DELETE");
+  server.join();
+  EXPECT_EQ(stopped.status, 200) << stopped.text;
+  EXPECT_EQ(served.status, 200) << served.text;
+
+  ASSERT_EQ(run.status, 200) << run.text;
+  EXPECT_TRUE(run.value()["isCompleted"].toBool(false)) << run.text;
+  pocketjson::Value const& data = run.value()["measurementData"];
+  ASSERT_EQ(data.size(), 3u) << run.text;
+  double const rgb[3][3] = {{1, 1, 1}, {1, 0, 0}, {128 / 255.0, 128 / 255.0, 128 / 255.0}};
+  for (size_t i = 0; i < 3; ++i) {
+    double xyz[3];
+    ASSERT_EQ(tws_device_xyz("tablet", rgb[i][0], rgb[i][1], rgb[i][2], xyz), 0);
+    EXPECT_NEAR(data[i]["XYZ"]["Y"].toDouble(0), xyz[1], xyz[1] * 0.01 + 0.01) << journey::serialize(data[i]);
+  }
+  EXPECT_NEAR(data[0ul]["XYZ"]["Y"].toDouble(0), 320.4, 1) << "the tablet's white, not the monitor's";
+  EXPECT_NE(p.call(kPlugin, "DeviceMeasurement_Server", "GET").text.find("\"isRunning\":false"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The monitor's own calibration: a schedule written and read back, and the
+// target of its calibration mode written through the core plug-in and found
+// on the monitor.
+#include <gtest/gtest.h>
+
+#include "journey.h"
+
+namespace {
+
+using journey::Answer;
+
+constexpr char kCore[] = "libtw7Core_x64.so";
+constexpr int kCalibrationMode = 3;  // "CAL1"
+
+TEST(Journey, SelfCalibrationScheduleAndTarget) {
+  journey::Program& p = journey::program();
+  ASSERT_EQ(p.startError(), "");
+
+  constexpr char kSchedule[] =
+      R"({"executeTiming":"Immediately","hour":3,"intervalWeek":1,"minute":4,"type":"Weekly","weekday":"Friday"})";
+  Answer const written = p.monitor(kCore, "Monitor_SelfSchedule", "PUT", kSchedule);
+  ASSERT_EQ(written.status, 200) << written.text;
+  Answer const schedule = p.monitor(kCore, "Monitor_SelfSchedule", "GET");
+  ASSERT_EQ(schedule.status, 200) << schedule.text;
+  EXPECT_EQ(journey::serialize(schedule.value()), kSchedule);
+
+  std::string const settings = R"({"target":{"targetSetting":{"modeType":"Calibration",
+      "brightness":{"type":"Candela","value":100},"whitePoint":{"type":"Standard","value":"D65"},
+      "gamut":{"type":"Native"},"calibrationPolicy":"FixedGamma","gamma":{"type":"Gamma","value":2.2}}},
+    "calibrationResult":{"basicData":{"executedDate":"2026-12-01 10:20:30",
+      "monitorInformation":{"usageHours":12000},
+      "sensorInformation":{"colorMatchingFunction":"CIE1931_2Deg","colorSensorCorrection":"NoCorrection",
+        "colorSensorID":20}},
+      "measurementData":[{"RGB":{"R":1,"G":1,"B":1},"XYZ":{"Y":100,"x":0.3127,"y":0.329}}],
+      "monitorParameter":{"brightness":600,"contrast":100}}})";
+  std::vector<double> const mode = journey::setting("mode");
+  Answer const target = p.monitor(kCore, "Monitor_SelfSettings_Index", "PUT", settings,
+                                  "\"modeIndex\":" + std::to_string(kCalibrationMode));
+  ASSERT_EQ(target.status, 200) << target.text;
+
+  // On the monitor: the calibration mode's target is enabled and paired with it.
+  std::vector<double> const enables = journey::setting("selfQCEnable");
+  ASSERT_EQ(enables.size(), 16u);
+  EXPECT_EQ(enables[kCalibrationMode], 1);
+  std::vector<double> const pairing = journey::setting("selfTargetPairing");
+  ASSERT_GT(pairing.size(), size_t(kCalibrationMode));
+  EXPECT_EQ(pairing[kCalibrationMode], kCalibrationMode);
+  EXPECT_EQ(journey::setting("mode"), mode) << "the mode shown is the one shown before";
+
+  // Read back through the monitor bridge as the page reads it.
+  Answer const stored = p.monitor("libpepper_x64.so", "SelfCalibrationTarget", "GET");
+  ASSERT_EQ(stored.status, 200) << stored.text;
+  EXPECT_FALSE(stored.value().isNull()) << stored.text;
+}
+
+}  // namespace
