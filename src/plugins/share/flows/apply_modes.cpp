@@ -276,7 +276,7 @@ void setModeSwitchWaitForTesting(std::function<void(std::chrono::milliseconds)> 
 void checkModesBeforeApply(std::string const& serial, std::string const& product, Value const& applyingData) {
     bool const emulation3D = monitor::getProductCapability(product)["supports3DLUTEmulation"].toBool(false);
     bool const modeTypes = MmCtrlSupportedMode(serial.c_str(), product.c_str()) != 0;
-    Value const availability = monitor::getUsableModes(serial, product);
+    Value const availability = monitor::getModeAvailability(serial, product);
     int32_t const n = monitor::getModeCount(serial, product);
     for (int32_t w = 0; w < n; ++w) {
         Value const& a = applyingData["modes"][w];
