@@ -42,7 +42,6 @@ struct ApiServer {
     std::thread thread;
     std::uint16_t port = 0;
     ApiServer() {
-        tw7::ApiServerLogger::Instance();  // made first, so it outlives the POST that logs at the end
         BridgeHelperAddEventCallback(&answerAtOnce, this);
         thread = std::thread([] { call<tw7::bridge::Api_Server>("POST", R"({"port": 0})"); });
         while (port == 0) {

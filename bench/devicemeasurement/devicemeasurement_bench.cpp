@@ -33,7 +33,7 @@ struct Server {
         }
         server.page().showColour(0.5, 0.25, 1);
         std::string const body = "128,64,255";
-        request = "POST " + server.pagePath() + "State HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) +
+        request = "POST /State HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) +
                   "\r\n\r\n" + body;
     }
     ~Server() {

@@ -1,6 +1,7 @@
 #include "plugin.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <pocketjson/pocketjson.h>
 
@@ -18,6 +19,13 @@ using ModuleEntry = void (*)();
 void callExport(const DynamicLibrary& library, const char* name) {
     if (auto entry = reinterpret_cast<ModuleEntry>(library.symbol(name))) entry();
 }
+
+// A host that ends without Plg_Terminate has its plug-ins stopped and
+// unloaded here. Registered after every start, the handler runs before the
+// exit destroys what the plug-in and the libraries it uses made until then;
+// the registry's own destructor would run only after those are gone. At the
+// framework's own unload it runs too, as the destructor would.
+void terminateAtExit() { Registry::instance().terminate(); }
 
 }  // namespace
 
@@ -42,7 +50,10 @@ Plg_Error Plugin::start() {
         if (!library.isLoaded() && !library.load(path))
             notify("Plugin.start.error.failedToLoadMainLibrary", path.empty() ? fields.mainLibrary : path.string(), -1);
     }
-    if (library.isLoaded()) callExport(library, "StartPlugin");
+    if (library.isLoaded()) {
+        callExport(library, "StartPlugin");
+        std::atexit(terminateAtExit);
+    }
     fields.status = kRunning;
     notify("Plugin.start", fields.name, -1);
     return PLG_OK;

@@ -83,8 +83,9 @@ TEST_F(BridgeExport, AnswersAndErrorsAsThePageReadsThem) {
         {"Five", R"({"method":"PATCH"})", "", "", "", 200, R"({"error":null,"value":5})"},
         {"Echo", R"({"method":"Put"})", R"({"serial":"1","product":"P"})", "{bad", "apples", 200,
          R"({"error":null,"value":{"data":"apples","handler":"put","params":{"product":"P","serial":"1"},"query":{}}})"},
-        {"Echo", "not json", "", "", "[1,x", 200,
-         R"({"error":null,"value":{"data":[1,null],"handler":"get","params":null,"query":null}})"},
+        // A data text cut short inside an array never reaches the handler as a fragment.
+        {"Echo", "not json", "", "", "[1,x", 400,
+         R"({"error":{"message":"Request data ends inside an object or array.","name":"BadRequestError"},"value":null})"},
         {"Fail", "", "", R"({"kind":"notfound"})", "", 404,
          R"({"error":{"message":"Monitor is not found.","name":"NotFoundError"},"value":null})"},
         {"Fail", "", "", R"({"kind":"device"})", "", 500,

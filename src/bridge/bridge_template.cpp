@@ -27,6 +27,20 @@ void parseInto(pocketjson::Value& value, char const* text) {
     pocketjson::parse(value, std::string(text), pocketjson::ParseOption(0), nullptr);
 }
 
+constexpr char kCutShortMessage[] = "Request data ends inside an object or array.";
+
+// Parses the data text as parseInto does; true when the parse stopped inside
+// an object or array (cut short, or nested too deep). What the parser left
+// then is a fragment, and a handler would take its missing members for
+// absent ones. A complete value followed by other text is no fragment.
+bool parseData(pocketjson::Value& value, std::string const& text) {
+    if (pocketjson::parse(value, text, pocketjson::ParseOption(0), nullptr)) return false;
+    if (!value.isObject() && !value.isArray()) return false;
+    pocketjson::Value whole;
+    constexpr uint32_t kIgnoreRest = 0x02;
+    return !pocketjson::parse(whole, text, pocketjson::ParseOption(kIgnoreRest), nullptr);
+}
+
 // The serializer refuses NaN and infinities; find them before they reach it.
 bool writable(pocketjson::Value const& value) {
     if (value.isDouble())
@@ -83,7 +97,7 @@ BridgeResult BridgeTemplate::execute(char const* settings, char const* params, c
     parseInto(request.settings, orEmpty(settings));
     parseInto(request.params, orEmpty(params));
     parseInto(request.query, orEmpty(query));
-    parseInto(request.data, request.rawData.c_str());
+    bool const cutShort = parseData(request.data, request.rawData);
     if (request.data.isNull() && !request.rawData.empty())
         request.data = request.rawData;  // not JSON (or "null"): hand it on as text
 
@@ -92,6 +106,8 @@ BridgeResult BridgeTemplate::execute(char const* settings, char const* params, c
 
     BridgeResult result;
     try {
+        if (cutShort)
+            throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", kCutShortMessage);
         switch (method) {
         case BridgeMethod::Post: result = Post(request); break;
         case BridgeMethod::Put: result = Put(request); break;

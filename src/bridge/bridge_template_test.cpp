@@ -128,6 +128,39 @@ TEST(BridgeTemplate, DataTextReachesTheHandlerParsedOrAsText) {
     }
 }
 
+// Answers every method with the data it saw and notes that a handler ran.
+struct Ran : BridgeTemplate {
+    bool ran = false;
+    BridgeResult seen(BridgeData const& r) {
+        ran = true;
+        return BridgeResultOK(r.data);
+    }
+    BridgeResult Get(BridgeData const& r) override { return seen(r); }
+    BridgeResult Put(BridgeData const& r) override { return seen(r); }
+    BridgeResult Post(BridgeData const& r) override { return seen(r); }
+    BridgeResult Delete(BridgeData const& r) override { return seen(r); }
+};
+
+TEST(BridgeTemplate, DataCutShortInsideAContainerIsRefusedBeforeTheHandler) {
+    std::string const deep = std::string(100000, '[') + std::string(100000, ']');
+    char const* const refused[] = {"{", R"({"ids")", R"({"ids":[1,2)", "[1,", R"({"a":{"b":)", "[\"x"};
+    for (char const* data : refused) {
+        Ran resource;
+        Answer a = request(resource, R"({"method":"DELETE"})", "", "", data);
+        EXPECT_EQ(a.status, 400) << data;
+        EXPECT_EQ(a.text, R"({"error":{"message":"Request data ends inside an object or array.",)"
+                          R"("name":"BadRequestError"},"value":null})") << data;
+        EXPECT_FALSE(resource.ran) << data;
+    }
+    Ran resource;
+    EXPECT_EQ(request(resource, "", "", "", deep.c_str()).status, 400);
+    EXPECT_FALSE(resource.ran);
+    // A whole container followed by other text reaches the handler, as "5 apples" does.
+    Answer a = request(resource, "", "", "", R"({"ids":[1]} tail)");
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.text, R"({"error":null,"value":{"ids":[1]}})");
+}
+
 TEST(BridgeTemplate, DefaultHandlersAnswer405ByMethod) {
     struct Case {
         char const* method;

@@ -14,10 +14,12 @@ namespace {
 constexpr char kNotFinite[] = "Floating point is nan or inf.";
 constexpr char kTooDeep[] = "Nesting depth exceeds the limit while serializing.";
 
-// 0: the byte is written as it is; 'u': \u00XX; any other: backslash and that letter.
+// 0: the byte is written as it is; 'u': \u00XX; '8': the start of a UTF-8
+// sequence, checked; any other: backslash and that letter.
 struct EscapeTable {
   char code[256] = {};
   constexpr EscapeTable() {
+    for (int c = 0x80; c < 0x100; ++c) code[c] = '8';
     for (int c = 0; c < 0x20; ++c) code[c] = 'u';
     code[0x7F] = 'u';
     code[0x08] = 'b';
@@ -31,6 +33,34 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscape;
 
+// Length of the well-formed UTF-8 sequence at p (no overlong forms, no
+// surrogates, nothing above U+10FFFF), 0 when there is none.
+std::size_t utf8Length(unsigned char const* p, unsigned char const* end) {
+  unsigned char const c = *p;
+  std::size_t n;
+  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (static_cast<std::size_t>(end - p) < n) return 0;
+  if (p[1] < low || p[1] > high) return 0;
+  for (std::size_t i = 2; i < n; ++i)
+    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+  return n;
+}
+
+// Texts reach the page as JSON, which must be UTF-8: a byte that starts no
+// well-formed sequence is written as U+FFFD.
 void writeString(std::string& out, std::string const& text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
@@ -43,8 +73,16 @@ void writeString(std::string& out, std::string const& text) {
       ++p;
       continue;
     }
+    if (code == '8') {
+      if (std::size_t const n = utf8Length(p, end)) {
+        p += n;
+        continue;
+      }
+    }
     out.append(reinterpret_cast<char const*>(run), reinterpret_cast<char const*>(p));
-    if (code == 'u') {
+    if (code == '8') {
+      out.append("\xEF\xBF\xBD", 3);
+    } else if (code == 'u') {
       char const u[6] = {'\\', 'u', '0', '0', kHex[*p >> 4], kHex[*p & 0x0F]};
       out.append(u, 6);
     } else {

@@ -69,11 +69,37 @@ TEST(Serializer, EscapesStrings) {
   Value v("\x22\x5C\x2F\x0A\x01\xC3\xA9");
   EXPECT_EQ(v.serialize(0), "\"\\\"\\\\/\\n\\u0001\xC3\xA9\"");
   Value controls(std::string("\x00\x07\x08\x09\x0B\x0C\x0D\x1F\x7F\x80 ", 11));
-  EXPECT_EQ(controls.serialize(0), "\"\\u0000\\u0007\\b\\t\\u000b\\f\\r\\u001f\\u007f\x80 \"");
+  EXPECT_EQ(controls.serialize(0), "\"\\u0000\\u0007\\b\\t\\u000b\\f\\r\\u001f\\u007f\xEF\xBF\xBD \"");
   // Keys go through the same escapes.
   Value o;
   o["k\"\n"] = 1;
   EXPECT_EQ(o.serialize(0), "{\"k\\\"\\n\":1}");
+}
+
+TEST(Serializer, WritesOnlyWellFormedUtf8) {
+  std::string const fffd = "\xEF\xBF\xBD";
+  struct Case { std::string in, out; };
+  Case const cases[] = {
+      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},  // 2, 3, 4 bytes
+      {"\xEF\xBF\xBF\xF4\x8F\xBF\xBF", "\xEF\xBF\xBF\xF4\x8F\xBF\xBF"},  // U+FFFF, U+10FFFF
+      {"\xff", fffd},
+      {"a\xff" "b", "a" + fffd + "b"},
+      {"\x80\xBF", fffd + fffd},                  // lone continuation bytes
+      {"\xC0\xAF", fffd + fffd},                  // overlong "/"
+      {"\xE0\x80\xAF", fffd + fffd + fffd},      // overlong, three bytes
+      {"\xED\xA0\x80", fffd + fffd + fffd},      // a surrogate
+      {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
+      {"\xC3", fffd},                              // cut at the end
+      {"\xE2\x82x", fffd + fffd + "x"},           // cut before an ASCII byte
+  };
+  for (Case const& c : cases) {
+    EXPECT_EQ(Value(c.in).serialize(0), "\"" + c.out + "\"") << c.in;
+    Value object;
+    object[c.in] = 1;
+    EXPECT_EQ(object.serialize(0), "{\"" + c.out + "\":1}") << c.in;
+    Value back;
+    EXPECT_TRUE(parse(back, Value(c.in).serialize(0), 0)) << c.in;
+  }
 }
 
 TEST(Serializer, RefusesNanAndInfinityLeavingThePrefix) {

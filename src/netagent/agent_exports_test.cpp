@@ -1,10 +1,16 @@
 // The agent's plain exports: the screen snapshot and its flag, the host's
 // monitor list and device-change helpers, and the lock class under them.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <libudev.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "libdispinfo2.h"
 #include "libmmc.h"
@@ -142,8 +148,9 @@ TEST_F(AgentExports, DeviceCategoriesAndMessages) {
        {std::pair{0x4012, 1}, {0x8000, 0}, {0x0002, 1}, {0x000D, 2}, {0x0003, 0}, {0x17FFF, 1}})
     EXPECT_EQ(DNHelperGetMireloDeviceCategory(id), category) << std::hex << id;
 
+  DNHelperRecipient nobody{nullptr, nullptr};
   EXPECT_EQ(DNHelperRegisterDeviceNotification(nullptr, 0), nullptr);
-  EXPECT_EQ(DNHelperRegisterDeviceNotification(nullptr, 2), nullptr);
+  EXPECT_EQ(DNHelperRegisterDeviceNotification(&nobody, 1), nullptr) << "nothing to deliver to";
   EXPECT_EQ(DNHelperUnregisterDeviceNotification(nullptr), 0);
 
   auto message = [](std::string const& name, uint32_t type = 5) {
@@ -181,6 +188,9 @@ TEST_F(AgentExports, DeviceCategoriesAndMessages) {
   r = {};
   r.vendorId = 7;
   EXPECT_EQ(parse(0x8000, message("VID_1111", 3), r), 0);
+  auto shortSize = message("VID_1111");
+  reinterpret_cast<DNHelperBroadcastHeader*>(shortSize.data())->size = 8;
+  EXPECT_EQ(parse(0x8000, shortSize, r), 0) << "a size short of the fixed part is no broadcast";
   EXPECT_EQ(DNHelperParseMessage(0, reinterpret_cast<DNHelperBroadcastHeader const*>(m.data()), &r), 0);
   EXPECT_EQ(DNHelperParseMessage(0x8000, nullptr, &r), 0);
   EXPECT_EQ(r.vendorId, 7);
@@ -190,6 +200,87 @@ TEST_F(AgentExports, DeviceCategoriesAndMessages) {
   cut.back() = 'Z';
   EXPECT_EQ(parse(0x8000, cut, r), 1);
   EXPECT_STREQ(r.deviceName, "VID_ABCDZ");
+}
+
+// What the host's recipient heard, parsed as the host parses it.
+struct Heard {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::tuple<int, uint16_t, uint16_t, std::string>> events;
+  void* unregisterOnFirst = nullptr;
+  int unregistered = -1;
+
+  static void deliver(void* context, uint32_t event, DNHelperBroadcastHeader const* header) {
+    auto* self = static_cast<Heard*>(context);
+    DNHelperDeviceRecord record{};
+    int const kind = DNHelperParseMessage(event, header, &record);
+    std::lock_guard g(self->mutex);
+    self->events.emplace_back(kind, record.vendorId, record.productId, record.deviceName);
+    if (self->unregisterOnFirst) {
+      self->unregistered = DNHelperUnregisterDeviceNotification(self->unregisterOnFirst);
+      self->unregisterOnFirst = nullptr;
+    }
+    self->changed.notify_all();
+  }
+  bool waitFor(size_t n) {
+    std::unique_lock g(mutex);
+    return changed.wait_for(g, std::chrono::seconds(10), [&] { return events.size() >= n; });
+  }
+  size_t count() {
+    std::lock_guard g(mutex);
+    return events.size();
+  }
+};
+
+// Devices come and go in the world; the libudev double hands them to the
+// agent as udev events (the system's libudev sees nothing in a container).
+bool UdevIsTheWorlds() {
+  Dl_info info{};
+  return dladdr(reinterpret_cast<void*>(&udev_new), &info) && info.dli_fname &&
+         std::string(info.dli_fname).find("libudev_double") != std::string::npos;
+}
+
+TEST_F(AgentExports, DeviceArrivalsAndRemovalsReachTheRecipientUntilUnregistered) {
+  if (!UdevIsTheWorlds()) GTEST_SKIP() << "needs the libudev double first on LD_LIBRARY_PATH (ctest sets it)";
+  Heard hid, usb;
+  DNHelperRecipient toHid{&Heard::deliver, &hid}, toUsb{&Heard::deliver, &usb};
+  void* const hidHandle = DNHelperRegisterDeviceNotification(&toHid, 0);
+  void* const usbHandle = DNHelperRegisterDeviceNotification(&toUsb, 1);
+  ASSERT_NE(hidHandle, nullptr);
+  ASSERT_NE(usbHandle, nullptr);
+  EXPECT_EQ(DNHelperRegisterDeviceNotification(&toUsb, 2), nullptr);
+
+  ASSERT_EQ(tws_add_light("L0001", "LightBox"), 0);
+  ASSERT_EQ(tws_remove_light("L0001", "LightBox"), 0);
+  ASSERT_TRUE(hid.waitFor(2));
+  ASSERT_TRUE(usb.waitFor(2));
+  for (auto* heard : {&hid, &usb}) {
+    std::lock_guard g(heard->mutex);
+    ASSERT_EQ(heard->events.size(), 2u);
+    auto const& [arrival, vendor, product, name] = heard->events[0];
+    EXPECT_EQ(arrival, 1);
+    EXPECT_EQ(vendor, TWS_MAKER_USB_VENDOR);
+    EXPECT_EQ(product, 0x8100);
+    EXPECT_EQ(std::get<0>(heard->events[1]), 2) << "the removal";
+    EXPECT_EQ(std::get<2>(heard->events[1]), 0x8100);
+    EXPECT_EQ(name.rfind(heard == &hid ? "\\\\?\\HID#VID_7A57&PID_8100#" : "\\\\?\\USB#VID_7A57&PID_8100#", 0), 0u)
+        << name;
+  }
+
+  EXPECT_EQ(DNHelperUnregisterDeviceNotification(usbHandle), 1);
+  EXPECT_EQ(DNHelperUnregisterDeviceNotification(usbHandle), 0) << "gone";
+  {
+    std::lock_guard g(hid.mutex);
+    hid.unregisterOnFirst = hidHandle;  // from inside its own delivery
+  }
+  ASSERT_EQ(tws_add_light("L0002", "LightBox"), 0);
+  ASSERT_TRUE(hid.waitFor(3));
+  ASSERT_EQ(tws_remove_light("L0002", "LightBox"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // nothing may come; a late one would show
+  EXPECT_EQ(hid.count(), 3u);
+  EXPECT_EQ(hid.unregistered, 1);
+  EXPECT_EQ(usb.count(), 2u);
+  EXPECT_EQ(DNHelperUnregisterDeviceNotification(hidHandle), 0);
 }
 
 TEST_F(AgentExports, LockClassIsReentrantAndExclusive) {

@@ -125,14 +125,12 @@ int DNHelperGetMireloDeviceCategory(int productId) {
   return 0;
 }
 
-void* DNHelperRegisterDeviceNotification(void*, int) { return nullptr; }
-int DNHelperUnregisterDeviceNotification(void*) { return 0; }
-
 int DNHelperParseMessage(uint32_t event, DNHelperBroadcastHeader const* header, DNHelperDeviceRecord* record) {
-  if (event == 0 || !header || header->deviceType != 5) return 0;
-  // The name ends at its NUL or at the broadcast's end, whichever comes first.
+  // The size is the broadcast's own: one too short for its fixed part is no
+  // broadcast, and the name is read no further than the size says.
   size_t const offset = offsetof(DNHelperBroadcastHeader, name);
-  size_t const room = header->size > offset ? header->size - offset : 0;
+  if (event == 0 || !header || header->size < offset || header->deviceType != 5) return 0;
+  size_t const room = header->size - offset;
   std::string name(header->name, strnlen(header->name, room));
   std::transform(name.begin(), name.end(), name.begin(), [](char c) { return char(std::toupper(uint8_t(c))); });
   if (record) {

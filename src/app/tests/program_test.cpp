@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <twtest/twtest.h>
 
@@ -105,7 +106,9 @@ TEST_F(Program, VersionRequestPrintsOneLineAndCreatesOnlyTheRegistry) {
         ASSERT_TRUE(process->waitForFinished(60000));
         EXPECT_EQ(process->exitCode(), 0);
         QByteArray const out = process->readAllStandardOutput();
-        EXPECT_TRUE(out.endsWith(": version \n") || out.contains(": version ")) << out.toStdString();
+        // The build puts the application information file beside the program.
+        EXPECT_TRUE(QRegularExpression(R"(^Tintwise 7: version \d+\.\d+\.\d+\.\d+\n$)").match(out).hasMatch())
+            << out.toStdString();
         EXPECT_EQ(out.count('\n'), 1) << out.toStdString();
     }
     EXPECT_TRUE(QDir(QString::fromStdString(data + "/plugins")).exists());

@@ -1,6 +1,7 @@
 #include "addon_calls.h"
 
 #include "bridge/bridge_result.h"
+#include "bridge/request_text.h"
 #include "bridge/string_util.h"
 
 namespace plugin {
@@ -17,6 +18,15 @@ namespace brioche::bridge {
 
 std::string to_framework_path(std::string path) {
   if (!plugin::is_utf8()) string::utf8_to_ansi(path);
+  return path;
+}
+
+std::string package_path(pocketjson::Value const& value, std::string const& empty_message,
+                         std::string const& invalid_message) {
+  std::string const path = to_framework_path(request_text(value));
+  BridgeCheckRequestCondition(!path.empty(), empty_message);
+  BridgeCheckCText(path, invalid_message);
+  BridgeCheckRequestCondition(path.front() == '/', invalid_message);
   return path;
 }
 

@@ -32,6 +32,12 @@ inline std::string text_of(char const* text) { return text != nullptr ? std::str
 
 // Page (UTF-8) paths to the framework's encoding and back.
 std::string to_framework_path(std::string path);
+// A package path the page sent, in the framework's encoding: 400 with
+// `empty_message` when it is empty, with `invalid_message` when it holds a
+// NUL (the framework would see only the part before it) or is relative (it
+// would be read against the program's working folder).
+std::string package_path(pocketjson::Value const& value, std::string const& empty_message,
+                         std::string const& invalid_message);
 std::string from_framework_path(char const* path);
 
 // A request value read as text: empty for null, objects, arrays and missing keys.

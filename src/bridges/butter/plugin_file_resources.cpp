@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "addon_calls.h"
+#include "bridge/request_text.h"
 #include "bridge/string_util.h"
 #include "resources.h"
 
@@ -37,9 +38,11 @@ std::string base64(std::vector<std::uint8_t> const& bytes) {
   return out;
 }
 
-std::string required_path(pocketjson::Value const& query, char const* key, std::string const& message) {
+// A member of the package: relative by nature, but never one with a NUL.
+std::string member_path(pocketjson::Value const& query, char const* key, std::string const& message) {
   std::string const path = to_framework_path(request_text(query[key]));
   BridgeCheckRequestCondition(!path.empty(), message);
+  BridgeCheckCText(path, std::string(key) + " is invalid.");
   return path;
 }
 
@@ -51,7 +54,7 @@ Plg_Error file_content(std::string const& package, std::string const& member, vo
 
 BridgeResult PluginFile::Get(BridgeData const& request) {
   uri += "Registry/PluginFile";
-  std::string const path = required_path(request.query, "path", "path is empty.");
+  std::string const path = package_path(request.query["path"], "path is empty.", "path is invalid.");
   PlgPlugin* information = nullptr;
   BridgeCheckPlgError(addon().execThrows<Plg_Error>("Plg_CreatePluginFileInformation", path.c_str(), &information),
                       "Load plugin information.");
@@ -62,8 +65,8 @@ BridgeResult PluginFile::Get(BridgeData const& request) {
 
 BridgeResult PluginFileFile::Get(BridgeData const& request) {
   uri += "Registry/PluginFile/File";
-  std::string const path = required_path(request.query, "path", "path is empty.");
-  std::string const member = required_path(request.query, "filePath", "filePath is empty.");
+  std::string const path = package_path(request.query["path"], "path is empty.", "path is invalid.");
+  std::string const member = member_path(request.query, "filePath", "filePath is empty.");
 
   std::uint32_t size = 0;
   BridgeCheckPlgError(file_content(path, member, nullptr, &size), "Get PluginFile Content size.");

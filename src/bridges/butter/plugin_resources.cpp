@@ -45,8 +45,7 @@ BridgeResult PluginInfo::Delete(BridgeData const& request) {
 
 BridgeResult PluginInstall::Post(BridgeData const& request) {
   uri += "Registry/Plugins/Install";
-  std::string const path = to_framework_path(request_text(request.data["path"]));
-  BridgeCheckRequestCondition(!path.empty(), "data.path is empty.");
+  std::string const path = package_path(request.data["path"], "data.path is empty.", "data.path is invalid.");
   bool const autoStart = request.data["autoStart"].toBool(false);
   PlgPlugin* installed = nullptr;
   BridgeCheckPlgError(Plg_Install(path.c_str(), autoStart ? 1 : 0, &installed), "Install plugin.");

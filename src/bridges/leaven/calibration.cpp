@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "bridge/colour_json.h"
+#include "bridge/request_text.h"
 #include "conversions.h"
 #include "panelcal2_loader.h"
 
@@ -47,6 +48,9 @@ Monitor MonitorOf(BridgeData const& request, std::string& uri, char const* resou
   Monitor m{request.params["serial"].toString(""), request.params["product"].toString("")};
   uri += "Monitors/" + m.product + "/" + m.serial + "/" + resource;
   BridgeCheckRequestCondition(!m.serial.empty() && !m.product.empty(), "URI is invalid.");
+  // The identity reaches the monitor library as C strings: one with a NUL would name another monitor.
+  BridgeCheckCText(m.serial, "URI is invalid.");
+  BridgeCheckCText(m.product, "URI is invalid.");
   return m;
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -184,5 +185,61 @@ class FakeService {
 
 // A method handler's answer for "no such object".
 inline GVariant* notFound() { return reinterpret_cast<GVariant*>(1); }
+
+inline constexpr char kLogindXml[] = R"xml(<node>
+  <interface name="org.freedesktop.login1.Manager">
+    <method name="ListSessions"><arg type="a(susso)" direction="out"/></method>
+    <method name="GetSessionByPID"><arg type="u" direction="in"/><arg type="o" direction="out"/></method>
+  </interface>
+  <interface name="org.freedesktop.login1.Session">
+    <property name="Active" type="b" access="read"/>
+    <property name="LockedHint" type="b" access="read"/>
+    <signal name="Lock"/><signal name="Unlock"/>
+  </interface>
+</node>)xml";
+
+inline constexpr char kSessionPath[] = "/org/freedesktop/login1/session/_31";
+
+// logind as the tests need it, with the system bus address pointing at it:
+// one session per entry of `users`, of which ours (the first) may be locked.
+class FakeLogind {
+ public:
+  explicit FakeLogind(PrivateBus const& bus)
+      : env("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str()),
+        service(bus.address(), "org.freedesktop.login1", kLogindXml,
+                {{"/org/freedesktop/login1", "org.freedesktop.login1.Manager"},
+                 {kSessionPath, "org.freedesktop.login1.Session"}},
+                [this](std::string const&, std::string const& method, GVariant*) -> GVariant* {
+                  if (method == "GetSessionByPID") return g_variant_new("(o)", kSessionPath);
+                  GVariantBuilder b;
+                  g_variant_builder_init(&b, G_VARIANT_TYPE("a(susso)"));
+                  std::lock_guard<std::mutex> guard(mutex_);
+                  for (size_t i = 0; i < users_.size(); ++i) {
+                    std::string const id = std::to_string(31 + i);
+                    g_variant_builder_add(&b, "(susso)", id.c_str(), uint32_t(1000 + i), users_[i].c_str(), "seat0",
+                                          kSessionPath);
+                  }
+                  return g_variant_new("(a(susso))", &b);
+                },
+                [this](std::string const&, std::string const& name) -> GVariant* {
+                  if (name == "LockedHint") return g_variant_new_boolean(locked);
+                  if (name == "Active") return g_variant_new_boolean(TRUE);
+                  return nullptr;
+                }) {}
+  void setUsers(std::vector<std::string> users) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    users_ = std::move(users);
+  }
+
+  twtest::ScopedEnv env;
+  std::atomic<bool> locked{false};
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> users_{"user"};
+
+ public:
+  FakeService service;  // last: it serves the members above from its thread
+};
 
 }  // namespace semolina_test

@@ -16,6 +16,7 @@
 #include "bridge/bridge_result.h"
 #include "bridge/path.h"
 #include "bridge/string_util.h"
+#include "bus.h"
 
 extern char** environ;
 
@@ -185,17 +186,6 @@ bool GConfSet(std::string const& key, std::string const& type, std::string const
   return RunCommand({"gconftool-2", "--set", key, "--type", type, value}, nullptr, true);
 }
 
-bool ScreenSaverAnswerIsRunning(std::string const& line) {
-  std::string text = line.substr(0, line.find('>'));
-  if (size_t const blank = text.rfind(' '); blank != std::string::npos) text = text.substr(blank + 1);
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  long long const value = std::strtoll(text.c_str(), &end, 0);
-  if (errno != 0 || *end != '\0' || value < INT32_MIN || value > INT32_MAX) return false;
-  return value != 0;
-}
-
 std::string QuoteExecArgument(std::string const& argument) {
   static constexpr char kReserved[] = " \t\n\"'\\><~|&;$*?#()`";
   bool const quote = argument.find_first_of(kReserved) != std::string::npos;
@@ -226,44 +216,97 @@ std::string EscapeEntryValue(std::string const& text) {
 
 namespace system {
 
-std::string GetLockState() { return "unlocked"; }
+namespace {
 
-bool IsScreenSaverRunning() {
-  std::string line;
-  if (!detail::RunCommand({"gdbus", "call", "-e", "-d", "org.gnome.SessionManager", "-o",
-                           "/org/gnome/SessionManager/Presence", "-m", "org.freedesktop.DBus.Properties.Get",
-                           "/org/gnome/SessionManager/Presence", "status"},
-                          &line))
-    return false;
-  return detail::ScreenSaverAnswerIsRunning(line);
+constexpr char kLogind[] = "org.freedesktop.login1";
+constexpr char kScreenSaverName[] = "org.freedesktop.ScreenSaver";
+constexpr char kScreenSaverPath[] = "/org/freedesktop/ScreenSaver";
+// The session manager's presence status: 0 available, 1 invisible, 2 busy,
+// 3 idle. Only idle means the screen saver runs.
+constexpr uint32_t kPresenceIdle = 3;
+
+// A property of the logind session this process belongs to (the session of
+// the caller's seat when the process has none of its own).
+GVariant* sessionProperty(GDBusConnection* bus, char const* property) {
+  std::string path = "/org/freedesktop/login1/session/auto";
+  if (GVariant* reply = dbus::call(bus, kLogind, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                   "GetSessionByPID", g_variant_new("(u)", uint32_t(::getpid())), "(o)")) {
+    char const* found = nullptr;
+    g_variant_get(reply, "(&o)", &found);
+    path = found;
+    g_variant_unref(reply);
+  }
+  GVariant* reply = dbus::call(bus, kLogind, path.c_str(), "org.freedesktop.DBus.Properties", "Get",
+                               g_variant_new("(ss)", "org.freedesktop.login1.Session", property), "(v)");
+  if (!reply) return nullptr;
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  g_variant_unref(reply);
+  return value;
 }
 
-void CancelScreenSaver() {
+// The X server's screen saver reset: ends a running screen saver and starts
+// its timer again. False without a display.
+bool resetXScreenSaver() {
   ScopedLibrary x11("libX11.so.6");
   auto open = x11.get<Display* (*)(char const*)>("XOpenDisplay");
   auto close = x11.get<int (*)(Display*)>("XCloseDisplay");
-  auto screens = x11.get<int (*)(Display*)>("XScreenCount");
-  auto root = x11.get<Window (*)(Display*, int)>("XRootWindow");
-  auto query = x11.get<int (*)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*)>("XQueryPointer");
-  auto warp = x11.get<int (*)(Display*, Window, Window, int, int, unsigned, unsigned, int, int)>("XWarpPointer");
-  auto flush = x11.get<int (*)(Display*)>("XFlush");
-  if (!open || !close || !screens || !root || !query || !warp || !flush) return;
+  auto reset = x11.get<int (*)(Display*)>("XResetScreenSaver");
+  auto sync = x11.get<int (*)(Display*, int)>("XSync");
+  if (!open || !close || !reset || !sync) return false;
   Display* display = open(nullptr);
-  if (!display) return;
-  int x = 0, y = 0;
-  for (int i = 0, n = screens(display); i < n; ++i) {
-    Window rootReturn = 0, child = 0;
-    int rootX = 0, rootY = 0, winX = 0, winY = 0;
-    unsigned mask = 0;
-    if (query(display, root(display, i), &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask)) {
-      x = rootX;
-      y = rootY;
-      break;
-    }
-  }
-  warp(display, None, root(display, DefaultScreen(display)), 0, 0, 0, 0, x, y);
-  flush(display);
+  if (!display) return false;
+  reset(display);
+  sync(display, False);
   close(display);
+  return true;
+}
+
+// A call to the session's screen saver service; false when no session bus
+// offers it.
+bool callScreenSaverService(char const* method, GVariant* args) {
+  GDBusConnection* bus = dbus::connectSessionBus();
+  GVariant* reply = dbus::call(bus, kScreenSaverName, kScreenSaverPath, kScreenSaverName, method, args, nullptr);
+  dbus::closeBus(bus);
+  if (!reply) return false;
+  g_variant_unref(reply);
+  return true;
+}
+
+}  // namespace
+
+std::string GetLockState() {
+  dbus::SystemBus bus;
+  GVariant* locked = sessionProperty(bus.get(), "LockedHint");
+  bool const isLocked = locked && g_variant_is_of_type(locked, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(locked);
+  if (locked) g_variant_unref(locked);
+  return isLocked ? "locked" : "unlocked";
+}
+
+bool IsScreenSaverRunning() {
+  GDBusConnection* bus = dbus::connectSessionBus();
+  GVariant* reply = dbus::call(bus, "org.gnome.SessionManager", "/org/gnome/SessionManager/Presence",
+                               "org.freedesktop.DBus.Properties", "Get",
+                               g_variant_new("(ss)", "org.gnome.SessionManager.Presence", "status"), "(v)");
+  dbus::closeBus(bus);
+  if (!reply) return false;
+  GVariant* status = nullptr;
+  g_variant_get(reply, "(v)", &status);
+  g_variant_unref(reply);
+  bool const idle = g_variant_is_of_type(status, G_VARIANT_TYPE_UINT32) && g_variant_get_uint32(status) == kPresenceIdle;
+  g_variant_unref(status);
+  return idle;
+}
+
+void CancelScreenSaver() {
+  // The desktop's own screen saver, and the X server's for a session without one.
+  callScreenSaverService("SetActive", g_variant_new("(b)", FALSE));
+  resetXScreenSaver();
+}
+
+bool ResetIdleTimer() {
+  if (callScreenSaverService("SimulateUserActivity", nullptr)) return true;
+  return resetXScreenSaver();
 }
 
 bool SetLoginItem(bool enable, std::string const& name, std::string const& executablePath,
@@ -310,12 +353,27 @@ bool SetLoginItem(bool enable, std::string const& name, std::string const& execu
 }
 
 unsigned GetLoginUsers() {
+  std::set<std::string> distinct;
+  {
+    dbus::SystemBus bus;
+    if (GVariant* reply = dbus::call(bus.get(), kLogind, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                     "ListSessions", nullptr, "(a(susso))")) {
+      GVariantIter* sessions = nullptr;
+      g_variant_get(reply, "(a(susso))", &sessions);
+      char const* user = nullptr;
+      while (g_variant_iter_next(sessions, "(&su&s&s&o)", nullptr, nullptr, &user, nullptr, nullptr))
+        if (*user) distinct.insert(user);
+      g_variant_iter_free(sessions);
+      g_variant_unref(reply);
+      return unsigned(distinct.size());
+    }
+  }
+  // No logind: the users of who.
   std::string line;
   if (!detail::RunCommand({"who", "-q"}, &line))
     throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Failed to open pipe 'who -q'.");
   std::vector<std::string> names;
   string::split(names, line, " ");
-  std::set<std::string> distinct;
   for (auto const& n : names)
     if (!n.empty()) distinct.insert(n);
   return unsigned(distinct.size());

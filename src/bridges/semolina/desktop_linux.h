@@ -1,8 +1,10 @@
 // The desktop services of a GNOME-style Linux session: the screen saver's
-// state (the session manager over the session bus, through gdbus), its
-// cancelling (Xlib), the XDG autostart entry, the logged-in users (who) and
-// idle blanking and sleep switched off and back on (GSettings when dconf is
-// there, else the GConf tool). Every library is opened by file name for the
+// state (the session manager's presence over the session bus), its
+// cancelling and the idle timer's reset (the session's screen saver service,
+// and the X server's), the lock state and the logged-in users (logind on the
+// system bus, else who), the XDG autostart entry, and idle blanking and sleep
+// switched off and back on (GSettings when dconf is there, else the GConf
+// tool). Every library is opened by file name for the
 // call and closed again; every command runs from an argument vector, never
 // through a shell. Nothing here raises but GetLoginUsers.
 #pragma once
@@ -38,15 +40,22 @@ class DllLibgio : public DynamicLibrary {
 
 namespace system {
 
-// "unlocked": Linux does not tell.
+// "locked" when logind's LockedHint of this process's session is set;
+// "unlocked" also when logind cannot be asked.
 std::string GetLockState();
+// True while the session is idle (the presence status the screen saver sets).
 bool IsScreenSaverRunning();
-// Moves the pointer onto its own position, which counts as user activity.
+// Ends a running screen saver: the session's service and the X server's.
 void CancelScreenSaver();
+// Counts as user activity: the session's service (SimulateUserActivity)
+// where a session bus offers it, else the X server's screen-saver reset.
+// False when neither could be reached.
+bool ResetIdleTimer();
 bool SetLoginItem(bool enable, std::string const& name, std::string const& executablePath,
                   std::string const& workingDirectoryPath, std::string const& arguments,
                   std::string const& description, std::string const& iconPath);
-// Distinct user names of "who -q"; 500 "InternalError" when who cannot start.
+// Distinct user names of logind's sessions; without logind those of
+// "who -q", and 500 "InternalError" when who cannot start either.
 unsigned GetLoginUsers();
 
 }  // namespace system
@@ -72,9 +81,6 @@ bool ExistsDconf();
 std::string GConfGet(std::string const& key);
 bool GConfSet(std::string const& key, std::string const& type, std::string const& value);
 
-// The screen-saver answer of the session manager: the number after the last
-// blank before the first ">", whole, in a signed 32-bit range, not 0.
-bool ScreenSaverAnswerIsRunning(std::string const& line);
 // A path quoted for an Exec key when it holds a blank or a reserved
 // character (the Desktop Entry rules); "%" doubled.
 std::string QuoteExecArgument(std::string const& argument);

@@ -1,6 +1,7 @@
-// The desktop services against tools of the test's own on PATH (gdbus, who,
-// gconftool-2 that print a given answer and record their arguments), a
-// private X server, a home folder of the test and GSettings in memory.
+// The desktop services against tools of the test's own on PATH (who and
+// gconftool-2 that print a given answer and record their arguments), fake
+// services on private buses, a private X server, a home folder of the test
+// and GSettings in memory.
 #include "desktop_linux.h"
 
 #include <gio/gio.h>
@@ -10,10 +11,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bus.h"
+#include "dbus_test.h"
 #include "power.h"
 #include "semolina_test.h"
 #include "session.h"
 #include "x_test.h"
+
+// After gtest: Xlib defines None and Bool.
+#include <X11/extensions/scrnsaver.h>
 
 using namespace semolina_test;
 namespace detail = brioche::detail;
@@ -70,51 +76,165 @@ TEST(DesktopCommands, FirstLineOfAProgramStartedWithoutAShell) {
   EXPECT_FALSE(detail::RunCommand({"missing-tool"}, &line));
 }
 
-TEST(DesktopSession, LockStateIsAlwaysUnlocked) {
-  EXPECT_EQ(text(run<brioche::bridge::SystemLockState>("GET").value), R"({"state":"unlocked"})");
-}
+constexpr char kPresenceXml[] = R"xml(<node>
+  <interface name="org.gnome.SessionManager.Presence">
+    <property name="status" type="u" access="read"/>
+  </interface>
+</node>)xml";
 
-TEST(DesktopSession, ScreenSaverAnswers) {
-  struct Case {
-    char const* line;
-    bool running;
-  } const cases[] = {{"(<uint32 3>,)", true}, {"(<uint32 0>,)", false}, {"", false},     {"(<uint32 3x>,)", false},
-                     {"(<uint32 0x10>,)", true}, {"(<uint32 010>,)", true}, {"(<uint32 4294967295>,)", false},
-                     {"7", true},             {"(<uint32 -1>,)", true}};
-  for (auto const& c : cases) EXPECT_EQ(detail::ScreenSaverAnswerIsRunning(c.line), c.running) << c.line;
+constexpr char kScreenSaverXml[] = R"xml(<node>
+  <interface name="org.freedesktop.ScreenSaver">
+    <method name="SimulateUserActivity"/>
+    <method name="SetActive"><arg type="b" direction="in"/><arg type="b" direction="out"/></method>
+  </interface>
+</node>)xml";
 
-  FakeTools tools;
-  auto running = [] { return run<brioche::bridge::SystemScreenSaver>("GET").value["isRunning"].toBool(); };
-  EXPECT_FALSE(running()) << "no gdbus";
-  tools.add("gdbus", "(<uint32 3>,)\n");
-  EXPECT_TRUE(running());
-  EXPECT_EQ(tools.calls(), (std::vector<std::string>{
-                               "call -e -d org.gnome.SessionManager -o /org/gnome/SessionManager/Presence -m "
-                               "org.freedesktop.DBus.Properties.Get /org/gnome/SessionManager/Presence status"}));
-  tools.add("gdbus", "(<uint32 0>,)\n");
-  EXPECT_FALSE(running());
-}
-
-TEST(DesktopSession, CancelLeavesThePointerWhereItIs) {
-  {
-    twtest::ScopedEnv none("DISPLAY", "");
-    EXPECT_EQ(run<brioche::bridge::SystemScreenSaver>("DELETE").statusCode, 200) << "no display: nothing to do";
+// The session's screen saver service: the calls it got, one a line.
+class FakeScreenSaver {
+ public:
+  explicit FakeScreenSaver(PrivateBus const& bus)
+      : service(bus.address(), "org.freedesktop.ScreenSaver", kScreenSaverXml,
+                {{"/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver"}},
+                [this](std::string const&, std::string const& method, GVariant* args) -> GVariant* {
+                  std::lock_guard<std::mutex> guard(mutex_);
+                  if (method == "SetActive") {
+                    gboolean active = TRUE;
+                    g_variant_get(args, "(b)", &active);
+                    calls_ += method + (active ? " true\n" : " false\n");
+                    return g_variant_new("(b)", TRUE);
+                  }
+                  calls_ += method + "\n";
+                  return nullptr;
+                },
+                [](std::string const&, std::string const&) -> GVariant* { return nullptr; }) {}
+  std::string calls() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return calls_;
   }
+
+ private:
+  std::mutex mutex_;
+  std::string calls_;
+
+ public:
+  FakeService service;
+};
+
+// The X server's screen saver state (MIT-SCREEN-SAVER): on or off.
+bool xScreenSaverOn(Display* d) {
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  XScreenSaverQueryInfo(d, DefaultRootWindow(d), info);
+  bool const on = info->state == ScreenSaverOn;
+  XFree(info);
+  return on;
+}
+
+TEST(DesktopSession, LockStateIsLogindsLockedHint) {
+  auto state = [] { return text(run<brioche::bridge::SystemLockState>("GET").value); };
+  {
+    twtest::ScopedEnv none("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system_bus");
+    EXPECT_EQ(state(), R"({"state":"unlocked"})") << "no logind to ask";
+  }
+  PrivateBus bus;
+  if (!bus.ready()) GTEST_SKIP() << "dbus-daemon could not be started";
+  FakeLogind logind(bus);
+  ASSERT_TRUE(logind.service.ok());
+  EXPECT_EQ(state(), R"({"state":"unlocked"})");
+  logind.locked = true;
+  EXPECT_EQ(state(), R"({"state":"locked"})");
+  // Through the connection the watcher holds while it runs.
+  GDBusConnection* held = brioche::dbus::connectSystemBus();
+  ASSERT_NE(held, nullptr);
+  brioche::dbus::shareSystemBus(held);
+  {
+    brioche::dbus::SystemBus shared;
+    EXPECT_EQ(shared.get(), held);
+  }
+  EXPECT_EQ(state(), R"({"state":"locked"})");
+  logind.locked = false;
+  EXPECT_EQ(state(), R"({"state":"unlocked"})");
+  brioche::dbus::shareSystemBus(nullptr);
+  EXPECT_FALSE(g_dbus_connection_is_closed(held)) << "the holder closes its own connection";
+  brioche::dbus::closeBus(held);
+}
+
+TEST(DesktopSession, UsersAreLogindsWithoutWho) {
+  PrivateBus bus;
+  if (!bus.ready()) GTEST_SKIP() << "dbus-daemon could not be started";
+  FakeTools tools;  // no who on PATH
+  FakeLogind logind(bus);
+  ASSERT_TRUE(logind.service.ok());
+  auto state = [] { return text(run<brioche::bridge::SystemLoginState>("GET", "", R"({"filter":"state"})").value); };
+  logind.setUsers({"alice", "bob", "alice"});
+  EXPECT_EQ(state(), R"({"state":"multipleUsers","userCount":2})");
+  logind.setUsers({"carol"});
+  EXPECT_EQ(state(), R"({"state":"singleUser","userCount":1})");
+  logind.setUsers({});
+  EXPECT_EQ(state(), R"({"state":"off","userCount":0})");
+  EXPECT_TRUE(tools.calls().empty()) << "who is not asked while logind answers";
+}
+
+TEST(DesktopSession, ScreenSaverRunsOnlyWhileTheSessionIsIdle) {
+  auto running = [] { return run<brioche::bridge::SystemScreenSaver>("GET").value["isRunning"].toBool(); };
+  EXPECT_FALSE(running()) << "no session bus";
+  PrivateBus bus;
+  if (!bus.ready()) GTEST_SKIP() << "dbus-daemon could not be started";
+  twtest::ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str());
+  EXPECT_FALSE(running()) << "no session manager";
+  std::atomic<uint32_t> status{0};
+  FakeService presence(bus.address(), "org.gnome.SessionManager", kPresenceXml,
+                       {{"/org/gnome/SessionManager/Presence", "org.gnome.SessionManager.Presence"}},
+                       [](std::string const&, std::string const&, GVariant*) -> GVariant* { return nullptr; },
+                       [&](std::string const&, std::string const& name) -> GVariant* {
+                         return name == "status" ? g_variant_new_uint32(status) : nullptr;
+                       });
+  ASSERT_TRUE(presence.ok());
+  struct Case {
+    uint32_t status;
+    bool running;
+  } const cases[] = {{0, false}, {1, false}, {2, false}, {3, true}, {4, false}};
+  for (auto const& c : cases) {
+    status = c.status;
+    EXPECT_EQ(running(), c.running) << "status " << c.status;
+  }
+}
+
+TEST(DesktopSession, CancelAndIdleResetReachTheSessionsScreenSaver) {
+  twtest::ScopedEnv noDisplay("DISPLAY", "");
+  EXPECT_EQ(run<brioche::bridge::SystemScreenSaver>("DELETE").statusCode, 200) << "nothing to reach: nothing to do";
+  EXPECT_EQ(brioche::power::ResetSystemIdleTimer(), 0);
+  PrivateBus bus;
+  if (!bus.ready()) GTEST_SKIP() << "dbus-daemon could not be started";
+  twtest::ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str());
+  FakeScreenSaver saver(bus);
+  ASSERT_TRUE(saver.service.ok());
+  EXPECT_EQ(brioche::power::ResetSystemIdleTimer(), 1);
+  EXPECT_EQ(run<brioche::bridge::SystemScreenSaver>("DELETE").statusCode, 200);
+  EXPECT_EQ(run<brioche::bridge::PowerManagementSettings>("PUT").statusCode, 200);
+  EXPECT_EQ(saver.calls(), "SimulateUserActivity\nSetActive false\nSimulateUserActivity\n");
+}
+
+TEST(DesktopSession, CancelAndIdleResetEndTheXScreenSaver) {
   PrivateX x;
   if (!x.display()) GTEST_SKIP() << "Xvfb could not be started";
   Display* d = x.display();
-  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 123, 45);
-  XSync(d, False);
+  int event = 0, error = 0;
+  if (!XScreenSaverQueryExtension(d, &event, &error)) GTEST_SKIP() << "the X server has no screen saver extension";
+  auto activate = [&] {
+    XForceScreenSaver(d, ScreenSaverActive);
+    XSync(d, False);
+    ASSERT_TRUE(xScreenSaverOn(d));
+  };
+  activate();
   EXPECT_EQ(run<brioche::bridge::SystemScreenSaver>("DELETE").statusCode, 200);
-  Window root = 0, child = 0;
-  int rx = 0, ry = 0, wx = 0, wy = 0;
-  unsigned mask = 0;
-  ASSERT_TRUE(XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask));
-  EXPECT_EQ(rx, 123);
-  EXPECT_EQ(ry, 45);
+  EXPECT_FALSE(xScreenSaverOn(d));
+  activate();
+  EXPECT_EQ(brioche::power::ResetSystemIdleTimer(), 1) << "no session bus: the X server's reset";
+  EXPECT_FALSE(xScreenSaverOn(d));
 }
 
-TEST(DesktopSession, UsersAreTheDistinctNamesOfWho) {
+TEST(DesktopSession, UsersAreTheDistinctNamesOfWhoWithoutLogind) {
+  twtest::ScopedEnv noLogind("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system_bus");
   FakeTools tools;
   auto state = [] { return run<brioche::bridge::SystemLoginState>("GET", "", R"({"filter":"state"})"); };
   auto none = state();
@@ -192,6 +312,19 @@ TEST_F(LoginItemTest, RefusedItemsLeaveTheFolderAlone) {
     auto r = put(data);
     EXPECT_EQ(r.statusCode, 500) << data;
     EXPECT_EQ(r.error.message, "Set login item.") << data;
+  }
+  struct Case { char const* data; char const* message; };
+  Case const refused[] = {
+      {R"({"enable":true,"name":"n","executablePath":"tw"})", "executablePath is invalid."},
+      {R"({"enable":true,"name":"n","executablePath":""})", "executablePath is invalid."},
+      {R"({"enable":true,"name":"n","executablePath":"/x\u0000y"})", "executablePath is invalid."},
+      {R"({"enable":true,"name":"n","executablePath":"/x","workingDirectoryPath":"."})",
+       "workingDirectoryPath is invalid."},
+  };
+  for (Case const& c : refused) {
+    auto r = put(c.data);
+    EXPECT_EQ(r.statusCode, 400) << c.data;
+    EXPECT_EQ(r.error.message, c.message) << c.data;
   }
   EXPECT_EQ(files(), 1u);
   EXPECT_FALSE(std::filesystem::exists(home / ".config/escape.desktop"));

@@ -18,7 +18,7 @@ BRIDGE_EXPORT_VISIBILITY void TearDown() {
 #include "resources.def"
 #undef SEMOLINA_RESOURCE
 
-BRIDGE_EXPORT_VISIBILITY void SemolinaResetSystemIdleTimer() { brioche::power::ResetSystemIdleTimer(); }
+BRIDGE_EXPORT_VISIBILITY int32_t SemolinaResetSystemIdleTimer() { return brioche::power::ResetSystemIdleTimer(); }
 
 BRIDGE_EXPORT_VISIBILITY void* SemolinaDisablePowerManagementSettings() {
   return brioche::power::DisablePowerManagementSettings();

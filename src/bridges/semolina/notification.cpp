@@ -339,6 +339,7 @@ class Watcher {
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
     GDBusConnection* bus = dbus::connectSystemBus();
+    dbus::shareSystemBus(bus);
     guint lockSignals = 0, propertySignals = 0;
     if (bus) {
       lockSignals = g_dbus_connection_signal_subscribe(bus, "org.freedesktop.login1", "org.freedesktop.login1.Session",
@@ -372,6 +373,7 @@ class Watcher {
       }
     }
     if (clock >= 0) ::close(clock);
+    dbus::shareSystemBus(nullptr);
     if (bus) {
       g_dbus_connection_signal_unsubscribe(bus, lockSignals);
       g_dbus_connection_signal_unsubscribe(bus, propertySignals);

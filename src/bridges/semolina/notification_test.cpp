@@ -122,49 +122,6 @@ TEST_F(FilterTest, WatcherTurnsClockAndLayoutChangesIntoEvents) {
   EXPECT_EQ(events.count("systemTimeChanged"), 1u);
 }
 
-constexpr char kLogindXml[] = R"xml(<node>
-  <interface name="org.freedesktop.login1.Manager">
-    <method name="ListSessions"><arg type="a(susso)" direction="out"/></method>
-    <method name="GetSessionByPID"><arg type="u" direction="in"/><arg type="o" direction="out"/></method>
-  </interface>
-  <interface name="org.freedesktop.login1.Session">
-    <property name="Active" type="b" access="read"/>
-    <property name="LockedHint" type="b" access="read"/>
-    <signal name="Lock"/><signal name="Unlock"/>
-  </interface>
-</node>)xml";
-
-constexpr char kSessionPath[] = "/org/freedesktop/login1/session/_31";
-
-// logind as the tests need it: two sessions of which ours may be locked.
-class FakeLogind {
- public:
-  explicit FakeLogind(PrivateBus const& bus)
-      : env("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str()),
-        service(bus.address(), "org.freedesktop.login1", kLogindXml,
-                {{"/org/freedesktop/login1", "org.freedesktop.login1.Manager"},
-                 {kSessionPath, "org.freedesktop.login1.Session"}},
-                [this](std::string const&, std::string const& method, GVariant*) -> GVariant* {
-                  if (method == "GetSessionByPID") return g_variant_new("(o)", kSessionPath);
-                  GVariantBuilder b;
-                  g_variant_builder_init(&b, G_VARIANT_TYPE("a(susso)"));
-                  for (int i = 0; i < sessions; ++i) {
-                    std::string const id = std::to_string(31 + i);
-                    g_variant_builder_add(&b, "(susso)", id.c_str(), 1000u, "user", "seat0", kSessionPath);
-                  }
-                  return g_variant_new("(a(susso))", &b);
-                },
-                [this](std::string const&, std::string const& name) -> GVariant* {
-                  if (name == "LockedHint") return g_variant_new_boolean(locked);
-                  if (name == "Active") return g_variant_new_boolean(TRUE);
-                  return nullptr;
-                }) {}
-  twtest::ScopedEnv env;
-  std::atomic<bool> locked{false};
-  std::atomic<int> sessions{1};
-  FakeService service;
-};
-
 TEST_F(FilterTest, LogindSignalsBecomeSessionEvents) {
   PrivateBus bus;
   ASSERT_TRUE(bus.ready());

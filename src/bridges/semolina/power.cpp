@@ -17,8 +17,7 @@ Slot& slot() {
 
 }  // namespace
 
-// Linux has no idle timer of its own to reset: the settings are off already.
-void ResetSystemIdleTimer() {}
+int32_t ResetSystemIdleTimer() { return system::ResetIdleTimer() ? 1 : 0; }
 
 detail::PowerManagementSettings* DisablePowerManagementSettings() {
   return detail::DisablePowerManagement(detail::ExistsDconf());

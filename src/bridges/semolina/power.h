@@ -4,12 +4,15 @@
 // first POST until DELETE (or TearDown) puts the settings back.
 #pragma once
 
+#include <cstdint>
+
 #include "bridge/bridge_log.h"
 #include "desktop_linux.h"
 
 namespace brioche::power {
 
-void ResetSystemIdleTimer();
+// Non-zero when the session's idle timer was reset.
+int32_t ResetSystemIdleTimer();
 detail::PowerManagementSettings* DisablePowerManagementSettings();
 void RestorePowerManagementSettings(detail::PowerManagementSettings* record);
 // TearDown: restores a record still held by the resource's slot.

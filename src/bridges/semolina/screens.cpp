@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "bridge/colour_json.h"
+#include "bridge/request_text.h"
 #include "bridge/string_util.h"
 #include "bridgehelper/bridge_helper.h"
 #include "notification.h"
@@ -385,6 +386,9 @@ std::vector<MiScreen> ScreensForMonitor::screens(BridgeData const& request) {
   std::string const serial = request.params["serial"].toString();
   std::string const product = request.params["product"].toString();
   uri += "Screens/" + product + "/" + serial;
+  // A serial with a NUL names another monitor once it is a C string.
+  BridgeCheckCText(serial, "URI is invalid.");
+  BridgeCheckCText(product, "URI is invalid.");
   auto list = ScreenManager::Instance().getScreensForMonitor(serial, product);
   if (list.empty()) throw BridgeResultError(BridgeStatusNotFound, "NotFoundError", "screen is not found.");
   return list;

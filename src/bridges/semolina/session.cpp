@@ -95,6 +95,15 @@ BridgeResult SystemLoginItem::Put(BridgeData const& request) {
   pocketjson::Value const& d = request.data;
   std::string const name = d["name"].toString();
   BridgeCheckRequestCondition(!name.empty(), "name is empty.");
+  // The session starts the entry from its own folder, not ours: a relative
+  // program or working folder would name something else there.
+  for (char const* key : {"executablePath", "workingDirectoryPath"}) {
+    std::string const path = d[key].toString();
+    bool const needed = std::string(key) == "executablePath" && truthOf(d["enable"]);
+    if (path.empty() && !needed) continue;
+    BridgeCheckRequestCondition(!path.empty() && path.front() == '/' && path.find('\0') == std::string::npos,
+                                std::string(key) + " is invalid.");
+  }
   bool const ok = system::SetLoginItem(truthOf(d["enable"]), name, d["executablePath"].toString(),
                                        d["workingDirectoryPath"].toString(), d["arguments"].toString(),
                                        d["description"].toString(), d["iconPath"].toString());

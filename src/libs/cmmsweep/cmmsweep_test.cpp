@@ -167,13 +167,25 @@ TEST_F(CmmSweep, LongPathIsCutTo1023Bytes) {
     EXPECT_EQ(std::string(slot.data()), path.substr(0, 1023));
 }
 
-TEST_F(CmmSweep, ColourFolderIsTheCommonProfileFolder) {
-    // The user's own ICC folder is not the system's colour folder.
+TEST_F(CmmSweep, ColourFoldersAreTheCommonAndTheUsersOnce) {
+    // The user's ICC folder is where monitor profiles are installed.
     env_.set("XDG_DATA_HOME", tmp_ / "data");
-    save(cmsCreate_sRGBProfile(), tmp_ / "data/icc/user.icc");
+    std::string const user = save(cmsCreate_sRGBProfile(), tmp_ / "data/icc/user.icc");
     std::string const common = installSRGB("common.icc");
-    EXPECT_EQ(list(false, 4), (std::vector<std::string>{common}));
+    EXPECT_EQ(list(false, 4), (std::vector<std::string>{common, user}));
     EXPECT_EQ(common, tmp_ / "common/Mirelo/profiles/common.icc");
+    // A bare name is found in either folder.
+    char const* paths[] = {"user.icc", "common.icc"};
+    int32_t const intents[] = {0, 0};
+    CmswTransform* t = CmswCreateTransform(0, paths, intents, 2);
+    EXPECT_NE(t, nullptr);
+    if (t) CmswReleaseTransform(t);
+
+    // The same folder under both names lists each file once.
+    stdfs::remove_all(tmp_ / "data/icc");
+    stdfs::create_directory_symlink(folder(), tmp_ / "data/icc");
+    EXPECT_EQ(list(false, 4), (std::vector<std::string>{common}));
+    EXPECT_EQ(CmswGetProfileCount(), 1u);
 }
 
 TEST_F(CmmSweep, TheOneCMMIsLittleCMS) {

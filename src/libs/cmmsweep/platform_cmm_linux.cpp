@@ -1,6 +1,7 @@
 // Linux platform object: profiles are the files of the common colour-profile
-// folder, the one CMM is Little CMS, and there is no calibration management
-// state (the base's answers).
+// folder and of the user's (where the application installs monitor
+// profiles), the one CMM is Little CMS, and there is no calibration
+// management state (the base's answers).
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,11 @@ namespace CMM {
 
 namespace {
 
-std::string colourFolder() { return fs::common_color_profile_directory().string(); }
+// Common first: a file that both name (the same folder, or a link) is listed
+// once, under its common path.
+std::vector<std::string> colourFolders() {
+    return {fs::common_color_profile_directory().string(), fs::user_color_profile_directory().string()};
+}
 
 // Little CMS cannot link longer chains.
 constexpr uint32_t kMaxChain = 255;
@@ -61,15 +67,16 @@ struct ProfileCloser {
 using Profile = std::unique_ptr<void, ProfileCloser>;
 
 // A caller's profile path: a full path as given, or a bare name looked up in
-// the colour folder. Relative paths with folders, "." and ".." would leave
-// that folder, so they name no profile.
+// the colour folders, the common one first. Relative paths with folders, "."
+// and ".." would leave those folders, so they name no profile.
 std::string resolveProfilePath(char const* given) {
     if (!given || !given[0]) return {};
     std::string const name(given);
     if (name[0] == '/') return name;
     if (name.find('/') != std::string::npos || name == "." || name == "..") return {};
-    std::string const folder = colourFolder();
-    return folder.empty() ? std::string() : folder + "/" + name;
+    for (std::string const& folder : colourFolders())
+        if (!folder.empty() && ::access((folder + "/" + name).c_str(), F_OK) == 0) return folder + "/" + name;
+    return {};
 }
 
 // Reads an existing regular file; a FIFO or device would block or never end,
@@ -151,16 +158,22 @@ public:
     }
 
     void getProfilePaths(std::vector<std::string>& paths) override {
-        std::string const folder = colourFolder();
-        // No folder name lists nothing rather than the file system's root.
-        if (folder.empty()) return;
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir) return;
-        while (dirent const* entry = ::readdir(dir)) {
-            std::string const name = entry->d_name;
-            if (isProfileFileName(name)) paths.push_back(folder + "/" + name);
+        std::set<std::pair<dev_t, ino_t>> listed;
+        for (std::string const& folder : colourFolders()) {
+            // No folder name lists nothing rather than the file system's root.
+            if (folder.empty()) continue;
+            DIR* dir = ::opendir(folder.c_str());
+            if (!dir) continue;
+            while (dirent const* entry = ::readdir(dir)) {
+                std::string const name = entry->d_name;
+                if (!isProfileFileName(name)) continue;
+                std::string const path = folder + "/" + name;
+                struct stat st {};
+                if (::stat(path.c_str(), &st) == 0 && !listed.insert({st.st_dev, st.st_ino}).second) continue;
+                paths.push_back(path);
+            }
+            ::closedir(dir);
         }
-        ::closedir(dir);
     }
 
     uint32_t getCMMCount() override { return 1; }

@@ -194,6 +194,9 @@ class MCAdjustGrayBalance : public MCAdjustGray {
   void process(MCCalibrator& c) override;
   bool reportsProgress() const override { return true; }
 };
+// Rebuilds one LUT channel between neighbouring done tones (sorted, 0
+// first) so that it follows the red target curve.
+void rebuildBetweenDone(std::vector<double>& lut, std::vector<double> const& red, std::vector<unsigned> const& done);
 // Highest code the gray balance aims at, and its tone list (sorted).
 unsigned grayTopCode(MCCalibrator const& c);
 std::vector<unsigned> grayBalanceTones(MCCalibrator const& c, unsigned top);

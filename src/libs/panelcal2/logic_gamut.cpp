@@ -70,6 +70,33 @@ bool gamutCorrectionStep(MCCalibrator& c, int i, colour const& K, colour const& 
   return false;
 }
 
+namespace {
+
+// Shows each primary and corrects its column of S from one reading at a
+// time, up to ten, until it lands on its aim; the monitor gets current x S.
+void correctPrimaries(MCCalibrator& c, tw7::Matrix const& current, MCGamut const& aims, tw7::Matrix& S,
+                      bool const which[3]) {
+  colour const* targets[3] = {&aims.red, &aims.green, &aims.blue};
+  for (int i = 0; i < 3; ++i) {
+    if (!which[i]) continue;
+    mcCheck(c.showColorPatch(i == 0, i == 1, i == 2));
+    for (int k = 0; k < 10; ++k) {
+      colour R{};
+      mcCheck(c.measureXYZ(R, 1));
+      colour K{};
+      K.Y = R.Y;
+      K.x = targets[i]->x;
+      K.y = targets[i]->y;
+      Colour_Yxy2XZ(&K, &K);
+      if (gamutCorrectionStep(c, i, K, R, S)) break;
+      writeColorMatrix(c.serial, c.product, current * S);
+      c.throwIfCanceled();
+    }
+  }
+}
+
+}  // namespace
+
 void MCAdjustGamut::process(MCCalibrator& c) {
   MCTarget const& t = c.target;
   MCGamut const& g = t.gamut;
@@ -83,42 +110,32 @@ void MCAdjustGamut::process(MCCalibrator& c) {
               g.green.y, g.blue.x, g.blue.y, t.gamutClipping ? "with clipping" : "without clipping");
   PrimaryColours& w = c.working;
   c.measurePrimaryColors(&w.red, &w.green, &w.blue, nullptr, nullptr, false, 1.0, false);
+  MCGamut measured{w.red, w.green, w.blue};
+  MCGamut aims{recalcGamutTargetPoint(g.red, measured), recalcGamutTargetPoint(g.green, measured),
+               recalcGamutTargetPoint(g.blue, measured)};
+  tw7::Matrix current = readColorMatrix(c.serial, c.product);
 
+  tw7::Matrix S = tw7::Matrix::identity(3);
+  bool which[3] = {true, true, true};
   if (t.gamutClipping) {
     tw7::Matrix white(3, 1);
     white(0, 0) = w.white.X / w.white.Y;
     white(1, 0) = 1;
     white(2, 0) = w.white.Z / w.white.Y;
-    tw7::Matrix measured = scaledColumns(columnsOf(w.red, w.green, w.blue, false), white);
-    tw7::Matrix target = scaledColumns(columnsOf(g.red, g.green, g.blue, true), white);
-    tw7::Matrix T = invertOrFail(measured) * target;
-    c.setEmulationMatrix(T);
-    tw7::Matrix current = readColorMatrix(c.serial, c.product);
-    writeColorMatrix(c.serial, c.product, current * T);
+    tw7::Matrix measuredColumns = scaledColumns(columnsOf(w.red, w.green, w.blue, false), white);
+    tw7::Matrix targetColumns = scaledColumns(columnsOf(g.red, g.green, g.blue, true), white);
+    S = invertOrFail(measuredColumns) * targetColumns;
+    writeColorMatrix(c.serial, c.product, current * S);
     c.throwIfCanceled();
-    return;
+    // The conversion holds for a panel whose channels all follow one curve;
+    // where they do not, the primaries it gives are read and corrected the
+    // way the strategy without clipping corrects them. A target beyond the
+    // panel's gamut is left to the conversion: that one is clipped.
+    colour const* targets[3] = {&g.red, &g.green, &g.blue};
+    colour const* moved[3] = {&aims.red, &aims.green, &aims.blue};
+    for (int i = 0; i < 3; ++i) which[i] = moved[i]->x == targets[i]->x && moved[i]->y == targets[i]->y;
   }
-
-  tw7::Matrix S = tw7::Matrix::identity(3);
-  tw7::Matrix current = readColorMatrix(c.serial, c.product);
-  MCGamut measured{w.red, w.green, w.blue};
-  colour const* targets[3] = {&g.red, &g.green, &g.blue};
-  for (int i = 0; i < 3; ++i) {
-    mcCheck(c.showColorPatch(i == 0, i == 1, i == 2));
-    colour aim = recalcGamutTargetPoint(*targets[i], measured);
-    for (int k = 0; k < 10; ++k) {
-      colour R{};
-      mcCheck(c.measureXYZ(R, 1));
-      colour K{};
-      K.Y = R.Y;
-      K.x = aim.x;
-      K.y = aim.y;
-      Colour_Yxy2XZ(&K, &K);
-      if (gamutCorrectionStep(c, i, K, R, S)) break;
-      writeColorMatrix(c.serial, c.product, current * S);
-      c.throwIfCanceled();
-    }
-  }
+  correctPrimaries(c, current, aims, S, which);
   c.setEmulationMatrix(S);
 }
 

@@ -80,19 +80,41 @@ std::vector<unsigned> standardPolicyTones(MCCalibrator const& c, std::vector<uns
   return out;
 }
 
-namespace {
+// The exponent p with which a channel's LUT above its black offset o
+// follows the target curve from tone a to tone b: LUT - o = (LUT(a) - o) x
+// (curve / curve(a))^p. 1 where the channel's response is the one the curve
+// assumes; 0 when the two tones give none, or one outside 0.5 .. 2, which no
+// panel has and which a reading gone astray can give.
+static double segmentExponent(Curve const& lut, Curve const& red, unsigned a, unsigned b, double o) {
+  double la = lut[a] - o, lb = lut[b] - o;
+  if (la <= 0 || lb <= 0 || red[a] <= 0 || red[b] <= red[a]) return 0;
+  double p = std::log(lb / la) / std::log(red[b] / red[a]);
+  return std::isfinite(p) && p > 0.5 && p < 2 ? p : 0;
+}
 
+// Codes between neighbouring done tones follow the target curve. A channel
+// whose own response differs from the others' needs its LUT bent, not
+// stretched, to follow it: the shape between two tones is the power of the
+// curve that joins them, and below the first tone the power of the segment
+// above it. Where the tones give no such power the LUT is stretched
+// linearly along the curve.
 void rebuildBetweenDone(Curve& lut, Curve const& red, std::vector<unsigned> const& done) {
+  double o = lut[done.front()];
   for (size_t p = 0; p + 1 < done.size(); ++p) {
     unsigned a = done[p], b = done[p + 1];
     double span = red[b] - red[a];
     if (span == 0) continue;
-    for (unsigned k = a + 1; k < b; ++k)
-      lut[k] = std::clamp(lut[a] + (red[k] - red[a]) * (lut[b] - lut[a]) / span, 0.0, 1.0);
+    bool fromBlack = red[a] <= 0;
+    unsigned from = fromBlack ? b : a;
+    double exponent = fromBlack ? (p + 2 < done.size() ? segmentExponent(lut, red, b, done[p + 2], o) : 0)
+                                : segmentExponent(lut, red, a, b, o);
+    for (unsigned k = a + 1; k < b; ++k) {
+      double v = exponent > 0 ? o + (lut[from] - o) * std::pow(red[k] / red[from], exponent)
+                              : lut[a] + (red[k] - red[a]) * (lut[b] - lut[a]) / span;
+      lut[k] = std::clamp(v, 0.0, 1.0);
+    }
   }
 }
-
-}  // namespace
 
 void MCAdjustGrayBalance::process(MCCalibrator& c) {
   MCTarget const& t = c.target;

@@ -1,10 +1,13 @@
-// Gray balance against a sensor that cannot read the darkest tones.
+// Gray balance against a sensor that cannot read the darkest tones, and the
+// LUT between the tones it has corrected.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "calibration_check.h"
+#include "logic.h"
 
 namespace {
 
@@ -41,6 +44,28 @@ TEST(GrayBalance, TonesTooDarkForTheSensorAreDroppedAndTheRunGoesOn) {
   MCReleaseCalibrator(cal);
   GDClose(&sensor);
   tws_load_default();
+}
+
+// Between done tones a channel follows the target curve: a channel that
+// needs LUT = o + s x curve^p (its own response 1/p) gets that shape back
+// from its done tones alone, below the first tone too; p = 1 is the plain
+// stretch along the curve.
+TEST(GrayBalance, RebuildBetweenDoneTonesFollowsEachChannelsOwnPower) {
+  unsigned const n = 256;
+  std::vector<double> red(n);
+  for (unsigned i = 0; i < n; ++i) red[i] = std::pow(i / 255.0, 2.2);
+  std::vector<unsigned> const done{0, 31, 51, 128, 255};
+  struct Case {
+    double offset, scale, power;
+  };
+  for (Case c : {Case{0.004, 0.996, 1.0}, Case{0, 1, 1 / 1.08}, Case{0.003, 0.95, 1 / 0.95}}) {
+    SCOPED_TRACE(c.power);
+    auto wanted = [&](unsigned k) { return c.offset + c.scale * std::pow(red[k], c.power); };
+    std::vector<double> lut(n, 0.5);  // what is between the tones must not matter
+    for (unsigned t : done) lut[t] = wanted(t);
+    Logic::rebuildBetweenDone(lut, red, done);
+    for (unsigned k : {1u, 8u, 16u, 30u, 40u, 90u, 200u, 254u}) EXPECT_NEAR(lut[k], wanted(k), 1e-9) << k;
+  }
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ public:
     initialised = true;
   }
   int runLoop();
+  void tick();
 
   std::vector<std::string> arguments;
   task::MainPollingTask polling;
@@ -91,6 +92,21 @@ ApplicationImpl* impl = nullptr;
 
 void ApplicationWorker::run() {
   if (owner_) owner_->runLoop();
+}
+
+void ApplicationImpl::tick() {
+  if (IsExitRequested()) {
+    polling.failed = true;
+    SetExitRequested(false);
+  } else if (polling.active) {
+    polling.busy = true;
+    if (!polling.execute()) polling.failed = true;
+    polling.busy = false;
+    if (IsExitRequested()) {
+      polling.failed = true;
+      SetExitRequested(false);
+    }
+  }
 }
 
 int ApplicationImpl::runLoop() {
@@ -113,29 +129,32 @@ int ApplicationImpl::runLoop() {
     log.warning() << "<Application> Already launched." << std::endl;
     return 1;
   }
-  onLoopThread = true;
   bool const manage = config.EnableMonitorManagement.value;
-  if (manage) {
-    device::GetConnectedMonitors(true);
-    int32_t const code = MMLInit();
-    if (!IsMmSuccess(code))
-      log.error() << "<Application> Initialization error : " << uint32_t(code) << std::endl;
+  onLoopThread = true;
+  try {
+    if (manage) {
+      device::GetConnectedMonitors(true);
+      int32_t const code = MMLInit();
+      if (!IsMmSuccess(code))
+        log.error() << "<Application> Initialization error : " << uint32_t(code) << std::endl;
+    }
+  } catch (std::exception const& e) {
+    log.error() << "<Application> Initialization error : " << e.what() << std::endl;
   }
   finished = false;
   polling.failed = false;
   Wait(100, true);
+  // A task that throws costs its tick, never the loop: the loop ends only
+  // when told to, and always releases the libraries and clears its flags.
   while (running) {
-    if (IsExitRequested()) {
-      polling.failed = true;
-      SetExitRequested(false);
-    } else if (polling.active) {
-      polling.busy = true;
-      if (!polling.execute()) polling.failed = true;
+    try {
+      tick();
+    } catch (std::exception const& e) {
       polling.busy = false;
-      if (IsExitRequested()) {
-        polling.failed = true;
-        SetExitRequested(false);
-      }
+      log.error() << "<Application> Cycle failed: " << e.what() << std::endl;
+    } catch (...) {
+      polling.busy = false;
+      log.error() << "<Application> Cycle failed." << std::endl;
     }
     if (polling.failed) {
       running = false;

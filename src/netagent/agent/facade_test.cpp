@@ -11,6 +11,7 @@
 
 #include "agent/agent_test_support.h"
 #include "netagent/client_session.h"
+#include "netagent/device/monitor_control.h"
 #include "netagent/log.h"
 
 namespace tw::netagent::testing {
@@ -226,6 +227,39 @@ TEST_F(Facade, ExitFromAnObserverOnlyAsks) {
   app.addObserver(new Exiting(app, own));
   EXPECT_EQ(app.run(false), 0);  // returns instead of waiting for itself
   EXPECT_EQ(*own, std::vector<std::string>{"InitialProcess  "});
+}
+
+// The profile pass of a new monitor throws a file-system error when the
+// profile folder cannot be made; the loop reports on and can be restarted.
+TEST_F(Facade, UncreatableProfileFolderCostsNeitherReportsNorARestart) {
+  writeConnection();
+  auto flat = device::CreateMonitorControl(world::kG5PlusFlat.serial, world::kG5PlusFlat.product);
+  ASSERT_EQ(flat->saveMonitorInfoModeData(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MonitorInfo Version=\"2\" MinorVersion=\"2\">"
+                "<UUID>a1</UUID><MonitorConfiguration Version=\"2\" MinorVersion=\"0\"><ColorModeSettings "
+                "Version=\"2\" MinorVersion=\"0\"></ColorModeSettings></MonitorConfiguration></MonitorInfo>\n"),
+            0);
+  twtest::write_file(dir / "blocked", "a file, not a folder");
+  Application app;
+  prepare(app);
+  app.setOption("ProfileDirectory", (dir / "blocked/profiles").c_str());
+  app.setOption("EnableSubMonitoring", "true");
+  app.setOption("PollingInterval", "1");
+  app.applyConfig();
+  auto reports = [&] {
+    size_t n = 0;
+    for (auto const& r : server.requests()) n += r.command == "ClientReport" && r.type == "PCInfo";
+    return n;
+  };
+  ASSERT_EQ(app.run(true), 0);
+  ASSERT_TRUE(WaitFor([&] { return reports() >= 3; })) << ::testing::PrintToString(requestKinds()) << log();
+  app.exit();
+  EXPECT_GE(twtest::count(log(), "<Profile> TW2750F(G5F00001) Failed to create profiles."), 1u) << log();
+  size_t const before = reports();
+  app.applyConfig();
+  ASSERT_EQ(app.run(true), 0) << "not left marked as running";
+  ASSERT_TRUE(WaitFor([&] { return reports() > before; }));
+  app.exit();
 }
 
 TEST_F(Facade, LeftoverExitRequestEndsTheNextRunBeforeItsFirstCycle) {

@@ -34,7 +34,14 @@ bool MainPollingTask::execute() {
       log.information() << "----------" << std::endl;
     }
   }
-  if (config.EnableSubMonitoring.value) subPolling.execute();
+  if (config.EnableSubMonitoring.value) {
+    // The server cycle goes on whatever the watching passes throw.
+    try {
+      subPolling.execute();
+    } catch (std::exception const& e) {
+      log.error() << "<SubPollingTask> " << e.what() << std::endl;
+    }
+  }
   ++tickCount;
   if (tickCount >= uint32_t(config.PollingInterval.value)) {
     tickCount = 0;

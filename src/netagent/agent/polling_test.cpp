@@ -188,7 +188,7 @@ TEST_F(Polling, ClockSynchronisationFollowsTheFailureCount) {
   EXPECT_FALSE(cycle.syncClock);
 }
 
-TEST_F(Polling, FailedPcInformationEndsTheCycleWithTheClosingLine) {
+TEST_F(Polling, FailedPcInformationEndsTheCycleWithoutTheClosingLine) {
   writeConnection();
   ConnectionConfig::instance().load(DetailConfig::instance().ConnectionFile.value);
   struct Case {
@@ -216,9 +216,9 @@ TEST_F(Polling, FailedPcInformationEndsTheCycleWithTheClosingLine) {
     EXPECT_TRUE(cycle.failed);
     EXPECT_TRUE(catcher->has(c.line, Poco::Message::PRIO_ERROR));
     auto const texts = catcher->texts();
-    ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[texts.size() - 2], "<ClientReport> PCInfo Session failed.");
-    EXPECT_EQ(texts.back(), "----------");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "<ClientReport> PCInfo Session failed.") << "no closing line after a failed cycle";
+    EXPECT_EQ(catcher->count("----------"), 0u);
     EXPECT_EQ(catcher->count("Session start."), 0u);
   }
 }

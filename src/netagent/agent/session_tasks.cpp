@@ -175,11 +175,12 @@ bool ClientReportTask::execute() {
       failureCount = 0;
       syncClock = false;
     }
+    log.information() << "----------" << std::endl;
   } catch (Poco::Exception const& e) {
+    // A cycle that ended early has no closing line.
     log.error() << "<ClientReport> " << FailureText(e) << std::endl;
     failed = true;
   }
-  log.information() << "----------" << std::endl;
   return true;
 }
 

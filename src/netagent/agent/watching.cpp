@@ -104,7 +104,9 @@ void SubPollingTask::createProfilesForNewMonitors() {
               device::CreateColorModeProfiles(serial, product,
                                               info.monitorConfiguration.value.colorModeSettings.value,
                                               info.calibrationModeResult.value);
-            } catch (MmErrorException const&) {
+            } catch (std::exception const&) {
+              // Monitor errors and file-system errors alike (an uncreatable
+              // profile folder): the monitor waits for the next change.
               log.error() << "<Profile> " << Monitor(product, serial) << " Failed to create profiles." << std::endl;
             }
           }
@@ -163,6 +165,9 @@ void SubPollingTask::onColorModeChanged(std::string const& serial, std::string c
           }
         } catch (std::out_of_range const&) {
         } catch (std::runtime_error const&) {
+        } catch (std::exception const&) {
+          GetLogStream().error() << "<Profile> " << Monitor(product, serial) << " Failed to create profiles."
+                                 << std::endl;
         }
       }
     }
@@ -181,7 +186,12 @@ void SubPollingTask::checkProfiles() {
       continue;
     std::string const current = device::GetCurrentProfilePath(serial, product);
     std::string const expected = device::GetProfileName(serial, product, name);
-    std::string const full = expected.empty() ? std::string() : device::ProfilePath(expected);
+    std::string full;
+    try {
+      if (!expected.empty()) full = device::ProfilePath(expected);
+    } catch (std::exception const&) {
+      // No profile folder: the profile in use cannot be the expected one.
+    }
     bool const matches = !current.empty() && !full.empty() && Lower(current) == Lower(full);
     PostNotification(new ProfileMatchingNotification(serial, product, matches));
   }

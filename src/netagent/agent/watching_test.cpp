@@ -9,6 +9,8 @@
 #include "twsim/twsim_devices.h"
 #include "netagent/device/caldata_blocks.h"
 #include "netagent/device/conversions.h"
+#include "netagent/device/results.h"
+#include "netagent/profile/screens.h"
 #include "netagent/tasks.h"
 #include "netagent/testing/profile_data.h"
 
@@ -53,6 +55,78 @@ TEST_F(Watching, ProfilesOfNewMonitorsOnceAndAfterPixelCleaning) {
   watch.createProfilesForNewMonitors();
   EXPECT_EQ(watch.knownMonitors.size(), 4u);
   EXPECT_EQ(catcher->count("Skip create profiles"), 2u);
+}
+
+// A screen change makes the next pass handle every connected monitor again,
+// known or not, and clears the flag; the pass after it is quiet again.
+TEST_F(Watching, ScreenChangeMakesTheProfilesOfKnownMonitorsAgain) {
+  auto flat = device::CreateMonitorControl(world::kG5PlusFlat.serial, world::kG5PlusFlat.product);
+  ASSERT_EQ(flat->saveMonitorInfoModeData(kStored), 0);
+  ScreenRegistry& screens = GetScreenRegistry();
+  SubPollingTask watch;
+  watch.createProfilesForNewMonitors();
+  watch.createProfilesForNewMonitors();
+  std::string const line = "<Profile> TW2750F(G5F00001) Create profiles.";
+  EXPECT_EQ(catcher->count(line), 1u);
+  ASSERT_EQ(watch.knownMonitors.size(), 4u);
+
+  screens.release();  // as a display reconfiguration does
+  ASSERT_TRUE(screens.updated());
+  watch.createProfilesForNewMonitors();
+  EXPECT_EQ(catcher->count(line), 2u) << "a known monitor, handled again";
+  EXPECT_FALSE(screens.updated());
+  EXPECT_EQ(watch.knownMonitors.size(), 4u);
+  watch.createProfilesForNewMonitors();
+  EXPECT_EQ(catcher->count(line), 2u);
+}
+
+// The signal check of a single-port monitor against the InfoFrame of its
+// port, under the current mode's curve kind (here PQ).
+TEST_F(Watching, SignalCheckOfASinglePortMonitorAgainstItsInfoFrame) {
+  world::Monitor const m = world::kG5PlusFlat;
+  ASSERT_EQ(tws_set_supported(m.serial, m.product, "SignalInfoFrame", 1), 0);
+  ASSERT_EQ(tws_set_supported(m.serial, m.product, "RangeExtension", 1), 0);
+  world::set(m, "inputPorts", {3});
+  world::set(m, "targetSelectionInputPort", {3});
+  world::set(m, "mode", {0});
+  tw::MonitorInfo info;
+  tw::ColorModeSettings settings;
+  tw::ColorModeSettingsObject pq;
+  pq.name.set("Standard");
+  pq.index.set(0);
+  pq.parameterSetting.value.gamma.type = "Fixed";
+  pq.parameterSetting.value.gamma.fixed = "PQ";
+  settings.entries.push_back(pq);
+  info.monitorConfiguration.value.colorModeSettings.set(settings);
+  info.monitorConfiguration.present = true;
+  device::MonitorInfoCache::instance().store(m.serial, m.product, info);
+
+  struct Case {
+    double extension, inputRange, depth, eotf;
+    char const* results;  // range, colour depth, EOTF
+  } const cases[] = {
+      {1, 1, 10, 2, "011"},  // full range sent to a limited-range setting
+      {1, 0, 10, 2, "111"},
+      {2, 0, 10, 2, "011"},  // limited sent to full
+      {2, 1, 8, 2, "101"},   // 8 bits cannot carry PQ
+      {0, 1, 6, 3, "100"},   // no extension: any range; HLG under a PQ mode
+      {1, 0, 12, 0, "110"},
+  };
+  SubPollingTask watch;
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.results);
+    world::set(m, "rangeExtension", {c.extension});
+    world::set(m, "infoFrame.3", {3, c.inputRange, c.depth, 0, 0, c.eotf});
+    calls->clear();
+    watch.checkSignals();
+    EXPECT_EQ(callCount(std::string("SignalMatching ") + m.serial + " " + m.product + " " + c.results), 1u)
+        << ::testing::PrintToString(*calls);
+  }
+  // A second port: nothing is tested.
+  world::set(m, "inputPorts", {3, 4});
+  calls->clear();
+  watch.checkSignals();
+  EXPECT_EQ(callCount(std::string("SignalMatching ") + m.serial + " " + m.product + " 111"), 1u);
 }
 
 TEST_F(Watching, ProfileAndSignalChecksNotifyEveryMonitor) {

@@ -183,6 +183,8 @@ int32_t PackCalDataBlock(std::string const& serial, std::string const& product, 
   std::string const path = GetAdjustmentDataFilePath(serial, product, index);
   if (path.empty()) return int32_t(0x80000001u);
   std::string const bytes = PackSlotBytes(digest, Deflate(EncipherHex(plain)), true);
+  // The folder is the agent's own; nothing else makes it on a fresh install.
+  Poco::File(Poco::Path(path).parent()).createDirectories();
   std::string const temporary = path + ".tmp" + std::to_string(::getpid());
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -241,22 +243,24 @@ std::vector<XMLElement*> children(XMLElement* parent, char const* name) {
 
 }  // namespace
 
-std::vector<std::string> BuildMonitorInfoModeDataTexts(std::string const& document) {
+std::vector<std::string> BuildMonitorInfoModeDataTexts(std::string const& document, uint32_t slots) {
+  if (slots < 2) throw Poco::InvalidArgumentException("The document is kept per mode only in two slots or more.");
   XMLDocument doc;
   parse(doc, document);
   XMLElement* settings = path(doc, {"MonitorInfo", "MonitorConfiguration", "ColorModeSettings"});
   XMLElement* results = path(doc, {"MonitorInfo", "CalibrationModeResult"});
   if (!settings || !results) throw Poco::DataFormatException("The document has no colour-mode lists to store.");
   std::vector<XMLElement*> const modes = children(settings, "ColorMode");
-  if (modes.size() < kModeDataSlots - 1)
+  if (modes.size() < slots - 1)
     throw Poco::DataFormatException(Poco::format("The document holds %z colour modes; %u are stored.", modes.size(),
-                                                 kModeDataSlots - 1));
-  if (modes.size() > kModeDataSlots - 1)
-    GetLogStream().warning() << "Colour modes after the tenth are not stored in the monitor." << std::endl;
+                                                 slots - 1));
+  if (modes.size() > slots - 1)
+    GetLogStream().warning() << "Colour modes past the monitor's " << slots - 1 << " slots are not stored in it."
+                             << std::endl;
   std::vector<XMLElement*> const resultModes = children(results, "ColorMode");
 
-  std::vector<std::string> texts(kModeDataSlots);
-  for (uint32_t k = 1; k < kModeDataSlots; ++k) {
+  std::vector<std::string> texts(slots);
+  for (uint32_t k = 1; k < slots; ++k) {
     XMLDocument slot;
     XMLElement* root = slot.NewElement("MonitorInfoModeData");
     root->SetAttribute("Version", settings->Attribute("Version") ? settings->Attribute("Version") : "");
@@ -280,9 +284,9 @@ std::vector<std::string> BuildMonitorInfoModeDataTexts(std::string const& docume
   return texts;
 }
 
-std::string BuildMonitorInfoModeDataXml(std::string const& document, uint32_t index) {
-  if (index >= kModeDataSlots) throw Poco::InvalidArgumentException("No such slot.");
-  return BuildMonitorInfoModeDataTexts(document).at(index);
+std::string BuildMonitorInfoModeDataXml(std::string const& document, uint32_t index, uint32_t slots) {
+  if (index >= slots) throw Poco::InvalidArgumentException("No such slot.");
+  return BuildMonitorInfoModeDataTexts(document, slots).at(index);
 }
 
 std::string JoinModeDataTexts(std::vector<std::string> const& texts) {

@@ -2,6 +2,7 @@
 // enciphered local copies, checked against a decoder of the tests' own.
 #include "netagent/device/caldata_blocks.h"
 
+#include <Poco/Exception.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -34,6 +35,10 @@ std::string const kWorld = R"({"monitors": [
  {"product": "TW27MD8", "serial": "MD/00002", "supports": {"SelfCalibration": 1, "Mode": 1},
   "settings": {"calibrationDataSlots": [65536, 11], "keyLockState": 0}},
  {"product": "TW3240H", "serial": "SB000001", "supports": {"SelfCalibration": 1, "Mode": 1},
+  "settings": {"calibrationDataSlots": [4096, 1], "keyLockState": 0}},
+ {"product": "TW3240H", "serial": "FV000001", "supports": {"SelfCalibration": 1, "Mode": 1},
+  "settings": {"calibrationDataSlots": [16384, 5], "keyLockState": 0}},
+ {"product": "TW27MD8", "serial": "MD000003", "supports": {"SelfCalibration": 1, "Mode": 1},
   "settings": {"calibrationDataSlots": [4096, 1], "keyLockState": 0}}
 ]})";
 
@@ -193,6 +198,54 @@ TEST_F(StoredDocument, TenModesRoundTripThroughElevenSlotsAndTheirCopies) {
   ASSERT_EQ(control()->saveMonitorInfoModeData(changed), 0);
   EXPECT_EQ(tws_call_count("MmCtrlFSSetCalDataData"), 1u);
   EXPECT_EQ(load(), changed);
+}
+
+// The form follows the monitor's slots, not a list of models: what any
+// writer of either form stored is read back.
+TEST_F(StoredDocument, SlotCountChoosesTheForm) {
+  struct Case {
+    char const* serial;
+    char const* product;
+    uint32_t slots, size;
+  } const cases[] = {{"FV000001", PS, 5, 16384}, {"MD000003", P, 1, 4096}, {S, P, 11, kSlotSize}};
+  for (auto const& c : cases) {
+    std::string const doc = document(int(c.slots < 2 ? 3 : c.slots - 1), c.serial);
+    tws_clear_faults();
+    ASSERT_EQ(control(c.serial, c.product)->saveMonitorInfoModeData(doc), 0) << c.serial;
+    EXPECT_EQ(tws_call_count("MmCtrlFSSetCalDataData"), c.slots) << c.serial;
+    if (c.slots < 2) {
+      std::string const b = slotBytes(c.serial, c.product, 0, c.size);
+      EXPECT_EQ(inflateAll(b.substr(2, number(b, 0, 2, false) - 2)), doc) << c.serial;
+    } else {
+      std::vector<std::string> const texts = BuildMonitorInfoModeDataTexts(doc, c.slots);
+      for (uint32_t i = 0; i < c.slots; ++i)
+        EXPECT_EQ(decodeSlot(slotBytes(c.serial, c.product, i, c.size)), texts[i]) << c.serial << " " << i;
+    }
+    EXPECT_EQ(load(c.serial, c.product), doc) << c.serial;
+  }
+
+  // Records as the sync plug-in writes them: zero bytes after the payload,
+  // and no local copies to lean on.
+  std::string const doc = document(4, "p");
+  std::vector<std::string> const texts = BuildMonitorInfoModeDataTexts(doc, 5);
+  for (uint32_t i = 0; i < 5; ++i) {
+    SHA256::Digest const d = SHA256::of(texts[i]);
+    std::string record = PackSlotBytes(Bytes(d.begin(), d.end()), Deflate(texts[i]), false);
+    record.resize(16384, '\0');
+    writeSlot("FV000001", PS, i, record, 16384);
+    std::filesystem::remove(dir / (std::string(PS) + "FV000001Adjustmentdata" + std::to_string(i)));
+  }
+  EXPECT_EQ(load("FV000001", PS), doc);
+  EXPECT_THROW(BuildMonitorInfoModeDataTexts(doc, 1), Poco::InvalidArgumentException);
+}
+
+// A fresh install has no folder for the local copies yet: storing makes it.
+TEST_F(StoredDocument, LocalCopiesMakeTheirFolder) {
+  std::string const folder = dir / "cache/deeper";
+  DetailConfig::instance().AdjustmentDataPath.set(folder);
+  ASSERT_EQ(control()->saveMonitorInfoModeData(document(10)), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/" + P + S + "Adjustmentdata0"));
+  EXPECT_EQ(load(), document(10));
 }
 
 TEST_F(StoredDocument, ModesAfterTheTenthAreDroppedAndShortDocumentsWriteNothing) {

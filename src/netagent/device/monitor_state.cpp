@@ -30,13 +30,14 @@ namespace tw::netagent::device {
 
 int32_t MonitorControl::readFirmwareVersions(data::Monitor& monitor) {
   uint32_t const count = MmCtrlGetOSDDisplayFirmwareVersionsCount(s(), p());
-  if (count == 0) return kMmFailed;
+  if (count == 0 || count > kMmMaxListCount) return kMmFailed;
   std::vector<MmCtrlOSDDisplayFirmwareVersion> records(count);
   std::memset(records.data(), 0, records.size() * sizeof(records[0]));
   int32_t rc = MmCtrlGetOSDDisplayFirmwareVersions(s(), p(), records.data(), count);
   if (!IsMmSuccess(rc)) return rc;
   uint32_t const size = MmCtrlGetOSDDisplayFirmwareVersionsStringSize(count);
   if (size == 0) return rc;
+  if (size > kMmMaxLutEntries) return kMmFailed;
   std::vector<char> buffer(size, '\0');
   rc = MmCtrlGetOSDDisplayFirmwareVersionsString(records.data(), count, buffer.data(), size);
   if (!IsMmSuccess(rc)) return rc;
@@ -58,7 +59,7 @@ int32_t MonitorControl::readInputPorts(data::Monitor& monitor) {
   monitor.inputPorts.clear();
   uint32_t const count = MmCtrlGetInputPortCount(s(), p());
   std::vector<MmCtrlInputPort> ports;
-  if (count > 0) {
+  if (count > 0 && count <= kMmMaxListCount) {
     ports.assign(count, MmCtrlInputPort{});
     if (MmCtrlGetInputPorts(s(), p(), ports.data(), count) < 0) ports.clear();
   }
@@ -415,8 +416,22 @@ void MonitorControl::updateMonitorInfoCache(std::string const& text) {
   MonitorInfoCache::instance().store(serial(), product(), info);
 }
 
+namespace {
+
+// The sync plug-in keeps the document per mode whenever the monitor has two
+// slots or more, whatever the model: the slots' count decides the form.
+int32_t storedSlotCount(MonitorControl const& c, uint32_t& count) {
+  uint32_t size = 0;
+  count = 0;
+  return MmCtrlFSGetCalDataSize(c.s(), c.p(), &size, &count);
+}
+
+}  // namespace
+
 int32_t MonitorControl::loadMonitorInfoModeData(std::string& text) {
-  if (!IsModeDataModel(product())) {
+  uint32_t slots = 0;
+  if (int32_t const rc = storedSlotCount(*this, slots); !IsMmSuccess(rc)) return rc;
+  if (slots < 2) {
     std::vector<unsigned char> payload;
     int32_t const rc = readSingleBlockData(payload);
     if (!IsMmSuccess(rc)) return rc;
@@ -433,9 +448,11 @@ int32_t MonitorControl::loadMonitorInfoModeData(std::string& text) {
     return rc;
   }
   try {
-    std::vector<std::string> texts(kModeDataSlots);
+    // Grown slot by slot: the count is the monitor's word, not a size to trust.
+    std::vector<std::string> texts;
     bool complete = true;
-    for (uint32_t i = 0; i < kModeDataSlots; ++i) {
+    for (uint32_t i = 0; i < slots && complete; ++i) {
+      std::string& slotText = texts.emplace_back();
       Bytes stored;
       TW_MM_CHECK(readCalDataBlock(i, stored));
       Bytes local;
@@ -445,13 +462,13 @@ int32_t MonitorControl::loadMonitorInfoModeData(std::string& text) {
         if (DecipherCalData(serial(), product(), i, copy) && !copy.empty()) {
           SHA256::Digest const digest = SHA256::of(copy);
           if (std::equal(digest.begin(), digest.end(), stored.begin(), stored.end())) {
-            texts[i] = std::move(copy);
+            slotText = std::move(copy);
             continue;
           }
         }
       }
-      TW_MM_CHECK(readCalDataText(i, texts[i]));
-      if (texts[i].empty()) complete = false;
+      TW_MM_CHECK(readCalDataText(i, slotText));
+      if (slotText.empty()) complete = false;
     }
     text = complete ? JoinModeDataTexts(texts) : std::string();
   } catch (Poco::Exception const& e) {
@@ -472,9 +489,11 @@ int32_t MonitorControl::saveMonitorInfoModeData(std::string const& text) {
     TW_MM_CHECK(MmCtrlGetKeyLockState(s(), p(), &keyLock));
     lockRead = true;
     TW_MM_CHECK(MmCtrlSetKeyLockState(s(), p(), 2));
-    if (IsModeDataModel(product())) {
-      std::vector<std::string> const texts = BuildMonitorInfoModeDataTexts(text);
-      for (uint32_t i = 0; i < kModeDataSlots; ++i) {
+    uint32_t slots = 0;
+    TW_MM_CHECK(storedSlotCount(*this, slots));
+    if (slots >= 2) {
+      std::vector<std::string> const texts = BuildMonitorInfoModeDataTexts(text, slots);
+      for (uint32_t i = 0; i < slots; ++i) {
         SHA256::Digest const made = SHA256::of(texts[i]);
         Bytes const digest(made.begin(), made.end());
         Bytes stored;

@@ -49,6 +49,40 @@ TEST_F(MonitorState, FirmwareAndInputPorts) {
   EXPECT_TRUE(monitor.inputPorts.empty());
 }
 
+// A count beyond the bound is a failed read: nothing is sized by it and the
+// list call is never made.
+TEST_F(MonitorState, ReportedCountsBeyondTheBoundFailTheRead) {
+  world::set(world::kG5PlusFlat, "osdDisplayFirmwareVersions", {7});
+  world::set(world::kG5PlusFlat, "inputPorts", {1, 3});
+  struct Case {
+    char const* count;
+    int64_t value;
+    char const* list;
+    bool ports;
+  } const cases[] = {
+      {"MmCtrlGetOSDDisplayFirmwareVersionsCount", 1025, "MmCtrlGetOSDDisplayFirmwareVersions", false},
+      {"MmCtrlGetOSDDisplayFirmwareVersionsCount", 0xFFFFFFFF, "MmCtrlGetOSDDisplayFirmwareVersions", false},
+      {"MmCtrlGetOSDDisplayFirmwareVersionsStringSize", 65537, "MmCtrlGetOSDDisplayFirmwareVersionsString", false},
+      {"MmCtrlGetInputPortCount", 1025, "MmCtrlGetInputPorts", true},
+      {"MmCtrlGetInputPortCount", 0xFFFFFFFF, "MmCtrlGetInputPorts", true},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(std::string(c.count) + " " + std::to_string(c.value));
+    tws_clear_faults();
+    tws_inject(c.count, c.value, 1);
+    data::Monitor monitor;
+    monitor.inputPorts = {9};
+    EXPECT_EQ(c.ports ? control()->readInputPorts(monitor) : control()->readFirmwareVersions(monitor), kMmFailed);
+    EXPECT_EQ(tws_call_count(c.list), 0u);
+    if (c.ports) EXPECT_TRUE(monitor.inputPorts.empty());
+  }
+  tws_clear_faults();
+  tws_inject("MmCtrlGetInputPortCount", 1024, 1);
+  data::Monitor monitor;
+  EXPECT_EQ(control()->readInputPorts(monitor), kMmFailed) << "the monitor holds fewer";
+  EXPECT_EQ(tws_call_count("MmCtrlGetInputPorts"), 1u) << "the bound itself is read";
+}
+
 TEST_F(MonitorState, SettingsTable) {
   struct Case {
     int32_t keyLock;

@@ -125,6 +125,44 @@ TEST_F(Profiles, OneFilePerModeTheCurrentOneAppliedAndStaleFilesRemoved) {
   EXPECT_TRUE(exists(file("TW3240H(83240001)_TW_CurrentColorMode.icc")));
 }
 
+// Setting a profile reads it back: an empty read is retried every 500 ms,
+// at most five times; another profile in use is set once more.
+TEST_F(Profiles, ReadBackRetriesAnEmptyAnswerAndSetsAgainOverAnotherProfile) {
+  std::filesystem::create_directories(folder);
+  std::string const a = file("a.icc"), b = file("b.icc");
+  for (auto const& path : {a, b}) std::ofstream(path) << "x";
+  auto const log = [&] { return twtest::read_file(dir / "agent.log"); };
+  std::string const retry = "<Profile> TW3240H(83240001) Failed to get applied profile path. Retry now.";
+  std::string const again = "<Profile> TW3240H(83240001) Retry to apply profile because another profile is applied";
+
+  tws_inject("MiGetScreenProfile", 0, 1);
+  EXPECT_EQ(ApplyProfileToMonitor(S, P, a), 0);
+  EXPECT_EQ(twtest::count(log(), retry), 1u);
+  EXPECT_EQ(twtest::count(log(), again), 0u);
+
+  tws_clear_faults();
+  tws_inject("MiGetScreenProfile", 0, -1);
+  EXPECT_EQ(ApplyProfileToMonitor(S, P, a), 1) << "still empty after five more reads";
+  EXPECT_EQ(twtest::count(log(), retry), 1u + 5u);
+
+  // The first setting does not take: the read-back shows a, b is set again.
+  tws_clear_faults();
+  tws_inject("MiSetScreenProfile", 1, 1);
+  EXPECT_EQ(ApplyProfileToMonitor(S, P, b), 0);
+  EXPECT_EQ(tws_call_count("MiSetScreenProfile"), 2u);
+  EXPECT_NE(log().find(again + " (apply:" + b + ", current:" + a + ")"), std::string::npos) << log();
+  EXPECT_EQ(GetCurrentProfilePath(S, P), b);
+
+  // The same path in another letter case is another profile.
+  tws_clear_faults();
+  std::string const upper = file("B.icc");
+  std::ofstream(upper) << "x";
+  tws_inject("MiSetScreenProfile", 1, 1);
+  EXPECT_EQ(ApplyProfileToMonitor(S, P, upper), 0);
+  EXPECT_EQ(tws_call_count("MiSetScreenProfile"), 2u);
+  EXPECT_EQ(GetCurrentProfilePath(S, P), upper);
+}
+
 TEST_F(Profiles, PixelCleaningRunningDoesNothing) {
   std::filesystem::create_directories(folder);
   std::ofstream(file("TW3240H(83240001)_TW_Old.icc")) << "x";
@@ -181,6 +219,12 @@ TEST_F(Profiles, SyncSignalDataFromTheMonitor) {
   }
   EXPECT_THROW(ReadSyncSignalProfileData(control), std::runtime_error);
   EXPECT_THROW(ReadFrontLut(nullptr), Poco::NullPointerException);
+  uint64_t const reads = tws_call_count("MmCtrlGetFrontLUT");
+  for (int64_t size : {int64_t(65537), int64_t(0xFFFFFFFF)}) {
+    tws_inject("MmCtrlGetFrontLUTSize", size, 1);
+    EXPECT_THROW(ReadFrontLut(control), MmErrorException) << size;
+  }
+  EXPECT_EQ(tws_call_count("MmCtrlGetFrontLUT"), reads) << "no read sized by a size beyond the bound";
 
   // An 8-bit front LUT of 256 values becomes a tone curve of 1024.
   ASSERT_EQ(tws_set_setting(S, P, "gamutIndex", 0, &srgb, 1), 0);

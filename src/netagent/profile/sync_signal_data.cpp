@@ -190,7 +190,7 @@ std::vector<double> ReadFrontLut(MonitorControlPtr const& handle) {
   MmCtrlBitDepth depth = MmCtrlBitDepth(-1);
   TW_MM_CHECK(MmCtrlGetNativeLUTBitDepth(c.s(), c.p(), &depth));
   uint32_t const n = MmCtrlGetFrontLUTSize(c.s(), c.p(), depth);
-  if (n == 0) throw MmErrorException("Invalid lut size.", 0);
+  if (n == 0 || n > kMmMaxLutEntries) throw MmErrorException("Invalid lut size.", 0);
   std::vector<double> red(n, 0.0), green(n, 0.0), blue(n, 0.0);
   TW_MM_CHECK(MmCtrlGetFrontLUT(c.s(), c.p(), depth, red.data(), green.data(), blue.data(), n));
   return red;

@@ -143,9 +143,15 @@ void storeFixedRecord(World& w, Monitor& m, V5Object const& o) {
   w.setRecord(m, mmc::slotted(w, m, view->record), record);
 }
 
+// Self-correction monitors keep a result setting too.
+bool keepsObject(World& w, Monitor& m, char const* name) {
+  return w.supported(m, "SelfCalibration") ||
+         (std::string(name) == "selfCalResultSettingV5" && w.supported(m, "SelfCorrection"));
+}
+
 MmCtrlSelfCalHandle create(World& w, char const* serial, char const* product, char const* name, bool current) {
   Monitor* m = w.monitor(serial, product);
-  if (!m || !w.supported(*m, "SelfCalibration")) return nullptr;
+  if (!m || !keepsObject(w, *m, name)) return nullptr;
   auto* o = new V5Object{name, {}, {}};
   if (current) {
     std::string const prefix = mmc::slotted(w, *m, name) + ".";
@@ -167,7 +173,7 @@ MmCtrlSelfCalHandle create(World& w, char const* serial, char const* product, ch
 
 MmError store(World& w, char const* serial, char const* product, char const* name, MmCtrlSelfCalHandle handle) {
   MMC_MONITOR();
-  if (!w.supported(*m, "SelfCalibration")) return TWS_E_UNSUPPORTED;
+  if (!keepsObject(w, *m, name)) return TWS_E_UNSUPPORTED;
   V5Object* o = object(handle);
   if (!o || o->name != name) return TWS_E_INVALID_BUFFER;
   std::string const prefix = mmc::slotted(w, *m, name) + ".";

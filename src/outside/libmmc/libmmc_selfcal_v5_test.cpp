@@ -41,6 +41,13 @@ TEST_F(SelfCalV5StandIn, HandlesLiveUntilReleased) {
   ASSERT_EQ(tws_set_supported(S, P, "SelfCalibration", 0), 0);
   EXPECT_EQ(MmCtrlCreateSelfCalTargetV5(S, P), nullptr);
   EXPECT_EQ(MmCtrlGetCurrentSelfCalResultSettingV5(S, P), nullptr);
+  // Self-correction keeps the result setting alone.
+  ASSERT_EQ(tws_set_supported(S, P, "SelfCorrection", 1), 0);
+  EXPECT_EQ(MmCtrlCreateSelfCalTargetV5(S, P), nullptr);
+  h = MmCtrlGetCurrentSelfCalResultSettingV5(S, P);
+  EXPECT_NE(h, nullptr);
+  MmCtrlReleaseSelfCalResultSettingV5(h);
+  ASSERT_EQ(tws_set_supported(S, P, "SelfCorrection", 0), 0);
   EXPECT_EQ(MmCtrlCreateSelfCalResultV5("nobody", P), nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <thread>
 
 #include "bridgehelper/bridge_helper.h"
 #include "pocketjson/parser.h"
@@ -64,9 +65,23 @@ bool PendingRequests::answer(std::string const& ctxId, http::HttpResponse const&
     return false;
 }
 
+void PendingRequests::releaseAll() {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (PendingRequest* entry : entries_) entry->event.signal();
+}
+
 std::size_t PendingRequests::size() {
     std::lock_guard<std::mutex> hold(lock_);
     return entries_.size();
+}
+
+ApiServerState::~ApiServerState() {
+    http::stopServer(control);
+    pending.releaseAll();
+    http::waitUntilIdle(control, kUnloadWaitMs);
+    auto const end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kUnloadWaitMs);
+    while (runningCalls.load() != 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 ApiServerState& apiServerState() {

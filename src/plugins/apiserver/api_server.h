@@ -9,6 +9,7 @@
 // digits) but come from a counter with a random start, never from an address.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <list>
@@ -59,6 +60,9 @@ public:
     // Copies the response into the first entry of the identifier and
     // signals it; false when none waits.
     bool answer(std::string const& ctxId, http::HttpResponse const& response);
+    // Wakes every waiting request with the response it holds (500 unless
+    // answered), so that its connection ends.
+    void releaseAll();
     std::size_t size();
 
 private:
@@ -88,11 +92,22 @@ private:
     int const& waitMs_;
 };
 
+// How long an unload waits for the server's threads to leave the module.
+inline constexpr int kUnloadWaitMs = 2000;
+
 struct ApiServerState {
-    ApiServerState() { control.closeAfterFailedThread = true; }
-    // At unload the listening socket goes with the rest.
-    ~ApiServerState() { http::stopServer(control); }
+    // The logger is made first so that it outlives the state: a starting
+    // call logs after its server stopped, which at unload is below.
+    ApiServerState() {
+        ApiServerLogger::Instance();
+        control.closeAfterFailedThread = true;
+    }
+    // At unload the server stops and its threads (the starting call, the
+    // accept loop, the connections) end before the table and the module go.
+    ~ApiServerState();
     http::HttpServerControl control;
+    // Calls of the starting export still under way.
+    std::atomic<int> runningCalls{0};
     PendingRequests pending;
     int answerWaitMs = kAnswerWaitMs;  // tests shorten it
     ApiServerRouterFactory factory{pending, answerWaitMs};

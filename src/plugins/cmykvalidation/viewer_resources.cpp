@@ -86,7 +86,7 @@ BridgeResult CMYKViewer::Delete(BridgeData const& request) {
 
 BridgeResult CMYKViewer_Document::Put(BridgeData const& request) {
     std::string const name = appName(request);
-    Path const path(request.data["path"].toString(std::string()));
+    Path const path = requestPath(request.data["path"].toString(std::string()), "path is invalid.");
     int32_t const x = request.data["measScrX"].toInt(0), y = request.data["measScrY"].toInt(0);
     ThreadInitializer thread(request);
     int32_t status = static_cast<int32_t>(0x80000000u);

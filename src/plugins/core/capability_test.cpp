@@ -65,7 +65,6 @@ TEST_F(CapabilityFiles, BadFilesGiveTheLoadersErrors) {
         {"", false, "InternalError", "File size is invalid."},
         {"0123456789abcdef0123", false, "InternalError", "Failed to decrypt capability data."},
         {"[1, 2]", true, "InternalError", "Failed to parse capability file."},
-        {R"({"a": 1} trailing)", true, "InternalError", "Failed to parse capability file."},
         {"not json", true, "InternalError", "Failed to parse capability file."},
     };
     for (Case const& c : cases) {
@@ -79,9 +78,13 @@ TEST_F(CapabilityFiles, BadFilesGiveTheLoadersErrors) {
         EXPECT_EQ(answer.name, c.name) << c.content;
         EXPECT_EQ(answer.message, c.message) << c.content;
     }
-    // Text after a NUL byte is not part of the document.
+    // Text after a NUL byte is not part of the document, and text after the
+    // object is not looked at.
     writeSealed("MonitorCapability", std::string("{\"A\": 1}\0garbage", 16));
     EXPECT_EQ(text(monitorCapability().value), R"({"A":1})");
+    tw7::monitor::resetMonitorCapabilityForTesting(tw7::Path(folder.path()));
+    writeSealed("MonitorCapability", R"({"B": 2} trailing ])");
+    EXPECT_EQ(text(monitorCapability().value), R"({"B":2})");
 
     std::vector<uint8_t> const bytes = tw7::encryptDataFile("MonitorCapability", {'{', '}'});
     try {

@@ -220,6 +220,28 @@ TEST_F(CoreExports, MethodIsChosenWithoutRegardToCaseAndDefaultsToGet) {
     EXPECT_EQ(object->status, 400);
 }
 
+// The sensor capability and the GA4 parameters the build ships, in the
+// plug-ins folder as scripts/run.sh puts them there.
+TEST_F(CoreExports, ShippedDataFilesAnswerTheirDocuments) {
+    std::filesystem::copy(TW_TEST_PLUGIN_DATA, env.registryFolder(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    auto const sensors = registry.call(kModule, "SensorCapability", twtest::bridge_settings("GET"), "", "", "");
+    ASSERT_TRUE(sensors);
+    ASSERT_EQ(sensors->status, 200) << sensors->text;
+    pocketjson::Value const all = core_test::parse(sensors->text)["value"];
+    // The world's colorimeter and the monitors' built-in front sensor.
+    EXPECT_EQ(all["20"]["name"].toString(), "TW Colorimeter");
+    EXPECT_TRUE(all["300"]["builtIn"].toBool(false));
+    auto const one = registry.call(kModule, "SensorCapability", twtest::bridge_settings("GET"), "", R"({"ids":"300"})", "");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(core_test::parse(one->text)["value"].size(), 1u) << one->text;
+
+    auto const params = registry.call(kModule, "GA4Params", twtest::bridge_settings("GET"), "", "", "");
+    ASSERT_TRUE(params);
+    ASSERT_EQ(params->status, 200) << params->text;
+    EXPECT_TRUE(core_test::parse(params->text)["value"].isObject()) << params->text;
+}
+
 TEST(CoreStartWithoutDataStore, StartCompletes) {
     twtest::PluginEnvironment env;
     std::vector<std::string> withoutStore;

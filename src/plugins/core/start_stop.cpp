@@ -24,9 +24,9 @@ std::string sensorSettingsPath() {
     return Utf8ToAnsi(Path::dataDirectory().appendingPathComponent("sensor_config.json").string());
 }
 
+// A second start repeats every step; the logger keeps its bound handle.
 void startPlugin() {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_started) return;
     startDataStore(BridgeLibrary::shared());
     startCoreLogging();
     GDSetDeviceSettingsFilePath(sensorSettingsPath().c_str());

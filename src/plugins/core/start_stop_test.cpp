@@ -84,17 +84,25 @@ TEST_F(CorePlugin, StartedPackageBringsUpItsServicesAndStopsAndRestarts) {
     EXPECT_NE(lines[2].find("Plug-in started."), std::string::npos);
 }
 
-TEST_F(CorePlugin, SecondStartWhileStartedRepeatsNothing) {
+TEST_F(CorePlugin, SecondStartWhileStartedRepeatsItsSteps) {
     ASSERT_TRUE(registry.ok());
     ASSERT_EQ(registry.install(TW_CORE_PACKAGE, true), 0);
     void* module = registry.module(kModule);
     ASSERT_NE(module, nullptr);
     auto start = reinterpret_cast<void (*)()>(dlsym(module, "StartPlugin"));
+    auto stop = reinterpret_cast<void (*)()>(dlsym(module, "StopPlugin"));
     auto tearDown = reinterpret_cast<void (*)()>(dlsym(module, "TearDown"));
-    ASSERT_TRUE(start && tearDown);
+    ASSERT_TRUE(start && stop && tearDown);
     start();
-    EXPECT_EQ(tws_call_count("GDSetDeviceSettingsFilePath"), 1u);
+    EXPECT_EQ(tws_call_count("GDSetDeviceSettingsFilePath"), 2u);
+    EXPECT_TRUE(shortLockWorks());
     tearDown();  // no mutex held: nothing happens
+    stop();
+    // One logger handle throughout: both starts and the stop are in the log.
+    std::vector<std::string> const lines = twtest::moduleLogLines(env.dataFolder() + "/log", "tw7Core");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find("Plug-in started."), std::string::npos);
+    EXPECT_NE(lines[2].find("Plug-in stopped."), std::string::npos);
     dlclose(module);
 }
 

@@ -1,7 +1,5 @@
 #include "device_measurement_server.h"
 
-#include <sys/random.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -16,30 +14,6 @@ namespace {
 
 constexpr std::uint32_t kMeasuring = 1u << 0;
 constexpr std::uint32_t kCancel = 1u << 1;
-
-// 128 random bits in URL-safe base64 (22 characters).
-std::string drawToken() {
-    unsigned char bytes[16];
-    std::size_t got = 0;
-    while (got < sizeof(bytes)) {
-        ssize_t n = ::getrandom(bytes + got, sizeof(bytes) - got, 0);
-        if (n > 0) got += static_cast<std::size_t>(n);
-    }
-    static char const digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string token;
-    std::uint32_t bits = 0;
-    int held = 0;
-    for (unsigned char byte : bytes) {
-        bits = (bits << 8) | byte;
-        held += 8;
-        while (held >= 6) {
-            held -= 6;
-            token += digits[(bits >> held) & 63];
-        }
-    }
-    if (held > 0) token += digits[(bits << (6 - held)) & 63];
-    return token;
-}
 
 int toByte(double c) { return static_cast<int>(std::floor(c * 255.0 + 0.5)); }
 
@@ -66,13 +40,11 @@ bool PatchShownEvent::wait(int milliseconds) {
 }
 
 void DeviceMeasurementPageState::reset() {
-    std::string token = drawToken();
     std::lock_guard<std::mutex> hold(lock_);
     phase_ = Ready;
     red_ = green_ = blue_ = 0;
     patchShown_.reset();
     boundClient_.clear();
-    token_ = std::move(token);
 }
 
 http::HttpResponse DeviceMeasurementPageState::baseResponse() {
@@ -96,8 +68,7 @@ http::HttpResponse DeviceMeasurementPageState::handleRequest(http::ClientInfo co
         response.appendBody(kForbiddenPage);
         return response;
     }
-    std::string const page = token_.empty() ? std::string() : "/" + token_ + "/";
-    if (!page.empty() && request.path == page + "State") {
+    if (request.path == "/State") {
         response.setHeader("Content-Type", "text/plain");
         if (phase_ == Measure) {
             int const wanted[3] = {toByte(red_), toByte(green_), toByte(blue_)};
@@ -113,15 +84,9 @@ http::HttpResponse DeviceMeasurementPageState::handleRequest(http::ClientInfo co
         }
         return response;
     }
-    if (!page.empty() && request.path == page) {
-        boundClient_ = client.address;
-        response.appendBody(kMeasurementPage);
-        return response;
-    }
-    response.status = 404;
-    response.reason = "Not Found";
-    response.setHeader("Content-Type", "text/plain");
-    response.appendBody("Not Found");
+    // Any other path is the page, and its device is the one served from now.
+    boundClient_ = client.address;
+    response.appendBody(kMeasurementPage);
     return response;
 }
 
@@ -149,11 +114,6 @@ std::string DeviceMeasurementPageState::boundClient() {
     return boundClient_;
 }
 
-std::string DeviceMeasurementPageState::pagePath() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return token_.empty() ? std::string() : "/" + token_ + "/";
-}
-
 DeviceMeasurementServer& DeviceMeasurementServer::instance() {
     static DeviceMeasurementServer server;
     return server;
@@ -168,8 +128,6 @@ std::int32_t DeviceMeasurementServer::start(std::uint16_t port) {
 }
 
 void DeviceMeasurementServer::stop() { http::stopServer(control_); }
-
-std::string DeviceMeasurementServer::pagePath() { return isRunning() ? page_.pagePath() : std::string(); }
 
 void DeviceMeasurementServer::cancelMeasurement() {
     std::lock_guard<std::mutex> hold(measurementLock_);

@@ -3,10 +3,10 @@
 // reports which it shows, and the sequence that measures patches on that
 // screen with the sensor lying on it.
 //
-// Each start draws a fresh random token; the page lives at "/<token>/" and
-// the exchange at "/<token>/State", so only a device given the address can
-// reach either. The first device that loads the page is bound: any other
-// address then gets 403. Every other path answers 404 and binds nobody.
+// "/State" is the exchange; every other path serves the page, since the
+// page that points the device here builds the address from host and port
+// alone. The first device that loads the page is bound: from then on every
+// other address gets 403 until the next start.
 #pragma once
 
 #include <condition_variable>
@@ -50,7 +50,7 @@ private:
 
 class DeviceMeasurementPageState {
 public:
-    // Back to the state of a fresh start, with a new token.
+    // Back to the state of a fresh start.
     void reset();
     // The base of every answer: dated, not cached, closing.
     static http::HttpResponse baseResponse();
@@ -63,8 +63,6 @@ public:
 
     DevicePagePhase phase();
     std::string boundClient();
-    // "/<token>/"; empty before the first start.
-    std::string pagePath();
 
 private:
     std::mutex lock_;
@@ -72,7 +70,6 @@ private:
     double red_ = 0, green_ = 0, blue_ = 0;
     PatchShownEvent patchShown_;
     std::string boundClient_;
-    std::string token_;
 };
 
 class DeviceMeasurementServerRouter : public http::IHttpRouter {
@@ -114,8 +111,6 @@ public:
     // earlier serving call, which then returns 0.
     std::int32_t start(std::uint16_t port);
     void stop();
-    // "/<token>/" while serving, else empty.
-    std::string pagePath();
 
     std::int32_t measurePatches(IDeviceMeasurementDelegate& delegate, std::vector<colour> const& patches,
                                 std::uint32_t startIndex, GDHandle sensor, std::uint32_t compensationIndex,

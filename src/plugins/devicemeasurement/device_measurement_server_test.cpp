@@ -37,7 +37,7 @@ http::ClientInfo const kOther{"10.0.0.6", 50000};
 TEST(DeviceMeasurementPage, ExchangeAnswersByPhaseAndSetsTheEventOnTheShownColour) {
     DeviceMeasurementPageState page;
     page.reset();
-    std::string const state = page.pagePath() + "State";
+    std::string const state = "/State";
     EXPECT_EQ(bodyOf(page.handleRequest(kDevice, requestFor(state, "255,255,255"))), "ready");
     EXPECT_EQ(page.boundClient(), "");  // the exchange binds nobody
 
@@ -60,44 +60,34 @@ TEST(DeviceMeasurementPage, ExchangeAnswersByPhaseAndSetsTheEventOnTheShownColou
     EXPECT_EQ(bodyOf(page.handleRequest(kDevice, requestFor(state))), "complete");
 }
 
-TEST(DeviceMeasurementPage, FirstDeviceIsBoundOthersAreForbiddenOtherPathsNotFound) {
+TEST(DeviceMeasurementPage, AnyPathButTheExchangeServesThePageAndBindsItsDevice) {
     DeviceMeasurementPageState page;
     page.reset();
-    std::string const root = page.pagePath();
-    ASSERT_TRUE(std::regex_match(root, std::regex("/[A-Za-z0-9_-]{22}/")));
+    EXPECT_EQ(page.handleRequest(kOther, requestFor("/State")).status, 200);
+    EXPECT_EQ(page.boundClient(), "") << "the exchange binds nobody";
 
-    struct Case {
-        std::string path;
-        int status;
-    };
-    for (auto const& c : std::vector<Case>{{"/", 404},
-                                           {"/State", 404},
-                                           {root + "state", 404},
-                                           {root.substr(0, root.size() - 1), 404},
-                                           {"/" + std::string(22, 'A') + "/", 404}}) {
-        EXPECT_EQ(page.handleRequest(kDevice, requestFor(c.path)).status, c.status) << c.path;
-    }
-    EXPECT_EQ(page.boundClient(), "");
-
-    auto loaded = page.handleRequest(kDevice, requestFor(root));
+    // "/state" is not the exchange: it is the page, and binds.
+    auto loaded = page.handleRequest(kDevice, requestFor("/state"));
     EXPECT_EQ(loaded.status, 200);
+    EXPECT_EQ(loaded.headers.at("Content-type"), "text/html");
     EXPECT_NE(bodyOf(loaded).find("Please place the measurement device on this page."), std::string::npos);
     EXPECT_EQ(page.boundClient(), "10.0.0.5");
 
-    for (std::string const& path : {root, root + "State", std::string("/nothing")}) {
+    for (std::string const& path : {"/", "/State", "/anything/else"}) {
         auto refused = page.handleRequest(kOther, requestFor(path));
         EXPECT_EQ(refused.status, 403) << path;
         EXPECT_EQ(refused.reason, "Forbidden");
         EXPECT_NE(bodyOf(refused).find("restart device measurement wizard"), std::string::npos);
     }
+    EXPECT_EQ(page.boundClient(), "10.0.0.5") << "the first device keeps being served";
     // The bound device is told apart by address alone.
-    EXPECT_EQ(page.handleRequest({"10.0.0.5", 1}, requestFor(root + "State")).status, 200);
+    EXPECT_EQ(bodyOf(page.handleRequest({"10.0.0.5", 1}, requestFor("/State"))), "ready");
+    EXPECT_EQ(page.handleRequest({"10.0.0.5", 2}, requestFor("/")).status, 200);
 
-    std::string const before = root;
     page.reset();
     EXPECT_EQ(page.boundClient(), "");
-    EXPECT_NE(page.pagePath(), before);  // every start draws a new token
-    EXPECT_EQ(page.handleRequest(kOther, requestFor(before)).status, 404);
+    EXPECT_EQ(page.handleRequest(kOther, requestFor("/")).status, 200) << "a start frees the binding";
+    EXPECT_EQ(page.boundClient(), "10.0.0.6");
 }
 
 TEST(DeviceMeasurementPage, BaseResponseHeaders) {
@@ -140,11 +130,11 @@ TEST(DeviceMeasurementServer, ServesBindsAndRestarts) {
     Serving serving(server);
     ASSERT_NE(serving.port, 0);
     ASSERT_TRUE(server.isRunning());
-    std::string const root = server.pagePath();
-    EXPECT_EQ(get(serving.port, "/State"), "HTTP/1.1 404 Not Found");
-    EXPECT_EQ(get(serving.port, root), "HTTP/1.1 200 OK");
-    EXPECT_EQ(get(serving.port, root, "127.0.0.2"), "HTTP/1.1 403 Forbidden");
-    EXPECT_EQ(get(serving.port, root + "State"), "HTTP/1.1 200 OK");
+    // The page's address as the device's browser builds it: host and port.
+    EXPECT_EQ(get(serving.port, "/State"), "HTTP/1.1 200 OK");
+    EXPECT_EQ(get(serving.port, "/"), "HTTP/1.1 200 OK");
+    EXPECT_EQ(get(serving.port, "/", "127.0.0.2"), "HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(get(serving.port, "/State"), "HTTP/1.1 200 OK");
 
     // A second start ends the first serving call with 0 and resets the page.
     std::int32_t second = -1;
@@ -153,14 +143,12 @@ TEST(DeviceMeasurementServer, ServesBindsAndRestarts) {
     EXPECT_EQ(serving.result, 0);
     for (int i = 0; i < 500 && !server.isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(server.page().boundClient(), "");
-    EXPECT_NE(server.pagePath(), root);
     std::uint16_t const port = http::listeningPort(server.control());
-    EXPECT_EQ(get(port, server.pagePath(), "127.0.0.2"), "HTTP/1.1 200 OK");
+    EXPECT_EQ(get(port, "/", "127.0.0.2"), "HTTP/1.1 200 OK");
     server.stop();
     again.join();
     EXPECT_EQ(second, 0);
     EXPECT_FALSE(server.isRunning());
-    EXPECT_EQ(server.pagePath(), "");
 
     // A busy port fails at once.
     DeviceMeasurementServer other;
@@ -198,7 +186,7 @@ protected:
         ASSERT_EQ(tws_place_sensor_on_device("colorimeter", "tablet"), 0);
         ASSERT_EQ(GDOpen(20, &sensor), 0);
         serving = std::make_unique<Serving>(server);
-        page = std::make_unique<FakePage>(serving->port, server.pagePath() + "State");
+        page = std::make_unique<FakePage>(serving->port, "/State");
     }
     void TearDown() override {
         page.reset();

@@ -173,7 +173,7 @@ namespace {
 
 std::string pathOf(pocketjson::Value const& object) {
     std::string path = object.isObject() ? object["filePath"].toString(std::string()) : std::string();
-    path = path.substr(0, path.find('\0'));
+    requestPath(path, "Invalid filePath");
     if (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
     return path;
 }

@@ -120,11 +120,10 @@ namespace tw7::bridge {
 BridgeResult DeviceMeasurement_ICCProfile::Put(BridgeData const& request) {
     pocketjson::Value const& data = request.data;
     std::string path = data.isObject() ? data["filePath"].toString(std::string()) : std::string();
-    path = path.substr(0, path.find('\0'));
     pocketjson::Value const document = data.isObject() ? data["deviceMeasurement"] : pocketjson::Value();
     pocketjson::Value const policy = data.isObject() ? data["profilePolicy"] : pocketjson::Value();
     std::int32_t const b2a = data.isObject() ? data["profileB2AGridCount"].toInt(0) : 0;
-    if (path.empty()) devmeas::badRequest("Invalid filePath");
+    requestPath(path, "Invalid filePath");
     if (!document.isObject()) devmeas::badRequest("Invalid deviceMeasurement");
     if (!policy.isObject()) devmeas::badRequest("Invalid profilePolicy");
 

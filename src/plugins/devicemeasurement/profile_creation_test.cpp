@@ -199,8 +199,12 @@ TEST_F(DeviceProfile, RefusedRequestsWriteNothing) {
     };
     Case const cases[] = {
         {R"({"filePath": "", "deviceMeasurement": {}, "profilePolicy": {}})", 400, "Invalid filePath"},
-        {R"({"filePath": "x.icc", "deviceMeasurement": [], "profilePolicy": {}})", 400, "Invalid deviceMeasurement"},
-        {R"({"filePath": "x.icc", "deviceMeasurement": {}, "profilePolicy": 1})", 400, "Invalid profilePolicy"},
+        // Relative, or cut by a NUL: either would write another file than the one named.
+        {R"({"filePath": "x.icc", "deviceMeasurement": {}, "profilePolicy": {}})", 400, "Invalid filePath"},
+        {R"({"filePath": "/tmp/x.icc\u0000.txt", "deviceMeasurement": {}, "profilePolicy": {}})", 400,
+         "Invalid filePath"},
+        {R"({"filePath": "/x.icc", "deviceMeasurement": [], "profilePolicy": {}})", 400, "Invalid deviceMeasurement"},
+        {R"({"filePath": "/x.icc", "deviceMeasurement": {}, "profilePolicy": 1})", 400, "Invalid profilePolicy"},
         {request(path, cube, "4.2", 0), 400, "Invalid profileB2AGridCount"},
         {request(path, pocketjson::parse(R"({"patchSetting": {"patchType": "3DLUT", "lut3DGridCount": 5}})",
                                          pocketjson::ParseOption()),

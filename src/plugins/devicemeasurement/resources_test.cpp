@@ -130,7 +130,7 @@ protected:
         BridgeHelperAddEventCallback(&Events::callback, &events);
         auto& server = DeviceMeasurementServer::instance();
         serving = std::make_unique<testing::Serving>(server);
-        page = std::make_unique<testing::FakePage>(serving->port, server.pagePath() + "State");
+        page = std::make_unique<testing::FakePage>(serving->port, "/State");
     }
     void TearDown() override {
         page.reset();

@@ -9,12 +9,7 @@ using devmeas::DeviceMeasurementServer;
 BridgeResult DeviceMeasurement_Server::Get(BridgeData const&) {
     auto& server = DeviceMeasurementServer::instance();
     pocketjson::Value value(pocketjson::Type::Object);
-    bool const running = server.isRunning();
-    value["isRunning"] = running;
-    if (running) {
-        std::string const path = server.pagePath();
-        if (!path.empty()) value["pagePath"] = path;
-    }
+    value["isRunning"] = server.isRunning();
     return BridgeResultOK(value);
 }
 

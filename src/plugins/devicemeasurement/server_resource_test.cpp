@@ -4,7 +4,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <regex>
 #include <thread>
 
 #include "http/http_test_client.h"
@@ -37,10 +36,8 @@ TEST_F(ServerResource, StartWatchStopThroughTheFourTexts) {
     twtest::BridgeAnswer started;
     std::thread post([&] { started = call("POST", "{\"port\": \"" + std::to_string(port) + "\"}"); });
     waitRunning(true);
-    std::string const running = call("GET").text;
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(running, match, std::regex("\"pagePath\":\"(/[A-Za-z0-9_-]{22}/)\""))) << running;
-    std::string const page = match[1];
+    EXPECT_EQ(call("GET").text.find("pagePath"), std::string::npos) << "the address is host and port alone";
+    std::string const page = "/";
 
     auto answer = tw7::http::testing::exchange(port, {"GET " + page + " HTTP/1.1\r\n\r\n"});
     ASSERT_TRUE(answer.has_value());
@@ -58,7 +55,6 @@ TEST_F(ServerResource, StartWatchStopThroughTheFourTexts) {
     EXPECT_EQ(call("DELETE").status, 200);
     again.join();
     EXPECT_EQ(restarted.status, 200) << restarted.text;
-    EXPECT_EQ(call("GET").text.find("pagePath"), std::string::npos);
     EXPECT_NE(call("GET").text.find("\"isRunning\":false"), std::string::npos);
     EXPECT_EQ(call("DELETE").status, 200);  // with nothing running
 

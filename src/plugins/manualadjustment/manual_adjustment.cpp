@@ -125,15 +125,22 @@ int32_t runManualAdjustment(RunState& state, IManualAdjusteDelegate& delegate, R
     uint32_t lutSize = 0, nativeDepth = 0;
     // Puts the monitor back: the six colours and, once a phase changed it,
     // the front LUT of the start.
-    auto putBack = [&] {
-        six.restore(s, p);
-        if (!progress.lutModified || !lutSize) return;
+    auto putLutBack = [serial = r.serial, product = r.product, depth = r.depth](Lut const& lut, uint32_t lutSize,
+                                                                                Lut const& nativeLut,
+                                                                                uint32_t nativeDepth) {
+        char const* s = serial.c_str();
+        char const* p = product.c_str();
         // The monitor's own resolution gives back exactly what it held.
         if (nativeDepth)
             MmCtrlSetFrontLUT(s, p, nativeDepth, nativeLut.red.data(), nativeLut.green.data(), nativeLut.blue.data(),
                               uint32_t(nativeLut.red.size()));
         else
-            MmCtrlSetFrontLUT(s, p, r.depth, lut.red.data(), lut.green.data(), lut.blue.data(), lutSize);
+            MmCtrlSetFrontLUT(s, p, depth, lut.red.data(), lut.green.data(), lut.blue.data(), lutSize);
+    };
+    auto putBack = [&] {
+        six.restore(s, p);
+        if (!progress.lutModified || !lutSize) return;
+        putLutBack(lut, lutSize, nativeLut, nativeDepth);
     };
     // Always, whatever ended the run.
     auto finish = [&] {
@@ -199,6 +206,10 @@ int32_t runManualAdjustment(RunState& state, IManualAdjusteDelegate& delegate, R
             results.pqrMeasured = true;
         }
         results.code = 0;
+        if (progress.lutModified && lutSize)
+            results.restoreFrontLut = [putLutBack, lut, lutSize, nativeLut, nativeDepth] {
+                putLutBack(lut, lutSize, nativeLut, nativeDepth);
+            };
     } catch (MmErrorException const& e) {
         results.code = e.code();
         if (e.code() == kMmPrecondition) results.ablWasActive = true;
@@ -264,12 +275,30 @@ BridgeResult Monitor_ManualAdjustment::Put(char const* serial, char const* produ
     RunResults results;
     MADelegate delegate;
     int32_t const code = runManualAdjustment(runState(), delegate, r, results);
-    if (code == kMmCanceled) failWith("Canceled", code, "Canceled");
-    if (results.ablWasActive) failWith("MonitorABLError", kMmPrecondition, "ABL state is active.");
-    if (code < 0) failWith("OtherMmError", code, "Manual Adjustment is failed");
-    // Another run holds the monitor: refused instead of answering zeros.
-    if (code == 2) failWith("OtherMmError", code, "Manual Adjustment is failed");
+    // A failure answered after a run that wrote its LUT leaves the monitor as the run found it.
+    try {
+        if (code == kMmCanceled) failWith("Canceled", code, "Canceled");
+        if (results.ablWasActive) failWith("MonitorABLError", kMmPrecondition, "ABL state is active.");
+        if (code < 0) failWith("OtherMmError", code, "Manual Adjustment is failed");
+        // Another run holds the monitor: refused instead of answering zeros.
+        if (code == 2) failWith("OtherMmError", code, "Manual Adjustment is failed");
+        return BridgeResultOK(adjustmentAnswer(r, results));
+    } catch (...) {
+        if (results.restoreFrontLut) results.restoreFrontLut();
+        throw;
+    }
+}
 
+BridgeResult Monitor_ManualAdjustment::Delete(char const*, char const*, BridgeData const&) {
+    manual_adj::runState().cancel();
+    return BridgeResultOK(pocketjson::Value("DELETE /ManualAdjusment"));
+}
+
+}  // namespace bridge
+
+namespace manual_adj {
+
+pocketjson::Value adjustmentAnswer(RunRequest const& r, RunResults const& results) {
     pocketjson::Value answer;
     answer["type"] = "Calibration";
     pocketjson::Value const measurementData = createMeasurementData(
@@ -302,13 +331,8 @@ BridgeResult Monitor_ManualAdjustment::Put(char const* serial, char const* produ
         break;
     }
     answer["hasValidMeasuredBlackValue"] = valid;
-    return BridgeResultOK(answer);
+    return answer;
 }
 
-BridgeResult Monitor_ManualAdjustment::Delete(char const*, char const*, BridgeData const&) {
-    manual_adj::runState().cancel();
-    return BridgeResultOK(pocketjson::Value("DELETE /ManualAdjusment"));
-}
-
-}  // namespace bridge
+}  // namespace manual_adj
 }  // namespace tw7

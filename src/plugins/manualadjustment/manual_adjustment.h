@@ -7,6 +7,8 @@
 // process.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <string>
 
@@ -29,6 +31,9 @@ struct RunResults {
     double P = 0, Q = 0, R = 0;
     bool pqrMeasured = false;
     bool ablWasActive = false;
+    // After a run that ended with code 0 and changed the front LUT: puts the
+    // LUT of the start back, for a caller that answers a failure after all.
+    std::function<void()> restoreFrontLut;
 };
 
 struct RunRequest {
@@ -51,6 +56,10 @@ int32_t runManualAdjustment(RunState& state, IManualAdjusteDelegate& delegate, R
 // The request's truth values: a boolean as it is, a number not 0 (NaN
 // counts), the text "true"; anything else false.
 bool truthValue(pocketjson::Value const& value);
+
+// The answer of a run that ended with code 0 (reads the sensor and the
+// monitor; throws what those reads throw).
+pocketjson::Value adjustmentAnswer(RunRequest const& request, RunResults const& results);
 
 }  // namespace manual_adj
 

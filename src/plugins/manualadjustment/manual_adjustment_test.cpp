@@ -285,6 +285,9 @@ TEST_F(ManualAdjustmentTest, RunFailuresRestoreTheMonitor) {
          "MonitorABLError", 2147483669},
         {"LUT write fails", [] { tws_inject("MmCtrlSetFrontLUT", int32_t(0x80000000u), 1); }, "OtherMmError",
          2147483648},
+        // The run itself succeeds and writes its LUT; reading the answer fails.
+        {"answer unreadable", [] { tws_inject("MmCtrlGetBrightnessForStep", int32_t(0x80000000u), 1); },
+         "MonitorMmError", 2147483648},
     };
     for (Case const& c : cases) {
         SetUp();

@@ -64,7 +64,7 @@ public:
         else
             monitor::setModeName(serial_, product_, name);
         bool const enabled = setting["enabled"].toBool(false);
-        monitor::setModeAvailability(serial_, product_, enabled, mode);
+        monitor::setModeEnable(serial_, product_, enabled, mode);
 
         if (setting.hasKey("target"))
             writeTarget(mode, setting["target"], enabled);
@@ -132,7 +132,7 @@ BridgeResult MonitorConfiguration::Put(char const* serial, char const* product, 
     json::validateMonitorConfiguration(document, serial, product);
 
     int32_t const startMode = monitor::getCurrentMode(serial, product);
-    Value const availability = monitor::getUsableModes(serial, product);
+    Value const availability = monitor::getModeAvailability(serial, product);
     Value const& modes = document["colorModeSettings"];
     bool const targetSelection = MmCtrlSupportedTargetSelection(serial, product) != 0;
 

@@ -91,7 +91,7 @@ pocketjson::Value colorModeSetting(std::string const& serial, std::string const&
                                    pocketjson::Value const& mode) {
     pocketjson::Value setting(pocketjson::Type::Object);
     setting["name"] = monitor::getModeName(serial, product, index);
-    setting["enabled"] = monitor::isModeAvailable(serial, product, index);
+    setting["enabled"] = monitor::isModeEnabled(serial, product, index);
     if (mode.hasKey("target")) {
         pocketjson::Value target = json::deepCopy(mode["target"]);
         json::clearTargetForExport(target);
@@ -157,7 +157,7 @@ BridgeResult MonitorConfigurationFile::Get(BridgeData const& request) {
     BridgeCheckRequestCondition(query["filePath"].isString(), "filePath must be string.");
     BridgeCheckRequestCondition(query["serial"].isString(), "serial is not string.");
     BridgeCheckRequestCondition(query["product"].isString(), "product is not string.");
-    std::string const path = query["filePath"].toString(std::string());
+    std::string const path = requestPath(query["filePath"].toString(std::string()), "filePath is invalid.").string();
     std::string const serial = query["serial"].toString(std::string());
     std::string const product = query["product"].toString(std::string());
 
@@ -177,7 +177,7 @@ BridgeResult MonitorConfigurationFile::Put(BridgeData const& request) {
     BridgeCheckRequestCondition(data["product"].isString(), "product is not string.");
     BridgeCheckRequestCondition(data["modes"].isArray(), "modes is not array.");
     BridgeCheckRequestCondition(data["managementPolicy"].isObject(), "managementPolicy is not object.");
-    std::string const path = data["filePath"].toString(std::string());
+    std::string const path = requestPath(data["filePath"].toString(std::string()), "filePath is invalid.").string();
     std::string const serial = data["serial"].toString(std::string());
     std::string const product = data["product"].toString(std::string());
 

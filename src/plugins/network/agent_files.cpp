@@ -172,7 +172,7 @@ BridgeResult TWNetwork_ConnectionFile::Get(BridgeData const& request) {
         pocketjson::Value const& file = request.query["filePath"];
         if (!file.isString())
             throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "filePath must be string.");
-        path = Path(file.toString());
+        path = requestPath(file.toString(), "filePath is invalid.");
     }
     return BridgeResultOK(readAgentFile(path, connectionFromXml));
 }

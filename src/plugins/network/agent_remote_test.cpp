@@ -14,6 +14,7 @@
 #include "netagent/testing/recording_observer.h"
 #include "network_test.h"
 #include "twsim/twsim.h"
+#include "xml/monitor_info.h"
 
 namespace {
 
@@ -31,13 +32,29 @@ constexpr char kWorld[] = R"({"monitors": [
                "inputPorts": [1, 3], "calibrationDataSlots": [65536, 1], "keyLockState": 0},
   "modes": [{"name": "Standard", "settings": {}}, {"name": "sRGB", "settings": {}}]}]})";
 
+// A flat monitor whose post-process succeeds: three modes with a skip table
+// of two input ports, and its key lock.
+constexpr char kSettlingSerial[] = "F1000001";
+constexpr char kSettlingProduct[] = "TW24FL1";
+constexpr char kSettlingWorld[] = R"({"monitors": [
+ {"product": "TW24FL1", "serial": "F1000001", "supports": {"FirmwareVersion": 1, "Mode": 1, "Flavor": 1},
+  "settings": {"mode": 1, "power": 1, "usageTime": [4321, 17], "osdDisplayFirmwareVersions": [3],
+               "inputPorts": [1, 3], "brightnessRange": [255, 0], "brightness": 0, "gammaValue": 0,
+               "keyLockState": 5, "calibrationDataSlots": [65536, 1], "claritones": [0, 1, 2],
+               "modeSkipAll": [0, 0, 0, 0, 0, 0], "colorTemperature": 6500,
+               "colorTemperatureRange": [10000, 4000]},
+  "modes": [{"name": "M0", "settings": {"flavor": 1}}, {"name": "M1", "settings": {"flavor": 1}},
+            {"name": "M2", "settings": {"flavor": 2}}]}]})";
+
 class RemoteWork : public NetworkWorld {
 protected:
+    virtual char const* world() const { return kWorld; }
     void SetUp() override {
         NetworkWorld::SetUp();
         char error[256] = {};
-        ASSERT_EQ(tws_load_text(kWorld, error, sizeof error), 0) << error;
+        ASSERT_EQ(tws_load_text(world(), error, sizeof error), 0) << error;
         tws_set_firmware(kSerial, kProduct, "3.1.4");
+        tws_set_firmware(kSettlingSerial, kSettlingProduct, "3.1.4");
         tws_clear_faults();
         // The application has listed its monitors and set up the monitor
         // locks; the agent, without monitor management, does neither.
@@ -102,6 +119,54 @@ TEST_F(RemoteWork, PreAndPostProcessBecomePageEvents) {
     ASSERT_LT(result, 0) << postLine;
     EXPECT_EQ(post.data["error"].toInt(1), result);
     EXPECT_TRUE(post.data["monitorInfo"].isNull());
+}
+
+class RemotePostProcess : public RemoteWork {
+protected:
+    char const* world() const override { return kSettlingWorld; }
+};
+
+// The server sends the monitor's configuration with the post-process; the
+// monitor takes it, and the page hears the result with the converted
+// monitor document and its "syncID".
+TEST_F(RemotePostProcess, ASucceedingPostProcessReachesThePageWithItsSyncId) {
+    std::string const kParameters =
+        R"(<ParameterSetting Version="2" MinorVersion="0"><Brightness Type="Percent"><Value>50</Value></Brightness>)"
+        R"(<WhitePoint Type="Temperature"><Temperature>6500</Temperature></WhitePoint>)"
+        R"(<Gamma Type="Value"><Value>220</Value></Gamma>)"
+        R"(<Gamut Type="Fixed"><Fixed>Native</Fixed><Clipping>0</Clipping></Gamut></ParameterSetting>)"
+        R"(<ProfilePolicy Version="2" MinorVersion="0"><UpdateRule Type="Everytime"/>)"
+        "<ProfileVersion>2.2</ProfileVersion><ToneCurve>Gamma value</ToneCurve>"
+        "<ReflectBlackLevels>false</ReflectBlackLevels></ProfilePolicy>";
+    std::string const commands =
+        std::string("<RemoteCommand><MonitorSerial>") + kSettlingSerial + "</MonitorSerial><MonitorProduct>" +
+        kSettlingProduct +
+        "</MonitorProduct><Record><Command>6</Command><RemoteIDCode>r6</RemoteIDCode>"
+        R"(<MonitorConfiguration Version="2" MinorVersion="0"><ColorModeSettings Version="2" MinorVersion="0">)"
+        R"(<ColorMode Type="Standard"><Index>0</Index><Name>Office</Name><Availability>1</Availability>)" +
+        kParameters + "</ColorMode>" +
+        R"(<ColorMode Type="Standard"><Index>1</Index><Name>Print</Name><Availability>1</Availability>)" +
+        kParameters + "</ColorMode>" +
+        "</ColorModeSettings><KeyLock>0</KeyLock></MonitorConfiguration></Record></RemoteCommand>";
+    for (char const* type : {"SimpleMonitorInfo", "DetailMonitorInfo"})
+        server_.script("ClientReport", type, 0, na::Answer::document("ClientReport", commands, 0, "CommandSetB"));
+
+    EventCatcher catcher;
+    ASSERT_EQ(call<TWNetwork_NetAgent>("POST").status, 200);
+    Event post;
+    ASSERT_TRUE(catcher.waitFor("netagentExecutePostProcess", post));
+    ASSERT_EQ(call<TWNetwork_NetAgent>("DELETE").status, 200);
+
+    EXPECT_EQ(post.data["serial"].toString(), kSettlingSerial);
+    EXPECT_EQ(post.data["error"].toInt(-1), 0) << compact(post.data);
+    Value const& information = post.data["monitorInfo"];
+    ASSERT_TRUE(information.isObject()) << compact(post.data);
+    std::string const id = information["syncID"].toString();
+    // The id of the document as converted, before it carried one.
+    Value unnamed = information;
+    unnamed["syncID"] = Value();
+    EXPECT_EQ(id, crypto::sha1Hex(unnamed.serialize(pocketjson::SerializeOption()).c_str()));
+    EXPECT_NE(compact(information).find("Office"), std::string::npos) << "the configuration the server sent";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "pigment/pigment.h"
 #include "pocketjson/parser.h"
 #include "pocketjson/value.h"
-#include "sensor_preparation.h"
+#include "measurement/sensor_preparation.h"
 
 namespace tw7 {
 
@@ -114,7 +114,7 @@ void QCHook::end() {
 
 int32_t QCHook::setCorrelationData(void* /*device*/, int32_t enable, colour const* targetWhite) {
     if (enable == 0) return GDClear9PointsCorrelationCorrection(sensor_);
-    if (appliesCorrelationById(product_)) {
+    if (tw7::recalculatesCorrelationById(product_)) {
         if (!targetWhite) return GDApplyCorrelationCorrection(sensor_, correlationId_);
         return GDApplyCorrelationCorrectionWithRecalcLuminanceLevelCorrection(sensor_, correlationId_, targetWhite);
     }
@@ -123,7 +123,7 @@ int32_t QCHook::setCorrelationData(void* /*device*/, int32_t enable, colour cons
 
 void QCHook::prepareSensor(bool hasCompensationId, uint32_t compensationId) {
     if (hasCompensationId) GDSetExCorrectionIndex(sensor_, compensationId);
-    if (syncsWithDisplay(GDGetDeviceID(sensor_))) syncSensor(sensor_, serial_, product_);
+    if (syncsWithDisplay(GDGetDeviceID(sensor_))) tw7::prepareSyncOption(sensor_, serial_, product_);
 }
 
 void CalibrationHook::begin() {

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -11,7 +13,7 @@
 
 #include "libmmc.h"
 #include "libmmc_correlation.h"
-#include "sensor_preparation.h"
+#include "measurement/sensor_preparation.h"
 #include "pocketjson/parser.h"
 #include "twsim/twsim.h"
 
@@ -132,8 +134,8 @@ TEST_F(CalibrationHookTest, SettingsReader) {
     }
     EXPECT_FALSE(readStdModeHookSettings(R"({"compensationID":null})").hasCompensationId);
     EXPECT_EQ(readStdModeHookSettings(R"({"compensationID":7})").compensationId, 7u);
-    EXPECT_EQ(tw7::getExecutorType("MultiMonitorMatching"), 1);
-    EXPECT_EQ(tw7::getExecutorType("colormanagement"), 0);
+    EXPECT_EQ(tw7::getExecutorType(std::string("MultiMonitorMatching")), 1);
+    EXPECT_EQ(tw7::getExecutorType(std::string("colormanagement")), 0);
     EXPECT_EQ(getColorMatchingFunctionType("CIE1931_2Deg"), 0);
 }
 
@@ -262,13 +264,30 @@ TEST_F(CalibrationHookTest, InitializeSetsTheCompensationIndexAndSyncsSensorsTha
 TEST_F(CalibrationHookTest, SyncLowersAFullBrightnessAndPutsItBack) {
     ASSERT_EQ(MmCtrlSetBrightnessForPercentage(S, P, 1.0), 0);
     tws_clear_faults();
-    EXPECT_EQ(tw7::syncSensor(sync_, S, P), 0);
+    EXPECT_EQ(tw7::prepareSyncOption(sync_, S, P), 0);
     EXPECT_EQ(tws_call_count("MmCtrlSetBrightnessForPercentage"), 2u);
     double now = 0;
     ASSERT_EQ(MmCtrlGetBrightnessForPercentage(S, P, &now), 0);
     EXPECT_DOUBLE_EQ(now, 1.0);
     tws_inject("MmCtrlGetBrightnessForPercentage", static_cast<int32_t>(0x80000000), 1);
-    EXPECT_EQ(tw7::syncSensor(sync_, S, P), static_cast<int32_t>(0x80000000));
+    EXPECT_EQ(tw7::prepareSyncOption(sync_, S, P), static_cast<int32_t>(0x80000000));
+}
+
+// The sync white is the measurement patch where the sensor looks, through
+// masked dimming at its recommended rate when the monitor has it.
+TEST_F(CalibrationHookTest, SyncWhiteIsTheMeasurementPatchWithMaskedDimming) {
+    ASSERT_EQ(tws_set_supported(S, P, "MaskedDimming", 1), 0);
+    double const rate = 0.75;
+    ASSERT_EQ(tws_set_setting(S, P, "maskedDimmingRate", -1, &rate, 1), 0);
+    auto hook = begin(sync_, R"({"type":"calibration","compensationID":0})");
+    tws_clear_faults();
+    hook->progress(2, nullptr, nullptr);
+    EXPECT_EQ(lastArgs("MmCtrlShowColorPatchWithMaskedDimming"), "[\"71203001\",\"TW2740X\",\"ptr\",0.75]");
+    EXPECT_EQ(tws_call_count("MmCtrlShowColorPatch"), 0u);
+    auto const seen = calls();
+    auto const shown = std::find(seen.begin(), seen.end(), "MmCtrlShowColorPatchWithMaskedDimming");
+    EXPECT_LT(shown, std::find(seen.begin(), seen.end(), "GDSetDeviceOptionValue"));
+    endCalibrationHook(hook.release());
 }
 
 TEST_F(CalibrationHookTest, StandardModeActsOnlyAtInitialize) {
@@ -306,7 +325,7 @@ TEST_F(CalibrationHookTest, TheSensorsCorrelationDataIsKeptForTheRunAndGivenBack
 }
 
 TEST_F(CalibrationHookTest, ModelsCorrelatedByIdentifier) {
-    ASSERT_TRUE(tw7::appliesCorrelationById("TW3240H"));
+    ASSERT_TRUE(tw7::recalculatesCorrelationById("TW3240H"));
     auto hook = begin(colorimeter_, R"({"type":"calibration","correlationID":12})", "TW3240H");
     tws_clear_faults();
     hook->setCorrelationData(nullptr, 1, nullptr);

@@ -5,6 +5,7 @@
 #include "libgaugedevice_correlation_data.h"
 #include "libmmc.h"
 #include "libmmc_correlation.h"
+#include "measurement/sensor_preparation.h"
 #include "monitor/monitor_queries.h"
 #include "pocketjson/parser.h"
 #include "pocketjson/value.h"
@@ -44,24 +45,11 @@ int32_t applyUserAreaCorrelation(CorrelationHook& hook, GDHandle target, std::st
 }
 
 int32_t prepareReferenceSensor(GDHandle reference, colour const& white, uint32_t compensationId,
-                               std::string const& serial, std::string const& product, CancelState& cancel) {
-    GDDeviceID const id = GDGetDeviceID(reference);
-    int32_t prepared = 0;
-    if (id == 301)
-        prepared = prepareSensorOfDevice301(reference, white, serial, product, cancel);
-    else if (id == 304)
-        prepared = prepareSensorOfDevice304(reference, serial, product, cancel);
-    else if (id == 305)
-        prepared = prepareSensorOfDevice305(reference, serial, product, cancel);
-    else if (id >= 155 && id <= 160)
-        prepared = syncSensor(reference, serial, product);
-
-    uint16_t const revision = MmCtrlGetPanelRevision(serial.c_str(), product.c_str());
-    int32_t const corrected = id < 300 ? GDApplyEmissionCorrection(reference, 0, product.c_str(), revision)
-                                       : GDApplyPlainCorrectionForMonitor(reference, product.c_str(), revision);
-    if (corrected < 0) GDApplyPlainCorrectionForMonitor(reference, product.c_str(), revision);
-    if (GDGetExCorrectionCount(reference) != 0) GDSetExCorrectionIndex(reference, compensationId);
-    return prepared;
+                               std::string const& serial, std::string const& product,
+                               tw7::MeasurementState const& state) {
+    // Correction 1: emission for an instrument on the screen, plain for a
+    // built-in sensor; a 301 correlates to the white by identifier 0.
+    return tw7::prepareSensor(reference, 1, white, compensationId, serial, product, state, 0, nullptr, nullptr);
 }
 
 CorrelationHook* beginCorrelation(char const* serialText, char const* productText, GDHandle reference,
@@ -85,9 +73,9 @@ CorrelationHook* beginCorrelation(char const* serialText, char const* productTex
             }
         }
     }
-    CancelState cancel;
+    tw7::MeasurementState state;
     uint32_t const compensationId = root["refSensorCompensationID"].toUInt(0);
-    prepareReferenceSensor(reference, colour{}, compensationId, serial, product, cancel);
+    prepareReferenceSensor(reference, colour{}, compensationId, serial, product, state);
     return hook;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "libgaugedevice.h"
-#include "sensor_preparation.h"
+#include "measurement/measurement_state.h"
 
 namespace tw7::correlation {
 
@@ -29,10 +29,12 @@ bool isInterferenceModel(std::string const& product);
 int32_t applyUserAreaCorrelation(CorrelationHook& hook, GDHandle target, std::string const& serial,
                                  std::string const& product, bool keepsFactoryCalData, double luminance);
 
-// Device-specific preparation, sensor correction and compensation index;
-// answers the preparation's result.
+// Device-specific preparation, sensor correction and compensation index
+// (the share's, as a colour-managed run prepares); answers the preparation's
+// result.
 int32_t prepareReferenceSensor(GDHandle reference, colour const& white, uint32_t compensationId,
-                               std::string const& serial, std::string const& product, CancelState& cancel);
+                               std::string const& serial, std::string const& product,
+                               tw7::MeasurementState const& state);
 
 // Begin: a new handle. Throws BridgeResultError "MonitorMmError" when the
 // user-area step cannot read the monitor, with the arm taken back in first.

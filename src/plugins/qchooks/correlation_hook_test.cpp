@@ -9,17 +9,20 @@
 #include "libgaugedevice_correlation_data.h"
 #include "libmmc.h"
 #include "libmmc_calibration.h"
+#include "measurement/sensor_preparation.h"
 #include "twsim/twsim.h"
 
 namespace {
 
 using namespace tw7::correlation;
 
-// A monitor whose built-in sensor is a 301, one listed as interfering, and
+// A monitor whose built-in sensor is a 301 (with a colour matrix and a
+// contrast to take over for its white), one listed as interfering, and
 // reference instruments of the kinds that interfere and one that does not.
 constexpr char kWorld[] = R"({"monitors":[
   {"product":"TW2731S","serial":"00000001",
-   "settings":{"systemChromaticity":[0.68,0.32,0.265,0.69,0.15,0.06,0.3127,0.329],"backlight":1},
+   "settings":{"systemChromaticity":[0.68,0.32,0.265,0.69,0.15,0.06,0.3127,0.329],"backlight":1,
+               "contrast":[80],"contrastRange":[100,0,100],"colorMatrix":[1,0,0,0,1,0,0,0,1]},
    "builtinSensor":{"deviceID":301,"name":"Front","serial":"F0000001"}},
   {"product":"TW2740X","serial":"00000002",
    "settings":{"systemChromaticity":[0.68,0.32,0.265,0.69,0.15,0.06,0.3127,0.329]},
@@ -27,7 +30,9 @@ constexpr char kWorld[] = R"({"monitors":[
   {"product":"TW2733F","serial":"00000003","settings":{"evnBrightImprove":1,"evnTcStatus":1,"backlight":1},
    "builtinSensor":{"deviceID":304,"name":"Front","serial":"F0000003"}},
   {"product":"TW2740H","serial":"00000004","settings":{"evnBrightImprove":1,"evnTcStatus":1,"backlight":1},
-   "builtinSensor":{"deviceID":305,"name":"Front","serial":"F0000004"}}],
+   "builtinSensor":{"deviceID":305,"name":"Front","serial":"F0000004"}},
+  {"product":"TW2750U","serial":"00000005","settings":{"evnBrightImprove":1,"evnTcStatus":1,"backlight":1},
+   "builtinSensor":{"deviceID":305,"name":"Front","serial":"F0000005"}}],
  "sensors":[
   {"id":"r15","deviceID":15,"individualID":"0000000000000015","name":"R","serial":"A000015",
    "on":{"serial":"00000002","product":"TW2740X"}},
@@ -160,34 +165,34 @@ TEST_F(CorrelationHookTest, CompensationIndexOnlyForSensorsWithExtendedCorrectio
 }
 
 TEST_F(CorrelationHookTest, ReferenceCorrectionByFamilyWithItsFallback) {
-    prepareReferenceSensor(front300_, colour{}, 0, S2, P2, *std::make_unique<tw7::CancelState>());
+    prepareReferenceSensor(front300_, colour{}, 0, S2, P2, *std::make_unique<tw7::MeasurementState>());
     EXPECT_EQ(tws_call_count("GDApplyPlainCorrectionForMonitor"), 1u);
     EXPECT_EQ(tws_call_count("GDApplyEmissionCorrection"), 0u);
     tws_clear_faults();
     tws_inject("GDApplyEmissionCorrection", static_cast<int32_t>(0x80000000), 1);
-    tw7::CancelState cancel;
+    tw7::MeasurementState cancel;
     EXPECT_EQ(prepareReferenceSensor(r2_, colour{}, 0, S2, P2, cancel), 0);
     EXPECT_EQ(tws_call_count("GDApplyPlainCorrectionForMonitor"), 1u);
 }
 
 TEST_F(CorrelationHookTest, PreparationsOfTheBuiltInModels) {
-    tw7::CancelState cancel;
+    tw7::MeasurementState cancel;
     // Each preparation refuses a sensor of another model.
-    EXPECT_EQ(tw7::prepareSensorOfDevice304(front300_, S2, P2, cancel), static_cast<int32_t>(0x80000001));
-    EXPECT_EQ(tw7::prepareSensorOfDevice305(front300_, S2, P2, cancel), static_cast<int32_t>(0x80000001));
+    EXPECT_EQ(tw7::prepareBlackCancelSensor(front300_, S2, P2, cancel), static_cast<int32_t>(0x80000001));
+    EXPECT_EQ(tw7::prepareDarkCalibratedSensor(front300_, S2, P2, cancel), static_cast<int32_t>(0x80000001));
     // A 301 calibrates with the backlight off, measures the white when given
     // none and applies the saved data to it.
     tws_clear_faults();
-    EXPECT_EQ(tw7::prepareSensorOfDevice301(front301_, colour{}, S1, P1, cancel), 0);
+    EXPECT_EQ(tw7::prepareCorrelatedSensor(front301_, colour{}, S1, P1, cancel, 0, nullptr, nullptr), 0);
     EXPECT_EQ(tws_call_count("GDCalibrate"), 1u);
     EXPECT_EQ(tws_call_count("GDMeasureXYZ"), 1u);
     EXPECT_EQ(tws_call_count("GDSetCorrelationData"), 1u);
     EXPECT_EQ(tws_call_count("GDCorrelationDataRelease"), 1u);
     EXPECT_EQ(lastArgs("MmCtrlSetBackLightState"), "[\"00000001\",\"TW2731S\",1]");
     // A cancel asked for before the wait ends it with the cancel code.
-    cancel.flags = tw7::CancelState::kCancelRequested;
+    cancel.cancel();
     tws_clear_faults();
-    EXPECT_EQ(tw7::prepareSensorOfDevice301(front301_, colour{}, S1, P1, cancel), static_cast<int32_t>(0x8000000C));
+    EXPECT_EQ(tw7::prepareCorrelatedSensor(front301_, colour{}, S1, P1, cancel, 0, nullptr, nullptr), static_cast<int32_t>(0x8000000C));
     EXPECT_EQ(tws_call_count("GDSetCorrelationData"), 0u);
 }
 
@@ -195,9 +200,9 @@ TEST_F(CorrelationHookTest, PreparationsOfTheIfsModels) {
     GDHandle s304 = nullptr, s305 = nullptr;
     ASSERT_EQ(GDOpenWithHIDHandle(tws_hid_handle("00000003", "TW2733F"), &s304), 0);
     ASSERT_EQ(GDOpenWithHIDHandle(tws_hid_handle("00000004", "TW2740H"), &s305), 0);
-    tw7::CancelState cancel;
+    tw7::MeasurementState cancel;
     tws_clear_faults();
-    EXPECT_EQ(tw7::prepareSensorOfDevice304(s304, "00000003", "TW2733F", cancel), 0);
+    EXPECT_EQ(tw7::prepareBlackCancelSensor(s304, "00000003", "TW2733F", cancel), 0);
     EXPECT_EQ(tws_call_count("GDUpdateBlackCancelParam"), 1u);
     int32_t evn = -1;
     ASSERT_EQ(MmCtrlGetEVNBrightImproveSetting("00000003", "TW2733F", &evn), 0);
@@ -206,19 +211,57 @@ TEST_F(CorrelationHookTest, PreparationsOfTheIfsModels) {
     // A failure restores the setting's default.
     tws_clear_faults();
     tws_inject("GDUpdateBlackCancelParam", static_cast<int32_t>(0x80000000), 1);
-    EXPECT_EQ(tw7::prepareSensorOfDevice304(s304, "00000003", "TW2733F", cancel), static_cast<int32_t>(0x80000000));
+    EXPECT_EQ(tw7::prepareBlackCancelSensor(s304, "00000003", "TW2733F", cancel), static_cast<int32_t>(0x80000000));
     EXPECT_EQ(tws_call_count("MmCtrlSetEVNBrightImproveSettingDefault"), 1u);
 
-    // The 305 of a listed model also switches the TC status off, and calibrates in the dark.
+    // A 305 calibrates in the dark; only the models with a uniformity TC
+    // switch also have their TC status switched off.
     tws_clear_faults();
-    EXPECT_EQ(tw7::prepareSensorOfDevice305(s305, "00000004", "TW2740H", cancel), 0);
-    EXPECT_EQ(tws_call_count("MmCtrlSetEVNTCStatus"), 1u);
+    EXPECT_EQ(tw7::prepareDarkCalibratedSensor(s305, "00000004", "TW2740H", cancel), 0);
+    EXPECT_EQ(tws_call_count("MmCtrlSetEVNTCStatus"), 0u) << "a correlation-by-identifier model";
     EXPECT_EQ(tws_call_count("GDCalibrate"), 1u);
     EXPECT_EQ(lastArgs("MmCtrlSetBackLightState"), "[\"00000004\",\"TW2740H\",1]");
-    cancel.flags = tw7::CancelState::kCancelRequested;
-    EXPECT_EQ(tw7::prepareSensorOfDevice305(s305, "00000004", "TW2740H", cancel), static_cast<int32_t>(0x8000000C));
+    GDHandle tc305 = nullptr;
+    ASSERT_EQ(GDOpenWithHIDHandle(tws_hid_handle("00000005", "TW2750U"), &tc305), 0);
+    tws_clear_faults();
+    EXPECT_EQ(tw7::prepareDarkCalibratedSensor(tc305, "00000005", "TW2750U", cancel), 0);
+    EXPECT_EQ(lastArgs("MmCtrlSetEVNTCStatus"), "[\"00000005\",\"TW2750U\",0]");
+    cancel.cancel();
+    EXPECT_EQ(tw7::prepareDarkCalibratedSensor(s305, "00000004", "TW2740H", cancel), static_cast<int32_t>(0x8000000C));
     GDClose(&s304);
     GDClose(&s305);
+    GDClose(&tc305);
+}
+
+// A 301 reference of the run: its dark calibration shows the fixed patch,
+// and the correlation white is measured with the identity matrix and full
+// contrast, both given back afterwards.
+TEST_F(CorrelationHookTest, ThreeOhOneWhiteIsMeasuredUnderIdentityMatrixAndFullContrast) {
+    ASSERT_EQ(tws_set_supported(S1, P1, "ColorPatchFixed", 1), 0);
+    double const matrix[9] = {0.9, 0.05, 0.05, 0.02, 0.96, 0.02, 0.01, 0.04, 0.95};
+    ASSERT_EQ(MmCtrlSetColorMatrix32(S1, P1, 0, matrix), 0);
+    tws_clear_faults();
+    tw7::MeasurementState state;
+    EXPECT_EQ(prepareReferenceSensor(front301_, colour{}, 0, S1, P1, state), 0);
+    EXPECT_GE(tws_call_count("MmCtrlShowColorPatchFixed"), 1u);
+    EXPECT_EQ(tws_call_count("MmCtrlShowColorPatch"), 0u) << "no window patch for the built-in sensor";
+
+    std::vector<char> buffer(1 << 16);
+    tws_call_sequence(buffer.data(), static_cast<uint32_t>(buffer.size()));
+    std::string const sequence(buffer.data());
+    size_t const measured = sequence.find("\"GDMeasureXYZ\"");
+    ASSERT_NE(measured, std::string::npos);
+    EXPECT_LT(sequence.find("\"MmCtrlSetContrastForPercentage\""), measured);
+    EXPECT_LT(sequence.find("\"MmCtrlSetColorMatrix"), measured);
+    EXPECT_NE(sequence.find("\"MmCtrlSetContrastForPercentage\"", measured), std::string::npos) << "restored after";
+    EXPECT_EQ(tws_call_count("GDSetCorrelationData"), 1u) << "not a model correlated by identifier";
+
+    double contrast = 0;
+    ASSERT_EQ(MmCtrlGetContrastForPercentage(S1, P1, &contrast), 0);
+    EXPECT_DOUBLE_EQ(contrast, 0.8);
+    double now[9] = {};
+    ASSERT_EQ(tw7::monitor::getColorMatrix(S1, P1, now), 0);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(now[i], matrix[i], 1e-9) << i;
 }
 
 TEST_F(CorrelationHookTest, TheModulesExports) {

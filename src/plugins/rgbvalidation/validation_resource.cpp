@@ -46,6 +46,8 @@ BridgeResult Monitor_Validation_RGB::Put(char const* serial, char const* product
         if (!id.isInt() && !id.isDouble()) badRequest("compensation ID must be number.");
         compensationID = id.toUInt(0);
     }
+    std::string const profilePath = data["profilePath"].toString(std::string());
+    if (!profilePath.empty()) requestPath(profilePath, "profilePath is invalid.");
     auto validator = std::make_unique<RgbValidator>(
         serial, product, calibration["measurementData"], sensorInformation, sensor, data["colorSensorCorrection"],
         data["profilePath"].toString(std::string()), data["correlationID"].toUnsigned(0),

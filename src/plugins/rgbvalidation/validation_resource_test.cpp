@@ -175,6 +175,11 @@ TEST_F(RgbValidationTest, RefusalsInTheResourcesOrder) {
         char const* name;
         char const* message;
     };
+    auto with = [&](char const* key, pocketjson::Value const& value) {
+        pocketjson::Value d = request(patchList({{1, 1, 1}}));
+        d[key] = value;
+        return text(d);
+    };
     auto without = [&](char const* key) {
         pocketjson::Value d = request(patchList({{1, 1, 1}}));
         d[key] = 5;
@@ -188,6 +193,11 @@ TEST_F(RgbValidationTest, RefusalsInTheResourcesOrder) {
         {"no target", monitorParams(), without("validationTarget"), 400, "BadRequestError",
          "validationTarget must be object."},
         {"unknown sensor", monitorParams(), without("sensorID"), 500, "InternalError", "Failed to get sensor handle."},
+        {"relative profile", monitorParams(), with("profilePath", pocketjson::Value("panel.icc")), 400,
+         "BadRequestError", "profilePath is invalid."},
+        {"profile path with a NUL", monitorParams(),
+         with("profilePath", pocketjson::Value(std::string(good["profilePath"].toString()) + std::string("\0x", 2))),
+         400, "BadRequestError", "profilePath is invalid."},
     };
     for (Case const& c : cases) {
         Answer const a = call("Monitor_Validation_RGB", "PUT", c.params, "", c.data);
@@ -214,6 +224,21 @@ TEST_F(RgbValidationTest, RunFailuresAnswerTheirErrorsAndRestoreTheMonitor) {
     std::vector<Case> const cases = {
         {"missing profile", [&](pocketjson::Value& d) { d["profilePath"] = env_.path("none.icc"); }, "IccProfileError",
          "Open ICCProfile.", nullptr},
+        // A sampled curve larger than any real one is refused before it is read.
+        {"oversized tone curve",
+         [&](pocketjson::Value& d) {
+             std::string const path = env_.path("huge.icc");
+             writePanelProfile(path);
+             int32_t handle = 0;
+             ASSERT_EQ(IccProfOpenUTF8(path.c_str(), &handle), 0);
+             std::vector<double> ramp(131072);  // twice the bound of the reader
+             for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = double(i) / double(ramp.size() - 1);
+             ASSERT_EQ(IccProfSetRedTRCtagEntries(handle, int32_t(ramp.size()), ramp.data()), 0);
+             ASSERT_EQ(IccProfSaveUTF8(handle, path.c_str()), 0);
+             IccProfClose(handle);
+             d["profilePath"] = path;
+         },
+         "IccProfileError", "Get validation target from ICCProfile.", nullptr},
         {"sensor off the screen", [](pocketjson::Value&) { tws_place_sensor("colorimeter", nullptr, nullptr); },
          "SensorMmError", "Sensor position error.", "Sensor position is invalid."},
         {"measurement fault", [](pocketjson::Value&) { tws_inject("GDMeasureXYZ", int32_t(0x80000000u), 1); },

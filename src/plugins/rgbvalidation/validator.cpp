@@ -267,7 +267,7 @@ int32_t readToneCurve(int32_t profile, int32_t channel, ProfileToneCurve& curve)
         curve.gamma = gamma;
         return 0;
     }
-    if (count < 64 || (count & (count - 1)) != 0) return 1;
+    if (count < 64 || count > kMaxToneCurveEntries || (count & (count - 1)) != 0) return 1;
     std::vector<double> entries(count);
     if (calls.entries(profile, entries.data()) != 0) return 1;
     double top = 0.0, bottom = 1.0;

@@ -76,7 +76,11 @@ public:
     pocketjson::Value const& patches() const { return m_patches; }
 };
 
-// 0, or 1 when the channel's curve (0 red, 1 green, 2 blue) is unusable.
+// The most entries a sampled tone curve of a profile may have: the count
+// comes from the file and is checked before anything is allocated.
+inline constexpr uint32_t kMaxToneCurveEntries = 65536;
+// 0, or 1 when the channel's curve (0 red, 1 green, 2 blue) is unusable
+// (a sampled curve above kMaxToneCurveEntries included).
 int32_t readToneCurve(int32_t profile, int32_t channel, ProfileToneCurve& curve);
 // 0, or the failing IccWrap result.
 int32_t readProfileColorants(int32_t profile, colour& red, colour& green, colour& blue, colour& white,

@@ -29,12 +29,23 @@ void applyPolicy(std::string const& serial, std::string const& product, Value& a
     }
 }
 
-void applySyncSignal(std::string const& serial, std::string const& product, Value const& settings) {
+void checkSyncSignal(std::string const& serial, std::string const& product, Value const& settings) {
     if (MmCtrlSupportedSyncSignalV2(serial.c_str(), product.c_str()) != 1)
         badRequest("Connected monitor does not support SyncSignalV2.");
     if (!settings.hasKey("colorModeMapping")) badRequest("syncSignalV2Settings must contain colorModeMapping.");
     if (!settings["colorModeMapping"].isObject()) badRequest("colorModeMapping must be object.");
-    monitor::setSyncSignalV2Settings(serial, product, settings);
+    monitor::checkSyncSignalV2Settings(serial, product, settings);
+}
+
+// Every test of the later steps that needs no earlier write, so that a
+// refused document changes nothing on the monitor. What the apply flows
+// find out only while writing (a failing monitor call) still ends the
+// apply with the steps before it done.
+void checkBeforeWriting(std::string const& serial, std::string const& product, Value const& applying) {
+    if (applying.hasKey("standardModeCalibrationResult"))
+        checkStandardModeResult(serial, product, applying["standardModeCalibrationResult"]);
+    if (applying.hasKey("syncSignalV2Settings")) checkSyncSignal(serial, product, applying["syncSignalV2Settings"]);
+    checkModesBeforeApply(serial, product, applying);
 }
 
 }  // namespace
@@ -96,11 +107,13 @@ BridgeResult Monitor_MonitorInfoXML_Apply::Post(char const* serialText, char con
     Value checking = request.data["checkingData"];
 
     json::validateMonitorInfoDocument(applying);
+    checkBeforeWriting(serial, product, applying);
     clearSelfCalibrationCache(serial, product);
     applyPolicy(serial, product, applying);
     if (applying.hasKey("standardModeCalibrationResult"))
         applyStandardModeResult(serial, product, applying["standardModeCalibrationResult"]);
-    if (applying.hasKey("syncSignalV2Settings")) applySyncSignal(serial, product, applying["syncSignalV2Settings"]);
+    if (applying.hasKey("syncSignalV2Settings"))
+        monitor::setSyncSignalV2Settings(serial, product, applying["syncSignalV2Settings"]);
 
     Value const check = sync_adjust_info::prepareModes(applying, checking);
     applySelfCalibrationSettings(serial, product, check);

@@ -51,7 +51,11 @@ protected:
     static std::vector<std::string> writes() {
         std::vector<std::string> out;
         for (auto const& c : callSequence())
-            if (c.find("Set") != std::string::npos || c.find("Save") != std::string::npos) out.push_back(c);
+            for (char const* kind : {"MmCtrlSet", "MmCtrlFSSet", "MmCtrlSave", "MmCtrlEnable", "MmCtrlClear", "MmCtrlExecute"})
+                if (c.find(kind) != std::string::npos) {
+                    out.push_back(c);
+                    break;
+                }
         return out;
     }
 };
@@ -136,6 +140,9 @@ TEST_F(ApplyDocument, EveryCheckAnswersBeforeAnyWrite) {
 TEST(MonitorInfoDocumentCheck, AcceptedShapes) {
     Value doc;
     doc["monitorInformation"] = information(R"({"type": "None"})");
+    EXPECT_NO_THROW(tw7::json::validateMonitorInfoDocument(doc));
+    // The stored form keeps no applying targets: a GET answers none.
+    doc["monitorInformation"].erase("applyingTargets");
     EXPECT_NO_THROW(tw7::json::validateMonitorInfoDocument(doc));
     doc["modes"] = parse(R"({"x": {"calibrationResult": 5}})");  // not an array: not looked into
     EXPECT_NO_THROW(tw7::json::validateMonitorInfoDocument(doc));
@@ -262,25 +269,43 @@ TEST_F(ApplyDocument, ModesResultSyncMappingAndEmulation) {
     EXPECT_EQ(getSetting(kS, kP, "mediaEmuSelection", TWS_MODE_MONITOR), (std::vector<double>{2, 2}));
     EXPECT_EQ(a.value()["modes"][0]["emulation"]["lutIndex"].toString(), "2");
 
-    // Sync-signal settings on a monitor without them: refused after the earlier steps.
-    tws_set_supported(s, p, "SyncSignalV2", 0);
-    tws_clear_faults();
-    Answer const refused = post(doc);
-    EXPECT_EQ(refused.status, 400);
-    EXPECT_EQ(refused.message(), "Connected monitor does not support SyncSignalV2.");
-    EXPECT_FALSE(callsOf({"MmCtrlSetSystemChromaticity"}).empty());
-    tws_set_supported(s, p, "SyncSignalV2", 1);
+    // The tests of the later steps refuse the document before the first
+    // write: the call book holds no write afterwards.
     struct Case {
-        char const* settings;
+        char const* what;
+        std::function<void(Value&)> change;
         char const* message;
-    } const cases[] = {{R"({"enabled": true})", "syncSignalV2Settings must contain colorModeMapping."},
-                       {R"({"colorModeMapping": []})", "colorModeMapping must be object."},
-                       {R"({"colorModeMapping": {"Nope": 1}})", "colorModeMapping contains unknown metadata."}};
+    } const cases[] = {
+        {"monitor without sync signal V2", [&](Value&) { tws_set_supported(s, p, "SyncSignalV2", 0); },
+         "Connected monitor does not support SyncSignalV2."},
+        {"no mapping", [](Value& d) { d["syncSignalV2Settings"] = parse(R"({"enabled": true})"); },
+         "syncSignalV2Settings must contain colorModeMapping."},
+        {"mapping an array", [](Value& d) { d["syncSignalV2Settings"] = parse(R"({"colorModeMapping": []})"); },
+         "colorModeMapping must be object."},
+        {"unknown kind", [](Value& d) { d["syncSignalV2Settings"] = parse(R"({"colorModeMapping": {"Nope": 1}})"); },
+         "colorModeMapping contains unknown metadata."},
+        {"emulation past the count", [](Value& d) { d["modes"][3]["emulation"] = parse(R"({"lutIndex": 4})"); },
+         "Invalid lutIndex"},
+        {"a mode without a target", [](Value& d) { d["modes"][3] = Value(pocketjson::Type::Object); },
+         "type must be 'Standard', 'SyncSignal' or 'Calibration'."},
+        {"no maximum candela", [&](Value& d) {
+             tws_set_supported(s, p, "MaxCandela", 1);
+             d["standardModeCalibrationResult"]["maxWhite"] = 0;
+         }, "maxCandela is invalid."},
+        {"negative chromaticity", [](Value& d) {
+             d["standardModeCalibrationResult"]["measurementData"][0]["XYZ"] = parse(R"({"X": -6, "Y": 3, "Z": 1})");
+         }, "Chromaticity is invalid."},
+    };
     for (auto const& c : cases) {
-        doc["syncSignalV2Settings"] = parse(c.settings);
-        Answer const bad = post(doc);
-        EXPECT_EQ(bad.status, 400) << c.settings;
-        EXPECT_EQ(bad.message(), c.message) << c.settings;
+        Value bad = doc.clone();
+        c.change(bad);
+        tws_clear_faults();
+        Answer const refused = post(bad);
+        EXPECT_EQ(refused.status, 400) << c.what;
+        EXPECT_EQ(refused.message(), c.message) << c.what;
+        EXPECT_TRUE(writes().empty()) << c.what << ": " << (writes().empty() ? "" : writes()[0]);
+        tws_set_supported(s, p, "SyncSignalV2", 1);
+        tws_set_supported(s, p, "MaxCandela", 0);
     }
 }
 
@@ -333,6 +358,23 @@ TEST(ApplyPreparation, ModesReadiedForTheFlows) {
         EXPECT_EQ(request.hasKey("standardModeCalibrationresult"), c.handed) << c.result;
         EXPECT_FALSE(request.hasKey("settings")) << c.result;
     }
+}
+
+// What a GET answers is applied as it stands, to the monitor it came from.
+TEST_F(ApplyDocument, TheDocumentAGetAnswers) {
+    setSlots(kS, kP, 16384, 5);
+    setSetting(kS, kP, "systemChromaticity", {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.3127, 0.329});
+    tws_set_supported(kS.c_str(), kP.c_str(), "SystemChromaticity", 1);
+    Value page = document();
+    page["modes"] = pageModes();
+    Answer const stored = call<tw7::bridge::Monitor_MonitorInfoXML>("PUT", monitorParams(kS, kP), compact(page));
+    ASSERT_EQ(stored.status, 200) << compact(stored.body);
+    Answer const read = call<tw7::bridge::Monitor_MonitorInfoXML>("GET", monitorParams(kS, kP));
+    ASSERT_TRUE(read.value().isObject()) << compact(read.body);
+    EXPECT_FALSE(read.value().hasKey("standardModeCalibrationResult"));
+    Answer const applied = post(read.value());
+    ASSERT_EQ(applied.status, 200) << compact(applied.body).substr(0, 400);
+    EXPECT_EQ(applied.value()["modes"].size(), 4u);
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ void validateMonitorInformation(pocketjson::Value const& m) {
     require(m["id"].isString(), "Invalid id format.");
     require(m["serial"].isString(), "Invalid serial format.");
     require(m["product"].isString(), "Invalid product format.");
-    require(m["applyingTargets"].isArray(), "Invalid applyingTarget format.");
+    // A document as a GET answers it has none (the stored form keeps none):
+    // absent reads as empty.
+    if (m.hasKey("applyingTargets")) require(m["applyingTargets"].isArray(), "Invalid applyingTarget format.");
     require(m["managementPolicy"].isObject(), "Invalid managementPolicy format.");
     if (m.hasKey("assetInformation")) require(m["assetInformation"].isArray(), "Invalid assetInformation format.");
     validateManagementPolicy(m["managementPolicy"], m["serial"].toString(), m["product"].toString());

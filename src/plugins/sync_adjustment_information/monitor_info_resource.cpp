@@ -30,6 +30,34 @@ std::string deriveSyncId(pocketjson::Value const& document) {
     return crypto::sha1Hex(document.serialize(pocketjson::SerializeOption()).c_str());
 }
 
+pocketjson::Value documentOfTexts(std::vector<std::string> const& texts, std::string const& serial,
+                                  std::string const& product) {
+    std::string text = texts.size() == 1 ? texts[0] : xml::mergeMonitorInfoRecords(texts);
+    if (!nameMonitorInText(text, serial, product))
+        throw BridgeResultError(BridgeStatusInternalError, "XMLError", "Failed to parse XML string.");
+    pocketjson::Value document = xml::monitorInfoFromXml(text);
+    if (document["syncID"].toString().empty()) document["syncID"] = deriveSyncId(document);
+    return document;
+}
+
+std::vector<std::string> textsToStore(std::string const& serial, std::string const& product,
+                                      pocketjson::Value const& document) {
+    std::vector<std::string> texts = xml::monitorInfoToXml(serial.c_str(), product.c_str(), document);
+    std::string const id = document["syncID"].toString();
+    if (id.empty()) return texts;
+    // An id that a GET derived is stored as no id, so the texts stay what they
+    // were; any other id (one carried from another monitor included) is kept.
+    pocketjson::Value withoutId = document;
+    withoutId["syncID"] = "";
+    std::vector<std::string> derived = xml::monitorInfoToXml(serial.c_str(), product.c_str(), withoutId);
+    try {
+        if (documentOfTexts(derived, serial, product)["syncID"].toString() == id) return derived;
+    } catch (BridgeResultError const&) {
+        // Texts that would not read back keep the id they were given.
+    }
+    return texts;
+}
+
 }  // namespace tw7::sync_adjust_info
 
 namespace tw7::bridge {
@@ -44,12 +72,7 @@ BridgeResult Monitor_MonitorInfoXML::Get(char const* serial, char const* product
         slots = monitor.slotCount;
         std::vector<std::string> texts;
         ReadMonitorInfoXMLAction(monitor).execute(texts);
-        std::string text = texts.size() == 1 ? texts[0] : xml::mergeMonitorInfoRecords(texts);
-        if (!sync_adjust_info::nameMonitorInText(text, serial, product))
-            throw BridgeResultError(BridgeStatusInternalError, "XMLError", "Failed to parse XML string.");
-        pocketjson::Value document = xml::monitorInfoFromXml(text);
-        if (document["syncID"].toString().empty()) document["syncID"] = sync_adjust_info::deriveSyncId(document);
-        return BridgeResultOK(document);
+        return BridgeResultOK(sync_adjust_info::documentOfTexts(texts, serial, product));
     } catch (CryptoFailure const&) {
         throw;
     } catch (BridgeResultError const& e) {
@@ -62,7 +85,7 @@ BridgeResult Monitor_MonitorInfoXML::Get(char const* serial, char const* product
 
 BridgeResult Monitor_MonitorInfoXML::Put(char const* serial, char const* product, BridgeData const& request) {
     uri += "/MonitorInfoXML";
-    std::vector<std::string> const texts = xml::monitorInfoToXml(serial, product, request.data);
+    std::vector<std::string> const texts = sync_adjust_info::textsToStore(serial, product, request.data);
     Monitor const monitor(serial, product);
     WriteMonitorInfoXMLAction write(monitor);
     if (monitor.slotCount < 2) {

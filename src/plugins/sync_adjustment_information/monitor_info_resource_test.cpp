@@ -96,20 +96,18 @@ TEST_F(MonitorInfoXml, MultiSlotPutThenGet) {
     // A GET never writes cache files.
     EXPECT_TRUE(cacheFiles().empty());
 
-    // Storing what a GET gave (with the page's sensor list) the first time
-    // keeps the derived sync id and the XML model's own form of the document;
-    // from then on, storing what a GET gave writes nothing.
-    Value page = read.value();
-    page["sensorList"] = Value(pocketjson::Type::Object);
-    Answer const stored = put(page);
-    ASSERT_EQ(stored.status, 200) << compact(stored.body);
-    page = get().value();
-    page["sensorList"] = Value(pocketjson::Type::Object);
-    tws_clear_faults();
-    ASSERT_EQ(put(page).status, 200);
-    EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 0);
-    EXPECT_EQ(calls("MmCtrlFSGetCalDataDataWithOffset"), int(kSlots));
-    EXPECT_EQ(get().value()["syncID"], read.value()["syncID"]);
+    // What a GET gave is stored as it stands without a slot write, its
+    // derived sync id included, and the next GET answers the same text.
+    std::string const before = slotText(0);
+    for (int round = 0; round < 2; ++round) {
+        tws_clear_faults();
+        Answer const stored = put(read.value());
+        ASSERT_EQ(stored.status, 200) << compact(stored.body);
+        EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 0) << round;
+        EXPECT_EQ(calls("MmCtrlFSGetCalDataDataWithOffset"), int(kSlots)) << round;
+        EXPECT_EQ(compact(get().value()), compact(read.value())) << round;
+    }
+    EXPECT_EQ(slotText(0), before);
 }
 
 TEST_F(MonitorInfoXml, SingleSlotPutThenGet) {
@@ -127,14 +125,13 @@ TEST_F(MonitorInfoXml, SingleSlotPutThenGet) {
     ASSERT_EQ(read.status, 200);
     EXPECT_EQ(read.value()["monitorInformation"]["serial"].toString(), kMulti);
     EXPECT_EQ(read.value()["modes"].size(), 4u);
-    // The single-slot form is written on every request.
-    Value page = read.value();
-    page["sensorList"] = Value(pocketjson::Type::Object);
-    ASSERT_EQ(put(page).status, 200);
+    // The single-slot form is written on every request, the same bytes when
+    // the document is what a GET gave.
     tws_clear_faults();
-    ASSERT_EQ(put(page).status, 200);
+    ASSERT_EQ(put(read.value()).status, 200);
     EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 1);
-    EXPECT_EQ(get().value()["syncID"], read.value()["syncID"]);
+    EXPECT_EQ(slotBytes(kMulti, kMultiProduct, 0, 65536), b);
+    EXPECT_EQ(compact(get().value()), compact(read.value()));
 }
 
 TEST_F(MonitorInfoXml, SyncIdsKeptOrDerived) {
@@ -160,6 +157,20 @@ TEST_F(MonitorInfoXml, SyncIdsKeptOrDerived) {
         EXPECT_GE(id.size(), 19u);
         EXPECT_LE(id.size(), 38u);
     }
+
+    // A derived id that no longer matches its document (carried to another
+    // monitor, or the document changed) is stored and kept from then on.
+    ASSERT_EQ(put(document()).status, 200);
+    Value read = get().value();
+    std::string const id = read["syncID"].toString();
+    Answer const other = put(read, kClaritoneSerial, kClaritoneProduct);
+    ASSERT_EQ(other.status, 200) << compact(other.body);
+    EXPECT_EQ(get(kClaritoneSerial, kClaritoneProduct).value()["syncID"].toString(), id);
+    read["templateName"] = "Changed";
+    ASSERT_EQ(put(read).status, 200);
+    Value const changed = get().value();
+    EXPECT_EQ(changed["templateName"].toString(), "Changed");
+    EXPECT_EQ(changed["syncID"].toString(), id);
 }
 
 TEST_F(MonitorInfoXml, BrokenSlotsAnswerTheNullDocument) {
@@ -457,3 +468,4 @@ TEST(MonitorTextNaming, ModelAndSerialInserted) {
 }
 
 }  // namespace
+

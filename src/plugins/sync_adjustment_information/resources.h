@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "runtime/bridge_template.h"
 #include "sync_logger.h"
@@ -41,6 +42,16 @@ bool nameMonitorInText(std::string& text, std::string const& serial, std::string
 
 // The sync id of a document without one: SHA-1 of its compact JSON text.
 std::string deriveSyncId(pocketjson::Value const& document);
+
+// The document that stored texts (one, or the frame and one per mode) give
+// a GET: joined, naming its monitor, with a sync id.
+pocketjson::Value documentOfTexts(std::vector<std::string> const& texts, std::string const& serial,
+                                  std::string const& product);
+
+// The texts a PUT stores for the document: its sync id stays derived (is
+// stored as none) when it is the one a GET of those texts would derive.
+std::vector<std::string> textsToStore(std::string const& serial, std::string const& product,
+                                      pocketjson::Value const& document);
 
 // Readies the applying document's modes for the apply flows and answers the
 // self-calibration apply's request: each mode whose calibration result holds

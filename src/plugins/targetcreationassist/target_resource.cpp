@@ -34,6 +34,7 @@ std::unique_ptr<Data> readDisplayData(std::int32_t handle, Read read) {
 
 BridgeResult Monitor_Target_ICCProfile::Post(char const* serial, char const* product, BridgeData const& request) {
     std::string const path = request.data.isObject() ? request.data["path"].toString(std::string()) : std::string();
+    if (!path.empty()) requestPath(path, "path is invalid.");
     std::int32_t handle = 0;
     if (path.empty() || IccProfOpenUTF8(path.c_str(), &handle) != 0) {
         if (handle != 0) IccProfClose(handle);

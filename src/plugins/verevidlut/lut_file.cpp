@@ -52,7 +52,7 @@ BridgeResult ThreeDLUTFile::Get(BridgeData const& request) {
     if (!filePath.isString())
         throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "filePath must be string.");
     // The path keeps "/" here; the normalised form only drops a trailing separator.
-    Path const path(filePath.toString());
+    Path const path = requestPath(filePath.toString(), "filePath is invalid.");
     std::string const extension = lutExtension(path.string());
     std::string type;
     if (extension == "cube") {

@@ -129,6 +129,11 @@ BridgeResult DatabaseModel::Delete(BridgeData const& request) {
   std::lock_guard<std::recursive_mutex> lock(db::DBManager::manager().mutex());
   db::DBBase* database = openDatabaseNamed(names.file);
 
+  // Only "no data" (none, or the text "null" that callers send for it) or an
+  // object without "ids" means the whole model; any other text (data that is
+  // no JSON at all) is no request to remove everything.
+  bool const none = request.data.isNull() || request.rawData == "null";
+  BridgeCheckRequestCondition(none || request.data.isObject(), "data is invalid.");
   if (hasMember(request.data, "ids")) {
     // A malformed "ids" must never widen into removing the whole model.
     Value const& ids = request.data["ids"];

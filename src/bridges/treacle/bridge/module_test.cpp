@@ -131,6 +131,11 @@ TEST_P(Resources, WritesAndRemovals) {
   EXPECT_EQ(badIds.status, 400);
   EXPECT_EQ(badIds.errorText(), R"({"message":"ids is invalid.","name":"BadRequestError"})");
   EXPECT_EQ(model("GET", R"({"id":1})").valueText(), R"(["k2","k9",")" + uid + "\"]") << "nothing removed";
+  // Data cut short, a bare word or a quoted text never reads as "remove the whole model".
+  for (char const* data : {"{", R"({"ids")", R"({"ids":["k2")", "everything", R"("ids")", "5", "[]"}) {
+    EXPECT_EQ(model("DELETE", "", data).status, 400) << data;
+    EXPECT_EQ(model("GET", R"({"id":1})").valueText(), R"(["k2","k9",")" + uid + "\"]") << data;
+  }
 
   EXPECT_EQ(model("DELETE", "", R"({"ids":["k9"]})").text, R"({"error":null,"value":null})");
   EXPECT_EQ(model("GET", R"({"id":1})").valueText(), R"(["k2",")" + uid + "\"]");

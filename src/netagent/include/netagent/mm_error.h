@@ -17,6 +17,11 @@ inline constexpr int32_t kMmInvalidArgument = int32_t(0x80000001u);
 inline constexpr int32_t kMmUnknown = int32_t(0x80000006u);
 inline constexpr int32_t kMmUnsupported = int32_t(0x80000007u);
 
+// Counts a monitor reports size our buffers: beyond these bounds a read
+// counts as failed, as the plug-ins' monitor access has it.
+inline constexpr uint32_t kMmMaxListCount = 1024;     // ports, firmware records, modes
+inline constexpr uint32_t kMmMaxLutEntries = 65536;   // entries of one LUT channel, bytes of a text
+
 // Success: not negative, or the library's "unknown" answer.
 constexpr bool IsMmSuccess(int32_t code) { return code >= 0 || code == kMmUnknown; }
 

@@ -1,5 +1,7 @@
 #include "monitor/colour_settings.h"
 
+#include <cmath>
+
 #include "bridge/bridge_result.h"
 #include "monitor/colour_matrix.h"
 #include "monitor/mmc.h"
@@ -68,7 +70,10 @@ pocketjson::Value getGamma(std::string const& serial, std::string const& product
 void setGamma(std::string const& serial, std::string const& product, pocketjson::Value const& value) {
     int32_t code = 0;
     if (value.isNumber()) {
-        code = static_cast<int32_t>(value.toDouble(0.0) * 10.0 + 0.5) - 13;
+        // Checked before the cast, which is undefined beyond the int range;
+        // no gamma index lies anywhere near those bounds.
+        double const scaled = value.toDouble(0.0) * 10.0 + 0.5;
+        if (std::fabs(scaled) < 1e6) code = static_cast<int32_t>(scaled) - 13;
     } else if (value.isString()) {
         auto const& table = standardColorSpaceTable();
         auto const found = table.find(value.toString(std::string()));

@@ -3,8 +3,11 @@
 #include <bridge/sleep.h>
 #include <mmlock/mmlock.h>
 
+#include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "bridge/bridge_result.h"
 #include "core_logger.h"
@@ -70,8 +73,62 @@ bool needsEvnTcSwitch(std::string const& product) {
 
 }  // namespace monitor
 
+// Runs one call at a time on its own thread and hands back its result.
+class LockOwnerThread {
+public:
+    LockOwnerThread() : thread_([this] { loop(); }) {}
+    ~LockOwnerThread() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    LockOwnerThread(LockOwnerThread const&) = delete;
+    LockOwnerThread& operator=(LockOwnerThread const&) = delete;
+
+    int32_t run(std::function<int32_t()> call) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        call_ = std::move(call);
+        done_ = false;
+        wake_.notify_all();
+        wake_.wait(lock, [this] { return done_; });
+        return result_;
+    }
+
+private:
+    void loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || call_; });
+            if (!call_) return;
+            std::function<int32_t()> call = std::move(call_);
+            call_ = nullptr;
+            lock.unlock();
+            int32_t const result = call();
+            lock.lock();
+            result_ = result;
+            done_ = true;
+            wake_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::function<int32_t()> call_;
+    int32_t result_ = 0;
+    bool done_ = false;
+    bool stop_ = false;
+    std::thread thread_;  // last: started once the members above exist
+};
+
 MonitorSuppressor::MonitorSuppressor(std::string serial_, std::string product_)
     : serial(std::move(serial_)), product(std::move(product_)) {}
+
+MonitorSuppressor::~MonitorSuppressor() {
+    if (longLockHeld_) lockOwner_->run([this] { return MMLLongProcUnlock(kApplication, product.c_str(), serial.c_str()); });
+}
 
 void MonitorSuppressor::suppress() {
     if (!savedStates.isNull()) return;
@@ -80,7 +137,10 @@ void MonitorSuppressor::suppress() {
     int32_t const probe = MMLShortProcLock(kApplication, p, s, 0);
     checkMmErrorAs(probe, "MMLError", "Failed to execute short proc lock.");
     MMLShortProcUnlock(kApplication, p, s);
-    checkMmErrorAs(MMLLongProcLock(kApplication, p, s), "MMLError", "Failed to execute long proc lock.");
+    if (!lockOwner_) lockOwner_ = std::make_unique<LockOwnerThread>();
+    checkMmErrorAs(lockOwner_->run([&] { return MMLLongProcLock(kApplication, p, s); }), "MMLError",
+                   "Failed to execute long proc lock.");
+    longLockHeld_ = true;
     savedStates = pocketjson::Value(pocketjson::Type::Object);
     try {
         if (hasSelfCalibration(s, p)) lockSelfCalibration(s, p);
@@ -188,8 +248,18 @@ void MonitorSuppressor::restore() {
     }
     if (MmCtrlSupportedRemotePinLockWithTimer(s, p))
         guarded([&] { checkMmError(MmCtrlSetRemotePinLockWithTimer(s, p, 0), "Unset remote pin lock."); });
-    MMLLongProcUnlock(kApplication, p, s);
+    // Only a lock this suppressor took is released (a POST refused at the
+    // lock leaves none).
+    int32_t released = 0;
+    if (longLockHeld_) {
+        released = lockOwner_->run([&] { return MMLLongProcUnlock(kApplication, p, s); });
+        longLockHeld_ = false;
+    }
     savedStates = pocketjson::Value(pocketjson::Type::Object);
+    if (released < 0) {
+        CoreLogger::Instance().log(kLogError, "Failed to execute long proc unlock.");
+        checkMmErrorAs(released, "MMLError", "Failed to execute long proc unlock.");
+    }
 }
 
 PanelSaverSuppressor::PanelSaverSuppressor(std::string serial_, std::string product_)
@@ -263,8 +333,8 @@ void put(std::string const& serial, std::string const& product) {
 void remove() {
     std::lock_guard<std::mutex> lock(g_slotMutex);
     BridgeCheckRequestCondition(g_slot != nullptr, "Monitor suppressor is not existed.");
-    g_slot->restore();
-    g_slot.reset();
+    std::unique_ptr<MonitorSuppressor> const held = std::move(g_slot);
+    held->restore();
 }
 
 bool held() {

@@ -13,9 +13,19 @@
 
 namespace tw7::core {
 
+// The lock library's locks belong to the thread that took them, and the
+// shell runs each asynchronous request on a thread of its own; so the long
+// lock is taken and released on a thread the suppressor owns, whichever
+// threads POST and DELETE run on.
+class LockOwnerThread;
+
 class MonitorSuppressor {
 public:
     MonitorSuppressor(std::string serial, std::string product);
+    // A long lock still held (a restore that never ran) is released here.
+    ~MonitorSuppressor();
+    MonitorSuppressor(MonitorSuppressor const&) = delete;
+    MonitorSuppressor& operator=(MonitorSuppressor const&) = delete;
 
     // Takes the locks and saves and switches off what the hold changes;
     // does nothing once states are saved.
@@ -23,12 +33,17 @@ public:
     // Renews the timed key and remote locks and the self-calibration lock.
     void refresh();
     // Puts back what suppress saved and releases the long lock; reports no
-    // monitor failure.
+    // monitor failure, but a long lock it cannot release is logged and
+    // raised as 500 "MMLError" once everything else is restored.
     void restore();
 
     std::string const serial;
     std::string const product;
     pocketjson::Value savedStates;
+
+private:
+    std::unique_ptr<LockOwnerThread> lockOwner_;
+    bool longLockHeld_ = false;
 };
 
 class PanelSaverSuppressor {
@@ -52,7 +67,9 @@ bool needsEvnTcSwitch(std::string const& product);
 }  // namespace monitor
 
 // The process's monitor suppressor slot. The handlers run under the slot's
-// lock so that two requests never work on one suppressor at once.
+// lock so that two requests never work on one suppressor at once. DELETE
+// empties the slot also when the long lock's release fails (and answers
+// that failure): a retry could not release it either.
 namespace suppressor_slot {
 // The answer's 400 texts of the resource.
 void post(std::string const& serial, std::string const& product);

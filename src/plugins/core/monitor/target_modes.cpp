@@ -40,9 +40,9 @@ public:
         std::lock_guard guard(mutex_);
         auto found = holders_.find(key);
         if (found != holders_.end()) {
-            std::unique_ptr<TargetModeHolder> replaced = std::move(found->second);
+            // Kept while its undo fails: a later release undoes what is left.
+            undo(*found->second);
             holders_.erase(found);
-            undo(*replaced);
         }
         auto holder = std::make_unique<TargetModeHolder>(serial, product, static_cast<int32_t>(index));
         TargetModeHolder& stored = *holder;

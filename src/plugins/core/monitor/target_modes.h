@@ -27,8 +27,9 @@ std::string targetModeKey(std::string const& serial, std::string const& product)
 
 // Undoes the monitor's holder (when there is one), stores a new one for the
 // index and shifts it: critical section, then target selection. A failing
-// shift fails the request and leaves the holder stored, so a later release
-// undoes what it did.
+// undo fails the request and keeps the old holder; a failing shift fails it
+// and leaves the new holder stored; either way a later release undoes what
+// is left.
 void holdTargetMode(std::string const& serial, std::string const& product, uint32_t index);
 // Undoes the monitor's holder and removes it; nothing without one.
 void releaseTargetMode(std::string const& serial, std::string const& product);

@@ -79,8 +79,7 @@ int32_t cmmNumber(std::string const& cmmID) {
 bool prepareGrid(std::string const& serial, std::string const& product, EmulationData& data) {
     uint16_t const grid = LIBMIMIC_GetNum3DLUTPoints(serial.c_str(), product.c_str());
     if (grid == 0) return false;
-    allocateEmulationPoints(data, grid);
-    return true;
+    return allocateEmulationPoints(data, grid);
 }
 
 // A failed computation keeps no points ("Unknown." counts as success).
@@ -147,10 +146,13 @@ void writeLittleEndian(uint16_t const* points, size_t count, std::vector<uint8_t
 
 }  // namespace
 
-void allocateEmulationPoints(EmulationData& data, uint16_t gridCount) {
+bool allocateEmulationPoints(EmulationData& data, uint16_t gridCount) {
     freeEmulationPoints(data);
+    data.gridCount = 0;
+    if (gridCount > kMaxEmulationGridCount) return false;
     data.gridCount = gridCount;
     if (gridCount > 0) data.points = new uint16_t[pointValues(gridCount)]();
+    return true;
 }
 
 void freeEmulationPoints(EmulationData& data) {
@@ -197,8 +199,7 @@ Value emulationDataToJson(EmulationData const& data) {
 int32_t emulationDataFromJson(Value const& lutData, EmulationData& data) {
     std::vector<uint8_t> const bytes = base64Decode(lutData["lut3D"].toString(std::string()));
     int32_t const gridCount = lutData["lut3DGridCount"].toInt(0);
-    // Above 65535 the count cannot be stored; no decoded text is that long anyway.
-    if (gridCount < 0 || gridCount > 0xFFFF) return kEmulationInvalidArgument;
+    if (gridCount < 0 || gridCount > kMaxEmulationGridCount) return kEmulationInvalidArgument;
     if (gridCount > 0 && bytes.size() != pointValues(uint32_t(gridCount)) * 2) return kEmulationInvalidArgument;
     Value const& lut = lutData["lut"];
     json::toDoubleArray(lut["red"], data.red, kLutEntries);

@@ -24,8 +24,12 @@ inline constexpr int32_t kEmulationInvalidArgument = static_cast<int32_t>(0x8000
 // "Unknown.": a success whose points are kept.
 inline constexpr int32_t kEmulationUnknown = static_cast<int32_t>(0x80000006);
 
+// The largest 3D LUT grid taken from the library or the page (129^3 points
+// of three 16-bit values: about 13 MB).
+inline constexpr uint16_t kMaxEmulationGridCount = 129;
 // Points of a record, allocated for its grid count (none for 0) and freed.
-void allocateEmulationPoints(EmulationData& data, uint16_t gridCount);
+// False, with nothing allocated and grid count 0, above the bound.
+bool allocateEmulationPoints(EmulationData& data, uint16_t gridCount);
 void freeEmulationPoints(EmulationData& data);
 
 // A zeroed record that frees its points.
@@ -53,8 +57,8 @@ int32_t createFilmEmulationData(std::string const& serial, std::string const& pr
 // as Base64 of their little-endian 16-bit values.
 pocketjson::Value emulationDataToJson(EmulationData const& data);
 // Fills a zeroed record (LUTs, grid count, newly allocated points): 0, or
-// kEmulationInvalidArgument for a negative grid count or points that are not
-// gridCount^3 x 6 bytes.
+// kEmulationInvalidArgument for a negative grid count, one above
+// kMaxEmulationGridCount or points that are not gridCount^3 x 6 bytes.
 int32_t emulationDataFromJson(pocketjson::Value const& lutData, EmulationData& data);
 // {"emulationICCProfileData", "filmLUTFileData" (each only when not empty),
 // "lutData"}.

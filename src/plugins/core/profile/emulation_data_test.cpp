@@ -175,6 +175,9 @@ TEST_F(EmulationData, ChoicesOfCmmComputationAndCodes) {
          "LIBMIMIC_ProfEmu_CreateEmulationDataForEmuLUT", 1, true},
         {"no grid", [](Value&) {}, [] { tws_inject("LIBMIMIC_GetNum3DLUTPoints", 0, 1); }, tw7::kEmulationFailed, "",
          0, false},
+        // 65535^3 points would be petabytes: refused before anything is allocated.
+        {"device grid beyond the bound", [](Value&) {}, [] { tws_inject("LIBMIMIC_GetNum3DLUTPoints", 0xFFFF, 1); },
+         tw7::kEmulationFailed, "", 0, false},
         {"library refuses", [](Value&) {},
          [] { tws_inject("LIBMIMIC_ProfEmu_CreateEmulationDataForEmuLUT", tw7::kEmulationInvalidArgument, 1); },
          tw7::kEmulationInvalidArgument, "LIBMIMIC_ProfEmu_CreateEmulationDataForEmuLUT", 1, false},
@@ -272,6 +275,7 @@ TEST_F(EmulationData, LutDataChecks) {
         {-1, "", tw7::kEmulationInvalidArgument},
         {0, "", 0},
         {2, "", tw7::kEmulationInvalidArgument},
+        {tw7::kMaxEmulationGridCount + 1, "", tw7::kEmulationInvalidArgument},
     };
     for (Case const& c : cases) {
         Value lutData;

@@ -97,7 +97,9 @@ BridgeResult Application_Installer::Post(BridgeData const& request) {
     uri += "/Application/Installer";
     BridgeCheckRequestCondition(request.data.isObject() && request.data["filePath"].isString(),
                                 "filePath is not string.");
-    if (!openWithDefaultHandler(request.data["filePath"].toString(std::string())))
+    // The path reaches the opener as a C string: one with a NUL would open another file.
+    Path const path = requestPath(request.data["filePath"].toString(std::string()), "filePath is invalid.");
+    if (!openWithDefaultHandler(path.string()))
         throw BridgeResultError(500, "InternalError", "Failed to invoke installer.");
     return BridgeResultOK(pocketjson::Value());
 }

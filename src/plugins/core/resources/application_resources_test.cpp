@@ -69,7 +69,10 @@ TEST_F(Installer, RefusesWhatIsNoFilePathOrNoRegularFile) {
         {R"({"filePath": 7})", 400, "filePath is not string."},
         {R"({})", 400, "filePath is not string."},
         {R"("x")", 400, "filePath is not string."},
-        {R"({"filePath": ""})", 500, "Failed to invoke installer."},
+        // Nothing, a relative path or one cut by a NUL never reaches the opener.
+        {R"({"filePath": ""})", 400, "filePath is invalid."},
+        {R"({"filePath": "setup.run"})", 400, "filePath is invalid."},
+        {R"({"filePath": ")" + files.path() + R"(/a.run\u0000.txt"})", 400, "filePath is invalid."},
         {R"({"filePath": ")" + files.path() + R"(/missing.run"})", 500, "Failed to invoke installer."},
         {R"({"filePath": ")" + files.path() + R"("})", 500, "Failed to invoke installer."},
     };

@@ -32,9 +32,9 @@ uint32_t indexOf(pocketjson::Value const& value) { return value.toUInt(0); }
 BridgeResult Monitor_ColorModes::Get(char const* serial, char const* product, BridgeData const&) {
     uri += "/ColorModes";
     pocketjson::Value modes;
-    json::setMemberOfEach(modes, "active", monitor::getUsableModes(serial, product));
+    json::setMemberOfEach(modes, "active", monitor::getModeAvailability(serial, product));
     json::setMemberOfEach(modes, "name", monitor::getModeNames(serial, product));
-    json::setMemberOfEach(modes, "enable", monitor::getModeAvailabilities(serial, product));
+    json::setMemberOfEach(modes, "enable", monitor::getModeEnables(serial, product));
     json::setMemberOfEach(modes, "type", monitor::getModeTypes(serial, product));
     for (uint32_t i = 0; i < modes.size(); ++i) {
         modes[i]["index"] = static_cast<int64_t>(i);
@@ -55,7 +55,7 @@ BridgeResult Monitor_ColorModes_Current::Get(char const* serial, char const* pro
     auto current = [&] { return monitor::getCurrentMode(serial, product); };
     if (contains(words, "index")) value["index"] = current();
     if (contains(words, "name")) value["name"] = monitor::getModeName(serial, product, current());
-    if (contains(words, "enable")) value["enable"] = monitor::isModeAvailable(serial, product, current());
+    if (contains(words, "enable")) value["enable"] = monitor::isModeEnabled(serial, product, current());
     if (contains(words, "type")) value["type"] = monitor::getModeType(serial, product, current());
     if (contains(words, "supportedTypes")) {
         uint32_t const index =
@@ -73,7 +73,7 @@ BridgeResult Monitor_ColorModes_Current::Put(char const* serial, char const* pro
         settle();
     }
     if (data["name"].isString()) monitor::setModeName(serial, product, data["name"].toString(std::string()));
-    if (data["enable"].isBool()) monitor::setModeAvailability(serial, product, data["enable"].toBool(false), -1);
+    if (data["enable"].isBool()) monitor::setModeEnable(serial, product, data["enable"].toBool(false), -1);
     if (data["type"].isString()) {
         monitor::setModeType(serial, product, data["type"].toString(std::string()), false);
         settle();

@@ -171,6 +171,24 @@ TEST_F(ColourModes, TargetModeIsHeldUntilReleasedAndLeavesTheMonitorAsBefore) {
     EXPECT_FALSE(tw7::monitor::holdsTargetMode(kSerial, kProduct));
 }
 
+TEST_F(ColourModes, AReplacedHoldStaysUntilItsUndoSucceeds) {
+    char const* s = kSerial.c_str();
+    char const* p = kProduct.c_str();
+    int32_t const depth = tws_critical_section_depth(s, p);
+    ASSERT_EQ(on<bridge::Monitor_TargetModes>(kSerial, kProduct, "PUT", R"({"index": 2})").status, 200);
+    tws_inject("MmCtrlExitCriticalSection", 0x80000000LL, 1);
+    Answer const failed = on<bridge::Monitor_TargetModes>(kSerial, kProduct, "PUT", R"({"index": 3})");
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_EQ(failed.errorValue["reason"].toString(""), "Release critical section.");
+    EXPECT_TRUE(tw7::monitor::holdsTargetMode(kSerial, kProduct));
+    EXPECT_EQ(tws_critical_section_depth(s, p), depth + 1);
+    // The release finishes the undo: the monitor leaves its critical section.
+    ASSERT_EQ(on<bridge::Monitor_TargetModes>(kSerial, kProduct, "DELETE").status, 200);
+    EXPECT_EQ(tws_critical_section_depth(s, p), depth);
+    EXPECT_EQ(tws_target_selection(s, p), -1);
+    EXPECT_FALSE(tw7::monitor::holdsTargetMode(kSerial, kProduct));
+}
+
 TEST_F(ColourModes, FailedHoldStaysForTheReleaseToUndo) {
     char const* s = kSerial.c_str();
     char const* p = kProduct.c_str();

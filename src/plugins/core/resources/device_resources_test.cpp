@@ -386,6 +386,41 @@ TEST_F(Suppressor, HoldsTheMonitorFromPostToDelete) {
     EXPECT_EQ(on<bridge::Monitor_Suppress>("GET").status, 405);
 }
 
+// The shell runs asynchronous calls on threads of their own: the hold that
+// one thread's POST takes is what another thread's DELETE gives back.
+TEST_F(Suppressor, PostAndDeleteOnTwoThreads) {
+    Answer posted, deleted;
+    std::thread([&] { posted = on<bridge::Monitor_Suppress>("POST"); }).join();
+    ASSERT_EQ(posted.status, 200) << posted.message;
+    EXPECT_TRUE(longLockRefusedElsewhere()) << "the hold outlives the thread that took it";
+    std::thread([&] { deleted = on<bridge::Monitor_Suppress>("DELETE"); }).join();
+    EXPECT_EQ(deleted.status, 200) << deleted.message;
+    EXPECT_FALSE(longLockRefusedElsewhere()) << "the DELETE let the other process in";
+    EXPECT_FALSE(tw7::core::suppressor_slot::held());
+}
+
+TEST_F(Suppressor, AReleaseThatFailsIsAnsweredAsTheFailure) {
+    // On the other monitor: its long lock stays taken for the rest of the
+    // process (a fresh lock registry keeps the held locks of the old one).
+    std::string const& s = kClaritoneSerial;
+    std::string const& p = kClaritoneProduct;
+    for (char const* f : {"SelfCalibration", "SelfCorrection", "VerduraSense", "BlackLevelLift", "RemotePinLockWithTimer"})
+        supports(f, false, s, p);
+    setSetting(s, p, "keyLockState", {0});
+    tws_clear_faults();
+    Answer const posted = on<bridge::Monitor_Suppress>("POST", "", "", s, p);
+    ASSERT_EQ(posted.status, 200) << posted.name << ": " << posted.message;
+    // The fresh registry does not know the lock the hold took.
+    MMLRelease();
+    MMLInit();
+    Answer const deleted = on<bridge::Monitor_Suppress>("DELETE", "", "", s, p);
+    EXPECT_EQ(deleted.status, 500);
+    EXPECT_EQ(deleted.name, "MMLError");
+    EXPECT_EQ(deleted.errorValue["reason"].toString(""), "Failed to execute long proc unlock.");
+    EXPECT_EQ(settingOf("keyLockState", s, p), 0) << "the rest was restored first";
+    EXPECT_EQ(on<bridge::Monitor_Suppress>("DELETE").message, "Monitor suppressor is not existed.");
+}
+
 TEST_F(Suppressor, SavesSwitchesOffAndRestoresOnlyWhatItSaved) {
     for (char const* f : {"VerduraSense", "BlueOnly", "QuickCheck", "BlackLevelLift", "ABLSafeView", "MarkerEnable"})
         supports(f);
@@ -397,7 +432,8 @@ TEST_F(Suppressor, SavesSwitchesOffAndRestoresOnlyWhatItSaved) {
         {"blackLevelLift", 3, 0, 3}, {"ablSafeView", 1, 0, 0}, {"markerEnable", 1, 0, 0},
     };
     for (Setting const& s : settings) setSetting(kSerial, kProduct, s.key, {s.before});
-    ASSERT_EQ(on<bridge::Monitor_Suppress>("POST").status, 200);
+    Answer const posted = on<bridge::Monitor_Suppress>("POST");
+    ASSERT_EQ(posted.status, 200) << posted.name << ": " << posted.message;
     for (Setting const& s : settings) EXPECT_EQ(settingOf(s.key), s.held) << s.key;
     ASSERT_EQ(on<bridge::Monitor_Suppress>("DELETE").status, 200);
     for (Setting const& s : settings) EXPECT_EQ(settingOf(s.key), s.after) << s.key;

@@ -126,7 +126,7 @@ BridgeResult Monitor_Emulation_Index::Get(char const* serial, char const* produc
 }
 
 BridgeResult Monitor_Target_DeviceEmulation::Post(char const* serial, char const* product, BridgeData const& request) {
-    std::string const path = request.data["path"].toString(std::string());
+    std::string const path = requestPath(request.data["path"].toString(std::string()), "path is invalid.").string();
     if (!readable(path)) throw BridgeResultError(500, "FileIOError", "Cannot open file.");
     pocketjson::Value const info = getIccProfileInformation(Path(path));
     BridgeCheckError(info.isObject() && info.size() > 0, "Cannot load ICC Profile");

@@ -62,7 +62,7 @@ BridgeResult GammaFile::Get(BridgeData const& request) {
     uri += "/GammaFile";
     pocketjson::Value const& filePath = request.query["filePath"];
     BridgeCheckRequestCondition(filePath.isString(), "filePath must be string.");
-    std::vector<uint8_t> const bytes = readFileDataLimited(Path(filePath.toString(std::string())));
+    std::vector<uint8_t> const bytes = readFileDataLimited(requestPath(filePath.toString(std::string()), "filePath is invalid."));
     std::string const text(bytes.begin(), std::find(bytes.begin(), bytes.end(), uint8_t(0)));
     pocketjson::Value answer(pocketjson::Type::Array);
     for (double const value : normalizedGammaTable(text)) answer.push_back(value);

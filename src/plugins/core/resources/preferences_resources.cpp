@@ -9,7 +9,7 @@ BridgeResult PreferencesFile::Get(BridgeData const& request) {
     uri += "/PreferencesFile";
     pocketjson::Value const& filePath = request.query["filePath"];
     BridgeCheckRequestCondition(filePath.isString(), "filePath must be string.");
-    std::string const text = readTextFile(Path(filePath.toString(std::string())));
+    std::string const text = readTextFile(requestPath(filePath.toString(std::string()), "filePath is invalid."));
     pocketjson::Value document;
     bool const parsed = pocketjson::parse(document, text, pocketjson::ParseOption(3));
     BridgeCheckError(parsed, "Failed to parse JSON string.");
@@ -24,7 +24,7 @@ BridgeResult PreferencesFile::Put(BridgeData const& request) {
     pocketjson::Value const& preferences = request.data["preferences"];
     BridgeCheckRequestCondition(preferences.isObject(), "target is not object.");
     std::string const text = json::preferencesForFile(preferences).serialize(pocketjson::SerializeOption(0x80));
-    writeTextFile(Path(filePath.toString(std::string())), text);
+    writeTextFile(requestPath(filePath.toString(std::string()), "filePath is invalid."), text);
     return BridgeResultOK(pocketjson::Value());
 }
 

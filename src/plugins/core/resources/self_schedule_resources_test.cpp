@@ -11,6 +11,7 @@
 #include "libmmc_self_calibration.h"
 #include "runtime/dynamic_library.h"
 #include "selfcalibration/local_clock.h"
+#include "selfcalibration/self_calibration_cache_writes.h"
 #include "selfcalibration/self_schedule.h"
 
 namespace {
@@ -154,6 +155,56 @@ TEST_F(SelfSchedule, NextScheduleOfEveryMode) {
         "POST", R"({"managementPolicy":{"type":"TWCalibration","schedule":{"type":"daily"}},"calibrationResult":[{"basicData":{}}]})");
     EXPECT_EQ(invalid.status, 400);
     EXPECT_EQ(invalid.message, "schedule.type is invalid.");
+}
+
+// The flags read the mode's availability (can it be used at all) and its
+// menu enable (not skipped); the self-calibration enable bit is what they
+// write, never what they read.
+TEST_F(SelfSchedule, SelfSettingsOfOneModeFollowAvailabilityAndMenuEnable) {
+    auto settings = [](char const* observer) {
+        return std::string(R"({"target":{"targetSetting":{"modeType":"Calibration","brightness":{"type":"Max"},
+            "whitePoint":{"type":"Native"},"gamut":{"type":"Native"},"calibrationPolicy":"FixedGamma",
+            "gamma":{"type":"Gamma","value":2.2}}},
+            "calibrationResult":{"basicData":{"executedDate":"2024-03-04 05:06:07",
+            "monitorInformation":{"usageHours":4321},"sensorInformation":{"colorMatchingFunction":")") +
+               observer + R"(","colorSensorCorrection":"ColorManagement","colorSensorID":20}},
+            "measurementData":[{"RGB":{"R":1,"G":1,"B":1},"XYZ":{"Y":120,"x":0.31,"y":0.33}}],
+            "monitorParameter":{"brightness":70,"contrast":60}}})";
+    };
+    struct Case {
+        char const* name;
+        bool skipped;
+        double enableBefore;
+        char const* observer;
+        char const* flags;
+        double enableAfter;
+        char const* targetEnable;  // the written target's enable, "" when none is written enabled
+    };
+    std::vector<Case> const cases = {
+        {"usable, in the menu, bit clear", false, 0x8000, "CIE1931_2Deg",
+         R"({"enable":true,"result":true,"target":true})", 0x8008, R"(["ptr",1])"},
+        {"skipped in the menu", true, 0x8008, "CIE1931_2Deg", R"({"enable":false,"result":true,"target":true})",
+         0x8000, R"(["ptr",0])"},
+        {"another observer", false, 0x0008, "CIE1964_10Deg", R"({"enable":false,"result":true,"target":true})",
+         0x0000, R"(["ptr",0])"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSetting(s, p, "modeSkip", {0, 0, 0, c.skipped ? 1.0 : 0.0});
+        setSetting(s, p, "modeSkipAll", std::vector<double>{0, 0, 0, c.skipped ? 1.0 : 0.0, 0, 0, 0,
+                                                            c.skipped ? 1.0 : 0.0, 0, 0, 0, c.skipped ? 1.0 : 0.0});
+        setSetting(s, p, "selfTargetEnable", {c.enableBefore});
+        tws_clear_faults();
+        pocketjson::Value const data = parse(settings(c.observer));
+        EXPECT_EQ(text(tw7::selfSettingFlags(s, p, 3, data)), c.flags);
+        Answer const put = on<bridge::Monitor_SelfSettings_Index>("PUT", settings(c.observer), R"("modeIndex":3)");
+        ASSERT_EQ(put.status, 200) << put.message;
+        EXPECT_EQ(getSetting(s, p, "selfTargetEnable"), std::vector<double>{c.enableAfter});
+        EXPECT_EQ(lastArgs("MmCtrlSelfCalTargetV5SetEnable"), c.targetEnable);
+        EXPECT_EQ(tws_call_count("MmCtrlSetCurrentSelfCalResultV5"), 1u);
+    }
+    // A mode past the modes is not offered.
+    EXPECT_TRUE(tw7::selfSettingFlags(s, p, 7, parse(settings("CIE1931_2Deg"))).isNull());
 }
 
 TEST_F(SelfSchedule, SelfIndexOfAModeOnBothGenerations) {

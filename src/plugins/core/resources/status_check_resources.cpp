@@ -45,7 +45,7 @@ BridgeResult Monitor_ResultStatus_Check::Post(char const* serial, char const* pr
     Value answer(pocketjson::Type::Object);
     answer["calibrationMode"] = Value(pocketjson::Type::Array);
 
-    Value const usable = monitor::getUsableModes(serial, product);
+    Value const usable = monitor::getModeAvailability(serial, product);
     Value const& modes = data["modes"];
     for (size_t i = 0; i < usable.size(); ++i) {
         int32_t const index = static_cast<int32_t>(i);

@@ -106,7 +106,7 @@ BridgeResult System_ICCProfiles_Contents::Get(BridgeData const& request) {
     uri += "/System/ICCProfiles/Contents";
     pocketjson::Value const& given = request.query["path"];
     BridgeCheckRequestCondition(given.isString(), "path query is not found.");
-    Path const path(given.toString(std::string()));
+    Path const path = requestPath(given.toString(std::string()), "path is invalid.");
     pocketjson::Value answer(pocketjson::Type::Object);
     answer["contents"] = base64Encode(readFileData(path));
     pocketjson::Value const info = getIccProfileInformation(path);

@@ -18,6 +18,7 @@
 #include "files/profile_information.h"
 #include "files/test_profiles.h"
 #include "monitor/value_readers.h"
+#include "runtime/path.h"
 #include "twtest/plugin_harness.h"
 #include "twtest/twtest.h"
 #include "twtest/xvfb.h"
@@ -96,6 +97,17 @@ TEST_F(InstalledProfiles, EveryFilter) {
                       return info;
                   }()));
     }
+}
+
+// Monitor profiles are installed into the user's colour folder (the folder
+// of the system destination types): listed beside the common ones.
+TEST_F(InstalledProfiles, TheUsersColourFolderToo) {
+    std::string const user = tw7::Path::colorDirectory().string();
+    ASSERT_NE(user, folder());
+    std::filesystem::create_directories(user);
+    core_test::writeDisplayProfile(user + "/Monitor.icc", "Monitor");
+    EXPECT_EQ(descriptions(get().value), "Display,German,Monitor,Press");
+    EXPECT_EQ(descriptions(get(R"({"class": "mntr"})").value), "Display,German,Monitor");
 }
 
 TEST_F(InstalledProfiles, EmptyOrMissingFolder) {

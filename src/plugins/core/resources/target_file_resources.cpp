@@ -11,7 +11,7 @@ BridgeResult TargetFile::Get(BridgeData const& request) {
     uri += "/TargetFile";
     pocketjson::Value const& filePath = request.query["filePath"];
     BridgeCheckRequestCondition(filePath.isString(), "filePath must be string.");
-    Path const path(filePath.toString(std::string()));
+    Path const path = requestPath(filePath.toString(std::string()), "filePath is invalid.");
     std::string const text = readTextFile(path);
     pocketjson::Value document;
     pocketjson::Value target;
@@ -37,7 +37,7 @@ BridgeResult TargetFile::Put(BridgeData const& request) {
     json::validateTarget(target, false);
     pocketjson::Value document(pocketjson::Type::Object);
     document["target"] = target;
-    writeTextFile(Path(filePath.toString(std::string())), document.serialize(pocketjson::SerializeOption(0x80)));
+    writeTextFile(requestPath(filePath.toString(std::string()), "filePath is invalid."), document.serialize(pocketjson::SerializeOption(0x80)));
     return BridgeResultOK(pocketjson::Value());
 }
 

@@ -126,13 +126,13 @@ TEST_F(TargetFileResource, XmlTargetImportsUnderItsFileName) {
     // A dot-led name is kept whole.
     std::filesystem::copy_file(file("Studio.xml"), file(".xml"));
     EXPECT_EQ(get(file(".xml")).value["name"].toString(), ".xml");
-    // A bare file name has no usable last component.
+    // A bare file name would be read against the working folder: refused.
     std::filesystem::path const previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     a = get("Studio.xml");
     std::filesystem::current_path(previous);
-    EXPECT_EQ(a.status, 500);
-    EXPECT_EQ(a.message, "Cannot extract target name from file path.");
+    EXPECT_EQ(a.status, 400);
+    EXPECT_EQ(a.message, "filePath is invalid.");
 }
 
 TEST(TargetXml, Readers) {

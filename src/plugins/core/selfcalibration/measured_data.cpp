@@ -2,6 +2,9 @@
 
 #include <pigment/pigment.h>
 
+#include <cmath>
+
+#include "bridge/bridge_result.h"
 #include "flows/self_calibration_target.h"
 #include "monitor/chromaticity_checks.h"
 #include "monitor/colour_json.h"
@@ -14,6 +17,7 @@ namespace tw7 {
 namespace {
 
 constexpr double kTolerance = 1e-16;
+constexpr double kSingularDeterminant = 1e-12;
 constexpr double kLimited109Level = 938.0 / 1023.0;
 
 pocketjson::Value rgb(int r, int g, int b) {
@@ -151,6 +155,11 @@ pocketjson::Value createMeasuredData(std::string const& serial, std::string cons
     w(0, 0) = white["XYZ"]["X"].toDouble(0.0);
     w(1, 0) = white["XYZ"]["Y"].toDouble(0.0);
     w(2, 0) = white["XYZ"]["Z"].toDouble(0.0);
+    // Primaries on one line span no gamut: there is no white to fit them to.
+    double const det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+                       m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+                       m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+    BridgeCheckRequestCondition(std::fabs(det) > kSingularDeterminant, "Gamut primaries are invalid.");
     Matrix const s = m.inverse() * w;
     pocketjson::Value list(pocketjson::Type::Array);
     list.push_back(white);

@@ -16,6 +16,7 @@ namespace tw7 {
 
 // {"measuredXYZs": [white, black, red, green, blue], "src", "targetCurve",
 // "hlgSystemGamma"}; null for a calibration target without a result.
+// 400 "Gamut primaries are invalid." when the primaries lie on one line.
 pocketjson::Value createMeasuredData(std::string const& serial, std::string const& product,
                                      pocketjson::Value const& targetSetting, pocketjson::Value const& result);
 

@@ -59,6 +59,17 @@ TEST_F(MeasuredData, PrimariesAddUpToTheWhiteForEveryKindOfTarget) {
     }
 }
 
+TEST_F(MeasuredData, PrimariesOnOneLineAreRefused) {
+    auto f = failure([] {
+        make(R"({"modeType":"Standard","whitePoint":{"type":"Native"},
+            "gamut":{"type":"Coordinate","value":{"red":{"XYZ":{"x":0.6,"y":0.3}},"green":{"XYZ":{"x":0.4,"y":0.3}},
+            "blue":{"XYZ":{"x":0.2,"y":0.3}}},"clipping":true}})");
+    });
+    ASSERT_TRUE(f) << "no made-up XYZ";
+    EXPECT_EQ(f->status, 400);
+    EXPECT_EQ(f->message, "Gamut primaries are invalid.");
+}
+
 TEST_F(MeasuredData, MeasuredColoursAndTheirLevel) {
     char const* setting = R"({"modeType":"Calibration","whitePoint":{"type":"Temperature","value":6500},
         "brightness":{"type":"Candela","value":160},"blackLevel":{"type":"Candela","value":0.2},

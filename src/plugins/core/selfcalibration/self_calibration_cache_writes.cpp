@@ -50,12 +50,11 @@ pocketjson::Value dateTimeToJson(DateTimeRecord const& record) {
 pocketjson::Value selfSettingFlags(std::string const& serial, std::string const& product, uint32_t index,
                                    pocketjson::Value const& settings) {
     unsigned long const at = index;
-    if (!monitor::getModeAvailabilities(serial, product)[at].toBool(false)) return pocketjson::Value();
+    if (!monitor::getModeAvailability(serial, product)[at].toBool(false)) return pocketjson::Value();
     if (settings["target"]["targetSetting"]["modeType"].toString("") != "Calibration") return pocketjson::Value();
     bool const targetIsObject = settings["target"].isObject();
     bool const both = targetIsObject && settings["calibrationResult"].isObject();
-    std::vector<bool> const enables = monitor::getSelfCalibrationEnableFlags(serial, product);
-    bool const enabled = index < enables.size() && enables[index];
+    bool const enabled = monitor::getModeEnables(serial, product)[at].toBool(false);
     pocketjson::Value flags(pocketjson::Type::Object);
     if (selfCalibration(serial, product)) {
         flags["target"] = targetIsObject;

@@ -17,8 +17,9 @@ namespace tw7 {
 pocketjson::Value dateTimeToJson(DateTimeRecord const& record);
 
 // {"target", "result", "enable"} for one mode's settings, {} on a monitor
-// with neither self-calibration nor self-correction, null for a mode that is
-// not offered or whose target is no calibration target.
+// with neither self-calibration nor self-correction, null for a mode that
+// cannot be used (getModeAvailability) or whose target is no calibration
+// target. "enable" needs the mode enabled in the menu (getModeEnables).
 pocketjson::Value selfSettingFlags(std::string const& serial, std::string const& product, uint32_t index,
                                    pocketjson::Value const& settings);
 

@@ -84,7 +84,7 @@ void writeMode(std::string const& serial, std::string const& product, int32_t w,
         else
             monitor::setModeName(serial, product, a["name"].toString());
     }
-    if (a["enable"].isBool()) monitor::setModeAvailability(serial, product, a["enable"].toBool(), w);
+    if (a["enable"].isBool()) monitor::setModeEnable(serial, product, a["enable"].toBool(), w);
 
     std::string const type = a["target"]["targetSetting"]["modeType"].toString("");
     if (MmCtrlSupportedMode(s, p) != 0) {
@@ -121,13 +121,16 @@ void writeMode(std::string const& serial, std::string const& product, int32_t w,
     }
 }
 
+// Read as an unsigned 32-bit number: -1 is no emulation index.
+uint32_t lutIndexOf(Value const& emulation) {
+    Value const& index = emulation["lutIndex"];
+    return index.isInt() ? static_cast<uint32_t>(index.toInt64(0))
+                         : static_cast<uint32_t>(std::llround(index.toDouble(0)));
+}
+
 void writeEmulation(std::string const& serial, std::string const& product, Value const& a) {
     if (a.hasKey("emulation") && hasNumericLutIndex(a["emulation"])) {
-        Value const& index = a["emulation"]["lutIndex"];
-        // Read as an unsigned 32-bit number: -1 is no emulation index.
-        uint32_t const value = index.isInt() ? static_cast<uint32_t>(index.toInt64(0))
-                                             : static_cast<uint32_t>(std::llround(index.toDouble(0)));
-        monitor::selectMediaEmulation(serial, product, value);
+        monitor::selectMediaEmulation(serial, product, lutIndexOf(a["emulation"]));
     } else {
         checkMmError(MmCtrlSetMediaEmuSelection(serial.c_str(), product.c_str(), -1, -1),
                      "Set media emulation selection.");
@@ -270,12 +273,26 @@ void setModeSwitchWaitForTesting(std::function<void(std::chrono::milliseconds)> 
     modeSwitchWait() = std::move(wait);
 }
 
+void checkModesBeforeApply(std::string const& serial, std::string const& product, Value const& applyingData) {
+    bool const emulation3D = monitor::getProductCapability(product)["supports3DLUTEmulation"].toBool(false);
+    bool const modeTypes = MmCtrlSupportedMode(serial.c_str(), product.c_str()) != 0;
+    Value const availability = monitor::getModeAvailability(serial, product);
+    int32_t const n = monitor::getModeCount(serial, product);
+    for (int32_t w = 0; w < n; ++w) {
+        Value const& a = applyingData["modes"][w];
+        if (!isFlagSet(availability[w])) continue;
+        if (modeTypes) monitor::checkModeType(serial, product, a["target"]["targetSetting"]["modeType"].toString(""));
+        if (emulation3D && a.hasKey("emulation") && hasNumericLutIndex(a["emulation"]))
+            monitor::checkMediaEmulationIndex(serial, product, lutIndexOf(a["emulation"]));
+    }
+}
+
 Value applyModes(std::string const& serial, std::string const& product, Value const& applyingData,
                  Value const& checkingData) {
     char const* s = serial.c_str();
     char const* p = product.c_str();
     Value const capability = monitor::getProductCapability(product);
-    Value const availability = monitor::getUsableModes(serial, product);
+    Value const availability = monitor::getModeAvailability(serial, product);
     int32_t const current = monitor::getCurrentMode(serial, product);
     int32_t const n = monitor::getModeCount(serial, product);
     bool const targetSelection = MmCtrlSupportedTargetSelection(s, p) != 0;

@@ -20,6 +20,11 @@ namespace tw7 {
 pocketjson::Value applyModes(std::string const& serial, std::string const& product,
                              pocketjson::Value const& applyingData, pocketjson::Value const& checkingData);
 
+// The tests that applyModes runs per mode (the mode type, the emulation
+// index) for every mode it would apply, before anything is written.
+void checkModesBeforeApply(std::string const& serial, std::string const& product,
+                           pocketjson::Value const& applyingData);
+
 // A copy of the applying mode whose Standard "Candela" brightness lies
 // within the monitor's candela range.
 pocketjson::Value clampStandardBrightness(std::string const& serial, std::string const& product,

@@ -58,8 +58,9 @@ void addDeviceInformation(pocketjson::Value& info, GDHandle device) {
         info["colorSensorCorrelationDate"] = formatDateTime(date);
     }
     if (status >= 0 || status == kCorrelationUnknown) {
-        info["colorSensorCorrelationID"] = correlationID;
-        info["colorSensorCorrelationMatrixID"] = matrixID;
+        // The library hands the identifiers over as signed words; they are unsigned.
+        info["colorSensorCorrelationID"] = static_cast<uint32_t>(correlationID);
+        info["colorSensorCorrelationMatrixID"] = static_cast<uint32_t>(matrixID);
     }
     if (GDGetExCorrectionCount(device) != 0) {
         uint32_t index = 0;

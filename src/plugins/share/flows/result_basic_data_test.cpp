@@ -103,6 +103,16 @@ TEST_F(ResultBasicDataWorld, SelfResultsOpenTheBuiltInSensorAndAlwaysCloseIt) {
     EXPECT_EQ(info["referenceColorSensorSerial"].toString(""), "C0012345");
     EXPECT_EQ(info["colorSensorCorrelationDate"].toString("").substr(0, 10), "2024-03-07");
 
+    // Identifiers with the top bit set (the world keeps them as signed words)
+    // are answered unsigned.
+    ASSERT_EQ(tws_builtin_set_correlation(s.c_str(), p.c_str(), R"({"date": {"year": 2024, "month": 3, "day": 7,
+        "hour": 9, "minute": 5}, "referenceSensor": {"deviceID": 20, "serial": "C0012345"},
+        "correlationID": -1294967296, "matrixID": -1})"), 0);
+    tws_clear_faults();
+    data = tw7::createSelfBasicData(s, p, self, previous);
+    EXPECT_EQ(text(data["sensorInformation"]["colorSensorCorrelationID"]), "3000000000");
+    EXPECT_EQ(text(data["sensorInformation"]["colorSensorCorrelationMatrixID"]), "4294967295");
+
     // A correlation query answering "Unknown." still gives both identifiers; another failure neither.
     tws_inject("GDGetCurrentCorrelationDataDescAndID", int64_t(0x80000006u), 1);
     data = tw7::createSelfBasicData(s, p, parse(R"({"executionDate": {"dateString": 5}})"), previous);

@@ -153,9 +153,7 @@ void refreshSelfCalibrationCache(std::string const& serial, std::string const& p
         if (calibration) result["executionDate"] = monitor::getSelfCalibrationResultTime(serial, product);
         result["executionTime"] = monitor::getCalibrationExecutionTime(serial, product, modeIndex);
         if (!isSelfResultValid(serial, product, result, standard)) result = pocketjson::Value();
-        // Only self-calibration keeps a result setting; a self-correction
-        // monitor has none to read.
-        if (!standard && calibration && result.isObject())
+        if (!standard && result.isObject())
             result.merge(monitor::getSelfCalibrationResultSetting(serial, product, modeIndex));
         // A result of the unset date is read again next time.
         if (result.isObject() && result["executionDate"]["dateString"].toString("") != kUnsetDate)

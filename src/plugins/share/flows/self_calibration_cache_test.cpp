@@ -150,6 +150,19 @@ TEST_F(SelfCalibrationCache, ClaritoneSlotsAndSelfCorrectionTargets) {
     EXPECT_TRUE(tw7::isSelfTargetUsable(cs, cp, 2, parse(R"({"enable": "true", "PQR": {"P": 1, "Q": "2", "R": 1}})")));
 }
 
+TEST_F(SelfCalibrationCache, SelfCorrectionResultsCarryTheirResultSetting) {
+    selfCorrectionOnly();
+    std::string const& cs = kCorrectionSerial;
+    std::string const& cp = kCorrectionProduct;
+    noError([&] { tw7::refreshSelfCalibrationCache(cs, cp, 2); });
+    pocketjson::Value const cache = tw7::BridgeLibrary::shared().monitorCache();
+    pocketjson::Value const& cached = cache[tw7::monitorKey(cs, cp)]["selfResult"]["2"];
+    ASSERT_TRUE(cached.isObject());
+    EXPECT_TRUE(cached.hasKey("PQR")) << text(cached);
+    EXPECT_TRUE(cached.hasKey("brightness")) << text(cached);
+    EXPECT_TRUE(cached.hasKey("gainMatrix")) << text(cached);
+}
+
 TEST_F(SelfCalibrationCache, ClearingAMonitorWithoutStateDoesNothing) {
     tw7::clearSelfCalibrationCache("nobody", "none");
     EXPECT_FALSE(tw7::BridgeLibrary::shared().monitorCache().hasKey(tw7::monitorKey("nobody", "none")));

@@ -58,9 +58,9 @@ pocketjson::Value buildSelfCalibrationPlan(std::string const& serial, std::strin
                                            pocketjson::Value const& settings) {
     pocketjson::Value plan(pocketjson::Type::Array);
     pocketjson::Value const& modes = settings["settings"];
-    pocketjson::Value const availability = monitor::getUsableModes(serial, product);
+    pocketjson::Value const availability = monitor::getModeAvailability(serial, product);
     uint32_t const count = modeCount(serial, product);
-    pocketjson::Value const used = monitor::getModeAvailabilities(serial, product);
+    pocketjson::Value const used = monitor::getModeEnables(serial, product);
     bool const calibration = selfCalibration(serial, product);
     bool const correction = selfCorrection(serial, product);
     for (uint32_t i = 0; i < count; ++i) {
@@ -128,7 +128,7 @@ void applySelfCalibrationModeEntry(std::string const& serial, std::string const&
                                                              calibrationResult, targetPQR, latest);
         t["id"] = kTargetId;
         writeSelfTargetGammaLut(serial, product, settings, modeIndex, t, calibrationResult);
-        bool const used = monitor::isModeAvailable(serial, product, index);
+        bool const used = monitor::isModeEnabled(serial, product, index);
         bool const enable =
             selfCorrection(serial, product) ? used : used && json::isStandardObserverResult(calibrationResult);
         // Older interfaces take a disabled target only after an enabled one.
@@ -149,9 +149,8 @@ void applySelfCalibrationModeEntry(std::string const& serial, std::string const&
         }
     }
 
-    // Only self-calibration keeps a result setting; a self-correction
-    // monitor has none to write.
-    bool const resultSetting = calibration && !monitor::isG5Model(product);
+    // Self-correction monitors keep a result setting as well.
+    bool const resultSetting = !monitor::isG5Model(product);
     if (!writeResult) {
         uint32_t const hours = monitor::getUsageTime(serial, product)["hour"].toUInt(0);
         monitor::setCalibrationExecutionTime(serial, product, hours, index);
@@ -218,7 +217,7 @@ void disableUnusedSelfTargets(std::string const& serial, std::string const& prod
     }
     std::vector<int32_t> const values = monitor::enumClaritones(serial, product);
     uint32_t const subSlots = checkedCount(MmCtrlGetSelfIndexCount(s, p), "Get self index count.");
-    pocketjson::Value const availability = monitor::getUsableModes(serial, product);
+    pocketjson::Value const availability = monitor::getModeAvailability(serial, product);
     for (int32_t value : values) {
         if (!isCalibrationClaritone(value)) continue;
         int32_t const mode = monitor::claritoneToModeIndex(serial, product, value);

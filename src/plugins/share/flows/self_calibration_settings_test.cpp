@@ -207,6 +207,9 @@ TEST_F(SelfCalibrationSettings, SelfCorrectionWritesThePQRTargetAndResult) {
     EXPECT_EQ(getSetting(cs, cp, "selfQCEnable", TWS_MODE_MONITOR)[3], 1);
     // Mode 2 writes no target yet keeps its slot; the null plans of modes 0 and 1 lose theirs.
     EXPECT_EQ(tw7::monitor::getSelfTargetPairing(cs, cp), (std::vector<int32_t>{-1, -1, 2, 3}));
+    // The result setting: reset for mode 2 (no result), written for mode 3.
+    EXPECT_EQ(callsOf({"MmCtrlSetCurrentSelfCalResultSettingV5"}).size(), 2u);
+    EXPECT_EQ(lastArgs("MmCtrlSelfCalResultSettingV5SetBrightness"), R"(["ptr",70])");
 }
 
 TEST_F(SelfCalibrationSettings, ClaritoneMonitorsAddressSlotsByClaritoneValue) {

@@ -1,5 +1,7 @@
 #include "flows/self_target_setting.h"
 
+#include <cmath>
+
 #include <bridge/bridge_result.h>
 
 #include "flows/monitor_calls.h"
@@ -56,7 +58,8 @@ pocketjson::Value selfTargetToTargetSetting(std::string const& serial, std::stri
     bool const v5 = isSupported(MmCtrlSupportedSelfCalibrationV5, serial, product);
 
     if (v5) {
-        auto const level = static_cast<int64_t>(s["luminance"].toDouble(0) + 0.5);
+        // Compared as a double: a page's luminance may lie beyond any integer.
+        double const level = std::trunc(s["luminance"].toDouble(0) + 0.5);
         if (level == 0)
             r["brightness"] = typed("Min");
         else if (level == 65535)

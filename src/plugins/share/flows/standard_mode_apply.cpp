@@ -75,6 +75,27 @@ void writeSelfCorrectionTarget(std::string const& serial, std::string const& pro
 
 }  // namespace
 
+void checkStandardModeResult(std::string const& serial, std::string const& product, pocketjson::Value const& result) {
+    if (!result.isObject()) return;
+    char const* s = serial.c_str();
+    char const* p = product.c_str();
+    if (result.hasKey("measurementData") && isSupported(MmCtrlSupportedSystemChromaticity, serial, product)) {
+        // In the order of the write's own tests.
+        bool const chromaUp = monitor::hasChromaUpLuminance(monitor::getProductCapability(product));
+        pocketjson::Value const& secondary =
+            result.hasKey("measurementDataSecondary") ? result["measurementDataSecondary"] : pocketjson::Value::s_null();
+        if (chromaUp && secondary.isNull() &&
+            checkedCount(int64_t(int32_t(MmCtrlGetSystemChromaticityAllCount(s, p))), "Get system chromaticities.",
+                         MMC_MAX_SYSTEM_CHROMATICITY_SETS) == 0)
+            throw BridgeResultError(500, "InternalError", "System chromaticity count is invalid.");
+        requireValid(chromaticityOf(result["measurementData"]));
+        if (chromaUp && !secondary.isNull()) requireValid(chromaticityOf(secondary));
+    }
+    if (result.hasKey("maxWhite") && isSupported(MmCtrlSupportedMaxCandela, serial, product) &&
+        !(result["maxWhite"].toDouble(0.0) > 0))
+        throw BridgeResultError(400, "BadRequestError", "maxCandela is invalid.");
+}
+
 void applySystemChromaticity(std::string const& serial, std::string const& product,
                              pocketjson::Value const& measurements, pocketjson::Value const& secondary) {
     if (isSupported(MmCtrlSupportedSystemChromaticity, serial, product))

@@ -12,6 +12,8 @@
 
 namespace tw7 {
 
+// The tests applyStandardModeResult runs, on their own: they write nothing.
+void checkStandardModeResult(std::string const& serial, std::string const& product, pocketjson::Value const& result);
 // Nothing for a result that is not an object.
 void applyStandardModeResult(std::string const& serial, std::string const& product, pocketjson::Value const& result);
 // secondary: null, or a second measurement array for monitors that keep a

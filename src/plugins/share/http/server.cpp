@@ -162,6 +162,11 @@ std::int32_t runServer(HttpServerControl& control, std::uint16_t port, bool loop
         control.flags |= kServerRunning;
         control.flags &= ~kServerStopRequested;
     }
+    control.runningLoops.fetch_add(1);
+    struct LoopCount {
+        std::atomic<int>& count;
+        ~LoopCount() { count.fetch_sub(1); }
+    } const counted{control.runningLoops};
     while (true) {
         int listening;
         {
@@ -215,6 +220,15 @@ void stopServer(HttpServerControl& control) {
         ::close(control.listening);
         control.listening = kInvalidSocket;
     }
+}
+
+bool waitUntilIdle(HttpServerControl& control, int timeoutMs) {
+    auto const end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (control.runningLoops.load() != 0 || control.activeConnections.load() != 0) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 bool isServerRunning(HttpServerControl& control) {

@@ -56,6 +56,8 @@ struct HttpServerControl {
 
     // Connections now being served (read by tests and benchmarks).
     std::atomic<int> activeConnections{0};
+    // Accept loops now running (one per start until it sees its stop).
+    std::atomic<int> runningLoops{0};
 };
 
 struct Connection {
@@ -74,6 +76,11 @@ std::int32_t runServer(HttpServerControl& control, std::uint16_t port, bool loop
 // Under the lock: set the stop bit, shut the listening socket down (which
 // wakes a blocked accept) and close it.
 void stopServer(HttpServerControl& control);
+
+// Waits up to the time for every accept loop and connection of the control
+// to end; true when they did. An owner calls it after stopServer and before
+// what the threads use goes away.
+bool waitUntilIdle(HttpServerControl& control, int timeoutMs);
 
 // Bit 0 set and bit 1 clear, read under the lock.
 bool isServerRunning(HttpServerControl& control);

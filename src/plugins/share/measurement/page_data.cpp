@@ -20,7 +20,7 @@ pocketjson::Value targetFromFile(BridgeData const& request, std::string const& c
     pocketjson::Value const& filePath = request.query["filePath"];
     if (!filePath.isString())
         throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "filePath must be string.");
-    Path const path(filePath.toString(std::string()));
+    Path const path = requestPath(filePath.toString(std::string()), "filePath is invalid.");
     pocketjson::Value target;
     target["name"] = path.lastPathComponentWithoutExtension();
     target["colorType"] = colorType;

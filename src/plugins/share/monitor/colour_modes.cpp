@@ -136,7 +136,7 @@ void setModeName(std::string const& serial, std::string const& product, std::str
     checkMmError(MmCtrlSetClaritoneName(serial.c_str(), product.c_str(), value, name.c_str()), "Set claritone name.");
 }
 
-pocketjson::Value getUsableModes(std::string const& serial, std::string const& product) {
+pocketjson::Value getModeAvailability(std::string const& serial, std::string const& product) {
     uint32_t const count = getBoundedModeCount(serial, product);
     pocketjson::Value list(pocketjson::Type::Array);
     for (uint32_t i = 0; i < count; ++i) list.push_back(pocketjson::Value(true));

@@ -37,8 +37,9 @@ std::string getModeName(std::string const& serial, std::string const& product, i
 // Names the current mode.
 void setModeName(std::string const& serial, std::string const& product, std::string const& name);
 
-// One boolean per mode; on monitors with a single calibration mode only the
-// one the monitor calibrates of the last three is usable.
-pocketjson::Value getUsableModes(std::string const& serial, std::string const& product);
+// One boolean per mode: whether the mode can be used at all. On monitors with
+// a single calibration mode only the one the monitor calibrates of the last
+// three can. Whether a mode is skipped in the menu is getModeEnables.
+pocketjson::Value getModeAvailability(std::string const& serial, std::string const& product);
 
 }  // namespace tw7::monitor

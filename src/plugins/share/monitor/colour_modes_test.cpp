@@ -147,7 +147,7 @@ protected:
         addVariant("TW2431S", "52431001", 1);
     }
     static std::vector<bool> usable(std::string const& serial, std::string const& product) {
-        pocketjson::Value const list = mon::getUsableModes(serial, product);
+        pocketjson::Value const list = mon::getModeAvailability(serial, product);
         std::vector<bool> out;
         for (size_t i = 0; i < list.size(); ++i) out.push_back(list[i].toBool(false));
         return out;
@@ -169,7 +169,7 @@ TEST_F(UsableModes, EveryModeOnOtherModels) {
     EXPECT_EQ(usable(kSerial, kProduct), (std::vector<bool>{true, true, true, true}));
     EXPECT_EQ(tws_call_count("MmCtrlGetCurrentCalibrationClaritone"), 0u);
     tws_inject("MmCtrlGetCurrentCalibrationClaritone", kFailed, 1);
-    auto f = failure([] { mon::getUsableModes("52431001", "TW2431S"); });
+    auto f = failure([] { mon::getModeAvailability("52431001", "TW2431S"); });
     ASSERT_TRUE(f);
     EXPECT_EQ(f->reason, "Get current calibration claritone.");
 }

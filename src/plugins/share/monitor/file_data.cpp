@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 
 #include "bridge/bridge_result.h"
 
@@ -18,16 +17,31 @@ namespace {
     throw BridgeResultError(BridgeStatusInternalError, "FileIOError", message);
 }
 
+// Only a regular file is read: a folder opens, but its "size" is no size,
+// and a device or pipe may never end. The size is bounded before anything
+// is allocated.
 std::vector<uint8_t> readWhole(Path const& path, uint64_t limit) {
-    std::ifstream in(path.string(), std::ios::binary | std::ios::ate);
-    if (!in.is_open()) fileError("Failed to open file.");
-    std::streamoff const size = in.tellg();
-    if (size <= 0) throw BridgeResultError(BridgeStatusInternalError, "InternalError", "File size is invalid.");
-    if (static_cast<uint64_t>(size) > limit)
+    std::string const name = path.string();
+    if (name.empty() || name.find('\0') != std::string::npos) fileError("Failed to open file.");
+    int const fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) fileError("Failed to open file.");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } const closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) fileError("Failed to open file.");
+    if (info.st_size <= 0) throw BridgeResultError(BridgeStatusInternalError, "InternalError", "File size is invalid.");
+    if (static_cast<uint64_t>(info.st_size) > limit)
         throw BridgeResultError(BridgeStatusInternalError, "InternalError", "File size is too large.");
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) fileError("Failed to read file data.");
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        ssize_t const n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fileError("Failed to read file data.");
+        got += static_cast<size_t>(n);
+    }
     return bytes;
 }
 
@@ -44,7 +58,7 @@ bool writeAll(int fd, uint8_t const* data, size_t size) {
 
 }  // namespace
 
-std::vector<uint8_t> readFileData(Path const& path) { return readWhole(path, UINT64_MAX); }
+std::vector<uint8_t> readFileData(Path const& path) { return readWhole(path, kMaxDataFileSize); }
 
 std::vector<uint8_t> readFileDataLimited(Path const& path) { return readWhole(path, kLimitedFileSize); }
 

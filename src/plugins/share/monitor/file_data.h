@@ -12,8 +12,11 @@
 namespace tw7 {
 
 // The file's bytes. 500 "FileIOError" "Failed to open file." when it cannot
-// be opened, 500 "InternalError" "File size is invalid." when it is empty,
-// 500 "FileIOError" "Failed to read file data." when reading fails.
+// be opened or is no regular file (a folder, a device, a pipe) or its path
+// holds a NUL, 500 "InternalError" "File size is invalid." when it is empty,
+// "File size is too large." above kMaxDataFileSize, 500 "FileIOError"
+// "Failed to read file data." when reading fails.
+inline constexpr uint64_t kMaxDataFileSize = 64ull << 20;
 std::vector<uint8_t> readFileData(Path const& path);
 // readFileData with a size limit: a file above 1048576 bytes is 500
 // "InternalError" "File size is too large.".

@@ -39,6 +39,22 @@ TEST(FileData, TextEndsAtTheFirstNulAndEmptyFilesAreRefused) {
     EXPECT_EQ(tw7::readFileData(Path(file)).size(), tw7::kLimitedFileSize + 1);
 }
 
+TEST(FileData, OnlyRegularFilesAreReadAndTheirSizeIsBounded) {
+    twtest::TempDir folder;
+    std::string const file = folder.path() + "/a.txt";
+    twtest::write_file(file, "AB");
+    std::string const fifo = folder.path() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (std::string const& path : {std::string("."), std::string("/"), std::string("/etc"), folder.path(),
+                                    fifo, std::string("/dev/zero"), file + std::string("\0x", 2)}) {
+        EXPECT_EQ(failureOf([&] { tw7::readFileData(Path(path)); }), "FileIOError Failed to open file.") << path;
+        EXPECT_EQ(failureOf([&] { tw7::readFileDataLimited(Path(path)); }), "FileIOError Failed to open file.")
+            << path;
+    }
+    std::filesystem::resize_file(file, tw7::kMaxDataFileSize + 1);  // sparse: nothing is written
+    EXPECT_EQ(failureOf([&] { tw7::readFileData(Path(file)); }), "InternalError File size is too large.");
+}
+
 TEST(FileData, WriteReplacesTheFileWholeOrNotAtAll) {
     twtest::TempDir folder;
     std::string const file = folder.path() + "/prefs.json";

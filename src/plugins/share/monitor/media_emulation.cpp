@@ -7,7 +7,7 @@
 
 namespace tw7::monitor {
 
-void selectMediaEmulation(std::string const& serial, std::string const& product, uint32_t index) {
+void checkMediaEmulationIndex(std::string const& serial, std::string const& product, uint32_t index) {
     char const* s = serial.c_str();
     char const* p = product.c_str();
     if (MmCtrlSupportedMediaEmu(s, p) != 1)
@@ -18,6 +18,12 @@ void selectMediaEmulation(std::string const& serial, std::string const& product,
     int32_t const count = MmCtrlGetMediaEmuCount(s, p);
     if (count <= 0 || index >= static_cast<uint32_t>(count))
         throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "Invalid lutIndex");
+}
+
+void selectMediaEmulation(std::string const& serial, std::string const& product, uint32_t index) {
+    checkMediaEmulationIndex(serial, product, index);
+    char const* s = serial.c_str();
+    char const* p = product.c_str();
     checkMmErrorAs(MmCtrlSetMediaEmuSelection(s, p, static_cast<int32_t>(index), static_cast<int32_t>(index)),
                    "MonitorMmError", "Set media emu selection");
 }

@@ -13,5 +13,7 @@ namespace tw7::monitor {
 // monitor's count; both before anything is written. A failed write is
 // "MonitorMmError" "Set media emu selection".
 void selectMediaEmulation(std::string const& serial, std::string const& product, uint32_t index);
+// The two tests of the selection alone, writing nothing.
+void checkMediaEmulationIndex(std::string const& serial, std::string const& product, uint32_t index);
 
 }  // namespace tw7::monitor

@@ -31,22 +31,23 @@ bool availability(std::string const& serial, std::string const& product, int32_t
     int32_t const result = MmCtrlGetClaritoneSkip(serial.c_str(), product.c_str(), value, &flag);
     if (result >= 0) return flag == 0;
     if (!fallback) checkMmError(result, "Get claritone skip.");
-    return entryAt(getModeAvailabilities(serial, product), index);
+    return entryAt(getModeEnables(serial, product), index);
 }
 
 }  // namespace
 
-bool isModeAvailable(std::string const& serial, std::string const& product, int32_t index) {
+bool isModeEnabled(std::string const& serial, std::string const& product, int32_t index) {
     return availability(serial, product, index, true);
 }
 
-pocketjson::Value getModeAvailabilities(std::string const& serial, std::string const& product) {
+pocketjson::Value getModeEnables(std::string const& serial, std::string const& product) {
     char const* s = serial.c_str();
     char const* p = product.c_str();
     uint32_t const count = getBoundedModeCount(serial, product);
+    // No modes (a negative count included): no list at all.
+    if (count == 0) return pocketjson::Value();
     pocketjson::Value list(pocketjson::Type::Array);
-    // No modes (a negative count included): no table to read.
-    if (MmCtrlSupportedModeSkipAll(s, p) == 0 || count == 0) {
+    if (MmCtrlSupportedModeSkipAll(s, p) == 0) {
         for (uint32_t i = 0; i < count; ++i)
             list.push_back(pocketjson::Value(availability(serial, product, static_cast<int32_t>(i), false)));
         return list;
@@ -64,13 +65,13 @@ pocketjson::Value getModeAvailabilities(std::string const& serial, std::string c
     return list;
 }
 
-void setModeAvailability(std::string const& serial, std::string const& product, bool available, int32_t index) {
+void setModeEnable(std::string const& serial, std::string const& product, bool enable, int32_t index) {
     if (index == -1) index = getCurrentMode(serial, product);
-    pocketjson::Value const list = getModeAvailabilities(serial, product);
-    if (entryAt(list, index) == available) return;
+    pocketjson::Value const list = getModeEnables(serial, product);
+    if (entryAt(list, index) == enable) return;
     std::vector<int32_t> row(list.size());
     for (size_t i = 0; i < row.size(); ++i) row[i] = list[static_cast<unsigned long>(i)].toBool(false) ? 0 : 1;
-    row[static_cast<uint32_t>(index)] = available ? 0 : 1;
+    row[static_cast<uint32_t>(index)] = enable ? 0 : 1;
     checkMmError(setModeSkipForAllInputs(serial, product, row), "Set mode skip all.");
 }
 

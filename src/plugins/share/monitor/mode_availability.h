@@ -1,7 +1,8 @@
-// Which colour modes the monitor offers in its mode selection (available =
+// Which colour modes the monitor offers in its mode selection (enabled =
 // not skipped), read per mode or from the monitor's skip table (one row per
 // input signal, one flag per mode), and written as the same row for every
-// input.
+// input. Not to be confused with getModeAvailability (colour_modes.h): which
+// modes can be used at all.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +13,12 @@
 
 namespace tw7::monitor {
 
-bool isModeAvailable(std::string const& serial, std::string const& product, int32_t index);
-// One boolean per mode, in mode-index order (empty for no modes).
-pocketjson::Value getModeAvailabilities(std::string const& serial, std::string const& product);
+bool isModeEnabled(std::string const& serial, std::string const& product, int32_t index);
+// One boolean per mode, in mode-index order; null for no modes.
+pocketjson::Value getModeEnables(std::string const& serial, std::string const& product);
 // Nothing is written when the mode already is as asked; 400 "Invalid color
 // mode index." for an index past the modes.
-void setModeAvailability(std::string const& serial, std::string const& product, bool available, int32_t index);
+void setModeEnable(std::string const& serial, std::string const& product, bool enable, int32_t index);
 
 // The row once per supported input port; libmmc's result.
 int32_t setModeSkipForAllInputs(std::string const& serial, std::string const& product, std::vector<int32_t> const& row);

@@ -24,7 +24,7 @@ void check(int32_t code) { checkMmError(code, ""); }
 
 }  // namespace
 
-void setModeType(std::string const& serial, std::string const& product, std::string const& type, bool reset) {
+void checkModeType(std::string const& serial, std::string const& product, std::string const& type) {
     char const* s = serial.c_str();
     char const* p = product.c_str();
     BridgeCheckRequestCondition(MmCtrlSupportedMode(s, p) != 0, "Mode type is not supported.");
@@ -34,6 +34,12 @@ void setModeType(std::string const& serial, std::string const& product, std::str
     else
         BridgeCheckRequestCondition(type == "Standard" || type == "Calibration",
                                     "type must be 'Standard' or 'Calibration'.");
+}
+
+void setModeType(std::string const& serial, std::string const& product, std::string const& type, bool reset) {
+    char const* s = serial.c_str();
+    char const* p = product.c_str();
+    checkModeType(serial, product, type);
     int32_t const flavor = type == "Calibration" ? kCalibrationFlavor
                            : type == "SyncSignal" ? kSyncSignalFlavor
                                                   : kStandardFlavor;

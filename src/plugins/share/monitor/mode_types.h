@@ -10,6 +10,8 @@ namespace tw7::monitor {
 // signals; 400 on a monitor without the mode interface or for another text.
 // Nothing is written when the mode has the type already.
 void setModeType(std::string const& serial, std::string const& product, std::string const& type, bool reset);
+// Its tests of the type alone: nothing is written.
+void checkModeType(std::string const& serial, std::string const& product, std::string const& type);
 
 // Back to native picture defaults on the current mode; every failure is the
 // monitor error without a reason, and the steps before it stay applied.

@@ -68,9 +68,10 @@ pocketjson::Value decryptCapabilityFile(std::vector<uint8_t> const& bytes, std::
     if (!plain || plain.value().empty()) fail("Failed to decrypt capability data.");
     std::vector<uint8_t> const& data = plain.value();
     std::string const text(data.begin(), std::find(data.begin(), data.end(), uint8_t(0)));
-    // A byte-order mark is skipped; text after the object is refused.
+    // A byte-order mark is skipped; text after the object is not looked at.
+    constexpr pocketjson::ParseOption kIgnoreTrailingText(0x02);
     pocketjson::Value parsed;
-    if (!pocketjson::parse(parsed, text, pocketjson::ParseOption()) || !parsed.isObject())
+    if (!pocketjson::parse(parsed, text, kIgnoreTrailingText) || !parsed.isObject())
         fail("Failed to parse capability file.");
     return parsed;
 }

@@ -86,6 +86,12 @@ TEST_F(MonitorCapability, FailedLoadsAreRetried) {
     EXPECT_TRUE(mon::getProductCapability("TW3240H").isObject());
 }
 
+TEST_F(MonitorCapability, TextAfterTheObjectIsNotLookedAt) {
+    writeEnciphered("\xEF\xBB\xBF" R"({"TW3240H": {"chromaUpLuminance": [1, 2]}} trailing, "bytes" ]})");
+    EXPECT_EQ(error([] { mon::getProductCapability("TW3240H"); }), "");
+    EXPECT_TRUE(mon::hasChromaUpLuminance(mon::getProductCapability("TW3240H")));
+}
+
 TEST_F(MonitorCapability, DecipheringNeedsTheKeyOfTheName) {
     std::vector<uint8_t> const sealed = tw7::encryptDataFile("MonitorCapability", bytes(R"({"a": 1})"));
     EXPECT_EQ(mon::decryptCapabilityFile(sealed, "MonitorCapability")["a"].toInt(0), 1);

@@ -217,15 +217,19 @@ void writeSyncSignalV2Settings(std::string const& serial, std::string const& pro
             "Set sync signal V2 settings.");
 }
 
-void setSyncSignalV2Settings(std::string const& serial, std::string const& product,
-                             pocketjson::Value const& settings) {
+namespace {
+
+// The monitor's list with the mapping laid over it; every test of the
+// mapping, reading only.
+std::vector<SyncSignalV2Setting> mappedSyncSignalV2Settings(std::string const& serial, std::string const& product,
+                                                           pocketjson::Value const& settings) {
     BridgeCheckRequestCondition(settings.isObject() && settings.hasKey("colorModeMapping"),
                                 "syncSignalV2Settings must contain colorModeMapping.");
     pocketjson::Value const& mapping = settings["colorModeMapping"];
     // The mapping names kinds by key: only an object can.
     BridgeCheckRequestCondition(mapping.isObject(), "colorModeMapping must be an object.");
     std::vector<SyncSignalV2Setting> list = getSyncSignalV2Settings(serial, product);
-    if (list.empty()) return;
+    if (list.empty()) return list;
     for (auto const& [key, value] : mapping.object()) {
         int32_t kind = -1;
         for (auto const& [k, name] : syncSignalKindNames())
@@ -241,7 +245,20 @@ void setSyncSignalV2Settings(std::string const& serial, std::string const& produ
         BridgeCheckRequestCondition(target != nullptr, "colorModeMapping contains unknown metadata.");
         target->mode = static_cast<int32_t>(value.toUInt(0));
     }
-    writeSyncSignalV2Settings(serial, product, list);
+    return list;
+}
+
+}  // namespace
+
+void checkSyncSignalV2Settings(std::string const& serial, std::string const& product,
+                               pocketjson::Value const& settings) {
+    mappedSyncSignalV2Settings(serial, product, settings);
+}
+
+void setSyncSignalV2Settings(std::string const& serial, std::string const& product,
+                             pocketjson::Value const& settings) {
+    std::vector<SyncSignalV2Setting> const list = mappedSyncSignalV2Settings(serial, product, settings);
+    if (!list.empty()) writeSyncSignalV2Settings(serial, product, list);
 }
 
 }  // namespace tw7::monitor

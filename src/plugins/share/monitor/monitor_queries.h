@@ -69,5 +69,8 @@ void writeSyncSignalV2Settings(std::string const& serial, std::string const& pro
 // mapping is checked (400 "BadRequestError") before anything is written.
 void setSyncSignalV2Settings(std::string const& serial, std::string const& product,
                              pocketjson::Value const& settings);
+// Those checks alone: nothing is written.
+void checkSyncSignalV2Settings(std::string const& serial, std::string const& product,
+                               pocketjson::Value const& settings);
 
 }  // namespace tw7::monitor

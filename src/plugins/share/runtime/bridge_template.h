@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "bridge/bridge_log.h"
+#include "bridge/request_text.h"
 #include "bridge/bridge_template.h"
 #include "runtime/logger.h"
 
@@ -64,7 +65,7 @@ public:
     // Fills serial and product from params and extends uri with
     // "/Monitors/<product>/<serial>" (and resourceName), even when one of
     // them is missing, so the request line shows what was asked; then
-    // answers 400 when either is empty.
+    // answers 400 when either is empty or holds a NUL.
     void readMonitorParams(std::string& serial, std::string& product, BridgeData const& data) {
         serial = data.params.isObject() ? data.params["serial"].toString(std::string()) : std::string();
         product = data.params.isObject() ? data.params["product"].toString(std::string()) : std::string();
@@ -73,6 +74,10 @@ public:
         if (serial.empty() || product.empty())
             throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError",
                                     "URI must contain 'product' and 'serial' params.");
+        // The identity reaches the monitor library as C strings: one with a
+        // NUL would name another monitor.
+        brioche::BridgeCheckCText(serial, "URI is invalid.");
+        brioche::BridgeCheckCText(product, "URI is invalid.");
     }
 
     std::string resourceName;

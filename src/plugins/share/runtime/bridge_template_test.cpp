@@ -106,6 +106,14 @@ TEST(PluginTemplates, MonitorResourceTakesTheIdentityFromParams) {
     answer = request<Suppress>(R"({"method":"GET"})", "[1]");
     EXPECT_EQ(answer.status, 400);
 
+    // An identity with a NUL would name another monitor once it is a C string.
+    for (char const* params : {R"({"serial":"S1\u0000x","product":"CG1"})", R"({"serial":"S1","product":"CG1\u0000"})"}) {
+        answer = request<Suppress>(R"({"method":"GET"})", params);
+        EXPECT_EQ(answer.status, 400) << params;
+        EXPECT_EQ(answer.text, R"({"error":{"message":"URI is invalid.","name":"BadRequestError"},"value":null})")
+            << params;
+    }
+
     struct Case {
         char const* method;
         char const* message;

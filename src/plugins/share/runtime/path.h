@@ -84,6 +84,12 @@ std::string Utf8ToAnsi(std::string const& text);
 std::string AnsiToUtf8(std::string const& text);
 std::string Utf16ToUtf8(std::u16string const& text);
 
+// A path the page sent, as a Path. Throws 400 "BadRequestError" with the
+// message when the text is empty, holds a NUL (the system would see only the
+// part before it) or is relative (it would be read against the program's
+// working folder, which the page cannot know).
+Path requestPath(std::string const& text, std::string const& message);
+
 // The files (not folders) of the folder, in listing order, as full paths.
 std::vector<Path> files_in_directory(Path const& folder);
 // Creates the folder and its parents; true also when it exists already.

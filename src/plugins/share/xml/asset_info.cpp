@@ -23,6 +23,8 @@ void writeAssetInfo(pocketjson::Value const& request, tinyxml2::XMLElement* root
     if (!hasAssetInformation(information)) return;
     pocketjson::Value const& assets = information["assetInformation"];
     for (size_t i = 0; i < assets.size(); ++i) {
+        // A null entry is a position without an element, as the reader gives it.
+        if (assets[static_cast<unsigned long>(i)].isNull()) continue;
         std::string const name = "Asset" + std::to_string(i + 1);
         tinyxml2::XMLElement* asset = root->GetDocument()->NewElement(name.c_str());
         // Also an empty text keeps its text node, so the position reads back.

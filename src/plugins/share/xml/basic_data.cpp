@@ -96,7 +96,10 @@ void writeBasicData(pocketjson::Value const& result, pocketjson::Value const& se
     XmlUtil::setIntValue(element, "ExCorrectionID", compensated ? si["compensationID"].toInt(0) : 0);
     if (compensated) XmlUtil::setStringValue(element, "ExCorrectionName", si["compensationName"].toString(""));
     XmlUtil::setIntValue(element, "BackLightLightingTime", 60);
-    if (data.hasKey("executedDate")) XmlUtil::setStringValue(element, "executedDate", data["executedDate"].toString(""));
+    // An empty date is what the reader makes of an empty calibration time:
+    // none is written for it, as none was before.
+    std::string const executed = data["executedDate"].toString("");
+    if (data.hasKey("executedDate") && !executed.empty()) XmlUtil::setStringValue(element, "executedDate", executed);
     XmlUtil::setIntValue(element, "EVNPriority", evnPriorityCode(mi));
     tinyxml2::XMLElement* executor = addTextElement(element, "Executor", "");
     XmlUtil::setStringValue(executor, "Type", data["executor"]["type"].toString(""));

@@ -145,15 +145,19 @@ void writeResultColorMode(std::string const& serial, std::string const& product,
             tw7::json::hasNonNullMember(m, "latestTWCalibrationResult") ? m["latestTWCalibrationResult"] : r;
         addTextElement(mode, "CalibratedTime", dated["basicData"]["executedDate"].toString(""));
         writeBasicData(r, document["sensorList"], mode, m["target"]["targetSetting"]["optimizeForLimited109"].toBool(false));
-        writeMeasurementData(r["measurementData"], mode);
         // An empty container could not be read back, which would make the
-        // whole stored document unreadable: it is written only with patches.
+        // whole stored document unreadable: each is written only with patches.
+        if (r["measurementData"].isArray() && r["measurementData"].size() > 0)
+            writeMeasurementData(r["measurementData"], mode);
         if (r["measurementDataCMF"].isArray() && r["measurementDataCMF"].size() > 0)
             writeMeasurementDataCMF(r["measurementDataCMF"], mode);
         bool const black = r.hasKey("hasValidMeasuredBlackValue") ? r["hasValidMeasuredBlackValue"].toBool(true)
                                                                    : hasValidMeasuredBlackValue(r["measurementData"]);
         addTextElement(mode, "HasValidMeasuredBlackValue", black ? "true" : "false");
-        writeMonitorParameter(serial.c_str(), product.c_str(), r["monitorParameter"], mode);
+        // Without one the LUTs would be stored empty, which no reader takes:
+        // the whole document would be lost. The reader does without it.
+        if (r["monitorParameter"].isObject())
+            writeMonitorParameter(serial.c_str(), product.c_str(), r["monitorParameter"], mode);
     }
     writeProfileData(serial.c_str(), product.c_str(), m, index, *mode);
     if (tw7::json::hasNonNullMember(m, "emulation")) writeEmulationLUT(m, mode);

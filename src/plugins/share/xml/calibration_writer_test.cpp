@@ -242,4 +242,28 @@ TEST_F(CalibrationWriter, Descriptions) {
     }
 }
 
+// The curve follows the monitor's front LUT size, bounded: a size the
+// monitor misreports counts as 256 entries (the 8-bit curve).
+TEST_F(CalibrationWriter, ProfileCurvesTakeTheBoundedLutSize) {
+    pocketjson::Value const mode = json(R"({"target":{"name":"Std","profileUpdateRule":"Everytime",
+        "targetSetting":{"modeType":"Standard","gamma":{"type":"Standard","value":"sRGB"}}}})");
+    for (int64_t size : {int64_t(1024), int64_t(0x7FFFFFFF)}) {
+        tinyxml2::XMLDocument doc;
+        tinyxml2::XMLElement* modeElement = doc.NewElement("ColorMode");
+        doc.InsertEndChild(modeElement);
+        tws_clear_faults();
+        tws_inject("MmCtrlGetFrontLUTSize", size, 1);
+        ASSERT_EQ(errorText([&] {
+                      xml::writeProfileData(monitor_test::kSerial.c_str(), monitor_test::kProduct.c_str(), mode, 0,
+                                            *modeElement);
+                  }),
+                  "none");
+        tinyxml2::XMLElement const* green =
+            modeElement->FirstChildElement("ProfileData")->FirstChildElement("GreenTargetCurve");
+        ASSERT_NE(green, nullptr);
+        std::string const values = green->GetText() ? green->GetText() : "";
+        EXPECT_EQ(values, size == 1024 ? "0|250000|500000|750000|1000000" : "0|500000|1000000") << size;
+    }
+}
+
 }  // namespace

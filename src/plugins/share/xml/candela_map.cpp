@@ -52,12 +52,19 @@ void writeCandelaMapKind(tw7::json::CandelaMap const& map, tinyxml2::XMLElement*
 
 void writeCandelaMap(pocketjson::Value const& request, tinyxml2::XMLElement* root) {
     pocketjson::Value const& maps = request["candelaMap"];
-    auto level = [&](char const* key) {
+    // A document as the reader gives it holds the maps as "candelaMaps", one
+    // entry per priority; it is stored with them when "candelaMap" is absent.
+    pocketjson::Value const& read = request["candelaMaps"];
+    auto level = [&](char const* key, char const* priority) {
         pocketjson::Value const& map = maps[key];
-        return tw7::json::CandelaMap(map.isObject() ? map : pocketjson::Value());
+        if (map.isObject() || request.hasKey("candelaMap") || !read.isArray())
+            return tw7::json::CandelaMap(map.isObject() ? map : pocketjson::Value());
+        for (pocketjson::Value const& entry : read.array())
+            if (entry.isObject() && entry["evnPriority"].toString("") == priority) return tw7::json::CandelaMap(entry);
+        return tw7::json::CandelaMap(pocketjson::Value());
     };
-    tw7::json::CandelaMap const brightness = level("brightness");
-    tw7::json::CandelaMap const uniformity = level("uniformity");
+    tw7::json::CandelaMap const brightness = level("brightness", "Brightness");
+    tw7::json::CandelaMap const uniformity = level("uniformity", "Uniformity");
     tinyxml2::XMLElement* element = addTextElement(root, "CandelaMap", "");
     setVersion(element, 1, 0);
     writeCandelaMapKind(brightness, element, "Brightness");

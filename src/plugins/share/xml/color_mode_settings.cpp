@@ -32,7 +32,7 @@ void writeColorMode(std::string const& serial, std::string const& product, int i
     addIntElement(mode, "Index", index);
     addTextElement(mode, "Name", tw7::monitor::getModeName(serial, product, index));
     addTextElement(mode, "ModeNameSpecified", hasTarget && target.isObject() && target.hasKey("modeName") ? "true" : "false");
-    addTextElement(mode, "Availability", tw7::monitor::isModeAvailable(serial, product, index) ? "1" : "0");
+    addTextElement(mode, "Availability", tw7::monitor::isModeEnabled(serial, product, index) ? "1" : "0");
     if (hasTarget) {
         pocketjson::Value const& modeType = targetSetting["modeType"];
         if (modeType == pocketjson::Value("Standard") || modeType == pocketjson::Value("SyncSignal"))

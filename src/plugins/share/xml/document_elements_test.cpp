@@ -1,8 +1,10 @@
 // A whole monitor information document for a monitor with Standard,
 // SyncSignal and Calibration modes, a calibration result and a standard-mode
 // result: written, stored as text and read back, the target settings,
-// profile policies, monitor parameters and basic data are what went in.
+// profile policies, monitor parameters and basic data are what went in; and
+// every element written, read back and written again gives the same text.
 #include <cmath>
+#include <functional>
 
 #include "monitor/mmc.h"
 #include "xml/monitor_info.h"
@@ -17,6 +19,7 @@ using xml_test::errorText;
 using xml_test::json;
 using xml_test::sameJson;
 using xml_test::text;
+using pocketjson::Value;
 
 char const* const kStandard = R"({"modeType":"Standard","brightness":{"type":"Candela","value":120},
   "whitePoint":{"type":"User","value":{"red":0.95,"green":1,"blue":0.9}},
@@ -144,6 +147,139 @@ TEST_F(DocumentElements, ThreeModeKindsWrittenAndReadBack) {
         EXPECT_EQ((*data)["executor"]["type"].toString(""), "TW");
     }
     EXPECT_EQ(back["standardModeCalibrationResult"]["measurementData"].size(), 5u);
+}
+
+// Every element written, read back and written again gives the same text,
+// with each optional member of the page's document present and absent:
+// what a GET answers is what a PUT stores.
+char const* const kPolicy = R"({"profileVersion":"4.2","toneCurve":"GammaValue","reflectBlackLevels":true})";
+char const* const kReferencedBasicData = R"({"executedDate":"2026-12-01 10:20:30","executor":{"type":"TW"},
+  "monitorInformation":{"usageHours":1234,"usageMinutes":56,"evnPriority":"Uniformity"},
+  "sensorInformation":{"colorSensorID":20,"colorSensorSerial":"GD-0042","colorSensorCorrection":"MultiMonitorMatching",
+    "referenceColorSensorID":7,"referenceColorSensorSerial":"REF-1","colorSensorCorrelationID":3,
+    "colorSensorCorrelationMatrixID":4,"colorSensorCorrelationDate":"2026-11-30",
+    "correlationTargetWhite":{"XYZ":{"X":95,"Y":100,"Z":108}}}})";
+
+// A page's document with every optional member the model knows.
+Value fullDocument() {
+    Value d = json(R"({"syncID":"","templateName":"Studio","sensorList":{"20":"Built-in","7":"Reference"},
+      "monitorInformation":{"assetInformation":["A-12","",null,"room 3"],
+        "managementPolicy":{"type":"TWValidation","schedule":{"type":"Daily","hour":8,"minute":30}}},
+      "candelaMap":{"brightness":{"updatedDate":"2026-12-01","candelaMap":[{"ratio":0,"candela":0.5},
+          {"ratio":0.2,"candela":80},{"ratio":0.4,"candela":120},{"ratio":0.6,"candela":160},{"ratio":0.8,"candela":200},
+          {"ratio":1,"candela":250}]}}})");
+    Value standard = json(R"({"modeType":"Standard","brightness":{"type":"Candela","value":120},
+      "whitePoint":{"type":"Temperature","value":6500},"gamma":{"type":"Gamma","value":2.2},
+      "gamut":{"type":"Native","clipping":false},"customContrast":{"enable":true,"contrastRatio":1500},
+      "advancedSettings":{"hue":0.25,"saturation":0,"blackLevel":{"red":0.01,"green":0,"blue":0},
+        "sixColors":{"hue":{"red":0,"green":0,"blue":0,"cyan":0,"magenta":0,"yellow":0},
+                     "saturation":{"red":0,"green":0,"blue":0,"cyan":0,"magenta":0,"yellow":0},
+                     "lightness":{"red":0,"green":0,"blue":0,"cyan":0,"magenta":0,"yellow":0}}}})");
+    Value sync = json(R"({"modeType":"SyncSignal","brightness":{"type":"SyncSignal"},"whitePoint":{"type":"Native"},
+      "gamma":{"type":"SyncSignal"},"gamut":{"type":"SyncSignal","clipping":false}})");
+    Value calibration = json(R"({"modeType":"Calibration","brightness":{"type":"Candela","value":160},
+      "blackLevel":{"type":"Candela","value":0.3},"whitePoint":{"type":"Temperature","value":5000},
+      "gamma":{"type":"Gamma","value":1.8},"gamut":{"type":"Native","clipping":false},
+      "calibrationPolicy":"GrayBalance","optimizeForLimited109":true})");
+    Value const settings[] = {standard, sync, calibration, calibration};
+    char const* const names[] = {"Std", "Sync", "Cal", "Cal2"};
+    for (int i = 0; i < 4; ++i) {
+        Value mode;
+        mode["enable"] = true;
+        mode["target"]["name"] = names[i];
+        mode["target"]["modeName"] = names[i];
+        mode["target"]["protection"] = i == 3;
+        mode["target"]["useTargetNameAsProfileName"] = i == 2;
+        mode["target"]["profileUpdateRule"] = "Everytime";
+        mode["target"]["profilePolicy"] = json(kPolicy);
+        mode["target"]["targetSetting"] = settings[i];
+        d["modes"].push_back(mode);
+    }
+    Value& result = d["modes"][2]["calibrationResult"];
+    result["basicData"] = json(kReferencedBasicData);
+    result["measurementData"] = json(kMeasurements);
+    result["justCalibratedWhite"] = json(R"({"XYZ":{"X":95.5,"Y":100,"Z":109}})");
+    result["monitorParameter"] = json(R"({"brightness":50,"contrast":90,"hlgClipping":true,
+        "hue":{"red":0.5,"green":0,"blue":0,"cyan":0,"magenta":0,"yellow":0},
+        "saturation":{"red":0,"green":0,"blue":0,"cyan":0,"magenta":0,"yellow":-1},
+        "lightness":{"red":0,"green":0,"blue":0,"cyan":0,"magenta":0.25,"yellow":0},
+        "gain":{"red":0.987654,"green":1,"blue":0.5},"emulationMatrix":[1,0,0,0,1,0,0,0,1],"limited109Setting":0})");
+    for (char const* c : {"red", "green", "blue"})
+        for (int i = 0; i < 256; ++i) result["monitorParameter"]["lut"][c].push_back(Value(i / 255.0));
+    d["modes"][2]["emulation"] = json(R"({"lutIndex":4,"name":"Film","type":"Profile"})");
+    d["modes"][3]["calibrationResult"]["basicData"] = json(R"({"executor":{"type":"Self"}})");
+    d["modes"][3]["calibrationResult"]["measurementData"] = json(kMeasurements);
+    d["standardModeCalibrationResult"]["basicData"] = json(kReferencedBasicData);
+    d["standardModeCalibrationResult"]["measurementData"] = json(kMeasurements);
+    d["standardModeCalibrationResult"]["maxWhite"] = 250;
+    return d;
+}
+
+TEST_F(DocumentElements, EveryElementReadsBackToWhatWasWritten) {
+    auto erase = [](std::function<Value&(Value&)> at, char const* key) {
+        return [at, key](Value& d) { at(d).erase(key); };
+    };
+    auto top = [](Value& d) -> Value& { return d; };
+    auto info = [](Value& d) -> Value& { return d["monitorInformation"]; };
+    auto setting = [](unsigned long m) {
+        return [m](Value& d) -> Value& { return d["modes"][m]["target"]["targetSetting"]; };
+    };
+    auto target = [](unsigned long m) { return [m](Value& d) -> Value& { return d["modes"][m]["target"]; }; };
+    auto result = [](unsigned long m) { return [m](Value& d) -> Value& { return d["modes"][m]["calibrationResult"]; }; };
+    auto sensor = [](Value& d) -> Value& { return d["modes"][2]["calibrationResult"]["basicData"]["sensorInformation"]; };
+    struct Case {
+        char const* what;
+        std::function<void(Value&)> change;
+    } const cases[] = {
+        {"every member", [](Value&) {}},
+        {"no template name", erase(top, "templateName")},
+        {"no sensor names", [](Value& d) { d["sensorList"] = Value(pocketjson::Type::Object); }},
+        {"no asset information", erase(info, "assetInformation")},
+        {"only null assets", [](Value& d) { d["monitorInformation"]["assetInformation"] = json("[null, null]"); }},
+        {"no management policy", erase(info, "managementPolicy")},
+        {"policy None", [](Value& d) { d["monitorInformation"]["managementPolicy"] = json(R"({"type":"None"})"); }},
+        {"no candela map", erase(top, "candelaMap")},
+        {"no standard-mode result", erase(top, "standardModeCalibrationResult")},
+        {"standard-mode result without max white",
+         [](Value& d) { d["standardModeCalibrationResult"].erase("maxWhite"); }},
+        {"no calibration policy", erase(setting(2), "calibrationPolicy")},
+        {"an unknown calibration policy", [](Value& d) { d["modes"][2]["target"]["targetSetting"]["calibrationPolicy"] = "x"; }},
+        {"no limited-109 flag", erase(setting(2), "optimizeForLimited109")},
+        {"no black level", erase(setting(2), "blackLevel")},
+        {"no advanced settings", erase(setting(0), "advancedSettings")},
+        {"no custom contrast", erase(setting(0), "customContrast")},
+        {"no profile policy", erase(target(0), "profilePolicy")},
+        {"no update rule", erase(target(1), "profileUpdateRule")},
+        {"no mode name", erase(target(1), "modeName")},
+        {"no emulation", [](Value& d) { d["modes"][2].erase("emulation"); }},
+        {"no calibration result", [](Value& d) { d["modes"][2].erase("calibrationResult"); }},
+        {"no basic data", erase(result(2), "basicData")},
+        {"no measurements", erase(result(2), "measurementData")},
+        {"no monitor parameter", erase(result(2), "monitorParameter")},
+        {"no just-calibrated white", erase(result(2), "justCalibratedWhite")},
+        {"no reference sensor", [&](Value& d) {
+             for (char const* k : {"referenceColorSensorID", "referenceColorSensorSerial", "colorSensorCorrelationID",
+                                   "colorSensorCorrelationMatrixID", "colorSensorCorrelationDate", "correlationTargetWhite"})
+                 sensor(d).erase(k);
+         }},
+        {"no executed date", [](Value& d) { d["modes"][2]["calibrationResult"]["basicData"].erase("executedDate"); }},
+        {"a mode without a target", [](Value& d) { d["modes"][1] = Value(pocketjson::Type::Object); }},
+    };
+    for (auto const& c : cases) {
+        Value document = fullDocument().clone();
+        c.change(document);
+        std::vector<std::string> written;
+        ASSERT_EQ(errorText([&] { written = xml::monitorInfoToXmlFor(1, S.c_str(), P.c_str(), document); }), "none")
+            << c.what;
+        Value read;
+        ASSERT_EQ(errorText([&] { read = xml::monitorInfoFromXml(written.at(0)); }), "none") << c.what;
+        std::vector<std::string> again;
+        ASSERT_EQ(errorText([&] { again = xml::monitorInfoToXmlFor(1, S.c_str(), P.c_str(), read); }), "none")
+            << c.what << ": " << text(read).substr(0, 400);
+        EXPECT_EQ(again.at(0), written.at(0)) << c.what;
+        // And what that gives is read the same way.
+        EXPECT_EQ(text(xml::monitorInfoFromXml(again.at(0))), text(read)) << c.what;
+    }
 }
 
 }  // namespace

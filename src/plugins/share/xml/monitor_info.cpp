@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include <openssl/evp.h>
 #include <tinyxml2.h>
@@ -33,6 +34,28 @@ void checkRequest(char const* serial, char const* product, pocketjson::Value con
         BridgeCheckRequestCondition(request["syncSignalV2Settings"].isObject(), "syncSignalV2Settings is not object.");
         BridgeCheckRequestCondition(request["syncSignalV2Settings"]["enabled"].isBool(),
                                     "syncSignalV2Settings.enabled is not boolean.");
+    }
+}
+
+// The names of the sensors the document's results were measured with, by
+// identifier: the writer takes every sensor name from this list, so a
+// document read here is stored again with the names it holds.
+void collectSensorNames(tinyxml2::XMLElement const* element, pocketjson::Value& sensors) {
+    for (tinyxml2::XMLElement const* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (std::strcmp(child->Name(), "BasicData") != 0) {
+            collectSensorNames(child, sensors);
+            continue;
+        }
+        for (auto [id, name] : {std::pair{"ColorSensorID", "ColorSensorName"},
+                                std::pair{"ReferenceColorSensorID", "ReferenceColorSensorName"}}) {
+            tinyxml2::XMLElement const* idElement = child->FirstChildElement(id);
+            tinyxml2::XMLElement const* nameElement = child->FirstChildElement(name);
+            char const* idText = elementText(idElement);
+            int value = 0;
+            if (!idText || !nameElement || !tinyxml2::XMLUtil::ToInt(idText, &value)) continue;
+            std::string const key = std::to_string(value);
+            if (!sensors.hasKey(key)) sensors[key] = XmlUtil::toString(elementText(nameElement));
+        }
     }
 }
 
@@ -117,10 +140,15 @@ pocketjson::Value monitorInfoFromXml(std::string const& text) {
     out["syncID"] = syncId ? pocketjson::Value(XmlUtil::toString(elementText(syncId))) : pocketjson::Value();
     out["monitorInformation"] = information;
     out["isSelfStandardCalibrationEnable"] = selfStandard;
-    out["standardModeCalibrationResult"] = standard;
+    // Left out when there is none: the page never sends a null result, and
+    // the Apply refuses one.
+    if (!standard.isNull()) out["standardModeCalibrationResult"] = standard;
     out["modes"] = modes;
     out["candelaMaps"] = candelaMaps;
     if (!sync.isNull()) out["syncSignalV2Settings"] = sync;
+    pocketjson::Value sensors(pocketjson::Type::Object);
+    collectSensorNames(root, sensors);
+    out["sensorList"] = sensors;
     tinyxml2::XMLElement const* name = configuration->FirstChildElement("Name");
     out["templateName"] = name ? pocketjson::Value(XmlUtil::toString(elementText(name))) : pocketjson::Value();
     return out;

@@ -2,6 +2,7 @@
 
 #include "monitor/colour_modes.h"
 #include "monitor/mmc.h"
+#include "monitor/monitor_queries.h"
 #include "xml/measurements.h"
 #include "monitor/standard_values.h"
 #include "xml/profile_colours.h"
@@ -84,11 +85,14 @@ void writeProfileData(char const* serial, char const* product, pocketjson::Value
                            target["useTargetNameAsProfileName"].toBool(false), target["name"].toString(""));
     addTextElement(element, "Description", description);
     writeMeasuredXyz(serial, product, mode, *element);
-    if (target["profileUpdateRule"].toString("") == "Everytime") {
-        unsigned lutSize = 256;
-        MmCtrlBitDepth depth = static_cast<MmCtrlBitDepth>(-1);
-        if (MmCtrlGetNativeLUTBitDepth(serial, product, &depth) >= 0) lutSize = MmCtrlGetFrontLUTSize(serial, product, depth);
-        writeTargetCurves(target["targetSetting"]["gamma"], lutSize, *element);
+    // The stored policy always says "Everytime", and so does the target read
+    // back: a target without a rule is taken that way, or storing what was
+    // read back would add the curves.
+    bool const everytime = (target.isObject() && !target.hasKey("profileUpdateRule")) ||
+                           target["profileUpdateRule"].toString("") == "Everytime";
+    if (everytime) {
+        // Bounded: a size the monitor misreports must not size the curve.
+        writeTargetCurves(target["targetSetting"]["gamma"], tw7::monitor::getFrontLutSize(serial, product), *element);
     }
 }
 

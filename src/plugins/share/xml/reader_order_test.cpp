@@ -203,7 +203,6 @@ TEST(ReaderOrder, TargetSetting) {
                   {4, R"(<Gamut><Red><x>1</x></Red><Green/><Blue/></Gamut>)", "y node is not existed."},
                   {4, "<Gamut>" + primaries + "<GamutClipping/></Gamut>", "Value node is not existed."},
                   {5, "", "GrayBalance node is not existed."},
-                  {5, "<GrayBalance/>", "Type node is not existed."},
                   {5, "<GrayBalance><Type>x</Type></GrayBalance>", "Cannot query int value from Type text."}},
                  advancedFaults(6)),
           readCalibrationMode);

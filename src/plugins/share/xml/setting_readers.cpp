@@ -136,6 +136,8 @@ void readBrightness(tinyxml2::XMLElement const* targetSetting, pocketjson::Value
 void readBlackLevel(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out) {
     tinyxml2::XMLElement const* b = childOr(targetSetting, "BlackLevel", "BlackLevel node is not existed.");
     std::string const type = typeOf(b);
+    // A target without a black level is stored with an empty type.
+    if (type.empty()) return;
     BridgeCheckXMLError(oneOf(type, {"Value", "Min", "XYZ"}), "BlackLevel.Type attribute is invalid.");
     pocketjson::Value& black = out["blackLevel"];
     black["type"] = type;
@@ -247,6 +249,9 @@ void readGamut(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out
 
 void readGrayBalance(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out) {
     tinyxml2::XMLElement const* g = childOr(targetSetting, "GrayBalance", "GrayBalance node is not existed.");
+    // A target without a policy (or with one the writer does not know) is
+    // stored without a Type; it reads back without one.
+    if (!g->FirstChildElement("Type")) return;
     int const n = XmlUtil::getIntValue("Type", g);
     out["calibrationPolicy"] = n == 0 ? "FixedGamma" : n == 2 ? "GrayBalance" : "Standard";
 }

@@ -56,11 +56,15 @@ void writeStandardModeResult(pocketjson::Value const& request, tinyxml2::XMLElem
     setVersion(element, 3, 1);
     if (!request.hasKey("standardModeCalibrationResult")) return;
     pocketjson::Value const& result = request["standardModeCalibrationResult"];
-    if (result.hasKey("measurementData")) writeMeasurementData(result["measurementData"], element);
-    if (result.hasKey("measurementDataSecondary")) {
+    // Only with patches: an empty container is not read back.
+    if (result["measurementData"].isArray() && result["measurementData"].size() > 0)
+        writeMeasurementData(result["measurementData"], element);
+    // The reader gives null for a missing element: null writes none, so what
+    // was read is stored alike.
+    if (result.hasKey("measurementDataSecondary") && !result["measurementDataSecondary"].isNull()) {
         tinyxml2::XMLElement* secondary = addTextElement(element, "MeasurementDataSecondary", "");
         setVersion(secondary, 3, 1);
-        if (!result["measurementDataSecondary"].isNull()) writeMeasurements(result["measurementDataSecondary"], secondary);
+        writeMeasurements(result["measurementDataSecondary"], secondary);
     }
     if (result.hasKey("maxWhite"))
         addIntElement(element, "MaxWhite",

@@ -47,7 +47,8 @@ TEST(StandardModeResults, RoundTrip) {
     EXPECT_FALSE(zero.hasKey("maxWhite"));
     EXPECT_TRUE(zero.hasKey("measurementDataSecondary"));
     EXPECT_TRUE(zero["measurementDataSecondary"].isNull());
-    EXPECT_NE(printed.find(R"(<MeasurementDataSecondary Version="3" MinorVersion="1"/>)"), std::string::npos);
+    // Null is what a missing element reads as: none is written for it.
+    EXPECT_EQ(printed.find("MeasurementDataSecondary"), std::string::npos);
 }
 
 TEST(StandardModeResults, IncompleteResultsReadAsNull) {

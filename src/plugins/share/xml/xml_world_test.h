@@ -15,7 +15,7 @@ inline std::string const kSelfCalSerial = "83240002", kSelfCalProduct = "TW3240S
 // its own.
 inline constexpr char kStandardValues[] = R"({
   "sRGB": {"whitePoint": {"XYZ": {"x": 0.3127, "y": 0.329}},
-           "gamma": {"type": "LUT", "value": [0, 0.5, 1]},
+           "gamma": {"type": "LUT", "value": [0, 0.5, 1], "value10bit": [0, 0.25, 0.5, 0.75, 1]},
            "gamut": {"red": {"XYZ": {"x": 0.64, "y": 0.33}}, "green": {"XYZ": {"x": 0.3, "y": 0.6}},
                      "blue": {"XYZ": {"x": 0.15, "y": 0.06}}}},
   "BT.709": {"gamma": {"type": "Gamma", "value": 2.4},

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <elf.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -53,6 +54,25 @@ public:
             std::filesystem::remove(target, ec);
             std::filesystem::create_symlink(file.front() == '/' ? file : bin + "/" + file, target, ec);
         }
+    }
+
+    // As the start script fills the registry: every built library of `bin`
+    // that is no plug-in module ("libtw7...") linked into the exports
+    // folder, and our data files (`pluginData`, when it exists) copied into
+    // the registry.
+    void linkBuiltLibraries(std::string const& bin, std::string const& pluginData) const {
+        std::vector<std::string> libraries;
+        for (auto const& entry : std::filesystem::directory_iterator(bin)) {
+            std::string const name = entry.path().filename().string();
+            if (name.rfind("lib", 0) == 0 && name.size() > 7 && name.ends_with("_x64.so") &&
+                name.rfind("libtw7", 0) != 0)
+                libraries.push_back(name);
+        }
+        linkExports(bin, libraries);
+        if (std::filesystem::is_directory(pluginData))
+            std::filesystem::copy(pluginData, registryFolder(),
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
     }
 
 private:
@@ -141,6 +161,33 @@ public:
         return result;
     }
     void* plugin(std::string const& name) const { return fn_.pluginForName(name.c_str()); }
+
+    // The functions a module exports by name (its resources, hooks and entry
+    // points), read from the file's dynamic symbol table.
+    static std::vector<std::string> exportedFunctions(std::string const& file) {
+        std::vector<std::string> names;
+        std::string const bytes = read_file(file);
+        if (bytes.size() < sizeof(Elf64_Ehdr)) return names;
+        auto const* header = reinterpret_cast<Elf64_Ehdr const*>(bytes.data());
+        if (header->e_shoff + std::size_t(header->e_shnum) * sizeof(Elf64_Shdr) > bytes.size()) return names;
+        auto const* sections = reinterpret_cast<Elf64_Shdr const*>(bytes.data() + header->e_shoff);
+        for (unsigned i = 0; i < header->e_shnum; ++i) {
+            if (sections[i].sh_type != SHT_DYNSYM || sections[i].sh_link >= header->e_shnum) continue;
+            Elf64_Shdr const& strings = sections[sections[i].sh_link];
+            if (sections[i].sh_offset + sections[i].sh_size > bytes.size() ||
+                strings.sh_offset + strings.sh_size > bytes.size())
+                return names;
+            auto const* symbols = reinterpret_cast<Elf64_Sym const*>(bytes.data() + sections[i].sh_offset);
+            for (std::size_t k = 0; k < sections[i].sh_size / sizeof(Elf64_Sym); ++k) {
+                Elf64_Sym const& sym = symbols[k];
+                if (ELF64_ST_TYPE(sym.st_info) != STT_FUNC || sym.st_shndx == SHN_UNDEF ||
+                    ELF64_ST_BIND(sym.st_info) == STB_LOCAL || sym.st_name >= strings.sh_size)
+                    continue;
+                names.emplace_back(bytes.data() + strings.sh_offset + sym.st_name);
+            }
+        }
+        return names;
+    }
 
     // The module as the framework loaded it from the exports folder; null
     // while it is not loaded.

@@ -50,10 +50,11 @@ int32_t PackCalDataBlock(std::string const& serial, std::string const& product, 
 std::string EncipherHex(std::string const& plain);
 std::string DecipherHex(std::string const& hex);
 
-// Splits the document into eleven slot texts (all of them or an exception:
-// nothing is written from a document that cannot fill them).
-std::vector<std::string> BuildMonitorInfoModeDataTexts(std::string const& document);
-std::string BuildMonitorInfoModeDataXml(std::string const& document, uint32_t index);
+// Splits the document into one text per slot, the base text first and then
+// one per colour mode (all of them or an exception: nothing is written from
+// a document that cannot fill them). Eleven slots on the per-mode models.
+std::vector<std::string> BuildMonitorInfoModeDataTexts(std::string const& document, uint32_t slots = kModeDataSlots);
+std::string BuildMonitorInfoModeDataXml(std::string const& document, uint32_t index, uint32_t slots = kModeDataSlots);
 std::string JoinModeDataTexts(std::vector<std::string> const& texts);
 
 // Process-wide: (serial, product) -> the last document read or written.

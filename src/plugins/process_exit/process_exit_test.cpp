@@ -1,0 +1,98 @@
+// The framework with every plug-in, started as the program starts it, one
+// resource of each module called, and the process ended three ways: after
+// the libraries' TearDown and Plg_Terminate, after Plg_Terminate alone, and
+// by returning from main with everything still loaded. Each run must exit 0
+// with no sanitizer report: what a module loaded or started is released
+// before the code that holds it goes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "twtest/plugin_harness.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+// One resource per module, called with GET and empty params; the hook
+// modules have no resources and are only looked for.
+struct Module {
+    char const* file;
+    char const* resource;
+};
+Module const kModules[] = {
+    {"libtw7Core_x64.so", "Application_Status"},
+    {"libtw7ApiServer_x64.so", "Api_Server_Result"},
+    {"libtw7CmykValidation_x64.so", "CMYKViewer"},
+    {"libtw7DeviceMeasurement_x64.so", "DeviceMeasurement"},
+    {"libtw7LightBooth_x64.so", "LightBooths"},
+    {"libtw7ManualAdjustment_x64.so", "Monitor_ManualAdjustment"},
+    {"libtw7TWNetwork_x64.so", "TWNetwork_ConnectionFile"},
+    {"libtw7TargetCreationAssist_x64.so", "Monitor_Target_ICCProfile"},
+    {"libtw7MonitorConfigExportImport_x64.so", "MonitorConfigurationFile"},
+    {"libtw7RgbValidation_x64.so", "Monitor_Validation_RGB"},
+    {"libtw7SyncAdjustmentInformation_x64.so", "Monitor_MonitorInfoXML"},
+    {"libtw7Calibration_x64.so", ""},
+    {"libtw7Correlation_x64.so", ""},
+    {"libtw7VerEvidLUTEmulation_x64.so", "ThreeDLUTFile"},
+};
+
+struct ProbeRun {
+    int status = -1;
+    std::string output;
+};
+
+ProbeRun runProbe(std::string const& command) {
+    ProbeRun run;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    int const raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return run;
+}
+
+std::string quoted(std::string const& text) { return "'" + text + "'"; }
+
+class ProcessExit : public testing::Test {
+protected:
+    // A registry filled as the start script fills it, every module installed
+    // through its signed package.
+    void SetUp() override {
+        env_.linkBuiltLibraries(TW_BIN_DIR, TW_PLUGIN_DATA_DIR);
+        twtest::PluginRegistry registry(env_, TW_BIN_DIR, {});
+        ASSERT_TRUE(registry.ok());
+        for (Module const& m : kModules) {
+            std::string const package = std::string(TW_PACKAGE_DIR) + "/" +
+                                        std::string(m.file).substr(0, std::string(m.file).size() - 7) + ".zip";
+            ASSERT_GE(registry.install(package, false), 0) << package;
+        }
+    }
+
+    twtest::PluginEnvironment env_;
+};
+
+TEST_F(ProcessExit, EveryPluginStartedAndCalledEndsCleanlyHoweverTheProcessEnds) {
+    std::string calls;
+    for (Module const& m : kModules) calls += " " + std::string(m.file) + ":" + m.resource;
+    for (char const* mode : {"teardown", "terminate", "return"}) {
+        ProbeRun const run = runProbe(quoted(TW_EXIT_PROBE) + " " + quoted(env_.registryFolder()) + " " +
+                                 quoted(TW_BIN_DIR) + " " + quoted(env_.exportsFolder()) + " " + mode + calls);
+        EXPECT_EQ(run.status, 0) << mode << "\n" << run.output;
+        EXPECT_NE(run.output.find("plugins 14\n"), std::string::npos) << mode << "\n" << run.output;
+        for (Module const& m : kModules) {
+            std::string const name = *m.resource ? m.resource : m.file;
+            EXPECT_EQ(run.output.find(name + " missing"), std::string::npos) << mode << " " << name;
+        }
+        for (char const* report : {"runtime error", "AddressSanitizer", "LeakSanitizer", "ThreadSanitizer"})
+            EXPECT_EQ(run.output.find(report), std::string::npos) << mode << "\n" << run.output;
+    }
+}
+
+}  // namespace
