@@ -65,7 +65,7 @@ TEST(Journey, DeviceMeasurementThroughItsServer) {
   ASSERT_FALSE(sensor.empty());
   // The user's tablet, with the colorimeter moved onto it.
   ASSERT_EQ(tws_add_device_display(kTablet, nullptr, 0), 0);
-  ASSERT_EQ(tws_place_sensor_on_device("colorimeter", "tablet"), 0);
+  ASSERT_EQ(tws_place_sensor_on_device(journey::kColorimeter, "tablet"), 0);
 
   std::vector<double> const mode = journey::setting("mode"), brightness = journey::setting("brightness");
 
