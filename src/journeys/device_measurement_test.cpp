@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <regex>
 #include <thread>
 
 #include "http/http_test_client.h"
@@ -21,11 +20,11 @@ constexpr char kTablet[] = R"({"name": "tablet", "whiteLuminance": 320,
     "panel": {"red": {"x": 0.64, "y": 0.33}, "green": {"x": 0.30, "y": 0.60}, "blue": {"x": 0.15, "y": 0.06},
               "white": {"x": 0.3127, "y": 0.3290}, "black": {"Y": 0.4}, "response": [2.2, 2.2, 2.2]}})";
 
-// The tablet's browser: opens the page, then polls its state, shows each
-// colour it is told and reports what it shows.
+// The tablet's browser: opens the page at the server's address, then polls
+// its state, shows each colour it is told and reports what it shows.
 class TabletBrowser {
  public:
-  TabletBrowser(uint16_t port, std::string page) : port_(port), page_(std::move(page)) {
+  explicit TabletBrowser(uint16_t port) : port_(port) {
     thread_ = std::thread([this] { run(); });
   }
   ~TabletBrowser() {
@@ -37,12 +36,12 @@ class TabletBrowser {
  private:
   void run() {
     using tw7::http::testing::exchange;
-    auto const page = exchange(port_, {"GET " + page_ + " HTTP/1.1\r\n\r\n"});
+    auto const page = exchange(port_, {"GET / HTTP/1.1\r\n\r\n"});
     opened_ = page && page->rfind("HTTP/1.1 200 OK\r\n", 0) == 0;
     int shown[3] = {255, 255, 255};
     while (!stop_) {
       std::string const body = std::to_string(shown[0]) + "," + std::to_string(shown[1]) + "," + std::to_string(shown[2]);
-      auto answer = exchange(port_, {"POST " + page_ + "State HTTP/1.1\r\nContent-Length: " +
+      auto answer = exchange(port_, {"POST /State HTTP/1.1\r\nContent-Length: " +
                                      std::to_string(body.size()) + "\r\n\r\n" + body});
       if (answer && answer->find("\r\n\r\n") != std::string::npos) {
         int r, g, b;
@@ -55,7 +54,6 @@ class TabletBrowser {
     }
   }
   uint16_t port_;
-  std::string page_;
   std::atomic<bool> stop_{false}, opened_{false};
   std::thread thread_;
 };
@@ -67,32 +65,44 @@ TEST(Journey, DeviceMeasurementThroughItsServer) {
   ASSERT_FALSE(sensor.empty());
   // The user's tablet, with the colorimeter moved onto it.
   ASSERT_EQ(tws_add_device_display(kTablet, nullptr, 0), 0);
-  ASSERT_EQ(tws_place_sensor_on_device("colorimeter", "tablet"), 0);
+  ASSERT_EQ(tws_place_sensor_on_device(journey::kColorimeter, "tablet"), 0);
+
+  std::vector<double> const mode = journey::setting("mode"), brightness = journey::setting("brightness");
 
   uint16_t const port = tw7::http::testing::freePort();
-  Answer served;
-  std::thread server([&] { served = p.call(kPlugin, "DeviceMeasurement_Server", "POST", "{}", "{}",
-                                           R"({"port":)" + std::to_string(port) + "}"); });
+  // The server serves on the calling thread until it is told to stop.
+  struct Serving {
+    journey::Program& p;
+    uint16_t port;
+    Answer served, stopped;
+    std::thread thread{[this] {
+      served = p.call(kPlugin, "DeviceMeasurement_Server", "POST", "{}", "{}", R"({"port":)" + std::to_string(port) + "}");
+    }};
+    ~Serving() { stop(); }
+    void stop() {
+      if (!thread.joinable()) return;
+      stopped = p.call(kPlugin, "DeviceMeasurement_Server", "DELETE");
+      thread.join();
+    }
+  } serving{p, port};
   std::string state;
   for (int i = 0; i < 2000 && state.find("\"isRunning\":true") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     state = p.call(kPlugin, "DeviceMeasurement_Server", "GET").text;
   }
-  std::smatch page;
-  ASSERT_TRUE(std::regex_search(state, page, std::regex("\"pagePath\":\"(/[A-Za-z0-9_-]+/)\""))) << state;
+  ASSERT_NE(state.find("\"isRunning\":true"), std::string::npos) << state;
 
   Answer run;
   {
-    TabletBrowser browser(port, page[1]);
+    TabletBrowser browser(port);
     run = p.call(kPlugin, "DeviceMeasurement", "PUT", "{}", "{}",
                  R"({"sensorID":")" + sensor + R"(","patches":[{"RGB":{"R":1,"G":1,"B":1}},)" +
                      R"({"RGB":{"R":1,"G":0,"B":0}},{"RGB":{"R":0.5,"G":0.5,"B":0.5}}]})");
     EXPECT_TRUE(browser.opened());
   }
-  Answer const stopped = p.call(kPlugin, "DeviceMeasurement_Server", "DELETE");
-  server.join();
-  EXPECT_EQ(stopped.status, 200) << stopped.text;
-  EXPECT_EQ(served.status, 200) << served.text;
+  serving.stop();
+  EXPECT_EQ(serving.stopped.status, 200) << serving.stopped.text;
+  EXPECT_EQ(serving.served.status, 200) << serving.served.text;
 
   ASSERT_EQ(run.status, 200) << run.text;
   EXPECT_TRUE(run.value()["isCompleted"].toBool(false)) << run.text;
@@ -106,6 +116,9 @@ TEST(Journey, DeviceMeasurementThroughItsServer) {
   }
   EXPECT_NEAR(data[0ul]["XYZ"]["Y"].toDouble(0), 320.4, 1) << "the tablet's white, not the monitor's";
   EXPECT_NE(p.call(kPlugin, "DeviceMeasurement_Server", "GET").text.find("\"isRunning\":false"), std::string::npos);
+  // The monitor was not part of it.
+  EXPECT_EQ(journey::setting("mode"), mode);
+  EXPECT_EQ(journey::setting("brightness"), brightness);
 }
 
 }  // namespace

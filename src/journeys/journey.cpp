@@ -114,24 +114,12 @@ std::vector<double> setting(std::string const& key, int mode) {
 
 std::string serialize(pocketjson::Value const& value) { return value.serialize(pocketjson::SerializeOption()); }
 
-Program::Program() {
-  for (char const* sub : {"home", "tmp", "appdata"}) fs::create_directories(root_ / sub);
-  env_.set("HOME", root_ / "home");
-  env_.set("XDG_DATA_HOME", root_ / "home/.local/share");
-  env_.set("XDG_CONFIG_HOME", root_ / "home/.config");
-  env_.set("XDG_CACHE_HOME", root_ / "home/.cache");
-  env_.set("XDG_RUNTIME_DIR", root_ / "tmp");
-  env_.set("TMPDIR", root_ / "tmp");
-  env_.set("TINTWISE_COMMON_APPDATA_DIR", root_ / "appdata");
-  // The built-in world, as the program starts without a world file.
-  env_.unset("TINTWISE_DEVICE_WORLD");
-  if (!getenv("TINTWISE_TIME_SCALE")) env_.set("TINTWISE_TIME_SCALE", "0");
-
+std::string fillRegistry(twtest::PluginEnvironment& environment) {
   std::string const bin = TW_BIN_DIR;
-  fs::create_directories(exportsFolder());
+  fs::create_directories(environment.exportsFolder());
 
   // Packages first, through libAddon in a process of its own, as run.sh does.
-  std::vector<std::string> install{bin + "/tw_package_tool", "install", registryFolder()};
+  std::vector<std::string> install{bin + "/tw_package_tool", "install", environment.registryFolder()};
   std::set<std::string> modules;
   std::error_code ec;
   for (auto const& entry : fs::directory_iterator(TW_PACKAGE_DIR, ec)) {
@@ -139,20 +127,31 @@ Program::Program() {
     install.push_back(entry.path().string());
     modules.insert(entry.path().stem().string() + "_x64.so");
   }
-  if (modules.empty()) startError_ = std::string("no packages in ") + TW_PACKAGE_DIR;
-  else if (int const status = runTool(install); status != 0)
-    startError_ = "tw_package_tool install answered " + std::to_string(status);
+  if (modules.empty()) return std::string("no packages in ") + TW_PACKAGE_DIR;
+  if (int const status = runTool(install); status != 0)
+    return "tw_package_tool install answered " + std::to_string(status);
 
   // Every other library the page loads by name is linked from the build.
+  std::vector<std::string> libraries;
   for (auto const& entry : fs::directory_iterator(bin, ec)) {
     std::string const name = entry.path().filename().string();
     if (name.rfind("lib", 0) != 0 || name.size() < 7 || name.substr(name.size() - 7) != "_x64.so") continue;
-    if (modules.count(name) || !entry.is_regular_file()) continue;
-    fs::create_symlink(entry.path(), exportsFolder() + "/" + name, ec);
+    if (!modules.count(name) && entry.is_regular_file()) libraries.push_back(name);
   }
-  fs::copy(TW_PLUGIN_DATA_DIR, registryFolder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-           ec);
-  if (ec && startError_.empty()) startError_ = "plug-in data not copied: " + ec.message();
+  environment.linkExports(bin, libraries);
+  fs::copy(TW_PLUGIN_DATA_DIR, environment.registryFolder(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) return "plug-in data not copied: " + ec.message();
+  return {};
+}
+
+Program::Program() {
+  // The built-in world, as the program starts without a world file.
+  environment_.env().unset("TINTWISE_DEVICE_WORLD");
+  if (!getenv("TINTWISE_TIME_SCALE")) environment_.env().set("TINTWISE_TIME_SCALE", "0");
+
+  startError_ = fillRegistry(environment_);
+  std::string const bin = TW_BIN_DIR;
 
   // The program links the shell, which links the bridge helper, and libAddon.
   helper_ = dlopen((bin + "/WebShellBridgeHelper_x64.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
@@ -176,9 +175,6 @@ Program::Program() {
 
 Program::~Program() { shutDown(); }
 
-std::string Program::dataFolder() const { return root_ / "appdata/Mirelo/Tintwise 7"; }
-std::string Program::registryFolder() const { return dataFolder() + "/plugins"; }
-std::string Program::exportsFolder() const { return registryFolder() + "/exports/linux.x86_64"; }
 
 void* Program::open(std::string const& library) {
   std::lock_guard lock(mutex_);

@@ -1,11 +1,10 @@
 // The user's journeys as a process of the program runs them. Program fills a
-// temporary plug-in registry the way scripts/run.sh does (every signed package
-// of the build installed through libAddon after its signature check, every
-// other built library linked into the exports folder, the plug-in data files
-// copied), starts the framework with Plg_Init(1) as the main program does, and
-// then calls resource exports as the shell does: the library opened by file
-// name from the exports folder (its Setup run once), the four texts in, the
-// answer read back through the bridge helper. The world is the built-in one.
+// temporary plug-in registry the way scripts/run.sh does (fillRegistry below,
+// usable on its own for a test that starts the program itself), starts the
+// framework with Plg_Init(1) as the main program does, and then calls
+// resource exports as the shell does: the library opened by file name from
+// the exports folder (its Setup run once), the four texts in, the answer read
+// back through the bridge helper. The world is the built-in one.
 //
 // One Program per process (journey::program()), started on first use and shut
 // down at the end of the test run the way the program shuts down: TearDown of
@@ -17,17 +16,16 @@
 //   auto& p = journey::program();
 //   journey::Answer a = p.call("libpepper_x64.so", "Monitors", "GET");
 //   EXPECT_EQ(a.status, 200) << a.text;
-//   a.json["value"] ...
+//   a.value()[0ul]["serial"] ...
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "pocketjson/pocketjson.h"
-#include "twtest/twtest.h"
+#include "twtest/plugin_harness.h"
 
 namespace journey {
 
@@ -42,6 +40,13 @@ struct Answer {
   pocketjson::Value json;    // the answer's text parsed
   pocketjson::Value const& value() const { return json["value"]; }
 };
+
+// Fills the plug-in registry of `environment` the way scripts/run.sh does:
+// every signed package of the build installed by tw_package_tool (libAddon's
+// signature check and install, in a process of its own), every other built
+// library linked into the exports folder, the plug-in data files copied. The
+// first failure, empty when everything went in. Starts nothing.
+std::string fillRegistry(twtest::PluginEnvironment& environment);
 
 class Program {
  public:
@@ -71,16 +76,15 @@ class Program {
   // Stops everything as the program does at its end; later calls fail.
   void shutDown();
 
-  std::string dataFolder() const;
-  std::string registryFolder() const;
-  std::string exportsFolder() const;
-  std::string root() const { return root_.path(); }
+  std::string dataFolder() const { return environment_.dataFolder(); }
+  std::string registryFolder() const { return environment_.registryFolder(); }
+  std::string exportsFolder() const { return environment_.exportsFolder(); }
+  std::string root() const { return environment_.root(); }
 
  private:
   void* open(std::string const& library);
 
-  twtest::TempDir root_;
-  twtest::ScopedEnv env_;
+  twtest::PluginEnvironment environment_;  // HOME, XDG, temporary and data folders
   std::string startError_;
   void* addon_ = nullptr;
   void* helper_ = nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "journey.h"
+#include "twsim/twsim.h"
 
 namespace {
 
@@ -50,7 +51,17 @@ TEST(Journey, SelfCalibrationScheduleAndTarget) {
   // Read back through the monitor bridge as the page reads it.
   Answer const stored = p.monitor("libpepper_x64.so", "SelfCalibrationTarget", "GET");
   ASSERT_EQ(stored.status, 200) << stored.text;
-  EXPECT_FALSE(stored.value().isNull()) << stored.text;
+  pocketjson::Value const& t = stored.value();
+  EXPECT_TRUE(t["enable"].toBool(false)) << stored.text;
+  EXPECT_EQ(t["gamma"].toInt(-1), 9) << stored.text;  // 2.2
+  EXPECT_EQ(t["gamut"].toInt(-1), 1) << stored.text;  // Native
+  EXPECT_NEAR(t["luminance"].toDouble(0), 100, 3) << stored.text;
+  EXPECT_NEAR(t["white"]["x"].toDouble(0), 0.3127, 0.01) << stored.text;
+  EXPECT_NEAR(t["white"]["y"].toDouble(0), 0.3290, 0.01) << stored.text;
+  // Kept in the calibration mode's own slot.
+  uint32_t bytes = 0;
+  EXPECT_EQ(tws_get_record(journey::kSerial, journey::kProduct, "selfCalibrationTarget@3", nullptr, 0, &bytes), 0);
+  EXPECT_GT(bytes, 0u);
 }
 
 }  // namespace

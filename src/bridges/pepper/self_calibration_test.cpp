@@ -19,8 +19,10 @@ using namespace pepper_test;
 
 class SelfCalibrationTest : public PictureTest {};
 
-constexpr char kTarget[] = "selfCalibrationTarget";
-constexpr char kResult[] = "selfCalibrationResult";
+// The built-in monitor keeps a target and a result per self target; the
+// current one is 3 ("CAL1").
+constexpr char kTarget[] = "selfCalibrationTarget@3";
+constexpr char kResult[] = "selfCalibrationResult@3";
 constexpr char kResultSetting[] = "selfCalibrationResultSetting";
 constexpr char kClock[] = "selfCalibrationClockTime";
 constexpr char kSchedule[] = "selfCalibrationSchedule";

@@ -59,6 +59,7 @@ TEST_F(AgentStandIn, FirstFormScheduleRoundTrip) {
 TEST_F(AgentStandIn, RecordsPerSlotOnRequest) {
   // The default monitor pairs targets with colour modes: slots are self
   // target indexes.
+  set("selfCalibrationSlots", {0});
   MmCtrlSelfCalibrationTargetV3 target{};
   target.id = 61000;
   ASSERT_EQ(MmCtrlSetSelfCalibrationTargetV3(S, P, target), 0);

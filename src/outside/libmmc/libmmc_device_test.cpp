@@ -40,6 +40,10 @@ TEST_F(DeviceStandIn, UsageTimeRunsOnFromWhatTheMonitorHad) {
   ASSERT_EQ(MmCtrlGetUsageTime(S, P, &time), 0);
   EXPECT_EQ(time.hours, 12843u);
   EXPECT_GE(time.minutes, 1u);
+  double const told[2] = {100, 59};  // runs on from when it is told
+  ASSERT_EQ(tws_set_setting(S, P, "usageTime", TWS_MODE_MONITOR, told, 2), 0);
+  ASSERT_EQ(MmCtrlGetUsageTime(S, P, &time), 0);
+  EXPECT_EQ(time.hours * 60 + time.minutes, 100u * 60 + 59);
   char error[256] = {};
   ASSERT_EQ(tws_load_text(R"({"monitors": [{"product": "TW2740X", "serial": "71203001"}]})", error, sizeof error), 0);
   EXPECT_EQ(MmCtrlGetUsageTime(S, P, &time), int32_t(0x80000007u));

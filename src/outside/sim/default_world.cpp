@@ -92,7 +92,7 @@ std::string const& World::defaultWorldText() {
         "selfQCGSCState": 0, "selfQCCSCState": 0, "selfQCLEAState": 0, "selfQCErrorCodeSize": 32,
         "selfQCRecalibrationForGSCError": 0, "selfQCRecalibrationForCSCError": 0, "selfQCLEAMeasTiming": 0,
         "selfQCGSCLastTargetCount": 2, "selfQCGSCResultCount": 2, "uniformityEnable": 1,
-        "selfTargetPairing": [0, 1, 2, 3], "selfTargetIndex": 3,
+        "selfTargetPairing": [0, 1, 2, 3], "selfTargetIndex": 3, "selfCalibrationSlots": 1,
         "sixColorsHue2": [0, 0, 0, 0, 0, 0], "sixColorsHue2Range": [50, -50],
         "sixColorsSaturation2": [0, 0, 0, 0, 0, 0], "sixColorsSaturation2Range": [100, -100],
         "modeSkip": [0, 0, 0, 0], "modeSkipAll": [[0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]],

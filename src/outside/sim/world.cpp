@@ -274,6 +274,8 @@ Values* World::setting(Monitor& m, std::string const& key, int mode) {
 
 void World::setSetting(Monitor& m, std::string const& key, Values v, int mode) {
   std::lock_guard g(m_mutex);
+  // A usage time told to the monitor runs on from now.
+  if (key == "usageTime") m.poweredOn = std::chrono::steady_clock::now();
   if (mode == kSelected) {
     if (Values* existing = setting(m, key)) {
       *existing = std::move(v);

@@ -76,7 +76,8 @@ struct Monitor {
   int32_t targetSelection = -1;               // colour mode addressed instead of the current one
   Hold lock, criticalSection;
   FactoryState factory;                       // settings and modes as loaded or added
-  // When the monitor joined the world: its usage time runs on from here.
+  // When the monitor joined the world or its usage time was last set: the
+  // usage time runs on from here.
   std::chrono::steady_clock::time_point poweredOn = std::chrono::steady_clock::now();
 };
 
