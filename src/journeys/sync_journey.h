@@ -22,7 +22,7 @@ inline std::string params(char const* serial) {
 }
 
 // The world of two monitors of one model, each keeping the document in
-// five slots of 16 KiB. Loaded from a copy in the program's folder: the
+// five slots of 16 KiB as shipped. Loaded from a copy in the program's folder: the
 // world keeps its state in a file beside the one it was loaded from.
 inline bool loadTwoMonitors(journey::Program& p) {
   std::string const copy = p.root() + "/two_monitors.json";
@@ -33,15 +33,6 @@ inline bool loadTwoMonitors(journey::Program& p) {
     ADD_FAILURE() << error;
     return false;
   }
-  double const slots[] = {16384, double(kSlots)};
-  for (char const* serial : {kFirst, kSecond})
-    if (tws_set_setting(serial, journey::kProduct, "calibrationDataSlots", TWS_MODE_MONITOR, slots, 2) != 0) {
-      ADD_FAILURE() << "no slots on " << serial;
-      return false;
-    }
-  // The apply flows read the next self-calibration date the second way
-  // only; the model's first-form schedule is not offered.
-  for (char const* serial : {kFirst, kSecond}) tws_set_supported(serial, journey::kProduct, "SelfNextSchedule", 1);
   tws_reenumerate();
   tws_clear_faults();
   return true;

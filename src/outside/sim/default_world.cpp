@@ -42,7 +42,7 @@ std::string const& World::defaultWorldText() {
         "SelfQCCSC": 1, "SelfQCLEA": 1, "SelfQCRecalibrationForGSCErrorEnable": 1,
         "SelfQCRecalibrationForCSCErrorEnable": 1, "SelfQCCalTargetGamut": 1, "SelfQCCalTargetExecuteCSC": 1,
         "SelfQCLEAMeasTiming": 1, "PhotoADAgingCorrectLog": 1, "UniformityEnable": 1, "UX2ColorCorrectParam": 1,
-        "SelfCalibration": 1, "SelfCalibrationScheduleV2": 1, "AmbientLightCancelOnSelfCalibration": 1,
+        "SelfCalibration": 1, "SelfCalibrationScheduleV2": 1, "SelfNextSchedule": 1, "AmbientLightCancelOnSelfCalibration": 1,
         "ModeSkip": 1, "ModeSkipAll": 1, "Flavor": 1, "UsageTime": 1, "CalibrationExecutionTime": 1
       },
       "settings": {
@@ -96,7 +96,7 @@ std::string const& World::defaultWorldText() {
         "sixColorsHue2": [0, 0, 0, 0, 0, 0], "sixColorsHue2Range": [50, -50],
         "sixColorsSaturation2": [0, 0, 0, 0, 0, 0], "sixColorsSaturation2Range": [100, -100],
         "modeSkip": [0, 0, 0, 0], "modeSkipAll": [[0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]],
-        "usageTime": [12840, 0], "calibrationExecutionTime": 200, "calibrationDataSlots": [65536, 8],
+        "usageTime": [12840, 0], "calibrationExecutionTime": 200, "calibrationDataSlots": [16384, 5],
         "currentInputPort": 1, "selfCalibrationAgingTime": 30, "selfCalibrationAgingTimeForBrightnessChange": 10,
         "systemChromaticityAll": [0.680, 0.320, 0.265, 0.690, 0.150, 0.060, 0.3127, 0.3290]
       },
