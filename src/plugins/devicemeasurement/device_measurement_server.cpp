@@ -129,6 +129,11 @@ std::int32_t DeviceMeasurementServer::start(std::uint16_t port) {
 
 void DeviceMeasurementServer::stop() { http::stopServer(control_); }
 
+void DeviceMeasurementServer::shutDown() {
+    http::shutDownServer(control_);
+    servingCalls_.waitUntilNone();
+}
+
 void DeviceMeasurementServer::cancelMeasurement() {
     std::lock_guard<std::mutex> hold(measurementLock_);
     measurementFlags_ |= kCancel;
