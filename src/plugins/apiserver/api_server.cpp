@@ -82,12 +82,13 @@ std::size_t PendingRequests::size() {
 }
 
 void ApiServerState::shutDown() {
-    // No new connection first, then the waiting ones woken, so that every
-    // connection thread can end and be joined.
+    // No new connection first, then the waiting ones woken. Once the
+    // starting calls have returned no accept loop adds a connection, so the
+    // join below takes every one.
     http::stopServer(control);
     pending.close();
-    http::shutDownServer(control);
     startingCalls.waitUntilNone();
+    http::shutDownServer(control);
 }
 
 ApiServerState& apiServerState() {

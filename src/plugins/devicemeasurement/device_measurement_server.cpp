@@ -130,8 +130,11 @@ std::int32_t DeviceMeasurementServer::start(std::uint16_t port) {
 void DeviceMeasurementServer::stop() { http::stopServer(control_); }
 
 void DeviceMeasurementServer::shutDown() {
-    http::shutDownServer(control_);
+    // Once the serving calls have returned no accept loop adds a
+    // connection, so the join below takes every one.
+    http::stopServer(control_);
     servingCalls_.waitUntilNone();
+    http::shutDownServer(control_);
 }
 
 void DeviceMeasurementServer::cancelMeasurement() {

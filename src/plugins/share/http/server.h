@@ -132,7 +132,9 @@ bool waitUntilIdle(HttpServerControl& control, int timeoutMs);
 
 // stopServer, then every connection's socket shut down (which wakes a
 // thread that waits to read) and every connection thread joined. The
-// owner first wakes whatever its router waits for. The control can start
+// owner first wakes whatever its router waits for, and lets an accept
+// loop that still runs return first (a connection it adds later is joined
+// by the next call or the control's destructor). The control can start
 // again afterwards.
 void shutDownServer(HttpServerControl& control);
 
