@@ -264,7 +264,9 @@ void shutDownServer(HttpServerControl& control) {
     {
         std::lock_guard<std::mutex> hold(control.threadsLock);
         for (ConnectionThread& entry : control.connections)
-            if (entry.socket != kInvalidSocket) ::shutdown(entry.socket, SHUT_RDWR);
+            // The read side only: a waiting read ends, an answer being
+            // made still goes out.
+            if (entry.socket != kInvalidSocket) ::shutdown(entry.socket, SHUT_RD);
         ending.splice(ending.end(), control.connections);
     }
     // The threads close their own sockets; an entry stays valid until its

@@ -130,8 +130,9 @@ void stopServer(HttpServerControl& control);
 // what the threads use goes away.
 bool waitUntilIdle(HttpServerControl& control, int timeoutMs);
 
-// stopServer, then every connection's socket shut down (which wakes a
-// thread that waits to read) and every connection thread joined. The
+// stopServer, then every connection's socket shut for reading (which wakes
+// a thread that waits to read; an answer being made still goes out) and
+// every connection thread joined. The
 // owner first wakes whatever its router waits for, and lets an accept
 // loop that still runs return first (a connection it adds later is joined
 // by the next call or the control's destructor). The control can start

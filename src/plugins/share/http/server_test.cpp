@@ -195,8 +195,8 @@ TEST(HttpServer, ConnectionsPastTheBoundAreClosed) {
 }
 
 // A connection that waits for the rest of its request and one whose router
-// is busy: the shut-down ends both (the first without its idle timeout)
-// and has joined their threads on return.
+// is busy: the shut-down ends the first without its idle timeout, lets the
+// second answer, and has joined both threads on return.
 TEST(HttpServer, ShutDownEndsEveryConnectionAndJoinsItsThread) {
     EchoFactory factory;
     Served served(factory, [](HttpServerControl& control) { control.idleTimeoutMs = 60000; });
@@ -211,6 +211,7 @@ TEST(HttpServer, ShutDownEndsEveryConnectionAndJoinsItsThread) {
     EXPECT_EQ(served.control.activeConnections.load(), 0);
     EXPECT_TRUE(served.control.connections.empty());
     EXPECT_EQ(testing::readToClose(cut), std::string());
+    EXPECT_EQ(testing::readToClose(slow), kAnswerHead + "1 /slow  127.0.0.1");
     ::close(cut);
     ::close(slow);
     served.thread.join();
