@@ -48,7 +48,9 @@ struct ProbeRun {
 
 ProbeRun runProbe(std::string const& command) {
     ProbeRun run;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    // A probe that hangs at its end fails with what it printed, not the
+    // whole test's timeout.
+    FILE* pipe = ::popen(("timeout -s KILL 120 " + command + " 2>&1").c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
     size_t n;
