@@ -20,6 +20,7 @@ BridgeResult Api_Server::Post(BridgeData const& request) {
     auto& state = apiServerState();
     // A running server stops first; its POST then answers 200.
     http::stopServer(state.control);
+    state.pending.open();
     std::int32_t const result = http::runServer(state.control, port, loopbackOnly, state.factory);
     if (result < 0) throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Failed to start API server");
     return BridgeResultOK(pocketjson::Value());

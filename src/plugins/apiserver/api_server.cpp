@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <thread>
 
 #include "bridgehelper/bridge_helper.h"
 #include "pocketjson/parser.h"
@@ -42,6 +41,7 @@ bool AnswerEvent::wait(int milliseconds) {
 void PendingRequests::add(PendingRequest& entry) {
     std::lock_guard<std::mutex> hold(lock_);
     entries_.push_back(&entry);
+    if (closed_) entry.event.signal();
 }
 
 void PendingRequests::remove(std::string const& ctxId) {
@@ -65,9 +65,15 @@ bool PendingRequests::answer(std::string const& ctxId, http::HttpResponse const&
     return false;
 }
 
-void PendingRequests::releaseAll() {
+void PendingRequests::close() {
     std::lock_guard<std::mutex> hold(lock_);
+    closed_ = true;
     for (PendingRequest* entry : entries_) entry->event.signal();
+}
+
+void PendingRequests::open() {
+    std::lock_guard<std::mutex> hold(lock_);
+    closed_ = false;
 }
 
 std::size_t PendingRequests::size() {
@@ -75,13 +81,14 @@ std::size_t PendingRequests::size() {
     return entries_.size();
 }
 
-ApiServerState::~ApiServerState() {
+void ApiServerState::shutDown() {
+    // No new connection first, then the waiting ones woken. Once the
+    // starting calls have returned no accept loop adds a connection, so the
+    // join below takes every one.
     http::stopServer(control);
-    pending.releaseAll();
-    http::waitUntilIdle(control, kUnloadWaitMs);
-    auto const end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kUnloadWaitMs);
-    while (runningCalls.load() != 0 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pending.close();
+    startingCalls.waitUntilNone();
+    http::shutDownServer(control);
 }
 
 ApiServerState& apiServerState() {

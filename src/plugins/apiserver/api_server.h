@@ -61,13 +61,16 @@ public:
     // signals it; false when none waits.
     bool answer(std::string const& ctxId, http::HttpResponse const& response);
     // Wakes every waiting request with the response it holds (500 unless
-    // answered), so that its connection ends.
-    void releaseAll();
+    // answered), so that its connection ends; until open, a request added
+    // is woken at once.
+    void close();
+    void open();
     std::size_t size();
 
 private:
     std::mutex lock_;
     std::list<PendingRequest*> entries_;
+    bool closed_ = false;
 };
 
 class ApiServerRouter : public http::IHttpRouter {
@@ -92,22 +95,20 @@ private:
     int const& waitMs_;
 };
 
-// How long an unload waits for the server's threads to leave the module.
-inline constexpr int kUnloadWaitMs = 2000;
-
 struct ApiServerState {
     // The logger is made first so that it outlives the state: a starting
-    // call logs after its server stopped, which at unload is below.
+    // call logs after its server stopped.
     ApiServerState() {
         ApiServerLogger::Instance();
         control.closeAfterFailedThread = true;
     }
-    // At unload the server stops and its threads (the starting call, the
-    // accept loop, the connections) end before the table and the module go.
-    ~ApiServerState();
+    // The module's stop and its unload: the server stops, waiting requests
+    // are answered, and the connection threads and the starting calls have
+    // ended before the table and the module go.
+    void shutDown();
+    ~ApiServerState() { shutDown(); }
     http::HttpServerControl control;
-    // Calls of the starting export still under way.
-    std::atomic<int> runningCalls{0};
+    http::ServingCalls startingCalls;
     PendingRequests pending;
     int answerWaitMs = kAnswerWaitMs;  // tests shorten it
     ApiServerRouterFactory factory{pending, answerWaitMs};

@@ -129,6 +129,14 @@ std::int32_t DeviceMeasurementServer::start(std::uint16_t port) {
 
 void DeviceMeasurementServer::stop() { http::stopServer(control_); }
 
+void DeviceMeasurementServer::shutDown() {
+    // Once the serving calls have returned no accept loop adds a
+    // connection, so the join below takes every one.
+    http::stopServer(control_);
+    servingCalls_.waitUntilNone();
+    http::shutDownServer(control_);
+}
+
 void DeviceMeasurementServer::cancelMeasurement() {
     std::lock_guard<std::mutex> hold(measurementLock_);
     measurementFlags_ |= kCancel;

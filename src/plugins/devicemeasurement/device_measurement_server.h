@@ -111,6 +111,12 @@ public:
     // earlier serving call, which then returns 0.
     std::int32_t start(std::uint16_t port);
     void stop();
+    // The module's stop and its unload: the server stops, and its
+    // connection threads and the serving calls have ended before the page
+    // state and the module go.
+    void shutDown();
+    // The calls that serve now (the starting export counts them).
+    http::ServingCalls& servingCalls() { return servingCalls_; }
 
     std::int32_t measurePatches(IDeviceMeasurementDelegate& delegate, std::vector<colour> const& patches,
                                 std::uint32_t startIndex, GDHandle sensor, std::uint32_t compensationIndex,
@@ -128,8 +134,7 @@ public:
     }
 
     DeviceMeasurementServer() : factory_(&page_) {}
-    // At unload the listening socket is closed with the rest.
-    ~DeviceMeasurementServer() { stop(); }
+    ~DeviceMeasurementServer() { shutDown(); }
     DeviceMeasurementServer(DeviceMeasurementServer const&) = delete;
     DeviceMeasurementServer& operator=(DeviceMeasurementServer const&) = delete;
 
@@ -140,6 +145,7 @@ private:
     std::int32_t endSequence(std::int32_t code);
 
     http::HttpServerControl control_;
+    http::ServingCalls servingCalls_;
     std::mutex measurementLock_;
     std::uint32_t measurementFlags_ = 0;
     DeviceMeasurementPageState page_;

@@ -4,18 +4,30 @@
 //
 //   exit_probe <registry> <bin> <exports> <mode> <module file>:<export>...
 //
-// An empty export name only checks that the module is loaded. Mode "teardown": every loaded library's TearDown, then Plg_Terminate;
+// An empty export name only checks that the module is loaded. An argument
+// "serve:<module file>:<export>" instead starts that module's HTTP server as
+// the page does, through an asynchronous call on a thread of its own that
+// holds the module while the call runs, and leaves two connections open on
+// it: one request that waits for its answer and one cut short. Mode "teardown": every loaded library's TearDown, then Plg_Terminate;
 // "terminate": Plg_Terminate only; "return": nothing at all. Whatever the
 // libraries leave behind then meets the process's exit. Prints one line per
 // call ("<export> <status>") and exits 0 once main returns; anything else is
 // the libraries' doing.
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -26,6 +38,77 @@ using GetResponse = std::int32_t (*)(std::uint32_t, char*, std::size_t*);
 template <class F>
 F symbol(void* library, char const* name) {
     return library ? reinterpret_cast<F>(::dlsym(library, name)) : nullptr;
+}
+
+// A port free now, for a server that cannot tell which one it took.
+std::uint16_t freePort() {
+    int const fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// A connection that sends the text and then waits for the server to end it.
+// False when the server does not accept within about five seconds.
+bool openConnection(std::uint16_t port, std::string const& text) {
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        int const fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+            std::thread([fd] {
+                char buffer[256];
+                while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+                }
+                ::close(fd);
+            }).detach();
+            return true;
+        }
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The page's asynchronous call: its thread holds the module until the call
+// has answered, then lets go of it, unless the process is ending (as the
+// shell leaves its libraries loaded at the exit).
+struct ServingCall {
+    std::string name;
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> answered = std::make_shared<std::atomic<bool>>(false);
+};
+
+ServingCall serve(std::filesystem::path const& module, std::string const& name, GetResponse get, bool exiting) {
+    std::uint16_t const port = freePort();
+    std::string const data = "{\"port\":" + std::to_string(port) + "}";
+    ServingCall call;
+    call.name = name;
+    call.thread = std::thread([module, name, get, data, exiting, answered = call.answered] {
+        void* library = ::dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        auto const resource = symbol<Resource>(library, name.c_str());
+        if (!resource) return;
+        std::uint32_t const id = resource(R"({"method":"POST"})", "{}", "{}", data.c_str());
+        std::size_t length = 0;
+        get(id, nullptr, &length);
+        std::vector<char> text(length ? length : 1, '\0');
+        get(id, text.data(), &length);
+        std::printf("%s answered\n", name.c_str());
+        if (!exiting) ::dlclose(library);
+        answered->store(true);
+    });
+    bool const open = openConnection(port, "GET /waits HTTP/1.1\r\nHost: probe\r\n\r\n") &&
+                      openConnection(port, "GET /cut");
+    std::printf("%s %s\n", name.c_str(), open ? "serving" : "missing");
+    return call;
 }
 
 }  // namespace
@@ -62,8 +145,15 @@ int main(int argc, char** argv) {
 
     void* helper = ::dlopen((bin / "WebShellBridgeHelper_x64.so").c_str(), RTLD_NOW);
     auto const get = symbol<GetResponse>(helper, "BridgeHelperGetResponse");
+    std::vector<ServingCall> serving;
     for (int i = 5; i < argc; ++i) {
         std::string const pair = argv[i];
+        if (pair.rfind("serve:", 0) == 0) {
+            std::string const rest = pair.substr(6);
+            std::size_t const colon = rest.find(':');
+            if (get) serving.push_back(serve(exports / rest.substr(0, colon), rest.substr(colon + 1), get, mode == "return"));
+            continue;
+        }
         std::size_t const colon = pair.find(':');
         std::string const file = pair.substr(0, colon);
         std::string const name = pair.substr(colon + 1);
@@ -100,6 +190,20 @@ int main(int argc, char** argv) {
     if (mode != "return") {
         symbol<std::int32_t (*)()>(addon, "Plg_Terminate")();
         std::printf("terminated\n");
+    }
+    // Stopped with the plug-ins, the servers let their calls answer; still
+    // serving, they meet the exit. A call that does not answer is told and
+    // left to the exit, so that the run ends either way.
+    for (ServingCall& call : serving) {
+        auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (mode != "return" && !call.answered->load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (call.answered->load()) {
+            call.thread.join();
+        } else {
+            if (mode != "return") std::printf("%s unanswered\n", call.name.c_str());
+            call.thread.detach();
+        }
     }
     std::fflush(stdout);
     return 0;

@@ -48,7 +48,9 @@ struct ProbeRun {
 
 ProbeRun runProbe(std::string const& command) {
     ProbeRun run;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    // A probe that hangs at its end fails with what it printed, not the
+    // whole test's timeout.
+    FILE* pipe = ::popen(("timeout -s KILL 120 " + command + " 2>&1").c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
     size_t n;
@@ -78,21 +80,58 @@ protected:
     twtest::PluginEnvironment env_;
 };
 
-TEST_F(ProcessExit, EveryPluginStartedAndCalledEndsCleanlyHoweverTheProcessEnds) {
-    std::string calls;
-    for (Module const& m : kModules) calls += " " + std::string(m.file) + ":" + m.resource;
+// Runs the probe in every way the process can end, with the calls given;
+// the serving calls named must have answered once the plug-ins stopped.
+void expectCleanEnds(twtest::PluginEnvironment& env, std::string const& calls,
+                     std::vector<std::string> const& serving = {}) {
     for (char const* mode : {"teardown", "terminate", "return"}) {
-        ProbeRun const run = runProbe(quoted(TW_EXIT_PROBE) + " " + quoted(env_.registryFolder()) + " " +
-                                 quoted(TW_BIN_DIR) + " " + quoted(env_.exportsFolder()) + " " + mode + calls);
+        ProbeRun const run = runProbe(quoted(TW_EXIT_PROBE) + " " + quoted(env.registryFolder()) + " " +
+                                 quoted(TW_BIN_DIR) + " " + quoted(env.exportsFolder()) + " " + mode + calls);
         EXPECT_EQ(run.status, 0) << mode << "\n" << run.output;
         EXPECT_NE(run.output.find("plugins 14\n"), std::string::npos) << mode << "\n" << run.output;
         for (Module const& m : kModules) {
             std::string const name = *m.resource ? m.resource : m.file;
             EXPECT_EQ(run.output.find(name + " missing"), std::string::npos) << mode << " " << name;
         }
+        EXPECT_EQ(run.output.find(" missing\n"), std::string::npos) << mode << "\n" << run.output;
+        for (std::string const& name : serving) {
+            EXPECT_NE(run.output.find(name + " serving\n"), std::string::npos) << mode << "\n" << run.output;
+            if (std::string(mode) != "return") {
+                EXPECT_NE(run.output.find(name + " answered\n"), std::string::npos) << mode << "\n" << run.output;
+            }
+        }
         for (char const* report : {"runtime error", "AddressSanitizer", "LeakSanitizer", "ThreadSanitizer"})
             EXPECT_EQ(run.output.find(report), std::string::npos) << mode << "\n" << run.output;
     }
+}
+
+std::string everyModuleCalled() {
+    std::string calls;
+    for (Module const& m : kModules) calls += " " + std::string(m.file) + ":" + m.resource;
+    return calls;
+}
+
+TEST_F(ProcessExit, EveryPluginStartedAndCalledEndsCleanlyHoweverTheProcessEnds) {
+    expectCleanEnds(env_, everyModuleCalled());
+}
+
+// A host that ends while the page's servers still serve, each with a request
+// waiting for its answer and one cut short: the unload ends the servers'
+// threads and calls before their code goes.
+TEST_F(ProcessExit, ServersStillServingEndCleanlyHoweverTheProcessEnds) {
+    struct Server {
+        std::string module;
+        std::string resource;
+    };
+    Server const servers[] = {{"libtw7ApiServer_x64.so", "Api_Server"},
+                              {"libtw7DeviceMeasurement_x64.so", "DeviceMeasurement_Server"}};
+    std::string calls = everyModuleCalled();
+    for (Server const& server : servers) calls += " serve:" + server.module + ":" + server.resource;
+    expectCleanEnds(env_, calls, {servers[0].resource, servers[1].resource});
+    // Each server alone too: the serving call may then be the last user of
+    // the module's code.
+    for (Server const& server : servers)
+        expectCleanEnds(env_, " serve:" + server.module + ":" + server.resource, {server.resource});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 #include "http/parser.h"
@@ -22,15 +23,37 @@ constexpr int kBacklog = 5;
 
 // Ends a connection however its thread leaves: the socket is closed after
 // the send side is shut, so unread request bytes do not reset the answer.
+// Closed under the threads' lock, so that a shut-down never reaches a
+// descriptor number that something else reuses.
 struct ConnectionGuard {
     HttpServerControl& control;
-    int socket;
+    ConnectionThread& entry;
     ~ConnectionGuard() {
-        ::shutdown(socket, SHUT_WR);
-        ::close(socket);
+        {
+            std::lock_guard<std::mutex> hold(control.threadsLock);
+            ::shutdown(entry.socket, SHUT_WR);
+            ::close(entry.socket);
+            entry.socket = kInvalidSocket;
+            entry.finished = true;
+        }
         control.activeConnections.fetch_sub(1);
     }
 };
+
+// Joins the threads that have ended, so the list stays as long as the
+// connections served now.
+void joinFinished(HttpServerControl& control) {
+    std::list<ConnectionThread> done;
+    {
+        std::lock_guard<std::mutex> hold(control.threadsLock);
+        for (auto it = control.connections.begin(); it != control.connections.end();) {
+            auto const next = std::next(it);
+            if (it->finished) done.splice(done.end(), control.connections, it);
+            it = next;
+        }
+    }
+    for (ConnectionThread& entry : done) entry.thread.join();
+}
 
 bool nameOf(int socket, bool peer, std::string& address, std::uint16_t& port) {
     sockaddr_in name{};
@@ -99,8 +122,9 @@ void sendAll(int socket, Bytes const& bytes) {
     }
 }
 
-void serveConnection(HttpServerControl& control, Connection connection, std::unique_ptr<IHttpRouter> router) {
-    ConnectionGuard guard{control, connection.socket};
+void serveConnection(HttpServerControl& control, ConnectionThread& entry, Connection connection,
+                     std::unique_ptr<IHttpRouter> router) {
+    ConnectionGuard guard{control, entry};
     std::size_t const limit = control.maxRequestBytes;
     std::string buffer;
     for (int round = 0; round < kReadRounds; ++round) {
@@ -183,6 +207,7 @@ std::int32_t runServer(HttpServerControl& control, std::uint16_t port, bool loop
             }
             continue;
         }
+        joinFinished(control);
         if (control.activeConnections.load() >= control.maxConnections) {
             ::close(socket);
             continue;
@@ -194,7 +219,16 @@ std::int32_t runServer(HttpServerControl& control, std::uint16_t port, bool loop
         std::unique_ptr<IHttpRouter> router(factory.create());
         control.activeConnections.fetch_add(1);
         try {
-            std::thread(serveConnection, std::ref(control), std::move(connection), std::move(router)).detach();
+            std::lock_guard<std::mutex> hold(control.threadsLock);
+            ConnectionThread& entry = control.connections.emplace_back();
+            entry.socket = socket;
+            try {
+                entry.thread = std::thread(serveConnection, std::ref(control), std::ref(entry), std::move(connection),
+                                           std::move(router));
+            } catch (...) {
+                control.connections.pop_back();
+                throw;
+            }
         } catch (...) {
             control.activeConnections.fetch_sub(1);
             ::close(socket);
@@ -220,6 +254,44 @@ void stopServer(HttpServerControl& control) {
         ::close(control.listening);
         control.listening = kInvalidSocket;
     }
+}
+
+HttpServerControl::~HttpServerControl() { shutDownServer(*this); }
+
+void shutDownServer(HttpServerControl& control) {
+    stopServer(control);
+    std::list<ConnectionThread> ending;
+    {
+        std::lock_guard<std::mutex> hold(control.threadsLock);
+        for (ConnectionThread& entry : control.connections)
+            // The read side only: a waiting read ends, an answer being
+            // made still goes out.
+            if (entry.socket != kInvalidSocket) ::shutdown(entry.socket, SHUT_RD);
+        ending.splice(ending.end(), control.connections);
+    }
+    // The threads close their own sockets; an entry stays valid until its
+    // thread is joined, whichever list holds it.
+    for (ConnectionThread& entry : ending) entry.thread.join();
+}
+
+ServingCalls::Scope::Scope(ServingCalls& calls) : calls_(calls) {
+    std::lock_guard<std::mutex> hold(calls_.lock_);
+    ++calls_.count_;
+}
+
+ServingCalls::Scope::~Scope() {
+    std::lock_guard<std::mutex> hold(calls_.lock_);
+    if (--calls_.count_ == 0) calls_.changed_.notify_all();
+}
+
+void ServingCalls::waitUntilNone() {
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [this] { return count_ == 0; });
+}
+
+int ServingCalls::count() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return count_;
 }
 
 bool waitUntilIdle(HttpServerControl& control, int timeoutMs) {

@@ -1,14 +1,20 @@
 // The embedded HTTP server. runServer binds, listens and runs the accept
 // loop on the caller's thread until the owner stops it from another thread;
 // each accepted connection carries one request and one response on a
-// detached thread of its own, answered by a router the owner's factory makes.
+// thread of its own, answered by a router the owner's factory makes. The
+// connection threads are joined, never detached: an owner that unloads
+// with the server (a plug-in module) ends them with shutDownServer and then
+// knows none of them still runs its code.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "http/http_message.h"
 
@@ -35,8 +41,22 @@ inline constexpr std::uint32_t kServerRunning = 1u << 0;
 inline constexpr std::uint32_t kServerStopRequested = 1u << 1;
 inline constexpr std::int32_t kServerStartFailed = static_cast<std::int32_t>(0x80000000u);
 
+// One connection's thread, kept until it is joined.
+struct ConnectionThread {
+    std::thread thread;
+    int socket = -1;  // closed and reset under the control's threadsLock
+    bool finished = false;
+};
+
 // Kept by the owner for as long as the server may run.
 struct HttpServerControl {
+    HttpServerControl() = default;
+    // Shuts the server down (shutDownServer), so no connection thread
+    // outlives the control.
+    ~HttpServerControl();
+    HttpServerControl(HttpServerControl const&) = delete;
+    HttpServerControl& operator=(HttpServerControl const&) = delete;
+
     std::uint32_t flags = 0;
     std::mutex lock;  // guards flags, listening and generation
     int listening = kInvalidSocket;
@@ -58,6 +78,34 @@ struct HttpServerControl {
     std::atomic<int> activeConnections{0};
     // Accept loops now running (one per start until it sees its stop).
     std::atomic<int> runningLoops{0};
+
+    std::mutex threadsLock;  // guards connections
+    std::list<ConnectionThread> connections;
+};
+
+// Counts the calls that serve on their caller's thread (a module's starting
+// export), so that a stop can wait until each has returned and no longer
+// touches what the unload destroys.
+class ServingCalls {
+public:
+    class Scope {
+    public:
+        explicit Scope(ServingCalls& calls);
+        ~Scope();
+        Scope(Scope const&) = delete;
+        Scope& operator=(Scope const&) = delete;
+
+    private:
+        ServingCalls& calls_;
+    };
+    // Returns once no call is under way; a stopped server lets each return.
+    void waitUntilNone();
+    int count();
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int count_ = 0;
 };
 
 struct Connection {
@@ -81,6 +129,15 @@ void stopServer(HttpServerControl& control);
 // to end; true when they did. An owner calls it after stopServer and before
 // what the threads use goes away.
 bool waitUntilIdle(HttpServerControl& control, int timeoutMs);
+
+// stopServer, then every connection's socket shut for reading (which wakes
+// a thread that waits to read; an answer being made still goes out) and
+// every connection thread joined. The
+// owner first wakes whatever its router waits for, and lets an accept
+// loop that still runs return first (a connection it adds later is joined
+// by the next call or the control's destructor). The control can start
+// again afterwards.
+void shutDownServer(HttpServerControl& control);
 
 // Bit 0 set and bit 1 clear, read under the lock.
 bool isServerRunning(HttpServerControl& control);

@@ -48,13 +48,10 @@ public:
         }
     }
     ~Served() { stop(); }
-    // Connection threads are detached and touch the control last: wait for
-    // them before the control leaves the test's stack.
     void stop() {
         stopServer(control);
         if (thread.joinable()) thread.join();
-        for (int i = 0; i < 2500 && control.activeConnections.load() != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        shutDownServer(control);
     }
     HttpServerControl control;
     std::thread thread;
@@ -195,6 +192,30 @@ TEST(HttpServer, ConnectionsPastTheBoundAreClosed) {
         EXPECT_EQ(testing::readToClose(fd), kAnswerHead + "1 /h  127.0.0.1");
         ::close(fd);
     }
+}
+
+// A connection that waits for the rest of its request and one whose router
+// is busy: the shut-down ends the first without its idle timeout, lets the
+// second answer, and has joined both threads on return.
+TEST(HttpServer, ShutDownEndsEveryConnectionAndJoinsItsThread) {
+    EchoFactory factory;
+    Served served(factory, [](HttpServerControl& control) { control.idleTimeoutMs = 60000; });
+    int const cut = testing::connectTo(served.port);
+    int const slow = testing::connectTo(served.port);
+    testing::sendText(cut, "GET /cut");
+    testing::sendText(slow, "GET /slow HTTP/1.1\r\n\r\n");
+    for (int i = 0; i < 200 && served.control.activeConnections.load() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(served.control.activeConnections.load(), 2);
+    shutDownServer(served.control);
+    EXPECT_EQ(served.control.activeConnections.load(), 0);
+    EXPECT_TRUE(served.control.connections.empty());
+    EXPECT_EQ(testing::readToClose(cut), std::string());
+    EXPECT_EQ(testing::readToClose(slow), kAnswerHead + "1 /slow  127.0.0.1");
+    ::close(cut);
+    ::close(slow);
+    served.thread.join();
+    EXPECT_EQ(served.result, 0);
 }
 
 }  // namespace
