@@ -288,28 +288,38 @@ void ClientSession::onResponse(int32_t status, std::string const& body, std::exc
 }
 
 void ClientSession::abort() {
-  std::lock_guard state(stateMutex_);
-  if (!connection_) return;
-  auto& log = GetLogStream();
-  if (connection_->session) {
-    log.information() << WithThreadIdPrefix("<ClientSession> Abort.", false) << std::endl;
-    try {
-      connection_->session->abort();
-    } catch (Poco::Net::InvalidSocketException const&) {
-      log.warning() << WithThreadIdPrefix(
-                           "<ClientSession> Failed to abort the process because the socket state is invalid.", false)
-                    << std::endl;
-    } catch (...) {
-      log.warning() << WithThreadIdPrefix("<ClientSession> Failed to abort the process.", false) << std::endl;
-    }
+  // The exchange's worker reports to us while holding the connection's lock,
+  // so that lock is never taken under ours: first cut the worker off, then
+  // take over the state.
+  std::shared_ptr<ClientSessionConnection> connection;
+  {
+    std::lock_guard state(stateMutex_);
+    connection = connection_;
+  }
+  if (!connection) return;
+  {
+    std::lock_guard lock(connection->mutex);
+    connection->observer = nullptr;
   }
   {
-    std::lock_guard lock(connection_->mutex);
-    connection_->observer = nullptr;
+    std::lock_guard state(stateMutex_);
+    if (connection_ != connection) return;  // its answer came first
+    connection_.reset();
+    aborted_ = true;
+    busy_ = false;
   }
-  connection_.reset();
-  aborted_ = true;
-  busy_ = false;
+  if (!connection->session) return;
+  auto& log = GetLogStream();
+  log.information() << WithThreadIdPrefix("<ClientSession> Abort.", false) << std::endl;
+  try {
+    connection->session->abort();
+  } catch (Poco::Net::InvalidSocketException const&) {
+    log.warning() << WithThreadIdPrefix(
+                         "<ClientSession> Failed to abort the process because the socket state is invalid.", false)
+                  << std::endl;
+  } catch (...) {
+    log.warning() << WithThreadIdPrefix("<ClientSession> Failed to abort the process.", false) << std::endl;
+  }
 }
 
 }  // namespace tw::netagent
