@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 
 #include "pocketjson/parser.h"
 #include "twsim/twsim.h"
@@ -120,28 +119,21 @@ std::string fillRegistry(twtest::PluginEnvironment& environment) {
 
   // Packages first, through libAddon in a process of its own, as run.sh does.
   std::vector<std::string> install{bin + "/tw_package_tool", "install", environment.registryFolder()};
-  std::set<std::string> modules;
+  size_t const command = install.size();
   std::error_code ec;
-  for (auto const& entry : fs::directory_iterator(TW_PACKAGE_DIR, ec)) {
-    if (entry.path().extension() != ".zip") continue;
-    install.push_back(entry.path().string());
-    modules.insert(entry.path().stem().string() + "_x64.so");
-  }
-  if (modules.empty()) return std::string("no packages in ") + TW_PACKAGE_DIR;
+  for (auto const& entry : fs::directory_iterator(TW_PACKAGE_DIR, ec))
+    if (entry.path().extension() == ".zip") install.push_back(entry.path().string());
+  if (install.size() == command) return std::string("no packages in ") + TW_PACKAGE_DIR;
   if (int const status = runTool(install); status != 0)
     return "tw_package_tool install answered " + std::to_string(status);
 
-  // Every other library the page loads by name is linked from the build.
-  std::vector<std::string> libraries;
-  for (auto const& entry : fs::directory_iterator(bin, ec)) {
-    std::string const name = entry.path().filename().string();
-    if (name.rfind("lib", 0) != 0 || name.size() < 7 || name.substr(name.size() - 7) != "_x64.so") continue;
-    if (!modules.count(name) && entry.is_regular_file()) libraries.push_back(name);
+  // Every other library the page loads by name is linked from the build,
+  // and our data files copied, as the start script does.
+  try {
+    environment.linkBuiltLibraries(bin, TW_PLUGIN_DATA_DIR);
+  } catch (std::exception const& e) {
+    return std::string("registry not filled: ") + e.what();
   }
-  environment.linkExports(bin, libraries);
-  fs::copy(TW_PLUGIN_DATA_DIR, environment.registryFolder(),
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-  if (ec) return "plug-in data not copied: " + ec.message();
   return {};
 }
 
