@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +106,27 @@ protected:
       ++n;
     return n;
   }
+  // At this time scale the agent is nearly always mid-cycle, holding a
+  // socket or a monitor's lock file for a moment, so one look lands on one
+  // to three of them. What it holds between cycles is the least seen over
+  // a while: a leak raises that, a cycle in flight does not.
+  size_t settled(char const* folder) const {
+    size_t least = entries(folder);
+    for (int i = 0; i < 200; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      least = std::min(least, entries(folder));
+    }
+    return least;
+  }
+  // The whole log, the parts the logger rotated away at 10 MB included.
+  std::string wholeLog() const {
+    std::string text;
+    for (int i = 4; i >= 0; --i) {
+      auto const part = dir / ("agent.log." + std::to_string(i));
+      if (std::filesystem::exists(part)) text += twtest::read_file(part);
+    }
+    return text + twtest::read_file(dir / "agent.log");
+  }
   // Whole cycles (PC information followed by both monitors) from `from` on.
   size_t wholeCycles(size_t from) const {
     auto const requests = server.requests();
@@ -129,8 +151,7 @@ TEST_F(Host, KeepsTickingThroughFaultsAndReportsOnceTheServerIsBack) {
   auto const until = Clock::now() + std::chrono::seconds(30);
   while (wholeCycles(0) < 2 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(wholeCycles(0), 2u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  size_t const threads = entries("task"), descriptors = entries("fd");
+  size_t const threads = settled("task"), descriptors = settled("fd");
   EXPECT_EQ(server.requests()[0].command, "RegisterPC");
   EXPECT_TRUE(std::filesystem::exists(dir / "config.xml"));
 
@@ -164,9 +185,9 @@ TEST_F(Host, KeepsTickingThroughFaultsAndReportsOnceTheServerIsBack) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(alive());
   EXPECT_GE(wholeCycles(back), 2u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(entries("task"), threads);
-  EXPECT_LE(entries("fd"), descriptors + 1);
+  EXPECT_EQ(settled("task"), threads);
+  // One over: the least of the baseline may have missed the quiet moment.
+  EXPECT_LE(settled("fd"), descriptors + 1);
 
   // SIGTERM ends the loop through exit.
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
@@ -179,7 +200,7 @@ TEST_F(Host, KeepsTickingThroughFaultsAndReportsOnceTheServerIsBack) {
   pid = -1;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::string const log = twtest::read_file(dir / "agent.log");
+  std::string const log = wholeLog();
   EXPECT_NE(log.find("<ClientReport> PCInfo Session failed."), std::string::npos);
   EXPECT_NE(log.find("Session failed."), std::string::npos);
   EXPECT_NE(log.find("Invalid command type received. <RegisterPC>"), std::string::npos);
