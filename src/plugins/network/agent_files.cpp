@@ -83,7 +83,9 @@ void writeAgentFile(char const* name, std::string const& content) {
 }
 
 pocketjson::Value readAgentFile(Path const& path, pocketjson::Value (*convert)(std::string const&)) {
-    if (!fs::is_file(path)) return pocketjson::Value();
+    // Only a missing file reads as none; a folder or a device is a file
+    // that cannot be read, and says so.
+    if (!fs::exists(path)) return pocketjson::Value();
     return convert(readTextFile(path));
 }
 

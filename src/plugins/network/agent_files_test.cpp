@@ -85,6 +85,14 @@ TEST_F(AgentFiles, ConnectionReadsAnotherFileIgnoringWhatItDoesNotKnow) {
                     .value()
                     .isNull());
 
+    // A path that is there but no file is an error, not a missing file.
+    for (std::string const& there : {other.path(), std::string("/dev/null")}) {
+        Answer a = call<TWNetwork_ConnectionFile>("GET", "", R"({"filePath": ")" + there + "\"}");
+        EXPECT_EQ(a.status, 500) << there;
+        EXPECT_EQ(a.name(), "FileIOError") << there;
+        EXPECT_EQ(a.message(), "Failed to open file.") << there;
+    }
+
     Answer bad = call<TWNetwork_ConnectionFile>("GET", "", R"({"filePath": 5})");
     EXPECT_EQ(bad.status, 400);
     EXPECT_EQ(bad.name(), "BadRequestError");
