@@ -472,8 +472,9 @@ TEST_F(Ladle, ObserverTakesTheTextsOfOneReadPerConnection) {
 
     IPC_LocalSocket* s = IPC_LocalSocketCreateWithName("app_7_1");  // the first free number
     ASSERT_EQ(IPC_LocalSocketConnectToServer(s), 1);
-    sendRaw(s, "a");
-    sendRaw(s, "b");
+    // One write, so that its one read holds both texts: a second write could
+    // come after that read.
+    sendRaw(s, std::string("a") + '\0' + "b");
     // The observer closes the connection after its read.
     auto const deadline = Clock::now() + std::chrono::seconds(5);
     while (IPC_LocalSocketBytesAvailable(s) >= 0 && Clock::now() < deadline)
