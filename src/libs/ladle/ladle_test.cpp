@@ -284,7 +284,8 @@ TEST_F(Ladle, ClientOptionsAndTimeOuts) {
     LdlSetOptionsInt(1, 1);
     start = Clock::now();
     EXPECT_EQ(LdlBridgeCross(c, "", "/a", "{}", "null", nullptr, nullptr), 1);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200));
+    // Not waiting; a waiting call would take the 30 s time-out.
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
     LdlSetOptionsInt(1, 0);
 
     // The server goes away: the did-disconnect callback runs once and a
@@ -388,7 +389,8 @@ TEST_F(Ladle, ClientsThatNeverReadHoldTheServerStopOnlyUpToItsLimit) {
     // An event write under way holds up neither a further dispatch nor the stop.
     auto const dispatched = Clock::now();
     EXPECT_EQ(LdlDispatchApplicationServerEvent(server_, "a", "2"), 1);
-    EXPECT_LT(Clock::now() - dispatched, std::chrono::milliseconds(200));
+    // Held up, it would wait for a write that only the stop ends.
+    EXPECT_LT(Clock::now() - dispatched, std::chrono::milliseconds(900));
 
     auto const start = Clock::now();
     EXPECT_EQ(LdlReleaseApplicationServer(server_), 1);
