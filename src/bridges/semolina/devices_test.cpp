@@ -134,6 +134,9 @@ TEST_F(DevicesTest, LibraryWithoutAFeatureFunctionAnswers404) {
   auto r = run<DeviceNotification>("PUT");
   bool const registered = brioche::notification::DeviceChangeNotificationRegistered();
   run<DeviceNotification>("DELETE");
+  // The registration's look at the light runs on the worker, in this
+  // library: it must end before the library is unloaded under it.
+  brioche::notification::stopWorker();
   brioche::libdisplayctlLoader::loader().release();
   brioche::set_library_exports_directory_override(std::string(TW_SEMOLINA_HONEY_DIR));
   EXPECT_EQ(r.statusCode, 404);

@@ -6,6 +6,7 @@
 
 #include "semolina_loaders.h"
 #include "semolina_test.h"
+#include "worker.h"
 
 using namespace semolina_test;
 using brioche::bridge::ScreenAtIndex;
@@ -77,9 +78,12 @@ TEST_F(ScreensTest, EdidKeysFollowWhatTheScreenReports) {
 }
 
 TEST_F(ScreensTest, OlderLibraryWithoutTheOptionalFunctionsDropsTheirKeys) {
+  // No screen update of the worker may be in the library while it is swapped.
+  brioche::notification::stopWorker();
   brioche::libdispinfo2Loader::loader().release();
   brioche::set_library_exports_directory_override(std::string(TW_DISPINFO2_NOEXTRAS_DIR));
   auto const list = screens();
+  brioche::notification::stopWorker();
   brioche::libdispinfo2Loader::loader().release();
   brioche::set_library_exports_directory_override(std::string(TW_SEMOLINA_HONEY_DIR));
   ASSERT_EQ(list.size(), 3u);
