@@ -23,26 +23,5 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_strin
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TINTWISE_TIME_SCALE=${TINTWISE_TIME_SCALE:-0}
 # Every test runs once: a test that fails only now and then is a fault to
-# find. The only exception are the tests on a private display with a window
-# manager, which can stumble while the window manager starts: one of those
-# that failed is run once more by name, and the run says which needed it.
-display_tests=(webshell_scenario_WindowX11)
-status=0
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" || status=$?
-if [ "$status" -ne 0 ]; then
-  failed_log="$BUILD_DIR/Testing/Temporary/LastTestsFailed.log"
-  [ -f "$failed_log" ] || exit "$status"
-  retry=()
-  while IFS=: read -r _ name; do
-    [ -n "$name" ] || continue
-    case " ${display_tests[*]} " in
-      *" $name "*) retry+=("$name") ;;
-      *) echo "test failed: $name" >&2; exit "$status" ;;
-    esac
-  done <"$failed_log"
-  [ "${#retry[@]}" -gt 0 ] || exit "$status"
-  for name in "${retry[@]}"; do
-    echo "retrying $name once: it needs a display with a window manager"
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -R "^${name}\$"
-  done
-fi
+# find, never a reason to run it again.
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
