@@ -150,7 +150,8 @@ TEST_F(Host, KeepsTickingThroughFaultsAndReportsOnceTheServerIsBack) {
   ASSERT_TRUE(waitForRequests(7));
   auto const until = Clock::now() + std::chrono::seconds(30);
   while (wholeCycles(0) < 2 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(wholeCycles(0), 2u);
+  // At least: a loaded machine may look only after a third.
+  ASSERT_GE(wholeCycles(0), 2u);
   size_t const threads = settled("task"), descriptors = settled("fd");
   EXPECT_EQ(server.requests()[0].command, "RegisterPC");
   EXPECT_TRUE(std::filesystem::exists(dir / "config.xml"));
