@@ -67,7 +67,15 @@ TEST_F(Session, PlainExchangeSendsTheFormAndDecodesTheAnswer) {
   EXPECT_EQ(r.target, "/agent/api?site=3");
   EXPECT_EQ(r.command, "RegisterPC");
   EXPECT_EQ(r.frameError, "");
-  EXPECT_EQ(r.body, request.toPostBody());
+  // The report carries the time it was made: a second body may fall in the
+  // next second, so the two are compared without it.
+  auto const timeless = [](std::string text) {
+    size_t const from = text.find("%3CUpdated"), to = text.find("%3C/Updated%3E");
+    if (from != std::string::npos && to != std::string::npos && from < to) text.erase(from, to - from);
+    return text;
+  };
+  EXPECT_NE(r.body.find("%3CUpdated"), std::string::npos) << r.body;
+  EXPECT_EQ(timeless(r.body), timeless(request.toPostBody()));
   std::vector<std::string> names;
   for (auto const& h : r.headers) names.push_back(h.first);
   EXPECT_EQ(names, (std::vector<std::string>{"Content-Type", "Content-Length", "Accept", "Accept-Encoding",
