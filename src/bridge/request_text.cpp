@@ -40,6 +40,11 @@ void BridgeCheckCText(std::string const& text, std::string const& message) {
   BridgeCheckRequestCondition(!holds_nul(text), message);
 }
 
+void BridgeCheckAbsolutePath(std::string const& text, std::string const& message) {
+  BridgeCheckRequestCondition(!text.empty() && text.front() == '/', message);
+  BridgeCheckCText(text, message);
+}
+
 fs::Path request_path(std::string const& text, std::string const& message, PathRoots roots) {
   BridgeCheckCText(text, message);
   bool unresolved = false;

@@ -25,8 +25,7 @@ std::string package_path(pocketjson::Value const& value, std::string const& empt
                          std::string const& invalid_message) {
   std::string const path = to_framework_path(request_text(value));
   BridgeCheckRequestCondition(!path.empty(), empty_message);
-  BridgeCheckCText(path, invalid_message);
-  BridgeCheckRequestCondition(path.front() == '/', invalid_message);
+  BridgeCheckAbsolutePath(path, invalid_message);
   return path;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "bridge/request_text.h"
 #include "bridge/string_util.h"
 #include "desktop_linux.h"
 #include "semolina_loaders.h"
@@ -101,8 +102,7 @@ BridgeResult SystemLoginItem::Put(BridgeData const& request) {
     std::string const path = d[key].toString();
     bool const needed = std::string(key) == "executablePath" && truthOf(d["enable"]);
     if (path.empty() && !needed) continue;
-    BridgeCheckRequestCondition(!path.empty() && path.front() == '/' && path.find('\0') == std::string::npos,
-                                std::string(key) + " is invalid.");
+    BridgeCheckAbsolutePath(path, std::string(key) + " is invalid.");
   }
   bool const ok = system::SetLoginItem(truthOf(d["enable"]), name, d["executablePath"].toString(),
                                        d["workingDirectoryPath"].toString(), d["arguments"].toString(),

@@ -20,6 +20,10 @@ bool holds_nul(std::string const& text);
 // Throws 400 "BadRequestError" with the message when the text holds a NUL.
 void BridgeCheckCText(std::string const& text, std::string const& message);
 
+// Throws 400 "BadRequestError" with the message unless the text is an
+// absolute path without a NUL (used as given, no roots resolved).
+void BridgeCheckAbsolutePath(std::string const& text, std::string const& message);
+
 // Which symbolic roots a request path may use: the standard folders only, or
 // also the plug-in registry's (":registry", ":html", ":exports").
 enum class PathRoots { Standard, Framework };

@@ -186,11 +186,6 @@ std::int32_t runServer(HttpServerControl& control, std::uint16_t port, bool loop
         control.flags |= kServerRunning;
         control.flags &= ~kServerStopRequested;
     }
-    control.runningLoops.fetch_add(1);
-    struct LoopCount {
-        std::atomic<int>& count;
-        ~LoopCount() { count.fetch_sub(1); }
-    } const counted{control.runningLoops};
     while (true) {
         int listening;
         {
@@ -287,20 +282,6 @@ ServingCalls::Scope::~Scope() {
 void ServingCalls::waitUntilNone() {
     std::unique_lock<std::mutex> hold(lock_);
     changed_.wait(hold, [this] { return count_ == 0; });
-}
-
-int ServingCalls::count() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return count_;
-}
-
-bool waitUntilIdle(HttpServerControl& control, int timeoutMs) {
-    auto const end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (control.runningLoops.load() != 0 || control.activeConnections.load() != 0) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 bool isServerRunning(HttpServerControl& control) {

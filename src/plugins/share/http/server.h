@@ -76,8 +76,6 @@ struct HttpServerControl {
 
     // Connections now being served (read by tests and benchmarks).
     std::atomic<int> activeConnections{0};
-    // Accept loops now running (one per start until it sees its stop).
-    std::atomic<int> runningLoops{0};
 
     std::mutex threadsLock;  // guards connections
     std::list<ConnectionThread> connections;
@@ -100,7 +98,6 @@ public:
     };
     // Returns once no call is under way; a stopped server lets each return.
     void waitUntilNone();
-    int count();
 
 private:
     std::mutex lock_;
@@ -124,11 +121,6 @@ std::int32_t runServer(HttpServerControl& control, std::uint16_t port, bool loop
 // Under the lock: set the stop bit, shut the listening socket down (which
 // wakes a blocked accept) and close it.
 void stopServer(HttpServerControl& control);
-
-// Waits up to the time for every accept loop and connection of the control
-// to end; true when they did. An owner calls it after stopServer and before
-// what the threads use goes away.
-bool waitUntilIdle(HttpServerControl& control, int timeoutMs);
 
 // stopServer, then every connection's socket shut for reading (which wakes
 // a thread that waits to read; an answer being made still goes out) and

@@ -1,6 +1,6 @@
 #include "runtime/path.h"
 
-#include "bridge/bridge_result.h"
+#include "bridge/request_text.h"
 #include "bridge/string_util.h"
 
 #include <fstream>
@@ -140,8 +140,7 @@ bool make_directory(Path const& folder) { return fs::make_directory(folder); }
 bool remove_file(Path const& path) { return fs::remove_file(path); }
 
 Path requestPath(std::string const& text, std::string const& message) {
-    bool const usable = !text.empty() && text.front() == '/' && text.find('\0') == std::string::npos;
-    if (!usable) throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", message);
+    brioche::BridgeCheckAbsolutePath(text, message);
     return Path(text);
 }
 
