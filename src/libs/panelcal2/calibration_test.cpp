@@ -323,3 +323,35 @@ TEST_F(CalibrationRun, NoSensorStillRunsTheGenericSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once the white step has begun, every reading answers success with no
+// light at all, as a sensor that lost the screen may.
+struct DarkAfterWhite {
+  static inline bool dark = false;
+  static int32_t measure(void* sensor, colour, colour* out, void*) {
+    if (!dark) return GDMeasureXYZ(static_cast<GDHandle>(sensor), out);
+    *out = colour{};
+    return MC_OK;
+  }
+};
+
+TEST_F(CalibrationRun, AWhiteReadAsNoLightIsRefusedBeforeAnyGainIsWritten) {
+  make();
+  DarkAfterWhite::dark = false;
+  MCSetBaseCallback(cal, &Harness::patch, &DarkAfterWhite::measure, &Harness::onProgress, &h);
+  h.hook = [&](uint32_t code) {
+    if (code == 12) DarkAfterWhite::dark = true;
+  };
+  EXPECT_EQ(MCExecuteCalibration(cal), MC_E_OUT_OF_RANGE);
+  DarkAfterWhite::dark = false;
+  // Nothing the step wrote is other than a number; the run stopped at the
+  // white step and its finishing steps ran.
+  for (double v : setting("colorMatrix")) EXPECT_TRUE(std::isfinite(v)) << v;
+  ASSERT_GE(h.progress.size(), 4u);
+  EXPECT_EQ(std::vector<uint32_t>(h.progress.end() - 4, h.progress.end()), (std::vector<uint32_t>{22, 23, 24, 25}));
+  EXPECT_EQ(std::count(h.progress.begin(), h.progress.end(), 13u), 0) << "the white step did not end";
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "libmmc_calibration.h"
 #include "logger.h"
@@ -100,6 +101,10 @@ void MCAdjustWhite::process(MCCalibrator& c) {
     c.throwIfCanceled();
     colour m{};
     mcCheck(c.measureXYZ(m, 1));
+    // The gains scale with the native white over this reading: a white read
+    // as no light (or as no number) would make them infinite.
+    if (!(m.Y > std::numeric_limits<double>::epsilon()) || !std::isfinite(m.X) || !std::isfinite(m.Z))
+      throw mmerror_exception(MC_E_OUT_OF_RANGE);
     c.working.white = m;
     c.whiteAfterWhite = m;
 

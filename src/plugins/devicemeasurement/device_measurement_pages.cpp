@@ -40,7 +40,7 @@ function answer(text) {
 function tick() {
   var xhr = request();
   if (!xhr) return;
-  xhr.open("POST", "State", true);
+  xhr.open("POST", "/State", true);
   xhr.onreadystatechange = function () {
     if (xhr.readyState == 4 && xhr.status == 200) answer(xhr.responseText);
   };

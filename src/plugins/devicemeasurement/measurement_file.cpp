@@ -187,9 +187,11 @@ BridgeResult DeviceMeasurementFile::Get(BridgeData const& request) {
 }
 
 BridgeResult DeviceMeasurementFile::Put(BridgeData const& request) {
-    std::string const path = pathOf(request.data);
+    // The document is judged before the path, which matters only once there
+    // is something to write.
     std::string const text =
         devmeas::measurementFileText(request.data.isObject() ? request.data["deviceMeasurement"] : pocketjson::Value());
+    std::string const path = pathOf(request.data);
     writeTextFile(Path(path), text);
     return BridgeResultOK(pocketjson::Value());
 }

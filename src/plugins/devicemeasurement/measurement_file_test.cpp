@@ -121,6 +121,32 @@ TEST_F(MeasurementFile, RefusesDataThatIsNoList) {
     EXPECT_EQ(call("POST", "{}", "{}").status, 405);
 }
 
+TEST_F(MeasurementFile, ThePathIsCheckedOnceThereIsSomethingToWrite) {
+    struct Case {
+        char const* method;
+        std::string query;
+        std::string data;
+        int status;
+        char const* message;
+    } const cases[] = {
+        {"PUT", "{}", R"({"filePath": "m.txt", "deviceMeasurement": {"measurementData": []}})", 500, "Invalid Data"},
+        {"PUT", "{}", R"({"filePath": "", "deviceMeasurement": null})", 500, "Invalid Data"},
+        {"PUT", "{}", R"({"filePath": "m.txt", "deviceMeasurement": {"measurementData": [{}]}})", 400,
+         "Invalid filePath"},
+        {"PUT", "{}", R"({"deviceMeasurement": {"measurementData": [{}]}})", 400, "Invalid filePath"},
+        {"PUT", "{}", R"({"filePath": "/tmp/m.txt\u0000x", "deviceMeasurement": {"measurementData": [{}]}})", 400,
+         "Invalid filePath"},
+        {"GET", R"({"filePath": "m.txt"})", "{}", 400, "Invalid filePath"},
+        {"GET", "{}", "{}", 400, "Invalid filePath"},
+    };
+    for (auto const& c : cases) {
+        auto answer = call(c.method, c.query, c.data);
+        EXPECT_EQ(answer.status, c.status) << c.method << " " << c.data;
+        EXPECT_EQ(answer.message(), c.message) << c.method << " " << c.data;
+    }
+    EXPECT_FALSE(std::ifstream("m.txt").good());
+}
+
 TEST(MeasurementFileName, LastComponentWithoutExtension) {
     EXPECT_EQ(documentName("/a/b/device.a.txt"), "device.a");
     EXPECT_EQ(documentName("C:\\m\\x.txt"), "x");

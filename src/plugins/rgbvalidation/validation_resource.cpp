@@ -46,8 +46,6 @@ BridgeResult Monitor_Validation_RGB::Put(char const* serial, char const* product
         if (!id.isInt() && !id.isDouble()) badRequest("compensation ID must be number.");
         compensationID = id.toUInt(0);
     }
-    std::string const profilePath = data["profilePath"].toString(std::string());
-    if (!profilePath.empty()) requestPath(profilePath, "profilePath is invalid.");
     auto validator = std::make_unique<RgbValidator>(
         serial, product, calibration["measurementData"], sensorInformation, sensor, data["colorSensorCorrection"],
         data["profilePath"].toString(std::string()), data["correlationID"].toUnsigned(0),
@@ -61,6 +59,10 @@ BridgeResult Monitor_Validation_RGB::Put(char const* serial, char const* product
     pocketjson::Value answer;
     {
         Registration registration(key);
+        // After the registry, so a monitor already validating says so; before
+        // the run, which opens the profile.
+        std::string const profilePath = data["profilePath"].toString(std::string());
+        if (!profilePath.empty()) requestPath(profilePath, "profilePath is invalid.");
         validator->run();
         answer = validator->resultJson();
         if (hasCompensation) {

@@ -282,10 +282,13 @@ TEST_F(RgbValidationTest, RunFailuresAnswerTheirErrorsAndRestoreTheMonitor) {
 }
 
 TEST_F(RgbValidationTest, DeleteCancelsWithinTheRunAndASecondRunIsRefused) {
-    Answer second;
+    Answer second, relative;
     onEvent_ = [&] {
         if (events_.size() != 2) return;
         second = put(request(patchList({{1, 1, 1}})));
+        pocketjson::Value data = request(patchList({{1, 1, 1}}));
+        data["profilePath"] = "panel.icc";
+        relative = put(data);
         Answer const d = call("Monitor_Validation_RGB", "DELETE", monitorParams());
         EXPECT_EQ(d.status, 200);
         EXPECT_TRUE(d.value().isNull());
@@ -295,6 +298,8 @@ TEST_F(RgbValidationTest, DeleteCancelsWithinTheRunAndASecondRunIsRefused) {
     EXPECT_EQ(second.status, 500) << second.text;
     EXPECT_EQ(second.errorName(), "MonitorMmError");
     EXPECT_EQ(second.detail(), R"({"code":2147483648,"reason":"Validation is already running"})");
+    // The monitor's own refusal comes before the path's.
+    EXPECT_EQ(relative.detail(), R"({"code":2147483648,"reason":"Validation is already running"})") << relative.text;
     EXPECT_EQ(a.status, 500) << a.text;
     EXPECT_EQ(a.message(), "Canceled.");
     EXPECT_EQ(a.detail(), R"({"code":2147483660,"reason":"State is canceling."})");

@@ -51,19 +51,21 @@ BridgeResult ThreeDLUTFile::Get(BridgeData const& request) {
     pocketjson::Value const& filePath = request.query.isObject() ? request.query["filePath"] : pocketjson::Value::s_null();
     if (!filePath.isString())
         throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "filePath must be string.");
+    // The extension is judged first, on the path as given; only a path whose
+    // extension is one of ours is checked before a file is opened.
+    std::string const extension = lutExtension(Path(filePath.toString()).string());
+    if (extension != "cube" && extension != "3dl" && extension != "cub")
+        throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "File extension must be 3dl, cub or cube.");
     // The path keeps "/" here; the normalised form only drops a trailing separator.
     Path const path = requestPath(filePath.toString(), "filePath is invalid.");
-    std::string const extension = lutExtension(path.string());
     std::string type;
     if (extension == "cube") {
         type = "CUBE";
         throwCubeCheckError(LIBMIMIC_FilmEmu_Check3DLUTFile_Cube(path.c_str()));
-    } else if (extension == "3dl" || extension == "cub") {
+    } else {
         type = extension == "3dl" ? "3DL" : "CUB";
         if (LIBMIMIC_FilmEmu_Check3DLUTFile(path.c_str()) == 0)
             throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Failed to read the file as film lut data.");
-    } else {
-        throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "File extension must be 3dl, cub or cube.");
     }
     std::vector<std::uint8_t> const bytes = readFileData(path);
     pocketjson::Value value(pocketjson::Type::Object);

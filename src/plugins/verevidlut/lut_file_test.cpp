@@ -112,8 +112,14 @@ TEST_F(LutFileTest, BadRequests) {
         {"", "filePath must be string."},
         {R"({"filePath": ")" + (folder / "noextension").string() + "\"}", "File extension must be 3dl, cub or cube."},
         {R"({"filePath": ")" + (folder / "a.lut").string() + "\"}", "File extension must be 3dl, cub or cube."},
-        // Relative, or cut by a NUL: read against the working folder, or another file.
-        {R"({"filePath": "lut.cube"})", "filePath is invalid."},
+        // A bare name has no last component, so no extension, whatever it ends in.
+        {R"({"filePath": "lut.cube"})", "File extension must be 3dl, cub or cube."},
+        {R"({"filePath": "lut.txt"})", "File extension must be 3dl, cub or cube."},
+        {R"({"filePath": "dir/lut.txt"})", "File extension must be 3dl, cub or cube."},
+        // Relative, or cut by a NUL, with a good extension: read against the
+        // working folder, or another file.
+        {R"({"filePath": "dir/lut.cube"})", "filePath is invalid."},
+        {R"({"filePath": "dir/lut.3dl"})", "filePath is invalid."},
         {R"({"filePath": "/a/lut.cube\u0000.txt"})", "filePath is invalid."},
         {R"({"filePath": "/lut.cube"})", "File extension must be 3dl, cub or cube."},
         {R"({"filePath": ")" + (folder / "dir.cube" / "").string() + "x\"}", "File extension must be 3dl, cub or cube."},

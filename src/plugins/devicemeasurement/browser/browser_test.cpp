@@ -1,4 +1,4 @@
-// A real browser engine on the served page: it loads "/" from the
+// A real browser engine on the served page: it loads a nested path from the
 // device measurement server, its painted background is copied into the
 // world's tablet display, and a DeviceMeasurement run measures a patch list
 // on that display. Exits 0 when every check holds.
@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
         port = http::listeningPort(server.control());
     }
     QWebEnginePage page;
-    QString const address = QString("http://127.0.0.1:%1/").arg(port);
+    // A nested path: the page still reaches the exchange at "/State".
+    QString const address = QString("http://127.0.0.1:%1/devices/tablet/measure").arg(port);
 
     // The display shows what the page paints.
     QTimer mirror;

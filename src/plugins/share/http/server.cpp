@@ -203,10 +203,6 @@ std::int32_t runServer(HttpServerControl& control, std::uint16_t port, bool loop
             continue;
         }
         joinFinished(control);
-        if (control.activeConnections.load() >= control.maxConnections) {
-            ::close(socket);
-            continue;
-        }
         Connection connection;
         connection.socket = socket;
         nameOf(socket, false, connection.localAddress, connection.localPort);

@@ -64,10 +64,10 @@ struct HttpServerControl {
     std::uint64_t generation = 0;
 
     // Bounds set by the owner before a start. A request larger than
-    // maxRequestBytes, or a connection past maxConnections, is closed
-    // without answer.
+    // maxRequestBytes is closed without answer; a connection silent for
+    // idleTimeoutMs is closed. Connections are not counted against any
+    // bound: each gets its thread, however many are open.
     std::size_t maxRequestBytes = 1u << 20;
-    int maxConnections = 64;
     int idleTimeoutMs = 10000;
     // When a connection thread cannot start, also close the listening
     // socket (unless a newer start took it over) instead of leaving it open

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "http/http_load_check.h"
 #include "http/http_test_client.h"
 
 namespace tw7::http {
@@ -178,20 +179,33 @@ TEST(HttpServer, RestartsOnTheSamePortAfterServing) {
     EXPECT_EQ(result, 0);
 }
 
-TEST(HttpServer, ConnectionsPastTheBoundAreClosed) {
+// No bound on connections: far more held open than a small cap would allow
+// neither refuse nor reset the requests beside them, and the held ones are
+// still answered once they finish their requests.
+TEST(HttpServer, ConnectionsHeldOpenDoNotStopOthers) {
     EchoFactory factory;
-    Served served(factory, [](HttpServerControl& control) { control.maxConnections = 2; });
-    int held[2];
-    for (int& fd : held) fd = testing::connectTo(served.port);
-    for (int i = 0; i < 200 && served.control.activeConnections.load() < 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Served served(factory);
+    // Opened one by one: the listen queue is short.
+    std::vector<int> held;
+    for (int i = 0; i < 100; ++i) {
+        held.push_back(testing::connectTo(served.port));
+        ASSERT_TRUE(testing::eventually([&] { return served.control.activeConnections.load() == i + 1; }));
     }
-    EXPECT_EQ(exchange(served.port, {"GET /x HTTP/1.1\r\n\r\n"}), std::string());
+    std::string answer;
+    EXPECT_EQ(testing::exchangeOnce(served.port, "GET /x HTTP/1.1\r\n\r\n", answer), testing::Outcome::Answered);
+    EXPECT_EQ(answer, kAnswerHead + "1 /x  127.0.0.1");
     for (int fd : held) {
         testing::sendText(fd, "GET /h HTTP/1.1\r\n\r\n");
         EXPECT_EQ(testing::readToClose(fd), kAnswerHead + "1 /h  127.0.0.1");
         ::close(fd);
     }
+}
+
+TEST(HttpServer, ServesClientsBesideHeldConnectionsAndLeavesNothingBehind) {
+    EchoFactory factory;
+    Served served(factory);
+    testing::expectServedUnderLoad(served.port, served.control.activeConnections, "POST /State HTTP/1.1\r\nContent-Length: 5\r\n\r\n1,2,3",
+                                   [](std::string const& a) { return a == kAnswerHead + "3 /State 1,2,3 127.0.0.1"; });
 }
 
 // A connection that waits for the rest of its request and one whose router
