@@ -1,6 +1,6 @@
 // The monitor's own calibration: a schedule written and read back, and the
-// target of its calibration mode written through the core plug-in and found
-// on the monitor.
+// target and result setting of its calibration mode written through the core
+// plug-in and found on the monitor.
 #include <gtest/gtest.h>
 
 #include "journey.h"
@@ -33,7 +33,8 @@ TEST(Journey, SelfCalibrationScheduleAndTarget) {
       "sensorInformation":{"colorMatchingFunction":"CIE1931_2Deg","colorSensorCorrection":"NoCorrection",
         "colorSensorID":20}},
       "measurementData":[{"RGB":{"R":1,"G":1,"B":1},"XYZ":{"Y":100,"x":0.3127,"y":0.329}}],
-      "monitorParameter":{"brightness":600,"contrast":100}}})";
+      "monitorParameter":{"brightness":600,"contrast":90,"gain":{"red":0.98,"green":0.95,"blue":0.9},
+        "emulationMatrix":[0.9,0.05,0.05,0.02,0.96,0.02,0.01,0.03,0.96]}}})";
   std::vector<double> const mode = journey::setting("mode");
   Answer const target = p.monitor(kCore, "Monitor_SelfSettings_Index", "PUT", settings,
                                   "\"modeIndex\":" + std::to_string(kCalibrationMode));
@@ -58,6 +59,22 @@ TEST(Journey, SelfCalibrationScheduleAndTarget) {
   EXPECT_NEAR(t["luminance"].toDouble(0), 100, 3) << stored.text;
   EXPECT_NEAR(t["white"]["x"].toDouble(0), 0.3127, 0.01) << stored.text;
   EXPECT_NEAR(t["white"]["y"].toDouble(0), 0.3290, 0.01) << stored.text;
+  // The picture settings the calibration arrived at, as the monitor reports
+  // them for its self target.
+  Answer const setting = p.monitor("libpepper_x64.so", "SelfCalibrationResultSetting", "GET");
+  ASSERT_EQ(setting.status, 200) << setting.text;
+  pocketjson::Value const& r = setting.value();
+  EXPECT_EQ(r["brightness"].toInt(-1), 600) << setting.text;
+  EXPECT_EQ(r["contrast"].toInt(-1), 90) << setting.text;
+  double const gainMatrix[9] = {0.98, 0, 0, 0, 0.95, 0, 0, 0, 0.9};
+  double const emulationMatrix[9] = {0.9, 0.05, 0.05, 0.02, 0.96, 0.02, 0.01, 0.03, 0.96};
+  ASSERT_EQ(r["gainMatrix"].size(), 9u) << setting.text;
+  ASSERT_EQ(r["emulationMatrix"].size(), 9u) << setting.text;
+  for (size_t i = 0; i < 9; ++i) {
+    EXPECT_DOUBLE_EQ(r["gainMatrix"][i].toDouble(-1), gainMatrix[i]) << "gain matrix element " << i;
+    EXPECT_DOUBLE_EQ(r["emulationMatrix"][i].toDouble(-1), emulationMatrix[i]) << "emulation matrix element " << i;
+  }
+
   // Kept in the calibration mode's own slot.
   uint32_t bytes = 0;
   EXPECT_EQ(tws_get_record(journey::kSerial, journey::kProduct, "selfCalibrationTarget@3", nullptr, 0, &bytes), 0);

@@ -23,7 +23,7 @@ class SelfCalibrationTest : public PictureTest {};
 // current one is 3 ("CAL1").
 constexpr char kTarget[] = "selfCalibrationTarget@3";
 constexpr char kResult[] = "selfCalibrationResult@3";
-constexpr char kResultSetting[] = "selfCalibrationResultSetting";
+constexpr char kResultSetting[] = "selfCalibrationResultSetting@3";
 constexpr char kClock[] = "selfCalibrationClockTime";
 constexpr char kSchedule[] = "selfCalibrationSchedule";
 

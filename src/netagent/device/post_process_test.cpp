@@ -184,7 +184,7 @@ TEST_F(PostProcess, G5PlusFlatTwoPasses) {
   rs.brightness = 321;
   rs.contrast = 0;
   for (int i : {0, 4, 8}) rs.gainMatrix[i] = rs.emulationMatrix[i] = 1;
-  put(kG5PlusFlat, "selfCalibrationResultSetting", rs);
+  put(kG5PlusFlat, "selfCalibrationResultSetting@2", rs);  // the target the stored result is applied from
   set(kG5PlusFlat, "brightness", {0}, 2);
   set(kG5PlusFlat, "selfQCEnable", std::vector<double>(16, 1));
   auto const record = recordOf(kG5PlusFlat, modeXml("Standard", 0, "Std", 1) + modeXml("Calibration", 2, "CalA", 1) +

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -166,12 +168,54 @@ MiEdidObject parseEdid(std::array<uint8_t, 128> const& e) {
   return out;
 }
 
+bool isCard(std::string const& name) {
+  return name.size() > 4 && name.compare(0, 4, "card") == 0 &&
+         name.find_first_not_of("0123456789", 4) == std::string::npos;
+}
+
+// The machine's display connectors as the kernel lists them below each card
+// (<sys>/class/drm/cardN/cardN-<connector>), connected ones first, each group
+// in card and name order. The world's screens take them in layout order, so
+// the display-adapter library finds the card that drives each one; a screen
+// beyond them names none, as on a machine without display adapters.
+// TINTWISE_SYSFS_ROOT stands for "/sys" in tests.
+std::vector<std::string> displayConnectors() {
+  namespace fs = std::filesystem;
+  char const* root = std::getenv("TINTWISE_SYSFS_ROOT");
+  fs::path const drm = fs::path(root && *root ? root : "/sys") / "class" / "drm";
+  std::error_code ec;
+  std::vector<std::pair<long, std::string>> cards;
+  for (auto const& entry : fs::directory_iterator(drm, ec)) {
+    std::string const name = entry.path().filename().string();
+    if (isCard(name)) cards.emplace_back(std::strtol(name.c_str() + 4, nullptr, 10), name);
+  }
+  std::sort(cards.begin(), cards.end());
+  std::vector<std::string> connected, others;
+  for (auto const& [number, card] : cards) {
+    std::vector<std::string> names;
+    for (auto const& entry : fs::directory_iterator(drm / card, ec)) {
+      std::string const name = entry.path().filename().string();
+      if (name.rfind(card + "-", 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (std::string const& name : names) {
+      std::ifstream status(drm / card / name / "status");
+      std::string state;
+      std::getline(status, state);
+      (state == "connected" ? connected : others).push_back(name);
+    }
+  }
+  connected.insert(connected.end(), others.begin(), others.end());
+  return connected;
+}
+
 void search() {
   World& w = World::get();
   std::lock_guard g(w.lock());
   State& st = state();
   for (auto& [key, screen] : st.pool) screen->shown = false, screen->index = -1;
   st.list.clear();
+  std::vector<std::string> const connectors = displayConnectors();
   for (tws::Screen const& s : tws::screenLayout()) {
     auto& slot = st.pool[keyOf(s.serial, s.product, s.part)];
     if (!slot) slot = std::make_unique<MiScreenObject>();
@@ -183,6 +227,7 @@ void search() {
     o.shown = true;
     o.index = int(st.list.size());
     o.deviceId = "twsim-" + s.serial + "-" + std::to_string(s.part);
+    if (size_t(o.index) < connectors.size()) o.deviceId += "@" + connectors[size_t(o.index)];
     o.hasEdid = s.edid;
     if (tws::Monitor* m = w.monitor(s.serial.c_str(), s.product.c_str()); m && s.edid)
       o.edid = parseEdid(buildEdid(*m, s));

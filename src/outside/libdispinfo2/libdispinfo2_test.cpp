@@ -1,7 +1,14 @@
 #include "libdispinfo2.h"
 
 #include <gtest/gtest.h>
+#include <twtest/twtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "internal.h"
+#include "sightsys/sightsys.h"
 #include "twsim/twsim.h"
 #include "twsim/twsim_devices.h"
 
@@ -88,6 +95,66 @@ TEST_F(DispInfo, ProfileLengthThenPath) {
   MiFindScreens();
   EXPECT_FALSE(MiSupportsScreenProfile(s));
   EXPECT_FALSE(MiGetScreenProfile(s, nullptr, &length));
+}
+
+// The screens name display connectors of the machine's cards, so the system
+// information layer finds the card that drives each one.
+TEST_F(DispInfo, ScreensNameAConnectorOfTheCardThatDrivesThem) {
+  namespace fs = std::filesystem;
+  twtest::TempDir sys;
+  auto card = [&](int n, char const* pci, std::initializer_list<std::pair<char const*, char const*>> connectors) {
+    std::string const device = sys / (std::string("devices/pci0000:00/") + pci);
+    twtest::write_file(device + "/vendor", "0x8086\n");
+    twtest::write_file(device + "/device", "0x3e92\n");
+    std::string const c = sys / ("class/drm/card" + std::to_string(n));
+    fs::create_directories(c);
+    fs::create_symlink(device, c + "/device");
+    for (auto const& [name, status] : connectors) twtest::write_file(c + "/" + name + "/status", std::string(status) + "\n");
+  };
+  card(0, "0000:00:02.0", {{"card0-DP-1", "disconnected"}, {"card0-HDMI-A-1", "connected"}});
+  card(1, "0000:01:00.0", {{"card1-DP-2", "connected"}});
+  fs::create_directories(sys / "class/drm/renderD128");
+
+  std::string const root = sys.path();
+  ASSERT_EQ(::setenv("TINTWISE_SYSFS_ROOT", root.c_str(), 1), 0);
+  sightsys::AdapterSource saved;
+  {
+    std::lock_guard<std::mutex> guard(sightsys::cacheLock());
+    saved = sightsys::adapterSource();
+    sightsys::adapterSource() = [root] { return sightsys::readAdapters(root, ""); };
+  }
+  MiFindScreens();
+  ASSERT_EQ(MiGetScreenCount(), 3);
+  struct Case {
+    int screen;
+    char const* connector;  // empty: none left
+    char const* location;
+  };
+  // Connected connectors first, then the rest.
+  Case const cases[] = {{0, "card0-HDMI-A-1", "0000:00:02.0"}, {1, "card1-DP-2", "0000:01:00.0"},
+                        {2, "card0-DP-1", "0000:00:02.0"}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.screen);
+    std::string const id = MiGetWindowsScreenDeviceId(MiGetScreenAtIndex(c.screen));
+    EXPECT_NE(id.find(c.connector), std::string::npos) << id;
+    SgSysVGAEntry* adapter = SgSysGetVGAOfScreen(id.c_str());
+    ASSERT_NE(adapter, nullptr) << id;
+    EXPECT_STREQ(SgSysGetVGADeviceLocationID(adapter), c.location);
+  }
+
+  // A machine with fewer connectors than screens: the last screen has no card.
+  fs::remove_all(sys / "class/drm/card1");
+  MiFindScreens();
+  std::string const last = MiGetWindowsScreenDeviceId(MiGetScreenAtIndex(2));
+  EXPECT_EQ(last.find('@'), std::string::npos) << last;
+  EXPECT_EQ(SgSysGetVGAOfScreen(last.c_str()), nullptr);
+  EXPECT_NE(SgSysGetVGAOfScreen(MiGetWindowsScreenDeviceId(MiGetScreenAtIndex(0))), nullptr);
+
+  ::unsetenv("TINTWISE_SYSFS_ROOT");
+  {
+    std::lock_guard<std::mutex> guard(sightsys::cacheLock());
+    sightsys::adapterSource() = saved;
+  }
 }
 
 }  // namespace

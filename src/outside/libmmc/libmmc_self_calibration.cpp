@@ -31,6 +31,13 @@ MmCtrlSelfCalibrationScheduleV2 unsetSchedule() {
   return s;
 }
 
+// What a self target that never ran answers: the run's error at all ones.
+MmCtrlSelfCalibrationResultV4 neverRan() {
+  MmCtrlSelfCalibrationResultV4 r{};
+  r.error = 0xFFFF;
+  return r;
+}
+
 bool selfCalibration(World& w, Monitor& m) { return w.supported(m, "SelfCalibration") != 0; }
 bool scheduleV2(World& w, Monitor& m) { return w.supported(m, "SelfCalibrationScheduleV2") != 0; }
 
@@ -69,7 +76,7 @@ MmError MmCtrlGetSelfCalibrationResultV4(char const* serial, char const* product
   MMC_ENTER(MmError, serial, product, result);
   MMC_MONITOR();
   if (!selfCalibration(w, *m)) return TWS_E_UNSUPPORTED;
-  return readRecord(*m, slotted(w, *m, kResult), result, MmCtrlSelfCalibrationResultV4{});
+  return readRecord(*m, slotted(w, *m, kResult), result, neverRan());
 }
 
 MmError MmCtrlSetSelfCalibrationResultV4(char const* serial, char const* product, MmCtrlSelfCalibrationResultV4 result) {
@@ -84,7 +91,7 @@ MmError MmCtrlGetSelfCalibrationResultSetting(char const* serial, char const* pr
   MMC_ENTER(MmError, serial, product, setting);
   MMC_MONITOR();
   if (!scheduleV2(w, *m)) return TWS_E_UNSUPPORTED;
-  return readRecord(*m, kResultSetting, setting, MmCtrlSelfCalibrationResultSetting{});
+  return readRecord(*m, slotted(w, *m, kResultSetting), setting, MmCtrlSelfCalibrationResultSetting{});
 }
 
 MmError MmCtrlSetSelfCalibrationResultSetting(char const* serial, char const* product,
@@ -92,7 +99,7 @@ MmError MmCtrlSetSelfCalibrationResultSetting(char const* serial, char const* pr
   MMC_ENTER(MmError, serial, product, setting.brightness, setting.contrast);
   MMC_MONITOR();
   if (!scheduleV2(w, *m)) return TWS_E_UNSUPPORTED;
-  return keepRecord(w, *m, kResultSetting, setting);
+  return keepRecord(w, *m, slotted(w, *m, kResultSetting), setting);
 }
 
 MmError MmCtrlGetSelfCalibrationClockTime(char const* serial, char const* product,

@@ -108,7 +108,11 @@ void overlayFixedRecord(World& w, Monitor& m, V5Object& o) {
   if (!view) return;
   std::vector<uint8_t> record(view->size, 0);
   auto it = m.records.find(mmc::slotted(w, m, view->record));
-  if (it != m.records.end() && it->second.size() == view->size) record = it->second;
+  if (it != m.records.end() && it->second.size() == view->size)
+    record = it->second;
+  else if (o.name == "selfCalResultV5")
+    record[offsetof(MmCtrlSelfCalibrationResultV4, error)] = record[offsetof(MmCtrlSelfCalibrationResultV4, error) + 1] =
+        0xFF;  // a self target that never ran
   if (o.name == "selfCalTargetV5") {
     // A gamma value (type 1) holds only while the record keeps the index
     // the object was stored with.
@@ -119,8 +123,11 @@ void overlayFixedRecord(World& w, Monitor& m, V5Object& o) {
   if (o.name == "selfCalResultV5") {
     uint16_t error = 0;
     std::memcpy(&error, record.data() + offsetof(MmCtrlSelfCalibrationResultV4, error), sizeof error);
-    uint32_t const kept = fieldOr<uint32_t>(o, "Error", 0);
-    putField<uint32_t>(o, "Error", (kept & 0xFFFFu) == error ? kept : error);
+    // The 16-bit all ones is the fifth generation's 32-bit all ones: no run.
+    bool const v5 = w.supported(m, "SelfCalibrationV5") != 0;
+    uint32_t const none = v5 && error == 0xFFFFu ? 0xFFFFFFFFu : error;
+    uint32_t const kept = fieldOr<uint32_t>(o, "Error", none);
+    putField<uint32_t>(o, "Error", (kept & 0xFFFFu) == error ? kept : none);
   }
   for (SharedField const& f : view->fields)
     o.fields[f.field].assign(record.begin() + std::ptrdiff_t(f.offset),

@@ -166,4 +166,166 @@ TEST_F(SelfCalV5StandIn, FixedRecordsAreASecondViewOfTheObjects) {
   EXPECT_EQ(error, 3u);
 }
 
+// One record behind both interfaces, per self target: each of the three
+// views is written through one form in two slots and read through the other.
+struct SharedView {
+  char const* name;
+  void (*writeFixed)(int32_t marker);
+  int32_t (*readFixed)();
+  void (*writeObject)(int32_t marker);
+  int32_t (*readObject)();
+};
+
+SharedView const kSharedViews[] = {
+    {"target",
+     [](int32_t marker) {
+       MmCtrlSelfCalibrationTargetV3 t{};
+       ASSERT_EQ(MmCtrlGetSelfCalibrationTargetV3(S, P, &t), 0);
+       t.id = uint16_t(marker);
+       ASSERT_EQ(MmCtrlSetSelfCalibrationTargetV3(S, P, t), 0);
+     },
+     [] {
+       MmCtrlSelfCalibrationTargetV3 t{};
+       EXPECT_EQ(MmCtrlGetSelfCalibrationTargetV3(S, P, &t), 0);
+       return int32_t(t.id);
+     },
+     [](int32_t marker) {
+       MmCtrlSelfCalHandle h = MmCtrlGetCurrentSelfCalTargetV5(S, P);
+       ASSERT_NE(h, nullptr);
+       MmCtrlSelfCalTargetV5SetIDInt16(h, uint16_t(marker));
+       EXPECT_EQ(MmCtrlSetCurrentSelfCalTargetV5(S, P, h), 0);
+       MmCtrlReleaseSelfCalTargetV5(h);
+     },
+     [] {
+       MmCtrlSelfCalHandle h = MmCtrlGetCurrentSelfCalTargetV5(S, P);
+       uint16_t id = 0;
+       MmCtrlSelfCalTargetV5GetIDInt16(h, &id);
+       MmCtrlReleaseSelfCalTargetV5(h);
+       return int32_t(id);
+     }},
+    {"result",
+     [](int32_t marker) {
+       MmCtrlSelfCalibrationResultV4 r{};
+       r.luminance = marker;
+       ASSERT_EQ(MmCtrlSetSelfCalibrationResultV4(S, P, r), 0);
+     },
+     [] {
+       MmCtrlSelfCalibrationResultV4 r{};
+       EXPECT_EQ(MmCtrlGetSelfCalibrationResultV4(S, P, &r), 0);
+       return int32_t(r.luminance);
+     },
+     [](int32_t marker) {
+       MmCtrlSelfCalHandle h = MmCtrlCreateSelfCalResultV5(S, P);
+       ASSERT_NE(h, nullptr);
+       MmCtrlSelfCalResultV5SetLuminance(h, marker);
+       EXPECT_EQ(MmCtrlSetCurrentSelfCalResultV5(S, P, h), 0);
+       MmCtrlReleaseSelfCalResultV5(h);
+     },
+     [] {
+       MmCtrlSelfCalHandle h = MmCtrlGetCurrentSelfCalResultV5(S, P);
+       double luminance = 0;
+       MmCtrlSelfCalResultV5GetLuminance(h, &luminance);
+       MmCtrlReleaseSelfCalResultV5(h);
+       return int32_t(luminance);
+     }},
+    {"result setting",
+     [](int32_t marker) {
+       MmCtrlSelfCalibrationResultSetting r{};
+       r.brightness = uint32_t(marker);
+       r.gainMatrix[4] = marker;
+       ASSERT_EQ(MmCtrlSetSelfCalibrationResultSetting(S, P, r), 0);
+     },
+     [] {
+       MmCtrlSelfCalibrationResultSetting r{};
+       EXPECT_EQ(MmCtrlGetSelfCalibrationResultSetting(S, P, &r), 0);
+       EXPECT_EQ(r.gainMatrix[4], double(r.brightness));
+       return int32_t(r.brightness);
+     },
+     [](int32_t marker) {
+       MmCtrlSelfCalHandle h = MmCtrlCreateSelfCalResultSettingV5(S, P);
+       ASSERT_NE(h, nullptr);
+       MmCtrlSelfCalResultSettingV5SetBrightness(h, uint32_t(marker));
+       double matrix[9] = {};
+       matrix[4] = marker;
+       MmCtrlSelfCalResultSettingV5SetGainMatrix(h, matrix);
+       EXPECT_EQ(MmCtrlSetCurrentSelfCalResultSettingV5(S, P, h), 0);
+       MmCtrlReleaseSelfCalResultSettingV5(h);
+     },
+     [] {
+       MmCtrlSelfCalHandle h = MmCtrlGetCurrentSelfCalResultSettingV5(S, P);
+       uint32_t brightness = 0;
+       double matrix[9] = {};
+       MmCtrlSelfCalResultSettingV5GetBrightness(h, &brightness);
+       MmCtrlSelfCalResultSettingV5GetGainMatrix(h, matrix);
+       MmCtrlReleaseSelfCalResultSettingV5(h);
+       EXPECT_EQ(matrix[4], double(brightness));
+       return int32_t(brightness);
+     }},
+};
+
+TEST_F(SelfCalV5StandIn, BothFormsShareTheSelectedSelfTargetsRecords) {
+  struct Slot {
+    uint32_t index;
+    int32_t marker;
+  };
+  Slot const slots[] = {{1, 110}, {2, 220}};
+  for (SharedView const& view : kSharedViews) {
+    for (bool const fixedFirst : {true, false}) {
+      SCOPED_TRACE(std::string(view.name) + (fixedFirst ? ", fixed record first" : ", object first"));
+      tws_load_default();
+      auto write = fixedFirst ? view.writeFixed : view.writeObject;
+      auto read = fixedFirst ? view.readObject : view.readFixed;
+      for (Slot const& slot : slots) {
+        ASSERT_EQ(MmCtrlSetSelfTargetIndex(S, P, slot.index), 0);
+        write(slot.marker);
+      }
+      for (Slot const& slot : slots) {
+        ASSERT_EQ(MmCtrlSetSelfTargetIndex(S, P, slot.index), 0);
+        EXPECT_EQ(read(), slot.marker) << "self target " << slot.index;
+      }
+      ASSERT_EQ(MmCtrlSetSelfTargetIndex(S, P, 0), 0);
+      EXPECT_EQ(read(), 0) << "a self target nothing was written to";
+    }
+  }
+}
+
+// A self target that never ran reports no run: all ones in its error, not
+// a success without values.
+TEST_F(SelfCalV5StandIn, SelfTargetThatNeverRanAnswersNoRun) {
+  struct Case {
+    bool v5;
+    uint32_t objectError;
+  } const cases[] = {{false, 0xFFFFu}, {true, 0xFFFFFFFFu}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.v5 ? "fifth generation" : "older");
+    tws_load_default();
+    ASSERT_EQ(tws_set_supported(S, P, "SelfCalibrationV5", c.v5 ? 1 : 0), 0);
+    ASSERT_EQ(MmCtrlSetSelfTargetIndex(S, P, 1), 0);
+    MmCtrlSelfCalibrationResultV4 ran{};
+    ran.luminance = 120;
+    ASSERT_EQ(MmCtrlSetSelfCalibrationResultV4(S, P, ran), 0);
+
+    ASSERT_EQ(MmCtrlSetSelfTargetIndex(S, P, 2), 0);
+    MmCtrlSelfCalibrationResultV4 result{};
+    ASSERT_EQ(MmCtrlGetSelfCalibrationResultV4(S, P, &result), 0);
+    EXPECT_EQ(result.error, 0xFFFF);
+    EXPECT_EQ(result.luminance, 0);
+    MmCtrlSelfCalHandle h = MmCtrlGetCurrentSelfCalResultV5(S, P);
+    uint32_t error = 0;
+    MmCtrlSelfCalResultV5GetError(h, &error);
+    MmCtrlReleaseSelfCalResultV5(h);
+    EXPECT_EQ(error, c.objectError);
+
+    // The one that ran keeps its success.
+    ASSERT_EQ(MmCtrlSetSelfTargetIndex(S, P, 1), 0);
+    ASSERT_EQ(MmCtrlGetSelfCalibrationResultV4(S, P, &result), 0);
+    EXPECT_EQ(result.error, 0);
+    EXPECT_EQ(result.luminance, 120);
+    h = MmCtrlGetCurrentSelfCalResultV5(S, P);
+    MmCtrlSelfCalResultV5GetError(h, &error);
+    MmCtrlReleaseSelfCalResultV5(h);
+    EXPECT_EQ(error, 0u);
+  }
+}
+
 }  // namespace

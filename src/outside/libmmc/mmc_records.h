@@ -35,7 +35,8 @@ MmError keepRecord(World& w, Monitor& m, std::string const& name, Record const& 
 
 // With the monitor setting "selfCalibrationSlots" at 1, every self target
 // index (paired monitors) or self index, Claritone value and sub-index
-// (others), keeps its own self-calibration target, result and result time:
+// (others), keeps its own self-calibration target, result, result setting
+// and result time (both the fixed records and the fifth-generation objects):
 // the record's name gains "@" and the slot. Otherwise one of each.
 inline std::string slotted(World& w, Monitor& m, std::string const& name) {
   Values* on = w.setting(m, "selfCalibrationSlots");

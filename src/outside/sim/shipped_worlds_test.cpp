@@ -2,6 +2,7 @@
 // is written beside them.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "pocketjson/parser.h"
 #include "twsim/twsim.h"
 #include "twsim/world.hpp"
 
@@ -59,10 +61,13 @@ TEST(ShippedWorlds, TwoMonitorsAreTheBuiltInMonitorTwice) {
 
 // Every name the monitor stand-ins read, by what makes a monitor need it: a
 // support answer ("SelfQCCal": a monitor whose MmCtrlSupportedSelfQCCal is
-// not 0 has these settings), "every" (all monitors), "optional" (a fallback
-// when absent, written on first use, or a function with no support query
-// that a product may lack and then answers Unsupported), "record" (a stored
-// record, not a setting) and "not" (other words of the sources).
+// not 0 has these settings), another setting ("blackLevel": a monitor with
+// black levels has their range), a capability of the product
+// ("supportsHDR", see kCapabilities), "every" (all monitors), "optional" (a
+// fallback when absent, written on first use, or a function with no support
+// query that nothing else implies and a product may lack, answering
+// Unsupported), "record" (a stored record, not a setting) and "not" (other
+// words of the sources).
 struct Reads {
   char const* requirement;
   char const* names;
@@ -157,6 +162,8 @@ Reads const kReads[] = {
      "gammaTcStatus"},
     {"GamutIndex",
      "gamutCodes gamutIndex"},
+    {"Hue",
+     "sixColorsHue sixColorsHueRange"},
     {"HDCPAuthenticationStatus",
      "hdcpAuthenticationStatus"},
     {"HLGSystemGamma",
@@ -192,7 +199,7 @@ Reads const kReads[] = {
     {"MaskedDimming",
      "maskedDimmingActive maskedDimmingRate"},
     {"MediaEmu",
-     "mediaEmu1dLut mediaEmu3dLut mediaEmuEnable mediaEmuSelection"},
+     "mediaEmu1dLut mediaEmuEnable mediaEmuSelection"},
     {"Mode",
      "frontLUT sixColorsHue2 sixColorsHue2Range sixColorsSaturation2 "
      "sixColorsSaturation2Range"},
@@ -251,6 +258,8 @@ Reads const kReads[] = {
      "selfCalibrationScheduleTypes"},
     {"SelfCalibrationV5",
      "calibrationExecutionTimeG5 selfCalLUTSize selfTargetEnable"},
+    {"Saturation",
+     "sixColorsSaturation sixColorsSaturationRange"},
     {"SelfCorrection",
      "selfIndex selfIndexCount ux2ColorCorrectParam"},
     {"SelfQCCSC",
@@ -319,21 +328,26 @@ Reads const kReads[] = {
      "wallLightStatus"},
     {"XYZFormat",
      "xyzFormat"},
+    {"blackLevel",
+     "blackLevelRange"},
     {"every",
      "calibrationDataSlots mode usageTime"},
+    {"supports3DLUTEmulation",
+     "mediaEmu3dLutGridCount mediaEmuCount"},
+    {"supportsHDR",
+     "sdrLuminanceLimit"},
     {"not",
      "broken cub cube data default device end exp json key keyRange lcms2 mft2 none "
      "null package product supports version width"},
     {"optional",
-     "blackLevel blackLevelRange builtinSensorFlags candelaReadoutStatus "
+     "blackLevel builtinSensorFlags candelaReadoutStatus "
      "candelaUpdateToken centerCrossMarker claritoneFunctions "
      "currentCalibrationClaritone d65CrtColor displayDevice emulationGridCount "
      "firmwarePending firmwareTransferState frontLutPrecision gammaValue "
-     "inputPortCodes luminanceType lutA mediaEmu3dLutGridCount mediaEmuCount "
+     "inputPortCodes luminanceType lutA mediaEmu3dLut "
      "nativeLUTBitDepth nativeResolution osdIndicator panelType "
      "pixelCleaningScheduled pixelInspectionMarker pixelValue saveCount "
-     "sdrLuminanceLimit selfCalibrationSlots sensorMeasurementPosition signal "
-     "sixColorsHue sixColorsHueRange sixColorsSaturation sixColorsSaturationRange "
+     "selfCalibrationSlots sensorMeasurementPosition signal "
      "storedMaxCandela supportedFlavors supportedInputPortCount "
      "targetSelectionInputPort usbcAltModePorts virtualKeySent"},
     {"record",
@@ -388,6 +402,41 @@ TEST(ShippedWorlds, EveryNameTheStandInsReadIsClassified) {
   for (auto const& [name, requirement] : known) EXPECT_TRUE(read.count(name)) << name << " is no longer read";
 }
 
+// What the product's entry in the monitor capability data makes the flows
+// ask of the monitor: the support answers listed here, and the settings
+// classified under the capability's name above. An entry holds a capability
+// when its member is true or, for a member that is not a flag, present.
+struct Capability {
+  char const* name;
+  char const* supports;
+};
+Capability const kCapabilities[] = {
+    // Apply and the emulation check select, count and read emulations.
+    {"supports3DLUTEmulation", "MediaEmu"},
+    // A calibration mode's gamut is emulated through its colour matrix.
+    {"supportsGamutEmulation", "ColorMatrix"},
+    {"supportsCalibrationModeClipping", "Clipping"},
+    // Targets carry an HLG system gamma.
+    {"supportsHDR", "HLGSystemGamma"},
+    // Candela targets are reached through the brightness steps.
+    {"candelaMap", "Brightness"},
+};
+
+pocketjson::Value capabilityData() {
+  std::ifstream in(std::string(TW_DATA_DIR) + "/capability/MonitorCapability.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  return pocketjson::parse(text.str(), pocketjson::ParseOption());
+}
+
+bool holds(pocketjson::Value const& entry, std::string const& capability) {
+  if (!entry.isObject() || !entry.hasKey(capability)) return false;
+  pocketjson::Value const& v = entry[capability];
+  return v.isBool() ? v.toBool(false) : !v.isNull();
+}
+
+bool supports(tws::Monitor const& m, std::string const& name) { return m.supports.count(name) && m.supports.at(name); }
+
 bool has(tws::Monitor const& m, std::string const& key) {
   if (m.settings.count(key)) return true;
   if (m.modes.empty()) return false;
@@ -417,10 +466,19 @@ void expectListsSizedToTheModes(tws::Monitor const& m, char const* world) {
   EXPECT_EQ(sizeOf(m, "calibrationDataSlots"), 2u);
 }
 
+bool isCapability(std::string const& requirement) {
+  for (Capability const& c : kCapabilities)
+    if (requirement == c.name) return true;
+  return requirement.rfind("supports", 0) == 0;
+}
+
 // A monitor of a shipped world has every setting that the stand-ins read for
-// each function it supports.
+// each function it supports, and every support answer and setting that its
+// product's capability data implies.
 TEST(ShippedWorlds, MonitorsHaveTheSettingsOfWhatTheySupport) {
   std::map<std::string, std::string> const known = requirementOfName();
+  pocketjson::Value const capabilities = capabilityData();
+  ASSERT_TRUE(capabilities.isObject()) << "the monitor capability data was not read from " << TW_DATA_DIR;
   struct Shipped {
     char const* name;
     std::string text;
@@ -433,10 +491,23 @@ TEST(ShippedWorlds, MonitorsHaveTheSettingsOfWhatTheySupport) {
     char error[512] = "";
     ASSERT_EQ(tws_load_text(shipped.text.c_str(), error, sizeof error), 0) << shipped.name << ": " << error;
     for (tws::Monitor* m : tws::World::get().monitors()) {
+      pocketjson::Value const& entry = capabilities[m->product];
+      EXPECT_TRUE(entry.isObject()) << shipped.name << " " << m->product << " has no capability data";
       std::vector<std::string> missing;
+      for (Capability const& c : kCapabilities)
+        if (holds(entry, c.name) && !supports(*m, c.supports))
+          missing.push_back(std::string("support ") + c.supports + " (" + c.name + ")");
       for (auto const& [name, requirement] : known) {
         if (requirement == "optional" || requirement == "record" || requirement == "not") continue;
-        bool const needed = requirement == "every" || (m->supports.count(requirement) && m->supports.at(requirement));
+        bool needed = false;
+        if (requirement == "every")
+          needed = true;
+        else if (isCapability(requirement))
+          needed = holds(entry, requirement);
+        else if (std::islower(static_cast<unsigned char>(requirement[0])))
+          needed = has(*m, requirement);
+        else
+          needed = supports(*m, requirement);
         if (needed && !has(*m, name)) missing.push_back(name + " (" + requirement + ")");
       }
       std::string list;

@@ -110,7 +110,11 @@ MI_API int32_t MiSupportsScreenProfile(MiScreen screen);
 MI_API int32_t MiSupportsScreenGraphicsCardGamma(MiScreen screen);
 /* Optional: device pixels per point (the scale, at least 1). */
 MI_API MiScale MiGetScreenPixelRatio(MiScreen screen);
-/* The name under which the display-adapter library knows the screen. */
+/* The name under which the display-adapter library knows the screen:
+ * "twsim-<serial>-<part>", followed by "@" and the display connector it
+ * takes (the machine's DRM connectors, connected ones first, handed to the
+ * screens in layout order; TINTWISE_SYSFS_ROOT replaces "/sys" in tests)
+ * when there is one left for it. */
 MI_API char const* MiGetWindowsScreenDeviceId(MiScreen screen);
 MI_API int32_t MiGetWindowsScreenAdvancedColorEnabled(MiScreen screen);
 

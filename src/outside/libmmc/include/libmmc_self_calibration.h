@@ -9,7 +9,10 @@
  *   records "selfCalibrationTarget", "selfCalibrationResult",
  *   "selfCalibrationResultSetting", "selfCalibrationClockTime",
  *   "selfCalibrationSchedule"). A record never written reads as zeros, the
- *   schedule with every optional field at its unset value.
+ *   result as a run that never happened (error 0xFFFF), the schedule with
+ *   every optional field at its unset value. Target, result and result
+ *   setting belong to the selected self target (see "selfCalibrationSlots",
+ *   mmc_records.h), the same records the V5 objects read and write.
  * - Target, result and clock need MmCtrlSupportedSelfCalibration, result
  *   setting and schedule MmCtrlSupportedSelfCalibrationScheduleV2; otherwise
  *   0x80000007. The clock refuses a date or time outside the calendar's

@@ -19,7 +19,10 @@
  *   reads. The target's gamma is the record's gamma index; its GammaType 1
  *   holds only while the record keeps the index the object was stored with
  *   (0 after a gamma value). The result's 32-bit Error keeps its low 16 bits
- *   in the record; a record error that differs from them wins.
+ *   in the record; a record error that differs from them wins, 0xFFFF read
+ *   as 0xFFFFFFFF on a fifth-generation monitor. A result never stored has
+ *   the error of a run that never happened (0xFFFF, fifth generation
+ *   0xFFFFFFFF). All three belong to the selected self target.
  * - Field getters and setters answer 0x80000002 for a handle that is not a
  *   live object and fill or keep the value otherwise. The target's
  *   GammaType is read only: 1 after SetGammaValue, 0 after SetGammaIndex.

@@ -96,6 +96,7 @@ TEST_F(MonitorQueries, MediaEmulationLuts) {
     for (size_t i = 0; i < lut.size(); ++i) lut[i] = double(i);
     setSetting(kSerial, kProduct, "mediaEmu1dLut", lut);
     // No 3D grid: the 1D LUT was read, then the count fails the request.
+    setSetting(kSerial, kProduct, "mediaEmu3dLutGridCount", {});
     auto const none = failure([] { mon::getMediaEmulationLuts(kSerial, kProduct); });
     ASSERT_TRUE(none);
     EXPECT_EQ(none->name, "InternalError");
