@@ -6,7 +6,12 @@
 function(tw_deliverable target)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME "${target}_x64")
   set_property(GLOBAL APPEND PROPERTY TW_DELIVERABLES ${target})
-  tw_unloadable(${target})
+  # Not in the sanitizer tree: there the leak check at exit must still see
+  # what the libraries' singletons hold, several of which are made once and
+  # never freed.
+  if(NOT TW_SANITIZE)
+    tw_unloadable(${target})
+  endif()
 endfunction()
 
 # tw_unloadable(<target>): a shared library that dlclose really unloads, so
