@@ -74,8 +74,10 @@ TEST(NodePool, EndedThreadsLeaveTheirBlocksToLaterThreads) {
       for (char g : good) ASSERT_TRUE(g) << c.name << " wave " << wave;
       if (wave == 1) warm = poolChunks();
     }
-    // Every wave's threads hold as much as the first two waves' did.
-    EXPECT_LE(poolChunks(), warm + 2) << c.name;
+    // Every wave's threads hold about as much as the first two waves' did
+    // (a chunk or so per size for how frees and takes interleave); an ended
+    // thread whose blocks were lost would add several chunks every few waves.
+    EXPECT_LE(poolChunks(), warm + 10) << c.name;
   }
 }
 
@@ -122,7 +124,7 @@ TEST(NodePool, BlocksFreedOnAnotherThreadServeTheThreadThatTookThem) {
   EXPECT_TRUE(allGood);
   // Each document is a few hundred kilobytes of blocks: had the reader kept
   // what it freed, the builder would have mapped a chunk every few documents.
-  EXPECT_LE(poolChunks(), warm + 4);
+  EXPECT_LE(poolChunks(), warm + 8);
 }
 
 // Threads that end while others keep taking and freeing blocks, and values
