@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -53,18 +52,14 @@ Module const kModules[] = {
     {"libtw7VerEvidLUTEmulation_x64.so", "ThreeDLUTFile"},
 };
 
-// Plug-in modules that something still holds after Plg_Terminate, and with
-// them the libraries they load; every other module is gone by then.
-std::set<std::string> const kStillHeld = {"libtw7Core_x64.so", "libtw7TWNetwork_x64.so"};
-
-// The plug-in modules of the probe's "stays mapped <file>" lines.
-std::set<std::string> modulesStillMapped(std::string const& output) {
-    std::set<std::string> modules;
+// The plug-in modules among the probe's "stays mapped <file>" lines.
+std::vector<std::string> modulesStillMapped(std::string const& output) {
+    std::vector<std::string> modules;
     std::string const tag = "stays mapped ";
     for (std::size_t at = output.find(tag); at != std::string::npos; at = output.find(tag, at + 1)) {
         std::size_t const end = output.find('\n', at);
         std::string const file = stdfs::path(output.substr(at + tag.size(), end - at - tag.size())).filename();
-        if (file.rfind("libtw7", 0) == 0) modules.insert(file);
+        if (file.rfind("libtw7", 0) == 0) modules.push_back(file);
     }
     return modules;
 }
@@ -130,7 +125,7 @@ void expectCleanEnds(twtest::PluginEnvironment& env, std::string const& calls,
         }
         if (std::string(mode) != "return" && kLibrariesUnload) {
             for (std::string const& module : modulesStillMapped(run.output))
-                EXPECT_TRUE(kStillHeld.count(module)) << mode << ": " << module << " stays mapped\n" << run.output;
+                ADD_FAILURE() << mode << ": " << module << " stays mapped\n" << run.output;
         }
         for (char const* report : {"runtime error", "AddressSanitizer", "LeakSanitizer", "ThreadSanitizer"})
             EXPECT_EQ(run.output.find(report), std::string::npos) << mode << "\n" << run.output;
