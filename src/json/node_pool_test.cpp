@@ -59,7 +59,7 @@ TEST(NodePool, EndedThreadsLeaveTheirBlocksToLaterThreads) {
     int waves;
     int threadsPerWave;
   };
-  for (Case const c : {Case{"one after another", 300, 1}, Case{"eight side by side", 40, 8}}) {
+  for (Case const c : {Case{"one after another", 800, 1}, Case{"eight side by side", 100, 8}}) {
     std::size_t warm = 0;
     for (int wave = 0; wave < c.waves; ++wave) {
       std::vector<std::thread> threads;
