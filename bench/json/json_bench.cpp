@@ -4,12 +4,16 @@
 // Bytes processed are the document's compact size for every library, so the
 // rates compare documents per second directly. The request set is what one
 // resource call carries (settings, params, query, data: 100 bytes to 2 KB);
-// its rates are calls per second, one text read or written per call.
+// its rates are calls per second, one text read or written per call. The
+// thread-per-call set reads one request text on a thread that then ends, as
+// the embedded HTTP server serves each connection on a thread of its own;
+// with 1 or 8 such threads at once.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -295,6 +299,24 @@ void BM_RequestSerialize_RapidJSON(benchmark::State& state) {
   reportCalls(state, requestText(state));
 }
 
+// Argument 0: the request text; argument 1: threads started at once.
+void BM_RequestParseOnEndingThreads_pocketjson(benchmark::State& state) {
+  std::string const& text = requestText(state);
+  int const width = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < width; ++i)
+      threads.emplace_back([&text] {
+        pocketjson::Value v;
+        bool ok = pocketjson::parse(v, text, 0, nullptr);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(v);
+      });
+    for (auto& t : threads) t.join();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * width);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Parse_pocketjson)->Unit(benchmark::kMillisecond);
@@ -317,5 +339,6 @@ BENCHMARK(BM_RequestParse_RapidJSON)->DenseRange(0, 3);
 BENCHMARK(BM_RequestSerialize_pocketjson)->DenseRange(0, 3);
 BENCHMARK(BM_RequestSerialize_nlohmann)->DenseRange(0, 3);
 BENCHMARK(BM_RequestSerialize_RapidJSON)->DenseRange(0, 3);
+BENCHMARK(BM_RequestParseOnEndingThreads_pocketjson)->ArgsProduct({{1, 3}, {1, 8}})->UseRealTime();
 
 BENCHMARK_MAIN();

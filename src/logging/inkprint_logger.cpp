@@ -104,25 +104,31 @@ Inkprint::~Inkprint() {
 }
 
 void Inkprint::log(const char* module, int32_t level, const char* message) {
-    // Each thread keeps one record whose text storage travels through the
-    // ring's slots, so a steady stream of log calls allocates nothing.
-    thread_local LogRecord scratch;
-    scratch.dateTime[0] = '\0';
+    // The texts go straight into the ring's slot: nothing is allocated, and
+    // nothing of this library is left to run when the calling thread ends.
+    char dateTime[MTK_LOCAL_TIME_ISO_STRING_SIZE] = {};
     try {
-        localTimeText(scratch.dateTime);
+        localTimeText(dateTime);
     } catch (const std::exception&) {
-        scratch.dateTime[0] = '\0';  // a clock that cannot be read loses no record
+        dateTime[0] = '\0';  // a clock that cannot be read loses no record
     }
-    scratch.level = level;
-    scratch.threadId = currentThreadId();
-    scratch.module.assign(module ? module : "");
-    scratch.message.assign(message ? message : "");
+    const uint32_t threadId = currentThreadId();
+    const char* const moduleText = module ? module : "";
+    const char* const messageText = message ? message : "";
 
     std::string console;
     const bool toConsole = consoleOut_.load(std::memory_order_relaxed) && level >= outputLevel();
-    if (toConsole) inkprint::appendLine(console, scratch);
+    if (toConsole) {
+        LogRecord shown;
+        std::memcpy(shown.dateTime, dateTime, sizeof dateTime);
+        shown.level = level;
+        shown.threadId = threadId;
+        shown.module = moduleText;
+        shown.message = messageText;
+        inkprint::appendLine(console, shown);
+    }
 
-    pool_.store(scratch);
+    pool_.store(dateTime, level, threadId, moduleText, messageText);
 
     if (level == 6) {
         // A fatal record is on disk before the call returns.

@@ -1,6 +1,7 @@
 #include "log_record_pool.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 using PoolLock = std::lock_guard<std::mutex>;
@@ -15,6 +16,20 @@ void LogRecordPool::store(LogRecord& record) {
     LogRecord& slot = ring_[counter_ % ring_.size()];
     ++counter_;
     std::swap(slot, record);
+}
+
+void LogRecordPool::store(const char* dateTime, int32_t level, uint32_t threadId, const char* module,
+                          const char* message) {
+    PoolLock l(lock_);
+    LogRecord& slot = ring_[counter_ % ring_.size()];
+    ++counter_;
+    slot.vacant = 0;
+    std::strncpy(slot.dateTime, dateTime, sizeof slot.dateTime - 1);
+    slot.dateTime[sizeof slot.dateTime - 1] = '\0';
+    slot.level = level;
+    slot.threadId = threadId;
+    slot.module.assign(module);
+    slot.message.assign(message);
 }
 
 uint64_t LogRecordPool::firstHeld(uint64_t from) const {

@@ -21,6 +21,10 @@ public:
     // Stores `record` in the next slot by swapping, so the slot's text storage
     // comes back in `record` for the caller to reuse.
     void store(LogRecord& record);
+    // Stores a record of these fields, the texts copied into the slot's own
+    // storage, so a steady stream of records allocates nothing and a caller
+    // needs no record of its own.
+    void store(const char* dateTime, int32_t level, uint32_t threadId, const char* module, const char* message);
 
     // Copies the records numbered from `position` up to the newest into `out`
     // (oldest first, reusing its storage) and advances `position` past them.

@@ -8,11 +8,79 @@
 #include <Poco/PatternFormatter.h>
 #include <Poco/SplitterChannel.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace tw::netagent {
 
 namespace {
+
+// A thread's log stream. Nothing of this library runs when a thread ends (a
+// thread-exit destructor would keep it mapped once closed): the owner holds
+// `alive`, the C++ runtime unlocks it once the thread has ended, and a later
+// thread takes the stream over. Slots of threads still running when the
+// library goes stay allocated, since the runtime unlocks them later.
+struct StreamSlot {
+  std::mutex alive;
+  std::condition_variable ended;  // the notification's partner; nobody waits on it
+  std::unique_ptr<Poco::LogStream> stream;
+  pid_t owner = 0;
+  bool notified = false;  // false for the main thread, which ends with the process
+  StreamSlot* next = nullptr;
+};
+
+struct StreamSlots {
+  std::mutex lock;
+  StreamSlot* head = nullptr;
+
+  StreamSlot* claim() {
+    StreamSlot* slot = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      for (StreamSlot* s = head; s && !slot; s = s->next)
+        if (s->alive.try_lock()) slot = s;
+      if (!slot) {
+        slot = new StreamSlot;
+        slot->alive.lock();
+        slot->next = head;
+        head = slot;
+      }
+      slot->owner = ::gettid();
+      slot->notified = slot->owner != ::getpid();
+    }
+    if (slot->notified)
+      std::notify_all_at_thread_exit(slot->ended, std::unique_lock<std::mutex>(slot->alive, std::adopt_lock));
+    return slot;
+  }
+
+  // The library is going: every stream goes, and every slot no running
+  // thread's end will still unlock.
+  ~StreamSlots() {
+    std::lock_guard<std::mutex> guard(lock);
+    pid_t const self = ::gettid();
+    for (StreamSlot* s = head; s;) {
+      StreamSlot* const next = s->next;
+      s->stream.reset();
+      bool const mine = s->owner == self && !s->notified;
+      if (mine || (s->owner != self && s->alive.try_lock())) {
+        s->alive.unlock();
+        delete s;
+      }
+      s = next;
+    }
+    head = nullptr;
+    closed.store(true);
+  }
+
+  std::atomic<bool> closed{false};
+};
+
+StreamSlots g_streams;
+thread_local StreamSlot* t_stream = nullptr;  // trivial: nothing to run at a thread's end
 
 Poco::Channel::Ptr behindAsync(Poco::Channel::Ptr channel, bool asynchronous) {
   if (!asynchronous) return channel;
@@ -43,9 +111,16 @@ void SetupLogger(std::string const& path, bool asynchronous, bool console) {
 }
 
 Poco::LogStream& GetLogStream() {
-  thread_local std::unique_ptr<Poco::LogStream> stream;
-  if (!stream) stream = std::make_unique<Poco::LogStream>(Poco::Logger::root(), Poco::Message::PRIO_INFORMATION);
-  return *stream;
+  if (g_streams.closed.load()) {
+    // Only destructors that run after the slots' own, while the library goes.
+    static Poco::LogStream* const late = new Poco::LogStream(Poco::Logger::root(), Poco::Message::PRIO_INFORMATION);
+    return *late;
+  }
+  StreamSlot* slot = t_stream;
+  if (!slot) t_stream = slot = g_streams.claim();
+  if (!slot->stream)
+    slot->stream = std::make_unique<Poco::LogStream>(Poco::Logger::root(), Poco::Message::PRIO_INFORMATION);
+  return *slot->stream;
 }
 
 void SetLogLevel(std::string const& level) { Poco::Logger::root().setLevel(level); }

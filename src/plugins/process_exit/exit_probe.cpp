@@ -11,8 +11,10 @@
 // it: one request that waits for its answer and one cut short. Mode "teardown": every loaded library's TearDown, then Plg_Terminate;
 // "terminate": Plg_Terminate only; "return": nothing at all. Whatever the
 // libraries leave behind then meets the process's exit. Prints one line per
-// call ("<export> <status>") and exits 0 once main returns; anything else is
-// the libraries' doing.
+// call ("<export> <status>"), after Plg_Terminate one line "stays mapped
+// <file>" for each library of the build or the registry that was not loaded
+// before Plg_Init and is still mapped, and exits 0 once main returns;
+// anything else is the libraries' doing.
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <netinet/in.h>
@@ -25,7 +27,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +42,20 @@ using GetResponse = std::int32_t (*)(std::uint32_t, char*, std::size_t*);
 template <class F>
 F symbol(void* library, char const* name) {
     return library ? reinterpret_cast<F>(::dlsym(library, name)) : nullptr;
+}
+
+// The files mapped now that lie in one of the folders.
+std::set<std::string> mappedFiles(std::vector<std::filesystem::path> const& folders) {
+    std::set<std::string> files;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        std::size_t const slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        std::string const file = line.substr(slash);
+        for (std::filesystem::path const& folder : folders)
+            if (file.rfind(folder.string() + "/", 0) == 0) files.insert(file);
+    }
+    return files;
 }
 
 // A port free now, for a server that cannot tell which one it took.
@@ -128,6 +146,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no libAddon: %s\n", ::dlerror());
         return 2;
     }
+    std::error_code ignored;
+    std::vector<std::filesystem::path> const ours{std::filesystem::canonical(bin, ignored),
+                                                  std::filesystem::canonical(registry, ignored)};
+    std::set<std::string> const before = mappedFiles(ours);
     symbol<void (*)(std::int32_t)>(addon, "Plg_SetEncoding")(1);
     symbol<void (*)(char const*)>(addon, "Plg_SetRegistryPath")(registry.c_str());
     symbol<void (*)(std::int32_t)>(addon, "Plg_SetAllowsOtherUserAccess")(1);
@@ -205,6 +227,11 @@ int main(int argc, char** argv) {
             call.thread.detach();
         }
     }
+    // Once the serving calls have let go of their modules, nothing the
+    // framework loaded stays.
+    if (mode != "return")
+        for (std::string const& file : mappedFiles(ours))
+            if (!before.count(file)) std::printf("stays mapped %s\n", file.c_str());
     std::fflush(stdout);
     return 0;
 }

@@ -3,7 +3,9 @@
 // the libraries' TearDown and Plg_Terminate, after Plg_Terminate alone, and
 // by returning from main with everything still loaded. Each run must exit 0
 // with no sanitizer report: what a module loaded or started is released
-// before the code that holds it goes.
+// before the code that holds it goes, and once Plg_Terminate has returned
+// nothing the framework loaded is still mapped. Hosts that are not ours (a
+// C program, a Python script through ctypes) end the same way.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -17,6 +19,15 @@
 namespace {
 
 namespace stdfs = std::filesystem;
+
+constexpr char kSerial[] = "71203001";  // the built-in world's monitor
+// The sanitizer tree's libraries may stay mapped once closed (their
+// singletons stay visible to the leak check); elsewhere closed means gone.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLibrariesUnload = false;
+#else
+constexpr bool kLibrariesUnload = true;
+#endif
 
 // One resource per module, called with GET and empty params; the hook
 // modules have no resources and are only looked for.
@@ -40,6 +51,18 @@ Module const kModules[] = {
     {"libtw7Correlation_x64.so", ""},
     {"libtw7VerEvidLUTEmulation_x64.so", "ThreeDLUTFile"},
 };
+
+// The plug-in modules among the probe's "stays mapped <file>" lines.
+std::vector<std::string> modulesStillMapped(std::string const& output) {
+    std::vector<std::string> modules;
+    std::string const tag = "stays mapped ";
+    for (std::size_t at = output.find(tag); at != std::string::npos; at = output.find(tag, at + 1)) {
+        std::size_t const end = output.find('\n', at);
+        std::string const file = stdfs::path(output.substr(at + tag.size(), end - at - tag.size())).filename();
+        if (file.rfind("libtw7", 0) == 0) modules.push_back(file);
+    }
+    return modules;
+}
 
 struct ProbeRun {
     int status = -1;
@@ -100,6 +123,10 @@ void expectCleanEnds(twtest::PluginEnvironment& env, std::string const& calls,
                 EXPECT_NE(run.output.find(name + " answered\n"), std::string::npos) << mode << "\n" << run.output;
             }
         }
+        if (std::string(mode) != "return" && kLibrariesUnload) {
+            for (std::string const& module : modulesStillMapped(run.output))
+                ADD_FAILURE() << mode << ": " << module << " stays mapped\n" << run.output;
+        }
         for (char const* report : {"runtime error", "AddressSanitizer", "LeakSanitizer", "ThreadSanitizer"})
             EXPECT_EQ(run.output.find(report), std::string::npos) << mode << "\n" << run.output;
     }
@@ -132,6 +159,45 @@ TEST_F(ProcessExit, ServersStillServingEndCleanlyHoweverTheProcessEnds) {
     // the module's code.
     for (Server const& server : servers)
         expectCleanEnds(env_, " serve:" + server.module + ":" + server.resource, {server.resource});
+}
+
+// Hosts of other makes, each loading the libraries its own way, listing the
+// monitors through the monitor bridge and ending with Plg_Terminate or
+// without it (the framework's exit handler then stops the plug-ins).
+TEST_F(ProcessExit, OtherHostsEndCleanlyWithAndWithoutPlgTerminate) {
+    struct Host {
+        char const* name;
+        std::string command;
+        std::string environment;  // prefixed to the command
+    };
+    // Loaded in these orders, libraries the framework closes are really
+    // unloaded in the sanitizer tree too, and the leak check at exit then
+    // counts what their once-made singletons held: leaks are the other
+    // tests' business here. An interpreter built without the sanitizers
+    // needs their runtime loaded first.
+    bool const sanitized = !std::string(TW_SANITIZER_RUNTIME).empty();
+    std::string const noLeakCheck = sanitized ? "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " : "";
+    Host const hosts[] = {
+        {"C", quoted(TW_FOREIGN_HOST), noLeakCheck},
+        {"Python", "python3 " + quoted(TW_FOREIGN_HOST_PY),
+         sanitized ? "LD_PRELOAD=" + quoted(TW_SANITIZER_RUNTIME) + " " + noLeakCheck : std::string()},
+    };
+    for (Host const& host : hosts) {
+        for (char const* mode : {"terminate", "return"}) {
+            ProbeRun const run = runProbe("env " + host.environment + host.command + " " +
+                                          quoted(env_.registryFolder()) + " " + quoted(TW_BIN_DIR) + " " +
+                                          quoted(env_.exportsFolder()) + " " + mode);
+            std::string const what = std::string(host.name) + " " + mode + "\n" + run.output;
+            EXPECT_EQ(run.status, 0) << what;
+            EXPECT_NE(run.output.find("Monitors 200 "), std::string::npos) << what;
+            EXPECT_NE(run.output.find(kSerial), std::string::npos) << what;
+            if (std::string(mode) == "terminate") {
+                EXPECT_NE(run.output.find("Plg_Terminate 0\n"), std::string::npos) << what;
+            }
+            for (char const* report : {"runtime error", "AddressSanitizer", "LeakSanitizer"})
+                EXPECT_EQ(run.output.find(report), std::string::npos) << what;
+        }
+    }
 }
 
 }  // namespace
