@@ -1,5 +1,11 @@
 // Directory, DirectoryMove and DirectoryCopy through the exports.
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include "cream_test_support.h"
 
@@ -89,6 +95,86 @@ TEST_F(DirectoryResources, DeleteNeedsRecursiveOnlyForSubfolders) {
 
   EXPECT_EQ(lib.del("Directory", R"({"path":)" + quoted(path("tree")) + "}").errorMessage(),
             "Input path is not a directory or not existed.");
+}
+
+// The user's home folder itself is never removed, however it is named;
+// what lies below it stays deletable.
+TEST_F(DirectoryResources, DeleteRefusesTheHomeFolderItself) {
+  write_file(path("home/u/keep"), "k");
+  write_file(path("home/u/sub/leaf"), "x");
+  std::filesystem::create_directory_symlink(path("home/u"), path("link"));
+  twtest::ScopedEnv home("HOME", path("home/u").c_str());
+  struct Case {
+    std::string path;
+    char const* recursive;
+  } const cases[] = {
+      {":home", "true"},        {path("home/u"), "true"},    {path("home/u/"), "false"},
+      {path("home/u/sub/.."), "true"}, {path("home//u/."), "true"}, {path("link"), "true"},
+  };
+  for (Case const& c : cases) {
+    auto const refused =
+        lib.del("Directory", R"({"path":)" + quoted(c.path) + R"(,"recursive":)" + c.recursive + "}");
+    EXPECT_EQ(refused.status, 400) << c.path;
+    EXPECT_EQ(refused.errorMessage(), "Input path cannot be removed.") << c.path;
+    EXPECT_EQ(read_file(path("home/u/keep")), "k") << c.path;
+    EXPECT_TRUE(std::filesystem::exists(path("home/u/sub/leaf"))) << c.path;
+  }
+  EXPECT_EQ(lib.del("Directory", R"({"path":":home/sub","recursive":true})").status, 200);
+  EXPECT_FALSE(std::filesystem::exists(path("home/u/sub")));
+  EXPECT_EQ(read_file(path("home/u/keep")), "k");
+}
+
+// The root is tried only where it is a temporary folder: in a child process
+// with its own user and mount namespaces, its root changed to that folder.
+TEST_F(DirectoryResources, DeleteRefusesTheFileSystemRoot) {
+  write_file(path("root/keep"), "k");
+  write_file(path("root/home/u/leaf"), "x");
+  write_file(path("root/below/leaf"), "x");
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  uid_t const uid = getuid();
+  gid_t const gid = getgid();
+  pid_t const child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    // The caller's own account as the namespace's root, so its files stay its own.
+    auto map = [](char const* file, std::string const& text) {
+      FILE* f = fopen(file, "w");
+      bool const ok = f && fputs(text.c_str(), f) >= 0;
+      return (f ? fclose(f) == 0 : false) && ok;
+    };
+    std::string out;
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !map("/proc/self/setgroups", "deny") ||
+        !map("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !map("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1") || chroot(path("root").c_str()) != 0 ||
+        chdir("/") != 0) {
+      out = "skip";
+    } else {
+      setenv("HOME", "/home/u", 1);
+      for (char const* p : {"/", "//", "/.", "/home/..", ":home/../.."}) {
+        auto const a = lib.del("Directory", R"({"path":)" + quoted(p) + R"(,"recursive":true})");
+        out += std::to_string(a.status) + " " + a.errorMessage() + "\n";
+      }
+      out += std::filesystem::exists("/keep") && std::filesystem::exists("/home/u/leaf") ? "kept\n" : "lost\n";
+      auto const below = lib.del("Directory", R"({"path":"/below","recursive":true})");
+      out += std::to_string(below.status) + (std::filesystem::exists("/below") ? " there" : " gone");
+    }
+    if (write(report[1], out.data(), out.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(report[1]);
+  std::string got;
+  char buffer[512];
+  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (got == "skip") GTEST_SKIP() << "no user namespaces here";
+  std::string const refused = "400 Input path cannot be removed.\n";
+  EXPECT_EQ(got, refused + refused + refused + refused + refused + "kept\n200 gone");
+  EXPECT_EQ(read_file(path("root/keep")), "k");
 }
 
 TEST_F(DirectoryResources, MoveNeverReplaces) {

@@ -1,3 +1,10 @@
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
 #include "bridge/request_text.h"
 #include "resources.h"
 
@@ -8,6 +15,37 @@ fs::Path required_path(pocketjson::Value const& args, char const* key, std::stri
   pocketjson::Value const& value = args[key];
   BridgeCheckRequestCondition(value.isString(), missing);
   return request_path(value.toString(), invalid);
+}
+
+namespace {
+
+// The folder with every link, "." and ".." resolved; "" when it can't be.
+std::string real_folder(std::string const& text) {
+  if (text.empty()) return {};
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(text.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : std::string();
+}
+
+std::string account_home() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+    return {};
+  return found->pw_dir;
+}
+
+}  // namespace
+
+bool is_root_or_home(fs::Path const& folder) {
+  std::string const real = real_folder(folder.string());
+  if (real.empty()) return false;
+  if (real == "/") return true;
+  for (std::string const& home : {fs::home_directory().string(), account_home()}) {
+    std::string const realHome = real_folder(home);
+    if (!realHome.empty() && real == realHome) return true;
+  }
+  return false;
 }
 
 std::string text_form(pocketjson::Value const& value) { return value.toString(std::string()); }

@@ -5,6 +5,7 @@
 
 #include "bridge/library_loaders.h"
 #include "bridge/mmerror.h"
+#include "bridge/request_text.h"
 #include "correlation_records.h"
 #include "honey_loaders.h"
 #include "libgaugedevice.h"
@@ -93,6 +94,8 @@ void SetCorrelationDescription(void* hid, Value const& value) {
                              static_cast<uint8_t>(d.hour), static_cast<uint8_t>(d.minute)};
   int32_t const deviceID = value["referenceSensor"]["deviceID"].toInt(0);
   std::string const text = value["referenceSensor"]["serial"].toString("");
+  // Stored as a C string: a NUL would cut the reference's serial short.
+  BridgeCheckCText(text, "referenceSensor.serial is invalid.");
   char serial[33] = {};
   std::memcpy(serial, text.data(), std::min<size_t>(text.size(), 32));
   MonitorLock lock(hid);

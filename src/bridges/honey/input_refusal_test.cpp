@@ -76,5 +76,63 @@ TEST_F(InputRefusal, TextsWithANulReachNoDeviceLibrary) {
   EXPECT_EQ(calls("GDInitDeviceLibrariesDirectoryPath") + calls("GDApplyEmissionCorrection"), 0u);
 }
 
+TEST_F(InputRefusal, ASensorIdentifierWithANulNamesNoSensor) {
+  std::string const sensor = shell.openBuiltIn();
+  // Every per-sensor resource, each method it answers: 400, nothing asked of a device.
+  char const* const resources[] = {
+      "Sensor", "SensorMode", "SensorCalibration", "SensorArm", "SensorPosition", "SensorExteriorLight",
+      "SensorParameterDescription", "SensorXYZ", "SensorRawData", "SensorRGB", "SensorIR",
+      "SensorXYZWithoutCorrelation", "SensorCorrection", "SensorExCorrection", "SensorBlackCancel",
+      "SensorAmbientLightCancel", "SensorIFSTempCorrectParam", "SensorIFSBrightCorrectParamUpdate",
+      "SensorTargetMarker", "SensorDeviceOption", "SensorVerduraSense", "SensorVerduraSenseLevel",
+      "SensorCorrelation", "SensorCorrelation9Points", "SensorCorrelationDescription", "SensorCorrelationData",
+      "SensorCorrelationDatabase", "SensorCorrelationMatrix", "SensorCorrelationMatrixData",
+      "SensorCorrelationMatrixDatabase"};
+  std::string const params[] = {R"({"id":")" + sensor + R"(\u0000"})", R"({"id":")" + sensor + R"(\u0000x"})"};
+  tws_clear_faults();
+  int answered = 0;
+  for (char const* resource : resources)
+    for (char const* method : {"GET", "PUT", "POST", "DELETE"})
+      for (std::string const& p : params) {
+        Answer const a = shell.call(resource, method, p, R"({"supports":true})", "1");
+        if (a.status == 405) continue;
+        ++answered;
+        EXPECT_EQ(a.status, 400) << resource << " " << method << " " << a.text;
+        EXPECT_EQ(a.message(), "URI is invalid.") << resource << " " << method;
+      }
+  EXPECT_GT(answered, 60);
+  std::vector<char> sequence(1 << 16);
+  tws_call_sequence(sequence.data(), static_cast<uint32_t>(sequence.size()));
+  EXPECT_STREQ(sequence.data(), "[]");
+  // The sensor is still there under its own identifier.
+  EXPECT_EQ(shell.call("Sensor", "GET", idParams(sensor)).status, 200);
+}
+
+TEST_F(InputRefusal, AReferenceSerialWithANulIsNotStored) {
+  std::string const p = idParams(shell.openBuiltIn());
+  std::string const reference = R"("referenceSensor":{"deviceID":20,"serial":"C0012345\u0000x"})";
+  std::string const date = R"("date":{"year":2026,"month":12,"day":28,"hour":5,"minute":0})";
+  struct Case {
+    char const* resource;
+    char const* method;
+    std::string data;
+  } const cases[] = {
+      {"SensorParameterDescription", "PUT", "{" + date + "," + reference + "}"},
+      {"SensorCorrelationDescription", "PUT", "{" + date + "," + reference + "}"},
+      {"SensorCorrelationDatabase", "POST", "{" + reference + R"(,"correlationData":{}})"},
+      {"SensorCorrelationMatrixDatabase", "POST", "{" + reference + R"(,"correlationData":{"matrix":[1,0,0,0,1,0,0,0,1]}})"},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.resource);
+    tws_clear_faults();
+    Answer const a = shell.call(c.resource, c.method, p, "", c.data);
+    EXPECT_EQ(a.status, 400) << a.text;
+    EXPECT_EQ(a.message(), "referenceSensor.serial is invalid.");
+    std::vector<char> sequence(1 << 16);
+    tws_call_sequence(sequence.data(), static_cast<uint32_t>(sequence.size()));
+    EXPECT_STREQ(sequence.data(), "[]");
+  }
+}
+
 }  // namespace
 }  // namespace honey_test

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "bridge/mmerror.h"
 #include "honey_loaders.h"
@@ -20,6 +21,10 @@ GDHandle gd(void* handle) { return static_cast<GDHandle>(handle); }
 auto const& gauge() { return libgaugedeviceLoader::loader(); }
 auto const& probe() { return libprobeLoader::loader(); }
 pocketjson::Value null() { return pocketjson::Value(); }
+
+// The longest extended-correction name taken from the library, NUL included.
+constexpr uint32_t kMaxCorrectionName = 65536;
+constexpr MmError kInvalidDataSize = static_cast<MmError>(0x8000001Bu);
 
 // The monitor HID handle of a built-in sensor; 500 "Get HID handle." otherwise.
 void* hidOf(GDHandle h) {
@@ -74,12 +79,13 @@ BridgeResult SensorExCorrection::Get(BridgeData const& request) {
     for (uint32_t i = 0; i < count; ++i) {
       uint32_t length = 0;
       BridgeCheckMmError(GDGetExCorrectionName(h, i, nullptr, &length), "Get correction name.");
-      // The library is told the buffer's size, never more, so a longer name
-      // is cut to the buffer instead of written past it.
-      char buffer[256] = {};
-      length = std::min<uint32_t>(length, sizeof buffer);
-      BridgeCheckMmError(GDGetExCorrectionName(h, i, buffer, &length), "Get correction name.");
-      names.push_back(pocketjson::Value(std::string(buffer, strnlen(buffer, sizeof buffer))));
+      // 256 bytes, or the reported length when that is larger, so a long
+      // name comes whole; a length beyond any name is a failed read, not an
+      // allocation. One byte more than the library is told ends the text.
+      if (length > kMaxCorrectionName) BridgeCheckMmError(kInvalidDataSize, "Get correction name.");
+      std::vector<char> buffer(std::max<size_t>(256, length) + 1, '\0');
+      BridgeCheckMmError(GDGetExCorrectionName(h, i, buffer.data(), &length), "Get correction name.");
+      names.push_back(pocketjson::Value(std::string(buffer.data(), strnlen(buffer.data(), buffer.size()))));
     }
     return BridgeResultOK(names);
   }

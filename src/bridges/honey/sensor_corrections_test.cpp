@@ -74,6 +74,28 @@ TEST_F(Corrections, BadRequestsCallNothing) {
   EXPECT_EQ(shell.call("SensorCorrection", "PUT", idParams("nope")).message(), "Not found.");
 }
 
+TEST_F(Corrections, ExtendedCorrectionNamesComeWholeAtAnyLength) {
+  std::string const p = idParams(shell.openColorimeter());
+  for (size_t length : {0, 1, 254, 255, 256, 257, 1000, 65535}) {
+    SCOPED_TRACE(length);
+    std::string const name(length, 'n');
+    char const* names[] = {name.c_str()};
+    ASSERT_EQ(tws_set_ex_corrections("colorimeter", names, 1), 0);
+    Answer const listed = shell.call("SensorExCorrection", "GET", p, R"({"name":true})");
+    ASSERT_EQ(listed.status, 200) << listed.text.substr(0, 200);
+    EXPECT_EQ(listed.value()[0ul].toString("-"), name);
+  }
+  // A length beyond any name is a failed read, not an allocation.
+  std::string const huge(65536, 'n');
+  char const* names[] = {"Panel A", huge.c_str()};
+  ASSERT_EQ(tws_set_ex_corrections("colorimeter", names, 2), 0);
+  Answer const refused = shell.call("SensorExCorrection", "GET", p, R"({"name":true})");
+  EXPECT_EQ(refused.status, 500);
+  EXPECT_EQ(refused.message(), "Invalid data size.");
+  EXPECT_EQ(refused.detail()["reason"].toString(""), "Get correction name.");
+  ASSERT_EQ(tws_set_ex_corrections("colorimeter", nullptr, 0), 0);
+}
+
 TEST_F(Corrections, ExtendedCorrectionsAndALongName) {
   std::string const longName(300, 'n');
   char const* names[] = {"Panel A", longName.c_str()};
@@ -83,7 +105,7 @@ TEST_F(Corrections, ExtendedCorrectionsAndALongName) {
   Answer const listed = shell.call("SensorExCorrection", "GET", p, R"({"name":true})");
   ASSERT_EQ(listed.status, 200) << listed.text;
   EXPECT_EQ(listed.value()[0ul].toString(""), "Panel A");
-  EXPECT_EQ(listed.value()[1ul].toString(""), std::string(255, 'n')) << "cut to the buffer";
+  EXPECT_EQ(listed.value()[1ul].toString(""), longName) << "longer than 256 bytes, whole";
 
   ASSERT_EQ(tws_show_patch(kSerial, kProduct, 1, 1, 1), 0);
   double const plain = measuredX(p);

@@ -5,6 +5,7 @@
 
 #include "bridge/library_loaders.h"
 #include "bridge/mmerror.h"
+#include "bridge/request_text.h"
 #include "correlation_detail.h"
 #include "correlation_records.h"
 #include "honey_loaders.h"
@@ -147,7 +148,10 @@ BridgeResult SensorCorrelationDescription::Get(BridgeData const& request) {
 }
 
 BridgeResult SensorCorrelationDescription::Put(BridgeData const& request) {
-  void* const hid = hidOf(gd(GetGDHandle(request, &uri, "Correlation/Description")));
+  GDHandle const h = gd(GetGDHandle(request, &uri, "Correlation/Description"));
+  // Refused before the sensor's data index is touched.
+  BridgeCheckCText(request.data["referenceSensor"]["serial"].toString(""), "referenceSensor.serial is invalid.");
+  void* const hid = hidOf(h);
   detail::ApplyBuiltinSensorDataIndex(hid, nullptr, false);
   detail::SetCorrelationDescription(hid, request.data);
   return BridgeResultOK(null());
@@ -261,12 +265,14 @@ BridgeResult SensorCorrelationDatabase::Get(BridgeData const& request) {
 
 BridgeResult SensorCorrelationDatabase::Post(BridgeData const& request) {
   GDHandle const h = gd(GetGDHandle(request, &uri, "Correlation/Database"));
+  Value const& data = request.data;
+  std::string const referenceSerial = data["referenceSensor"]["serial"].toString("");
+  // Stored and looked up as a C string: a NUL would name another reference.
+  BridgeCheckCText(referenceSerial, "referenceSensor.serial is invalid.");
   void* const hid = hidOf(h);
   MonitorIdentity const monitor = monitorOf(hid);
   SensorIdentity const sensor = sensorOf(h);
-  Value const& data = request.data;
   auto const referenceID = static_cast<uint32_t>(data["referenceSensor"]["deviceID"].toInt64(0));
-  std::string const referenceSerial = data["referenceSensor"]["serial"].toString("");
   SwingProbe_Date date{};
   bool const dated = requestDate(data, &date);
   char const* s = sensor.serial.c_str();
@@ -404,6 +410,10 @@ BridgeResult SensorCorrelationMatrixDatabase::Get(BridgeData const& request) {
 
 BridgeResult SensorCorrelationMatrixDatabase::Post(BridgeData const& request) {
   GDHandle const h = gd(GetGDHandle(request, &uri, "CorrelationMatrix/Database"));
+  Value const& data = request.data;
+  std::string const referenceSerial = data["referenceSensor"]["serial"].toString("");
+  // Stored and looked up as a C string: a NUL would name another reference.
+  BridgeCheckCText(referenceSerial, "referenceSensor.serial is invalid.");
   void* const hid = hidOf(h);
   MonitorIdentity const monitor = monitorOf(hid);
   SensorIdentity const sensor = sensorOf(h);
@@ -413,10 +423,8 @@ BridgeResult SensorCorrelationMatrixDatabase::Post(BridgeData const& request) {
   auto const& mmc = libmmcLoader::loader();
   if (mmc.execThrows<int32_t>("MmCtrlSupportedEVNPriority", s, p) != 0)
     BridgeCheckMmError(mmc.execThrows<MmError>("MmCtrlGetEVNPriority", s, p, &priority), "Get EVN priority.");
-  Value const& data = request.data;
   uint32_t const correlationID = data["correlationID"].toUInt(0);
   auto const referenceID = static_cast<uint32_t>(data["referenceSensor"]["deviceID"].toInt64(0));
-  std::string const referenceSerial = data["referenceSensor"]["serial"].toString("");
   SwingProbe_Date date{};
   bool const dated = requestDate(data, &date);
   double matrix[9] = {};

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bridge/mmerror.h"
+#include "bridge/request_text.h"
 #include "honey_loaders.h"
 #include "libgaugedevice.h"
 #include "resources.h"
@@ -27,6 +28,8 @@ void* GetGDHandle(BridgeData const& request, std::string* uri, std::string const
   *uri += "Sensors/" + id;
   if (!pathName.empty()) *uri += "/" + pathName;
   BridgeCheckRequestCondition(!id.empty(), "URI is invalid.");
+  // Other libraries take the identifier as a C string: one with a NUL is no identifier.
+  BridgeCheckCText(id, "URI is invalid.");
   void* handle = device::SensorCache::Instance().handle(id);
   if (!handle) throw BridgeResultError(BridgeStatusNotFound, "Error", "Not found.");
   return handle;
@@ -176,6 +179,8 @@ BridgeResult SensorParameterDescription::Put(BridgeData const& request) {
   pocketjson::Value const& reference = request.data["referenceSensor"];
   record.deviceID = static_cast<GDDeviceID>(reference["deviceID"].toInt64(0));
   std::string const serial = reference["serial"].toString("");
+  // Stored as a C string: a NUL would cut the reference's serial short.
+  BridgeCheckCText(serial, "referenceSensor.serial is invalid.");
   std::memcpy(record.serial, serial.data(), std::min(serial.size(), sizeof record.serial));
   BridgeCheckMmError(gauge().execThrows<MmError>("GDSetParameterDescription", h, record),
                      "Set sensor parameter description.");

@@ -42,6 +42,18 @@ void BridgeCheckMmErrorWithErrorReason(MmError status, std::string const& reason
 
 namespace bridge {
 
+SensorLoan LendSensor(pocketjson::Value const& data, char const* key, std::string const& missing,
+                      std::string const& notOpen) {
+  BridgeCheckRequestCondition(data[key].isString(), missing);
+  std::string const id = data[key].toString("");
+  BridgeCheckCText(id, missing);
+  void* sensor = nullptr;
+  int const found = SensorControlGetHandleForID(id.c_str(), &sensor);
+  SensorLoan loan(found == 1 ? sensor : nullptr);
+  BridgeCheckError(loan.get() != nullptr, notOpen);
+  return loan;
+}
+
 namespace calibration_run {
 
 Monitor MonitorOf(BridgeData const& request, std::string& uri, char const* resource) {
@@ -54,12 +66,8 @@ Monitor MonitorOf(BridgeData const& request, std::string& uri, char const* resou
   return m;
 }
 
-void* SensorOf(pocketjson::Value const& data) {
-  BridgeCheckRequestCondition(data["sensor"].isString(), "sensor is not found.");
-  void* sensor = nullptr;
-  BridgeCheckError(SensorControlGetHandleForID(data["sensor"].toString("").c_str(), &sensor) != 0,
-                   "Sensor is not found.");
-  return sensor;
+SensorLoan SensorOf(pocketjson::Value const& data) {
+  return LendSensor(data, "sensor", "sensor is not found.", "Sensor is not found.");
 }
 
 void CheckNotCalibrating(Monitor const& monitor) {
@@ -137,7 +145,8 @@ using namespace calibration_run;
 BridgeResult Calibration::Put(BridgeData const& request) {
   Monitor const m = MonitorOf(request, uri, "Calibration");
   pocketjson::Value const& data = request.data;
-  void* const sensor = SensorOf(data);
+  SensorLoan const lent = SensorOf(data);
+  void* const sensor = lent.get();
   CheckNotCalibrating(m);
 
   uint32_t flags = 0;

@@ -11,8 +11,10 @@
 #include "bridge/mmerror.h"
 #include "quality_manager.h"
 
-// The sensor control bridge's handle of an open sensor (linked from libhoney).
+// The sensor control bridge's handles of open sensors (linked from libhoney):
+// a handle taken with an out pointer is lent until it is given back.
 extern "C" int SensorControlGetHandleForID(char const* id, void** handle);
+extern "C" int SensorControlReleaseHandle(void* handle);
 
 namespace brioche {
 
@@ -22,6 +24,28 @@ void BridgeCheckMmErrorWithErrorReason(MmError status, std::string const& reason
                                        uint32_t reasonValue);
 
 namespace bridge {
+
+// A sensor handle lent by libhoney for one request, given back when it goes:
+// libhoney closes a sensor deleted meanwhile only then, never under a run.
+class SensorLoan {
+ public:
+  explicit SensorLoan(void* handle) : handle_(handle) {}
+  SensorLoan(SensorLoan&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+  SensorLoan& operator=(SensorLoan&&) = delete;
+  ~SensorLoan() {
+    if (handle_) SensorControlReleaseHandle(handle_);
+  }
+  void* get() const { return handle_; }
+
+ private:
+  void* handle_;
+};
+
+// The lent sensor of data[key]: 400 `missing` when it is not a text or holds
+// a NUL (it would name the sensor of the text before it), 500 `notOpen` when
+// no open sensor has it.
+SensorLoan LendSensor(pocketjson::Value const& data, char const* key, std::string const& missing,
+                      std::string const& notOpen);
 
 class Calibration : public Bridge {
  public:
@@ -39,9 +63,9 @@ struct Monitor {
 // Reads the monitor from params, appends "Monitors/<product>/<serial>/<resource>"
 // to `uri`, then refuses an empty serial or product (400 "URI is invalid.").
 Monitor MonitorOf(BridgeData const& request, std::string& uri, char const* resource);
-// The open sensor of data "sensor": 400 when it is not a text, 500 when no
-// open sensor has it.
-void* SensorOf(pocketjson::Value const& data);
+// The lent sensor of data "sensor" (LendSensor: 400 "sensor is not found.",
+// 500 "Sensor is not found.").
+SensorLoan SensorOf(pocketjson::Value const& data);
 // 500 "Calibration is already running." when the monitor's slot is taken.
 void CheckNotCalibrating(Monitor const& monitor);
 // A flag counts only as the JSON boolean true.

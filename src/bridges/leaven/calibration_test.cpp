@@ -261,6 +261,60 @@ TEST_F(CalibrationResource, TearDownCancelsARunningCalibration) {
   EXPECT_EQ(put().status, 200);
 }
 
+TEST_F(CalibrationResource, AnIdentityWithANulReachesNoDevice) {
+  // Each names the world's monitor or sensor once cut at its NUL.
+  struct Case {
+    char const* params;
+    std::string data;
+    char const* message;
+  } const cases[] = {
+      {kMonitor, withSensor(sensor + "\\u0000x"), "sensor is not found."},
+      {kMonitor, withSensor(sensor + "\\u0000"), "sensor is not found."},
+      {R"({"product":"TW2740X","serial":"71203001\u0000x"})", withSensor(sensor), "URI is invalid."},
+      {R"({"product":"TW2740X\u0000","serial":"71203001"})", withSensor(sensor), "URI is invalid."},
+  };
+  for (char const* resource : {kCalibration, kStandardMode}) {
+    for (Case const& c : cases) {
+      SCOPED_TRACE(testing::Message() << resource << " " << c.params << " " << c.data);
+      tws_clear_faults();
+      Answer a = leaven.call(resource, "PUT", c.params, "", c.data);
+      EXPECT_EQ(a.status, 400) << a.text;
+      EXPECT_EQ(a.errorName(), "BadRequestError");
+      EXPECT_EQ(a.message(), c.message);
+      char sequence[256] = {};
+      tws_call_sequence(sequence, sizeof sequence);
+      EXPECT_STREQ(sequence, "[]");
+    }
+  }
+  expectNotCalibrating();
+}
+
+// A run holds its sensor lent: a Sensor DELETE in the middle of it leaves the
+// device open until the run ends, and it is closed then.
+TEST_F(CalibrationResource, ADeletedSensorIsClosedOnceTheRunEnds) {
+  for (char const* resource : {kCalibration, kStandardMode}) {
+    SCOPED_TRACE(resource);
+    sensor = shell.openColorimeter();
+    tws_clear_faults();
+    ProgressWatch watch(resource == kCalibration ? 6 : 4);
+    Answer running;
+    std::thread run([&] { running = put("", resource); });
+    ASSERT_TRUE(watch.waitUntilHeld());
+    EXPECT_EQ(shell.call("Sensor", "DELETE", honey_test::idParams(sensor)).status, 200);
+    EXPECT_EQ(honey_test::calls("GDClose"), 0u) << "not closed under the run";
+    watch.release();
+    run.join();
+    EXPECT_EQ(running.status, 200) << running.text;
+    EXPECT_EQ(honey_test::calls("GDClose"), 1u) << "closed when the run gave it back";
+  }
+  // A refused run gives its loan back too.
+  sensor = shell.openColorimeter();
+  ASSERT_EQ(put(R"(,"options":{"hookLibraryPath":"/nowhere/hook"})").status, 400);
+  tws_clear_faults();
+  EXPECT_EQ(shell.call("Sensor", "DELETE", honey_test::idParams(sensor)).status, 200);
+  EXPECT_EQ(honey_test::calls("GDClose"), 1u);
+}
+
 TEST_F(CalibrationResource, StandardModeAnswersItsMembers) {
   Answer a = put(R"(,"brightness":{"type":"Max"},"candelaMap":[0.5,"0.25"])", kStandardMode);
   ASSERT_EQ(a.status, 200) << a.text;

@@ -16,15 +16,6 @@ constexpr int32_t kNothingToCancel = static_cast<int32_t>(0x80000015u);
 using BeginHook = void* (*)(char const*, char const*, void*, void*, char const*);
 using EndHook = void (*)(void*);
 
-void* sensorOf(pocketjson::Value const& data, char const* key, std::string const& missing,
-               std::string const& notOpen) {
-  BridgeCheckRequestCondition(data[key].isString(), missing);
-  void* sensor = nullptr;
-  BridgeCheckError(SensorControlGetHandleForID(data[key].toString("").c_str(), &sensor) != 0 && sensor != nullptr,
-                   notOpen);
-  return sensor;
-}
-
 // Releases this run's own item on every way out: after TearDown the slot may
 // already hold a later run.
 struct ItemRelease {
@@ -59,9 +50,12 @@ BridgeResult ExecuteCorrelation(std::string const& serial, std::string const& pr
     }
     BridgeCheckError(false, "Correlation is already running.");
   }
-  void* const target = sensorOf(data, "targetSensor", "targetSensor is not found.", "Target sensor is not found.");
-  void* const reference =
-      sensorOf(data, "referenceSensor", "referenceSensor is not found.", "Reference sensor is not found.");
+  SensorLoan const lentTarget =
+      LendSensor(data, "targetSensor", "targetSensor is not found.", "Target sensor is not found.");
+  SensorLoan const lentReference =
+      LendSensor(data, "referenceSensor", "referenceSensor is not found.", "Reference sensor is not found.");
+  void* const target = lentTarget.get();
+  void* const reference = lentReference.get();
 
   ItemRelease release{manager.newCorrelationItem(serial, product, target, reference, matrix)};
   BridgeCheckError(release.item != nullptr, "Failed to create a new instance.");

@@ -239,6 +239,48 @@ TEST_F(CorrelationResource, BadRequestsAreRefused) {
   }
 }
 
+TEST_F(CorrelationResource, AnIdentityWithANulReachesNoDevice) {
+  // Each names the world's front sensor, colorimeter or monitor once cut at its NUL.
+  std::string const nulTarget = R"({"targetSensor":")" + target + R"(\u0000x","referenceSensor":")" + reference + "\"}";
+  std::string const nulReference = R"({"targetSensor":")" + target + R"(","referenceSensor":")" + reference + R"(\u0000"})";
+  struct Case {
+    std::string params, data;
+    char const* message;
+  } const cases[] = {
+      {kMonitor, nulTarget, "targetSensor is not found."},
+      {kMonitor, nulReference, "referenceSensor is not found."},
+      {R"({"product":"TW2740X","serial":"71203001\u0000x"})", sensors(), "URI is invalid."},
+      {R"({"product":"TW2740X\u0000x","serial":"71203001"})", sensors(), "URI is invalid."},
+  };
+  for (char const* resource : {kCorrelation, kMatrix}) {
+    for (Case const& c : cases) {
+      SCOPED_TRACE(testing::Message() << resource << " " << c.params << " " << c.data);
+      tws_clear_faults();
+      Answer a = leaven.call(resource, "PUT", c.params, "", c.data);
+      EXPECT_EQ(a.status, 400) << a.text;
+      EXPECT_EQ(a.errorName(), "BadRequestError");
+      EXPECT_EQ(a.message(), c.message);
+      char sequence[256] = {};
+      tws_call_sequence(sequence, sizeof sequence);
+      EXPECT_STREQ(sequence, "[]");
+    }
+    expectNotCorrelating(resource);
+  }
+}
+
+// Both sensors are lent for the run only: deleted afterwards, both close.
+TEST_F(CorrelationResource, BothSensorsCloseOnDeleteAfterARun) {
+  for (char const* resource : {kCorrelation, kMatrix}) {
+    SCOPED_TRACE(resource);
+    ASSERT_EQ(put("", resource).status, 200);
+    tws_clear_faults();
+    EXPECT_EQ(shell.call("Sensors", "DELETE").status, 200);
+    EXPECT_EQ(honey_test::calls("GDClose"), 2u);
+    target = shell.openBuiltIn();
+    reference = shell.openColorimeter();
+  }
+}
+
 TEST_F(CorrelationResource, FailedRunAnswersTheDeviceError) {
   // The front sensor reads first: its failure is the target's.
   tws_inject("GDMeasureXYZ", static_cast<int32_t>(0x80000000u), 1);

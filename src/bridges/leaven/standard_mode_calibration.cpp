@@ -13,7 +13,8 @@ using namespace calibration_run;
 BridgeResult StandardModeCalibration::Put(BridgeData const& request) {
   Monitor const m = MonitorOf(request, uri, "StandardModeCalibration");
   pocketjson::Value const& data = request.data;
-  void* const sensor = SensorOf(data);
+  SensorLoan const lent = SensorOf(data);
+  void* const sensor = lent.get();
   CheckNotCalibrating(m);
 
   uint32_t flags = 0;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "bridge/request_text.h"
 #include "mmc.h"
 
 namespace brioche {
@@ -304,9 +305,17 @@ BridgeResult putName(NameControl const& c, char const* serial, char const* produ
     std::string const text = ModeNameUtf8ToMonitor(entry["name"].toString(""));
     mmc::checked(c.setText, c.set, serial, product, number, text.c_str());
   };
+  // A name reaches libmmc as a C string, which would end at a NUL: refused
+  // before any name of the request is written.
+  auto checkText = [](pocketjson::Value const& entry) {
+    if (entry.isObject() && entry["name"].isString())
+      BridgeCheckCText(entry["name"].toString(""), "each object must have name.");
+  };
   if (data.isObject()) {
+    checkText(data);
     write(data);
   } else {
+    for (auto const& element : data.array()) checkText(element);
     for (auto const& element : data.array()) write(element);
   }
   return BridgeResultOK(null());

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bridge/request_text.h"
 #include "mmc.h"
 
 namespace brioche::bridge {
@@ -24,6 +25,7 @@ pocketjson::Value null() { return pocketjson::Value(); }
 template <class Read>
 std::string readText(uint32_t size, char const* operation, Read read) {
   if (size == 0) return {};
+  mmc::bounded(size, mmc::kMaxTextSize, operation);
   std::vector<char> buffer(size_t(size) + 1, '\0');
   BridgeCheckMmError(read(buffer.data(), size), operation);
   return std::string(buffer.data());
@@ -46,12 +48,14 @@ BridgeResult OSDDisplayFirmwareVersion::Get(char const* serial, char const* prod
   uint32_t const count = mmc::call<uint32_t>("MmCtrlGetOSDDisplayFirmwareVersionsCount", serial, product);
   if (request.query.hasKey("supports")) return BridgeResultOK(count != 0);
   if (count == 0) BridgeCheckMmError(kUnsupported, "Get OSD display firmware version.");
+  mmc::bounded(count, mmc::kMaxCount, "Get OSD display firmware version.");
   std::vector<MmCtrlOSDDisplayFirmwareVersion> records(count);
   std::memset(records.data(), 0, records.size() * sizeof(MmCtrlOSDDisplayFirmwareVersion));
   mmc::checked("Get OSD display firmware version.", "MmCtrlGetOSDDisplayFirmwareVersions", serial, product,
                records.data(), count);
   if (request.query.hasKey("string")) {
-    uint32_t const size = mmc::call<uint32_t>("MmCtrlGetOSDDisplayFirmwareVersionsStringSize", count);
+    uint32_t const size = mmc::bounded(mmc::call<uint32_t>("MmCtrlGetOSDDisplayFirmwareVersionsStringSize", count),
+                                       mmc::kMaxTextSize, "Get OSD display firmware version string.");
     // One byte more than libmmc is told, so the text ends within the buffer.
     std::vector<char> buffer(size_t(size ? size : 1) + 1, '\0');
     mmc::checked("Get OSD display firmware version string.", "MmCtrlGetOSDDisplayFirmwareVersionsString",
@@ -142,6 +146,8 @@ BridgeResult AssetTag::Put(char const* serial, char const* product, BridgeData c
   pocketjson::Value const& tag = request.data["tag"];
   pocketjson::Value const& enabled = request.data["enabled"];
   BridgeCheckRequestCondition(tag.isString() || enabled.isBool(), "data.tag or data.enabled is required.");
+  // The tag reaches libmmc as a C string, which would end at a NUL.
+  if (tag.isString()) BridgeCheckCText(tag.toString(""), "data.tag or data.enabled is required.");
   // The tag goes first: when it fails, the flag is left as it was.
   if (tag.isString()) BridgeCheckMmError(MmCtrlSetAssetTag(serial, product, tag.toString("").c_str()), "Set asset tag.");
   if (enabled.isBool())
@@ -162,6 +168,8 @@ BridgeResult UDI::Get(char const* serial, char const* product, BridgeData const&
 
 BridgeResult UDI::Put(char const* serial, char const* product, BridgeData const& request) {
   BridgeCheckRequestCondition(request.data.isString(), "data is not string.");
+  // The UDI reaches libmmc as a C string, which would end at a NUL.
+  BridgeCheckCText(request.data.toString(""), "data is not string.");
   mmc::checked("Set UDI.", "MmCtrlSetUDI", serial, product, request.data.toString("").c_str());
   return BridgeResultOK(null());
 }

@@ -128,7 +128,7 @@ pocketjson::Value GetSignalInformation(char const* serial, char const* product, 
 BridgeResult SignalInformation::Get(char const* serial, char const* product, BridgeData const&) {
   pocketjson::Value answer(pocketjson::Type::Array);
   bool const target = portTargetAllowed(serial, product);
-  uint32_t const n = MmCtrlGetInputPortCount(serial, product);
+  uint32_t const n = mmc::bounded(MmCtrlGetInputPortCount(serial, product), mmc::kMaxCount, "Get input ports.");
   if (n == 0) return BridgeResultOK(answer);
 
   // The walk moves the target selection: no other user of the monitor that
@@ -162,7 +162,7 @@ BridgeResult InputAuto::Put(char const* serial, char const* product, BridgeData 
 
 BridgeResult InputPort::Get(char const* serial, char const* product, BridgeData const& request) {
   if (request.query.hasKey("supports")) return BridgeResultOK(MmCtrlSupportedInputPort(serial, product) != 0);
-  uint32_t const n = MmCtrlGetInputPortCount(serial, product);
+  uint32_t const n = mmc::bounded(MmCtrlGetInputPortCount(serial, product), mmc::kMaxCount, "Get input ports.");
   std::vector<MmCtrlInputPort> list(n, 0);
   // A failed read is not reported as such: the list is then empty, and an
   // empty list is the one failure this resource answers.
@@ -194,7 +194,8 @@ BridgeResult InputPortUSBSelectionSetting::Get(char const* serial, char const* p
     return BridgeResultOK(mmc::supported("MmCtrlSupportedInputPortInterlockedWithUSBSelection", serial, product));
   BridgeCheckRequestCondition(request.query.hasKey("usbSelection"), "usbSelection query required.");
   uint32_t const selection = low32(request.query["usbSelection"], 255);
-  uint32_t const n = mmc::call<uint32_t>("MmCtrlGetOutputSegmentCount", serial, product);
+  uint32_t const n = mmc::bounded(mmc::call<uint32_t>("MmCtrlGetOutputSegmentCount", serial, product), mmc::kMaxCount,
+                                  "Get input port interlocked with usb selection.");
   std::vector<MmCtrlInputPort> list(n, 0);
   mmc::checked("Get input port interlocked with usb selection.", "MmCtrlGetInputPortInterlockedWithUSBSelection",
                serial, product, selection, list.data(), n);
@@ -247,6 +248,7 @@ BridgeResult USBSelection::Put(char const* serial, char const* product, BridgeDa
 BridgeResult USBCAltModePort::Get(char const* serial, char const* product, BridgeData const& request) {
   uint32_t const n = mmc::call<uint32_t>("MmCtrlGetUSBCAltModePortCount", serial, product);
   if (request.query.hasKey("supports")) return BridgeResultOK(n > 0);
+  mmc::bounded(n, mmc::kMaxCount, "Get USB-C alt mode port.");
   std::vector<MmCtrlInputPort> list(n, 0);
   if (n > 0) mmc::checked("Get USB-C alt mode port.", "MmCtrlGetUSBCAltModePort", serial, product, list.data(), n);
   return BridgeResultOK(codes(list));

@@ -229,9 +229,11 @@ BridgeResult LUT3D::Get(char const* serial, char const* product, BridgeData cons
     mmc::checked("Get 3D LUT selection.", "MmCtrlGet3DLUTSelection", serial, product, &selection);
     return BridgeResultOK(unsigned{selection});
   }
-  uint16_t const g = mmc::call<uint16_t>("MmCtrlGet3DLUTGridCount", serial, product);
-  int32_t const count = int32_t{g} * int32_t{g} * int32_t{g};
-  std::vector<MMC_3DLUT_VALUE_DIRECT> entries(static_cast<size_t>(count));
+  // A grid beyond any monitor's is a failed read, not a buffer the library
+  // is told to fill.
+  auto const g = static_cast<uint16_t>(
+      mmc::bounded(mmc::call<uint16_t>("MmCtrlGet3DLUTGridCount", serial, product), kMax3DLUTGridCount, "Get 3D LUT."));
+  std::vector<MMC_3DLUT_VALUE_DIRECT> entries(size_t{g} * g * g);
   mmc::checked("Get 3D LUT.", "MmCtrlGet3DLUTDirect", serial, product, entries.data(), g);
   if (!g) return BridgeResultOK(null());
   pocketjson::Value answer(pocketjson::Type::Array);

@@ -22,6 +22,10 @@ namespace bridge {
 // are refused before anything is allocated, whatever the monitor answers.
 inline constexpr MmCtrlBitDepth kMaxFrontLUTDepth = 16;
 
+// The largest 3D table read: 65 points per axis (6 bytes a point), as the
+// largest any monitor keeps; a larger grid count answers "Invalid data size."
+inline constexpr uint16_t kMax3DLUTGridCount = 65;
+
 bool FrontLUTAvailable();
 bool SupportsFrontLUT(char const* serial, char const* product, MmCtrlBitDepth depth);
 pocketjson::Value GetLUT(char const* serial, char const* product, MmCtrlLUTKind kind, signed char eep);

@@ -31,6 +31,19 @@ inline bool supported(std::string const& name, char const* serial, char const* p
   return call<int32_t>(name, serial, product) != 0;
 }
 
+// The largest counts and text sizes taken from libmmc; a larger one is a
+// failed read ("Invalid data size."), never an allocation of that size.
+inline constexpr uint32_t kMaxCount = 4096;       // records, ports, targets of one list
+inline constexpr uint32_t kMaxTextSize = 65536;   // bytes of one text, its NUL included
+inline constexpr MmError kInvalidDataSize = static_cast<MmError>(0x8000001Bu);
+
+// The count when it is within the bound; otherwise fails the request with
+// "Invalid data size." and `reason` as the operation text.
+inline uint32_t bounded(uint32_t count, uint32_t bound, std::string const& reason) {
+  if (count > bound) BridgeCheckMmError(kInvalidDataSize, reason);
+  return count;
+}
+
 // Calls a status-answering export and fails the request on its status, with
 // `reason` as the operation text.
 template <class... Args>

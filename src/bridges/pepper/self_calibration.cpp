@@ -70,7 +70,8 @@ BridgeResult SelfCalibrationPairing::Get(char const* serial, char const* product
     bool const scheduleV2 = mmc::supported("MmCtrlSupportedSelfCalibrationScheduleV2", serial, product);
     return BridgeResultOK(mode && scheduleV2);
   }
-  uint32_t const count = mmc::call<uint32_t>("MmCtrlGetSelfTargetCount", serial, product);
+  uint32_t const count = mmc::bounded(mmc::call<uint32_t>("MmCtrlGetSelfTargetCount", serial, product),
+                                     mmc::kMaxCount, "Get self target pairing.");
   std::vector<uint32_t> list(count, 0);
   MmError const status = mmc::call<MmError>("MmCtrlGetSelfTargetPairing", serial, product,
                                             list.empty() ? nullptr : list.data(), count);

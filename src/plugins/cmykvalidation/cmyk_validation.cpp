@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "abx/abx.h"
+#include "bridge/request_text.h"
 #include "bridge/sleep.h"
 #include "bridgehelper/bridge_helper.h"
 #include "flows/result_basic_data.h"
@@ -186,6 +187,10 @@ BridgeResult Monitors_Validation_CMYK::Put(BridgeData const& request) {
     r.product = request.params["product"].toString(std::string());
     r.serial = request.params["serial"].toString(std::string());
     r.appName = request.params["appName"].toString(std::string());
+    // The identity reaches the monitor library as C strings: one with a NUL
+    // would name another monitor.
+    brioche::BridgeCheckCText(r.product, "URI is invalid.");
+    brioche::BridgeCheckCText(r.serial, "URI is invalid.");
     pocketjson::Value const& data = request.data;
     pocketjson::Value const& patches = data["patches"];
     for (size_t i = 0; patches.isArray() && i < patches.size(); ++i)
@@ -197,7 +202,11 @@ BridgeResult Monitors_Validation_CMYK::Put(BridgeData const& request) {
     r.compensationID = data["compensationID"].toInt(0);
     if (r.appName != cmyk_viewer::kAcrobat && r.appName != cmyk_viewer::kPhotoshop)
         throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "Invalid viewer name");
-    r.sensor = sensorHandleForID(data["sensorID"].toString(std::string()));
+    std::string const sensorID = data["sensorID"].toString(std::string());
+    checkSensorID(sensorID, "Failed to get sensor handle");
+    // Handed back when the request ends, after the run.
+    LentSensor const lent(sensorID);
+    r.sensor = lent.get();
     if (!r.sensor) throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "Failed to get sensor handle");
 
     RunState& state = runState();

@@ -212,4 +212,65 @@ TEST_F(CmykValidationTest, RefusalsAndFailures) {
     EXPECT_EQ(put(request(2)).status, 200) << "Unknown. does not stop the run";
 }
 
+TEST_F(CmykValidationTest, AnIdentityWithANulReachesNoDevice) {
+    // Each names the world's monitor or sensor once cut at its NUL.
+    std::string const monitor = R"({"serial":"71203001","product":"TW2740X","appName":"Acrobat"})";
+    std::string const data = R"({"sensorID":")" + sensor_ + R"("})";
+    struct Case {
+        std::string params, data;
+        char const* message;
+    } const cases[] = {
+        {R"({"serial":"71203001\u0000x","product":"TW2740X","appName":"Acrobat"})", data, "URI is invalid."},
+        {R"({"serial":"71203001","product":"TW2740X\u0000","appName":"Acrobat"})", data, "URI is invalid."},
+        {monitor, R"({"sensorID":")" + sensor_ + R"(\u0000x"})", "Failed to get sensor handle"},
+    };
+    for (Case const& c : cases) {
+        tws_clear_faults();
+        Answer const a = call("Monitors_Validation_CMYK", "PUT", c.params, c.data);
+        EXPECT_EQ(a.status, 400) << c.params << " " << c.data;
+        EXPECT_EQ(a.name(), "BadRequestError");
+        EXPECT_EQ(a.message(), c.message);
+        char sequence[256] = {};
+        tws_call_sequence(sequence, sizeof sequence);
+        EXPECT_STREQ(sequence, "[]") << c.params << " " << c.data;
+    }
+}
+
+// The run holds its sensor lent: a DELETE in the middle of it leaves the
+// device open until the run has ended, and closed once it has.
+TEST_F(CmykValidationTest, ADeletedSensorIsClosedOnceTheRunEnds) {
+    std::string const id = R"({"id":")" + sensor_ + R"("})";
+    uint64_t closesDuringRun = 0;
+    bool deleted = false;
+    onEvent_ = [&] {
+        if (deleted) return;
+        deleted = true;
+        EXPECT_EQ(twtest::call_parsed(honey(), "Sensor", "DELETE", id, "", "").status, 200);
+        closesDuringRun = tws_call_count("GDClose");
+    };
+    Answer const a = put(request(3));
+    onEvent_ = nullptr;
+    ASSERT_EQ(a.status, 200) << a.text;
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(closesDuringRun, 0u) << "not closed under the measurement";
+    EXPECT_EQ(a.value()["measurementData"].size(), 3u);
+    EXPECT_EQ(tws_call_count("GDClose"), 1u) << "closed when the run gave it back";
+
+    // A run that ends first: the DELETE closes at once.
+    sensor_ = twtest::open_sensor(honey(), 20);
+    ASSERT_EQ(put(request(1)).status, 200);
+    tws_clear_faults();
+    EXPECT_EQ(twtest::call_parsed(honey(), "Sensor", "DELETE", R"({"id":")" + sensor_ + R"("})", "", "").status, 200);
+    EXPECT_EQ(tws_call_count("GDClose"), 1u);
+    // A refused run gives its loan back too.
+    sensor_ = twtest::open_sensor(honey(), 20);
+    EXPECT_EQ(put(request(1), "Nope").status, 400);
+    tws_inject("GDTakeOutArm", int32_t(0x80000000u), -1);
+    tws_inject("GDMeasureXYZ", int32_t(0x80000000u), -1);
+    EXPECT_EQ(put(request(1)).status, 500);
+    tws_clear_faults();
+    EXPECT_EQ(twtest::call_parsed(honey(), "Sensor", "DELETE", R"({"id":")" + sensor_ + R"("})", "", "").status, 200);
+    EXPECT_EQ(tws_call_count("GDClose"), 1u);
+}
+
 }  // namespace

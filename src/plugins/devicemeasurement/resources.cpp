@@ -8,6 +8,7 @@
 #include "libmimic.h"
 #include "patch_json.h"
 #include "profile_creation.h"
+#include "bridge/request_text.h"
 #include "runtime/dynamic_library.h"
 
 namespace tw7::devmeas {
@@ -42,11 +43,16 @@ SensorLookup& lookup() {
     throw error;
 }
 
-GDHandle requireSensor(BridgeData const& request) {
+// The request's sensor identifier; one holding a NUL would name another sensor.
+std::string sensorIDOf(BridgeData const& request) {
     std::string const id = request.data.isObject() ? request.data["sensorID"].toString(std::string()) : std::string();
-    GDHandle sensor = id.empty() ? nullptr : sensorForID(id);
-    if (!sensor) internal("Failed to get sensor handle");
-    return sensor;
+    brioche::BridgeCheckCText(id, "Failed to get sensor handle");
+    return id;
+}
+
+GDHandle requireSensor(SensorLoan const& loan) {
+    if (!loan.get()) internal("Failed to get sensor handle");
+    return loan.get();
 }
 
 std::uint32_t compensationOf(BridgeData const& request) {
@@ -75,13 +81,17 @@ std::vector<double> triples(int32_t (*num)(int32_t*), int32_t (*list)(double*, i
 
 }  // namespace
 
-GDHandle sensorForID(std::string const& id) {
+SensorLoan::SensorLoan(std::string const& id) {
+    if (id.empty()) return;
     SensorLookup custom;
     {
         std::lock_guard<std::mutex> hold(lookupMutex);
         custom = lookup();
     }
-    if (custom) return custom(id);
+    if (custom) {
+        m_handle = custom(id);
+        return;
+    }
     // The sensor control bridge, loaded by path from the exports folder.
     static DynamicLibrary* bridge = [] {
         auto* library = new DynamicLibrary;
@@ -91,8 +101,13 @@ GDHandle sensorForID(std::string const& id) {
     using GetHandle = int (*)(char const*, void**);
     auto get = bridge->function<GetHandle>("SensorControlGetHandleForID");
     void* handle = nullptr;
-    if (!get || get(id.c_str(), &handle) != 1) return nullptr;
-    return static_cast<GDHandle>(handle);
+    if (!get || get(id.c_str(), &handle) != 1) return;
+    m_handle = static_cast<GDHandle>(handle);
+    m_giveBack = bridge->function<GiveBack>("SensorControlReleaseHandle");
+}
+
+SensorLoan::~SensorLoan() {
+    if (m_handle && m_giveBack) m_giveBack(m_handle);
 }
 
 void setSensorLookup(SensorLookup custom) {
@@ -213,7 +228,8 @@ BridgeResult DeviceMeasurement::Put(BridgeData const& request) {
         devmeas::patchesFromJson(data.isObject() ? data["patches"] : pocketjson::Value());
     long long const start = data.isObject() ? data["startIndex"].toInt64(0) : 0;
     std::uint32_t const startIndex = (start < 0 || start > 0xFFFFFFFFLL) ? 0 : static_cast<std::uint32_t>(start);
-    GDHandle sensor = devmeas::requireSensor(request);
+    devmeas::SensorLoan const loan(devmeas::sensorIDOf(request));
+    GDHandle sensor = devmeas::requireSensor(loan);
 
     devmeas::DMDelegate delegate;
     std::vector<colour> results;
@@ -245,7 +261,8 @@ BridgeResult DeviceMeasurement::Delete(BridgeData const&) {
 }
 
 BridgeResult DeviceMeasurement_Premeasure::Put(BridgeData const& request) {
-    GDHandle sensor = devmeas::requireSensor(request);
+    devmeas::SensorLoan const loan(devmeas::sensorIDOf(request));
+    GDHandle sensor = devmeas::requireSensor(loan);
     std::vector<double> const ahead =
         devmeas::triples(LIBMIMIC_DevEmu_GetNumAheadMeasurePatch, LIBMIMIC_DevEmu_GetAheadMeasurePatchList,
                          "Failed to get ahead patch count", "Failed to get ahead patches");

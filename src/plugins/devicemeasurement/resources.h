@@ -12,10 +12,24 @@
 
 namespace tw7::devmeas {
 
-// The sensor of an identifier, lent by the sensor control bridge (null when
-// it knows none). Tests replace the lookup.
+// The sensor of an identifier, lent by the sensor control bridge for one
+// request (null when it knows none) and handed back when the loan goes, so
+// the bridge never closes it under a measurement and always closes it after
+// a DELETE. Tests replace the lookup; a replaced lookup lends nothing.
 using SensorLookup = std::function<GDHandle(std::string const&)>;
-GDHandle sensorForID(std::string const& id);
+class SensorLoan {
+public:
+    explicit SensorLoan(std::string const& id);
+    ~SensorLoan();
+    SensorLoan(SensorLoan const&) = delete;
+    SensorLoan& operator=(SensorLoan const&) = delete;
+    GDHandle get() const { return m_handle; }
+
+private:
+    using GiveBack = int (*)(void*);
+    GDHandle m_handle = nullptr;
+    GiveBack m_giveBack = nullptr;
+};
 void setSensorLookup(SensorLookup lookup);
 
 // {"toneJump", "highlightSaturation"} of a measured tone-curve list; null

@@ -199,6 +199,31 @@ TEST_F(DeviceMeasurementRun, CancelAndFailures) {
     EXPECT_EQ(call<bridge::DeviceMeasurement>("GET", "{}", "null").status, 405);
 }
 
+TEST_F(DeviceMeasurementRun, ASensorIdentifierWithANulIsNotLookedUp) {
+    int lookups = 0;
+    setSensorLookup([this, &lookups](std::string const& id) {
+        ++lookups;
+        return id.rfind("colorimeter", 0) == 0 ? sensor : nullptr;
+    });
+    for (char const* id : {"colorimeter\\u0000", "colorimeter\\u0000x"}) {
+        SCOPED_TRACE(id);
+        tws_clear_faults();
+        auto const run = call<bridge::DeviceMeasurement>(
+            "PUT", "{}", std::string(R"({"sensorID": ")") + id + R"(", "patches": )" + kThree + "}");
+        auto const premeasure =
+            call<bridge::DeviceMeasurement_Premeasure>("PUT", "{}", std::string(R"({"sensorID": ")") + id + "\"}");
+        for (auto const* a : {&run, &premeasure}) {
+            EXPECT_EQ(a->status, 400);
+            EXPECT_EQ(a->errorName(), "BadRequestError");
+            EXPECT_EQ(a->errorMessage(), "Failed to get sensor handle");
+        }
+        char sequence[256] = {};
+        tws_call_sequence(sequence, sizeof sequence);
+        EXPECT_STREQ(sequence, "[]");
+    }
+    EXPECT_EQ(lookups, 0);
+}
+
 TEST_F(DeviceMeasurementRun, PremeasureChoosesTheSettingAndItsLists) {
     auto answer = call<bridge::DeviceMeasurement_Premeasure>("PUT", "{}", R"({"sensorID": "colorimeter"})");
     ASSERT_EQ(answer.status, 200) << answer.errorMessage();

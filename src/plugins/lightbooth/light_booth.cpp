@@ -6,12 +6,10 @@
 #include "bridge/sleep.h"
 #include "bridgehelper/bridge_helper.h"
 #include "lighttable/lighttable.h"
+#include "measurement/sensor_handle.h"
 #include "monitor/colour_json.h"
 #include "runtime/mm_error.h"
 #include "tunelighttable/tunelighttable.h"
-
-// The sensor control bridge lends its open sensors' handles.
-extern "C" int SensorControlGetHandleForID(char const* id, void** handle);
 
 namespace tw7 {
 
@@ -117,10 +115,16 @@ BridgeResult LightBooths_Adjustment::Put(BridgeData const& data) {
     std::string const correctionType = data.data["correctionType"].toString();
     if (value < 0) throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", "Invalid target value.");
 
-    void* handle = nullptr;
-    if (SensorControlGetHandleForID(sensorId.c_str(), &handle) == 0 || !handle)
+    checkSensorID(sensorId, "Failed to get sensor handle.");
+    // Handed back when the request ends; the adjustment measures only within it.
+    LentSensor const lent(sensorId);
+    if (!lent.get())
         throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Failed to get sensor handle.");
-    state.sensor = static_cast<GDHandle>(handle);
+    state.sensor = lent.get();
+    struct Forget {
+        LightBoothAdjustmentState& state;
+        ~Forget() { state.sensor = nullptr; }
+    } forget{state};
 
     bool const brightness = type == "Brightness";
     checkMmErrorAs(GDSetMode(state.sensor, brightness ? 0 : 2, 0), "SensorMmError", "Failed to set sensor mode.");

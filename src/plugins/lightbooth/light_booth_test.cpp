@@ -235,6 +235,28 @@ TEST_F(LightBoothTest, RequestErrors) {
     EXPECT_EQ(a.json["error"]["reason"].toString(), "Failed to set sensor mode.");
 }
 
+TEST_F(LightBoothTest, ASensorIdentifierWithANulReachesNoDevice) {
+    std::string const sensor = sensor_;
+    for (char const* suffix : {"\\u0000", "\\u0000x"}) {
+        SCOPED_TRACE(suffix);
+        tws_clear_faults();
+        sensor_ = sensor + suffix;
+        Answer const a = adjust();
+        EXPECT_EQ(a.status, 400) << a.text;
+        EXPECT_EQ(a.errorName(), "BadRequestError");
+        EXPECT_EQ(a.message(), "Failed to get sensor handle.");
+        char sequence[256] = {};
+        tws_call_sequence(sequence, sizeof sequence);
+        EXPECT_STREQ(sequence, "[]");
+    }
+    sensor_ = sensor;
+    // The adjustment lends the sensor for its run only: deleted after it, it closes.
+    ASSERT_EQ(adjust().status, 200);
+    tws_clear_faults();
+    EXPECT_EQ(honey_->call("Sensor", "DELETE", R"({"id":")" + sensor_ + R"("})", "", "")->status, 200);
+    EXPECT_EQ(tws_call_count("GDClose"), 1u);
+}
+
 TEST_F(LightBoothTest, ADeleteFromAnotherThreadCancelsAndASecondPutIsRefused) {
     std::atomic<bool> deleted{false};
     Answer second;

@@ -269,7 +269,11 @@ BridgeResult Monitor_ManualAdjustment::Put(char const* serial, char const* produ
     r.policy = calibrationPolicyIndex(data["calibrationPolicy"]);
     r.optimizeForLimited109 = truthValue(data["optimizeForLimited109"]);
     r.measurePQR = truthValue(data["measurePQR"]);
-    r.sensor = sensorHandleForID(data["sensorID"].toString(std::string()));
+    std::string const sensorID = data["sensorID"].toString(std::string());
+    checkSensorID(sensorID, "Failed to get sensor handle");
+    // Handed back when the request ends, after the run and its restore.
+    LentSensor const lent(sensorID);
+    r.sensor = lent.get();
     if (!r.sensor) throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Failed to get sensor handle");
 
     RunResults results;

@@ -265,6 +265,38 @@ TEST_F(ManualAdjustmentTest, Refusals) {
     for (char const* m : {"GET", "POST"}) EXPECT_EQ(call(m).message(), std::string(m) + " is not allowed.");
 }
 
+TEST_F(ManualAdjustmentTest, AnIdentityWithANulReachesNoDevice) {
+    // Each names the world's monitor or sensor once cut at its NUL.
+    std::string const good = request(R"({"type":"Gamma"})");
+    std::string nulSensor = good;
+    nulSensor.replace(nulSensor.find(sensor_), sensor_.size(), sensor_ + "\\u0000x");
+    struct Case {
+        std::string params, data;
+        char const* message;
+    } const cases[] = {
+        {"", nulSensor, "Failed to get sensor handle"},
+        {R"({"serial":"71203001\u0000x","product":"TW2740X"})", good, "URI is invalid."},
+        {R"({"serial":"71203001","product":"TW2740X\u0000"})", good, "URI is invalid."},
+    };
+    for (Case const& c : cases) {
+        tws_clear_faults();
+        Answer const a = call("PUT", c.data, c.params);
+        EXPECT_EQ(a.status, 400) << a.text;
+        EXPECT_EQ(a.name(), "BadRequestError");
+        EXPECT_EQ(a.message(), c.message);
+        char sequence[256] = {};
+        tws_call_sequence(sequence, sizeof sequence);
+        EXPECT_STREQ(sequence, "[]");
+    }
+}
+
+TEST_F(ManualAdjustmentTest, TheSensorClosesOnDeleteAfterARun) {
+    ASSERT_EQ(call("PUT", request(R"({"type":"Gamma"})")).status, 200);
+    tws_clear_faults();
+    EXPECT_EQ(twtest::call_parsed(honey(), "Sensor", "DELETE", R"({"id":")" + sensor_ + R"("})", "", "").status, 200);
+    EXPECT_EQ(tws_call_count("GDClose"), 1u) << "the run gave its loan back";
+}
+
 TEST_F(ManualAdjustmentTest, RunFailuresRestoreTheMonitor) {
     struct Case {
         char const* what;

@@ -1,5 +1,7 @@
 #include "configuration_file.h"
 
+#include "bridge/request_text.h"
+
 #include <sstream>
 
 #include <pocketjson/parser.h>
@@ -151,6 +153,17 @@ namespace bridge {
 
 using namespace monitorConfigExportImport;
 
+namespace {
+
+// The identity reaches the monitor library as C strings: one with a NUL
+// would name another monitor.
+void checkIdentity(std::string const& serial, std::string const& product) {
+    brioche::BridgeCheckCText(serial, "serial is not string.");
+    brioche::BridgeCheckCText(product, "product is not string.");
+}
+
+}  // namespace
+
 BridgeResult MonitorConfigurationFile::Get(BridgeData const& request) {
     uri += kFileUri;
     pocketjson::Value const& query = request.query;
@@ -160,6 +173,7 @@ BridgeResult MonitorConfigurationFile::Get(BridgeData const& request) {
     std::string const path = requestPath(query["filePath"].toString(std::string()), "filePath is invalid.").string();
     std::string const serial = query["serial"].toString(std::string());
     std::string const product = query["product"].toString(std::string());
+    checkIdentity(serial, product);
 
     pocketjson::Value document = readConfigurationFile(path, serial, product);
     document["serial"] = serial;  // the file's own serial is another monitor's
@@ -180,6 +194,7 @@ BridgeResult MonitorConfigurationFile::Put(BridgeData const& request) {
     std::string const path = requestPath(data["filePath"].toString(std::string()), "filePath is invalid.").string();
     std::string const serial = data["serial"].toString(std::string());
     std::string const product = data["product"].toString(std::string());
+    checkIdentity(serial, product);
 
     pocketjson::Value const& modes = data["modes"];
     pocketjson::Value colorModeSettings(pocketjson::Type::Array);

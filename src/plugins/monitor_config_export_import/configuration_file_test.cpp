@@ -15,6 +15,7 @@
 #include "mcei_test.h"
 #include "monitor/json_values.h"
 #include "runtime/decrypt.h"
+#include "twsim/twsim.h"
 #include "twsim/twsim_correlation.h"
 #include "runtime/encrypt.h"
 #include "xml/monitor_configuration.h"
@@ -313,6 +314,35 @@ TEST_F(Files, ImportReturnsTheDocumentForTheImportingMonitor) {
     addVariant("TW3250X", "83250001");
     EXPECT_EQ(importFile(path_, "83250001", "TW3250X").summary(),
               "500 MonitorConfigurationError: Different monitor's monitor configuration file.");
+}
+
+TEST_F(Files, AMonitorIdentityWithANulReachesNoDevice) {
+    ASSERT_EQ(exportFile(exportData(path_)).summary(), "200");
+    std::vector<uint8_t> const exported = readBytes(path_);
+    Value const good = exportData(path_);
+    struct Case {
+        char const* member;
+        std::string value;
+        char const* outcome;
+    } const cases[] = {
+        {"serial", std::string(kSerial) + std::string("\0x", 2), "400 BadRequestError: serial is not string."},
+        {"serial", std::string(kSerial) + std::string("\0", 1), "400 BadRequestError: serial is not string."},
+        {"product", std::string(kProduct) + std::string("\0x", 2), "400 BadRequestError: product is not string."},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.member);
+        Value data = tw7::json::deepCopy(good);
+        data[c.member] = c.value;
+        tws_clear_faults();
+        EXPECT_EQ(exportFile(data).summary(), c.outcome);
+        std::string const serial = std::string(c.member) == "serial" ? c.value : std::string(kSerial);
+        std::string const product = std::string(c.member) == "product" ? c.value : std::string(kProduct);
+        EXPECT_EQ(importFile(path_, serial, product).summary(), c.outcome);
+        char sequence[256] = {};
+        tws_call_sequence(sequence, sizeof sequence);
+        EXPECT_STREQ(sequence, "[]");
+        EXPECT_EQ(readBytes(path_), exported);
+    }
 }
 
 TEST_F(Files, ImportQueryChecks) {

@@ -35,7 +35,11 @@ BridgeResult Monitor_Validation_RGB::Put(char const* serial, char const* product
     if (!calibration.isObject()) badRequest("calibrationResult must be object.");
     pocketjson::Value const& target = data["validationTarget"];
     if (!target.isObject()) badRequest("validationTarget must be object.");
-    GDHandle const sensor = sensorHandleForID(data["sensorID"].toString(std::string()));
+    std::string const sensorID = data["sensorID"].toString(std::string());
+    checkSensorID(sensorID, "Failed to get sensor handle.");
+    // Handed back when the request ends, after the validator that measures with it.
+    LentSensor const lent(sensorID);
+    GDHandle const sensor = lent.get();
     if (!sensor) throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Failed to get sensor handle.");
 
     pocketjson::Value const sensorInformation = calibration["basicData"]["sensorInformation"];

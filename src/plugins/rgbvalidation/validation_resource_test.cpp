@@ -213,6 +213,38 @@ TEST_F(RgbValidationTest, RefusalsInTheResourcesOrder) {
     EXPECT_EQ(tws_call_count("GDTakeOutArm"), 0u) << "no refusal touches the sensor";
 }
 
+TEST_F(RgbValidationTest, AnIdentityWithANulReachesNoDevice) {
+    // Each names the world's monitor or sensor once cut at its NUL.
+    pocketjson::Value nulSensor = request(patchList({{1, 1, 1}}));
+    nulSensor["sensorID"] = sensor_ + std::string("\0x", 2);
+    std::string const good = text(request(patchList({{1, 1, 1}})));
+    struct Case {
+        std::string params, data;
+        char const* message;
+    } const cases[] = {
+        {monitorParams(), text(nulSensor), "Failed to get sensor handle."},
+        {monitorParams(std::string(kSerial) + "\\u0000"), good, "URI is invalid."},
+        {monitorParams(kSerial, std::string(kProduct) + "\\u0000x"), good, "URI is invalid."},
+    };
+    for (Case const& c : cases) {
+        tws_clear_faults();
+        Answer const a = put(pocketjson::parse(c.data, pocketjson::ParseOption(0)), c.params);
+        EXPECT_EQ(a.status, 400) << a.text;
+        EXPECT_EQ(a.errorName(), "BadRequestError");
+        EXPECT_EQ(a.message(), c.message);
+        char sequence[256] = {};
+        tws_call_sequence(sequence, sizeof sequence);
+        EXPECT_STREQ(sequence, "[]");
+    }
+}
+
+TEST_F(RgbValidationTest, TheSensorClosesOnDeleteAfterARun) {
+    ASSERT_EQ(put(request(patchList(kPatches))).status, 200);
+    tws_clear_faults();
+    EXPECT_EQ(twtest::call_parsed(honey(), "Sensor", "DELETE", R"({"id":")" + sensor_ + R"("})", "", "").status, 200);
+    EXPECT_EQ(tws_call_count("GDClose"), 1u) << "the run gave its loan back";
+}
+
 TEST_F(RgbValidationTest, RunFailuresAnswerTheirErrorsAndRestoreTheMonitor) {
     struct Case {
         char const* what;

@@ -1,5 +1,7 @@
 #include "resources/icc_profile_resources.h"
 
+#include "bridge/request_text.h"
+
 #include <vector>
 
 #include "model/profile_validation.h"
@@ -52,6 +54,10 @@ BridgeResult ICCProfile::Put(BridgeData const& request) {
     bool const noFile = data["noFile"].toBool(false);
     BridgeCheckRequestCondition(!serial.empty(), "serial is not string.");
     BridgeCheckRequestCondition(!product.empty(), "product is not string.");
+    // The identity reaches the monitor library as C strings: one with a NUL
+    // would name another monitor.
+    brioche::BridgeCheckCText(serial, "serial is not string.");
+    brioche::BridgeCheckCText(product, "product is not string.");
     pocketjson::Value const& screen = data["screen"];
     BridgeCheckRequestCondition(!noFile || screen.isNumber() || screen.isArray(), "screen is not number or array.");
 

@@ -1,5 +1,7 @@
 #include "resources/measurement_resources.h"
 
+#include "bridge/request_text.h"
+
 #include <pigment/pigment.h>
 
 #include <algorithm>
@@ -79,6 +81,10 @@ BridgeResult MeasurementData_10DegreeCorrection::Post(BridgeData const& request)
     pocketjson::Value measurements = data["measurementData"];
     BridgeCheckRequestCondition(!serial.empty(), "Request data requires serial.");
     BridgeCheckRequestCondition(!product.empty(), "Request data requires product.");
+    // The identity reaches the device libraries as C strings: one with a NUL
+    // would name another monitor.
+    brioche::BridgeCheckCText(serial, "Request data requires serial.");
+    brioche::BridgeCheckCText(product, "Request data requires product.");
     BridgeCheckRequestCondition(sensor != 0, "sensorID is undefined.");
     BridgeCheckRequestCondition(measurements.isArray(), "measurementData is not array.");
 

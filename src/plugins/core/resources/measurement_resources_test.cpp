@@ -1,6 +1,8 @@
 // The log output through the started module, the LUT resampling and the
 // 10-degree correction with the stand-in's corrector.
 #include "resources/measurement_resources.h"
+#include "resources/icc_profile_resources.h"
+#include "resources/target_resources.h"
 
 #include <gtest/gtest.h>
 #include <twsim/twsim.h>
@@ -117,6 +119,39 @@ TEST_F(TenDegree, RefusalsAndFailures) {
         R"({"serial": "S", "product": "P", "sensorID": 1, "measurementData": [{"XYZ": {"X": 1, "Y": 1, "Z": 1}}]})");
     EXPECT_EQ(failed.status, 500);
     EXPECT_EQ(failed.message, "Failed to correct measured value.");
+}
+
+// Monitor identities in request data reach the device libraries as C
+// strings: each with a NUL is refused before any device is asked.
+TEST_F(TenDegree, AMonitorIdentityWithANulReachesNoDevice) {
+    std::string const serial = R"("serial": "71203001\u0000x", "product": "TW2740X")";
+    std::string const product = R"("serial": "71203001", "product": "TW2740X\u0000")";
+    struct Case {
+        Answer (*run)(std::string const&);
+        std::string data;
+        char const* message;
+    } const cases[] = {
+        {&post<bridge::MeasurementData_10DegreeCorrection>, "{" + serial + R"(, "sensorID": 20, "measurementData": []})",
+         "Request data requires serial."},
+        {&post<bridge::MeasurementData_10DegreeCorrection>,
+         "{" + product + R"(, "sensorID": 20, "measurementData": []})", "Request data requires product."},
+        {[](std::string const& d) { return core_test::request<bridge::ICCProfile>("PUT", "{}", "", d); },
+         "{" + serial + "}", "serial is not string."},
+        {[](std::string const& d) { return core_test::request<bridge::ICCProfile>("PUT", "{}", "", d); },
+         "{" + product + "}", "product is not string."},
+        {&post<bridge::DB_Target_TargetSetting_Compare>, "{" + serial + "}", "serial is not string."},
+        {&post<bridge::DB_Target_TargetSetting_Compare>, "{" + product + "}", "product is not string."},
+    };
+    for (Case const& c : cases) {
+        tws_clear_faults();
+        Answer const a = c.run(c.data);
+        EXPECT_EQ(a.status, 400) << c.data;
+        EXPECT_EQ(a.name, "BadRequestError") << c.data;
+        EXPECT_EQ(a.message, c.message) << c.data;
+        char sequence[256] = {};
+        tws_call_sequence(sequence, sizeof sequence);
+        EXPECT_STREQ(sequence, "[]") << c.data;
+    }
 }
 
 std::string fileText(std::string const& path) {
