@@ -88,8 +88,9 @@ void WebShellBridge_CreateApplication(int argc, char** argv) {
         QCoreApplication::setAttribute(settings.renderingAttribute, true);
     }
     application = new WebShellBridgeApplication(list.count, list.pointers.data());
-    // The bridge object installs itself on the application, so it comes after it.
-    WebShellBridge::instance();
+    // The bridge object installs itself on the application, so it comes after
+    // it; an object left by an earlier application is made whole for this one.
+    WebShellBridge::instance()->attachApplication();
 }
 
 void WebShellBridge_EnableCOMOnMainThread(void) {

@@ -30,10 +30,19 @@ WebShellBridge* WebShellBridge::instance() {
     return &bridge;
 }
 
-WebShellBridge::WebShellBridge() : QObject(nullptr) {
-    nativeLogics_ = new QtNativeLogics();
-    eventObserver_ = new WebShellBridgeEventObserver();
-    BridgeHelperAddEventCallback(&BridgeHelperEventObserverCallback, eventObserver_);
+WebShellBridge::WebShellBridge() : QObject(nullptr) { attachApplication(); }
+
+void WebShellBridge::attachApplication() {
+    // An earlier application's quit took the shell's resources and the event
+    // observer with it; the next application gets them back.
+    if (!nativeLogics_) {
+        nativeLogics_ = new QtNativeLogics();
+        if (!htmlDirectory_.isEmpty()) nativeLogics_->setApplicationHTMLDirectory(htmlDirectory_);
+    }
+    if (!eventObserver_) {
+        eventObserver_ = new WebShellBridgeEventObserver();
+        BridgeHelperAddEventCallback(&BridgeHelperEventObserverCallback, eventObserver_);
+    }
     if (QCoreApplication* app = QCoreApplication::instance()) app->installNativeEventFilter(this);
 }
 

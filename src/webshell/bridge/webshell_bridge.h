@@ -61,6 +61,10 @@ public:
     // Created on first call, which must come after the QApplication exists.
     static WebShellBridge* instance();
     ~WebShellBridge() override;
+    // Readies the object for the application now running: its own resources,
+    // the native event observer and the native event filter, whichever an
+    // earlier application's quit took away.
+    void attachApplication();
 
     QStringList libraries() const;
     QString applicationHTMLDirectory() const;

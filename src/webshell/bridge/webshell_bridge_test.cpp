@@ -133,7 +133,8 @@ TEST_F(Libraries, FinalizeFromThePageDoesNothing) {
     EXPECT_EQ(finished.count(), 0);
 }
 
-// Last: the release at quit takes the shell's own resources with it.
+// Last: the release at quit takes the shell's own resources with it (and the
+// object is readied again for what follows).
 TEST_F(Libraries, QuitReleasesTheDataStoreFirstThenTheRestInOrder) {
     for (char const* name : {"alpha_x64.so", "librecordkeeper_x64.so", "libtreacle_x64.so", "zeta_x64.so"})
         copy(QString::fromLatin1(name));
@@ -158,6 +159,18 @@ TEST_F(Libraries, QuitReleasesTheDataStoreFirstThenTheRestInOrder) {
     QCoreApplication::processEvents();
     ASSERT_EQ(events.count(), 1);
     EXPECT_EQ(events.at(0).at(0).toString(), QStringLiteral("own"));
+
+    // The next application of the process finds the object whole again.
+    bridge->attachApplication();
+    EXPECT_EQ(call(QString(), QStringLiteral("SystemUI")).value(QStringLiteral("statuscode")).toInt(), 200);
+    BridgeHelperDispatchEvent("again", "{}");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(events.count(), 2);
+    EXPECT_EQ(events.at(1).at(0).toString(), QStringLiteral("again"));
+    bridge->attachApplication();  // twice changes nothing: one observer, one answer per event
+    BridgeHelperDispatchEvent("once", "{}");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.count(), 3);
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ void Graphics2DView::mouseReleaseEvent(QMouseEvent* event) {
     data.insert(QStringLiteral("modifiers"), modifierNames(event->modifiers()));
     QWidget::mouseReleaseEvent(event);
     WebShellBridgeLogger::instance().logEvent(kLogDebug, QStringLiteral("windowMouseReleased"),
-                                              QStringLiteral("Mouse release event.\twindow:") + name_);
+                                              QStringLiteral("Mouse release event.\twindow:") + escapeLogField(name_));
     dispatchShellEvent(QStringLiteral("windowMouseReleased"), data);
 }
 
@@ -227,7 +227,7 @@ void Graphics2DView::paintEvent(QPaintEvent*) {
     renderer.render(renderCommands_, renderOptions_);
     if (!renderReported_) {
         WebShellBridgeLogger::instance().logEvent(kLogDebug, QStringLiteral("windowRendered"),
-                                                  QStringLiteral("Window render event.\twindow:") + name_);
+                                                  QStringLiteral("Window render event.\twindow:") + escapeLogField(name_));
         dispatchShellEvent(QStringLiteral("windowRendered"), payload());
         renderReported_ = true;
     }
@@ -238,7 +238,7 @@ void Graphics2DView::closeEvent(QCloseEvent* event) {
     data.insert(QStringLiteral("prevented"), preventCloseEvent_);
     if (preventCloseEvent_)
         WebShellBridgeLogger::instance().logEvent(QStringLiteral("windowClosed"),
-                                                  QStringLiteral("Prevent close event.\twindow:") + name_);
+                                                  QStringLiteral("Prevent close event.\twindow:") + escapeLogField(name_));
     dispatchShellEvent(QStringLiteral("windowClosed"), data);
     if (preventCloseEvent_) {
         event->ignore();

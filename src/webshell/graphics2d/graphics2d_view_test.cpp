@@ -7,10 +7,12 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 #include <bridgehelper/bridge_helper.h>
 
 #include "native/resource_manager.h"
+#include "tests/unit/log_reader.h"
 
 namespace {
 
@@ -155,6 +157,30 @@ TEST_F(Graphics2DViewTest, MouseReleasesReportPositionButtonAndModifiers) {
     }
     EXPECT_EQ(events[0].data.value(QStringLiteral("position")),
               (QVariantMap{{QStringLiteral("x"), 11}, {QStringLiteral("y"), 3}}));
+}
+
+TEST_F(Graphics2DViewTest, PageChosenNamesCannotForgeLogFieldsOrLines) {
+    qsizetype const before = shellLogLines().size();
+    Graphics2DView view;
+    view.setName(QStringLiteral("w\tmsg:forged\nevent:fake"));
+    view.resize(10, 10);
+    view.setRenderCommands(QVariantList());
+    view.grab();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &release);
+    view.setPreventCloseEvent(true);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&view, &close);
+
+    QStringList const lines = newLogLines(before);
+    char const* const messages[] = {"Window render event.", "Mouse release event.", "Prevent close event."};
+    for (char const* message : messages) {
+        QString const expected = QString::fromLatin1(message) + QStringLiteral("\twindow:w\\tmsg:forged\\nevent:fake");
+        EXPECT_EQ(lines.filter(expected).size(), 1) << message << "\n" << lines.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^event:fake"))).isEmpty());
+    EXPECT_TRUE(lines.filter(QStringLiteral("\tmsg:forged")).isEmpty());
 }
 
 TEST(Graphics2DViewSettings, RaiseExceptionsTakeFalseOneNameOrAList) {

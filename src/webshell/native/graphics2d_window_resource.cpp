@@ -87,6 +87,9 @@ NativeBridgeResult Graphics2DWindow::Delete(QVariantMap const&, QVariantMap cons
     ResourceManager* resources = ResourceManager::instance();
     Graphics2DView* view = resources->graphicsView(name);
     if (!view) return NativeBridgeResult(404, QStringLiteral("NotFoundError"), QStringLiteral("view is not found."));
+    // A window-modal child would be destroyed with its owner, unseen by its page.
+    if (resources->hasWindowModalChild(view))
+        return badRequest(QStringLiteral("child window of the modal window is still in place."));
     if (view->isFullScreen()) view->setWindowState(view->windowState() ^ Qt::WindowFullScreen);
     view->close();
     view->deleteLater();

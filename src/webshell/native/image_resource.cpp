@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QTextOption>
 
+#include <cmath>
+
 #include "graphics2d/render_command.h"
 #include "graphics2d/renderer.h"
 #include "native/image_hook.h"
@@ -34,6 +36,12 @@ bool givenText(QVariantMap const& map, char const* key) {
 QString textOf(QVariantMap const& map, char const* key) { return givenText(map, key) ? map.value(QLatin1String(key)).toString() : QString(); }
 bool flagOf(QVariantMap const& map, char const* key, bool fallback) {
     return givenText(map, key) ? map.value(QLatin1String(key)).toBool() : fallback;
+}
+// A number read as the font reader reads one: unreadable text counts as 0.
+double spacingPercent(QVariant const& value) {
+    bool ok = false;
+    double const percent = value.toDouble(&ok);
+    return ok && std::isfinite(percent) ? percent : 0;
 }
 bool isA(QVariantMap const& map, char const* key, QMetaType::Type type) {
     return map.value(QLatin1String(key)).typeId() == type;
@@ -182,8 +190,9 @@ NativeBridgeResult Graphics2DTextBounds::Get(QVariantMap const&, QVariantMap con
         QVariantMap const fontObject = data.value(QStringLiteral("font")).toMap();
         QFont font = fontFromVariant(fontObject, QFont());
         QVariant const spacing = fontObject.value(QStringLiteral("letterSpacing"));
-        if (givenText(fontObject, "letterSpacing") && spacing.typeId() != QMetaType::QString)
-            font.setLetterSpacing(QFont::PercentageSpacing, spacing.toDouble() / graphics2DScreenFactor());
+        // A spacing given as text is a number all the same, as the font reader takes it.
+        if (givenText(fontObject, "letterSpacing"))
+            font.setLetterSpacing(QFont::PercentageSpacing, spacingPercent(spacing) / graphics2DScreenFactor());
         painter.setFont(font);
     }
     QRectF const rect = rectFromVariant(data.value(QStringLiteral("rectangle")), QRectF());

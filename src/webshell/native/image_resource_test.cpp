@@ -3,8 +3,11 @@
 
 #include <QBuffer>
 #include <QJsonDocument>
+#include <QPainter>
+#include <QTextOption>
 
 #include "bridge/webshell_bridge.h"
+#include "graphics2d/renderer.h"
 #include "native/native_logics.h"
 #include "native/resource_manager.h"
 
@@ -263,6 +266,38 @@ TEST_F(ImageResources, TextBoundsMeasureTheLaidOutText) {
     EXPECT_EQ(call("Graphics2DTextBounds", "GET", {}, {}, json(R"({"text": "", "rectangle": [1]})")).error,
               QStringLiteral("rectangle is empty."));
     EXPECT_EQ(call("Graphics2DTextBounds", "GET", {}, {}, json(R"({"text": "", "rectangle": {}})")).status, 200);
+}
+
+// Runs a second time on a screen of 120 logical dots per inch (see the test
+// list), where the letter spacing is divided by 1.25.
+TEST_F(ImageResources, TextBoundsScaleLetterSpacingForTheScreenWhateverItsForm) {
+    double const factor = graphics2DScreenFactor();
+    if (qEnvironmentVariableIntValue("QT_FONT_DPI") == 120) {
+        EXPECT_DOUBLE_EQ(factor, 1.25);
+    }
+    QString const text = QStringLiteral("Spaced letters");
+    QRectF const rect(0, 0, 600, 100);
+    QFont font;
+    font.setPointSizeF(12);
+    font.setLetterSpacing(QFont::PercentageSpacing, 200 / factor);
+    QPixmap scratch(1, 1);
+    QPainter painter(&scratch);
+    painter.setFont(font);
+    double const expected = painter.boundingRect(rect, text, QTextOption()).width();
+    painter.end();
+
+    QVariant const spacings[] = {200, 200.0, QStringLiteral("200"), QStringLiteral(" 200 ")};
+    for (QVariant const& spacing : spacings) {
+        QVariantMap const data{
+            {QStringLiteral("text"), text},
+            {QStringLiteral("font"), QVariantMap{{QStringLiteral("size"), 12}, {QStringLiteral("letterSpacing"), spacing}}},
+            {QStringLiteral("rectangle"), json(R"({"origin": {"x": 0, "y": 0}, "size": {"width": 600, "height": 100}})")}};
+        Answer const a = call("Graphics2DTextBounds", "GET", {}, {}, data);
+        ASSERT_EQ(a.status, 200);
+        double const width = a.value.toMap().value(QStringLiteral("bounds")).toMap().value(QStringLiteral("size")).toMap()
+                                 .value(QStringLiteral("width")).toDouble();
+        EXPECT_DOUBLE_EQ(width, expected) << spacing.toString().toStdString();
+    }
 }
 
 }  // namespace

@@ -34,14 +34,32 @@ ResourceManager::ResourceManager() : QObject(nullptr) {}
 
 ResourceManager::~ResourceManager() { release(); }
 
+void ResourceManager::watchWindow(QWidget* view) {
+    connect(view, &QObject::destroyed, this, &ResourceManager::forgetWindow, Qt::UniqueConnection);
+}
+
+void ResourceManager::forgetWindow(QObject* view) {
+    // The guards may already read null while the object is being destroyed.
+    auto sweep = [view](WindowMap& map) {
+        for (auto it = map.begin(); it != map.end();) {
+            if (it->second.isNull() || it->second.data() == view) it = map.erase(it);
+            else ++it;
+        }
+    };
+    sweep(windows_);
+    sweep(bridgeViewMap_);
+    sweep(graphicsViewMap_);
+}
+
 void ResourceManager::registerBridgeView(QString const& name, WebShellBridgeView* view) {
     windows_[name] = view;
     bridgeViewMap_[name] = view;
+    watchWindow(view);
 }
 
 WebShellBridgeView* ResourceManager::bridgeView(QString const& name) const {
     auto it = bridgeViewMap_.find(name);
-    return it == bridgeViewMap_.end() ? nullptr : it->second;
+    return it == bridgeViewMap_.end() ? nullptr : static_cast<WebShellBridgeView*>(it->second.data());
 }
 
 QWidget* ResourceManager::window(QString const& name) const {
@@ -55,13 +73,15 @@ QWidget* ResourceManager::window(QString const& name) const {
 
 QList<WebShellBridgeView*> ResourceManager::bridgeViews() const {
     QList<WebShellBridgeView*> views;
-    for (auto const& entry : bridgeViewMap_) views << entry.second;
+    for (auto const& entry : bridgeViewMap_)
+        if (entry.second) views << static_cast<WebShellBridgeView*>(entry.second.data());
     return views;
 }
 
 QStringList ResourceManager::bridgeViewNames() const {
     std::vector<std::pair<int, QString>> ordered;
-    for (auto const& entry : bridgeViewMap_) ordered.emplace_back(windowDepth(entry.second), entry.first);
+    for (auto const& entry : bridgeViewMap_)
+        if (entry.second) ordered.emplace_back(windowDepth(entry.second), entry.first);
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](auto const& a, auto const& b) { return a.first < b.first; });
     QStringList names;
@@ -72,11 +92,12 @@ QStringList ResourceManager::bridgeViewNames() const {
 void ResourceManager::registerGraphicsView(QString const& name, Graphics2DView* view) {
     windows_[name] = view;
     graphicsViewMap_[name] = view;
+    watchWindow(view);
 }
 
 Graphics2DView* ResourceManager::graphicsView(QString const& name) const {
     auto it = graphicsViewMap_.find(name);
-    return it == graphicsViewMap_.end() ? nullptr : it->second.data();
+    return it == graphicsViewMap_.end() ? nullptr : static_cast<Graphics2DView*>(it->second.data());
 }
 
 QStringList ResourceManager::graphicsViewNames() const {
@@ -105,17 +126,28 @@ void ResourceManager::graphicsViewClosed() {
 }
 
 void ResourceManager::closeAllWindows() {
-    for (auto const& entry : std::map<QString, QPointer<Graphics2DView>>(graphicsViewMap_)) {
+    // Browser windows first: one that is window-modal to a 2-D window closes,
+    // and tells its page, before its owner goes.
+    for (auto const& entry : WindowMap(bridgeViewMap_)) {
         if (!entry.second) continue;
-        entry.second->setPreventCloseEvent(false);
+        static_cast<WebShellBridgeView*>(entry.second.data())->setPreventCloseEvent(false);
         entry.second->close();
-        entry.second->deleteLater();
+        if (entry.second) entry.second->deleteLater();
     }
-    for (WebShellBridgeView* view : bridgeViews()) {
-        view->setPreventCloseEvent(false);
-        view->close();
-        view->deleteLater();
+    for (auto const& entry : WindowMap(graphicsViewMap_)) {
+        if (!entry.second) continue;
+        static_cast<Graphics2DView*>(entry.second.data())->setPreventCloseEvent(false);
+        entry.second->close();
+        if (entry.second) entry.second->deleteLater();
     }
+}
+
+bool ResourceManager::hasWindowModalChild(QWidget const* owner) const {
+    for (auto const& entry : windows_)
+        if (entry.second && entry.second != owner && entry.second->windowModality() == Qt::WindowModal &&
+            entry.second->parentWidget() == owner)
+            return true;
+    return false;
 }
 
 QString ResourceManager::addImage(QPixmap const& pixmap) {

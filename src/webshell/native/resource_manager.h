@@ -45,6 +45,9 @@ public:
     QStringList graphicsViewNames() const;  // ascending
     void unregisterWindow(QString const& name);
     void closeAllWindows();
+    // A registered window that is window-modal to `owner` and would be
+    // destroyed with it.
+    bool hasWindowModalChild(QWidget const* owner) const;
 
     // Image store, by 36-character lower-case UUID.
     QString addImage(QPixmap const& pixmap);
@@ -89,12 +92,19 @@ public slots:
 
 private:
     ResourceManager();
+    // A view destroyed without closing (with the window that owns it, say)
+    // leaves every map at once, so no lookup ever meets a freed view.
+    void watchWindow(QWidget* view);
+    void forgetWindow(QObject* view);
     QPointer<QMenuBar> menuBar_;
     QPointer<QSystemTrayIcon> trayIcon_;
     QPointer<QFileDialog> fileDialog_;
-    std::map<QString, QPointer<QWidget>> windows_;
-    std::map<QString, WebShellBridgeView*> bridgeViewMap_;
-    std::map<QString, QPointer<Graphics2DView>> graphicsViewMap_;
+    // Guarded as plain widgets: a view's guard is read while its destruction
+    // tells the maps, when the object is no longer of its own class.
+    using WindowMap = std::map<QString, QPointer<QWidget>>;
+    WindowMap windows_;
+    WindowMap bridgeViewMap_;    // WebShellBridgeView only
+    WindowMap graphicsViewMap_;  // Graphics2DView only
     std::map<QString, QPixmap> images_;
     QPrinter* printer_ = nullptr;
     QPointer<WebShellBridgeView> printingView_;

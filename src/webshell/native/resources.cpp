@@ -5,12 +5,17 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLocalSocket>
 #include <QThread>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 #include "app/application.h"
 #include "app/window_system.h"
@@ -63,16 +68,45 @@ NativeBridgeResult Application::Delete(QVariantMap const&, QVariantMap const&, Q
 
 // ---- OpenUrl ----------------------------------------------------------------
 
-bool isOpenableUrl(QUrl const& url) {
+namespace {
+bool isLauncherEntry(QString const& path) { return path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive); }
+
+// A folder, or a regular file that the desktop would show rather than run:
+// no execute bit and no launcher entry, under its own name or a link's. The
+// file goes by its resolved path, so what opens is what was checked.
+QUrl openableFile(QUrl const& url) {
+    if (!url.host().isEmpty() && url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) return {};
+    QString const path = url.path(QUrl::FullyDecoded);
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) return {};
+    QString const target = QFileInfo(path).canonicalFilePath();
+    struct stat status {};
+    if (target.isEmpty() || ::stat(QFile::encodeName(target).constData(), &status) != 0) return {};
+    if (S_ISDIR(status.st_mode)) return QUrl::fromLocalFile(target);
+    if (!S_ISREG(status.st_mode) || (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 || isLauncherEntry(path) ||
+        isLauncherEntry(target))
+        return {};
+    return QUrl::fromLocalFile(target);
+}
+}  // namespace
+
+QUrl openableUrl(QUrl const& url) {
+    if (!url.isValid()) return {};
     QString const scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-                             scheme == QLatin1String("mailto"));
+    if (scheme == QLatin1String("file")) return openableFile(url);
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+        return url;
+    return {};
+}
+
+std::function<bool(QUrl const&)>& desktopUrlOpener() {
+    static std::function<bool(QUrl const&)> opener = [](QUrl const& url) { return QDesktopServices::openUrl(url); };
+    return opener;
 }
 
 NativeBridgeResult OpenUrl::Post(QVariantMap const&, QVariantMap const&, QVariantMap const&, QVariant const& data) {
-    QUrl const url(data.toMap().value(QStringLiteral("url")).toString(), QUrl::TolerantMode);
-    // Files, programs and custom handlers are not the page's to start.
-    if (!isOpenableUrl(url) || !QDesktopServices::openUrl(url))
+    // Programs, launcher entries and custom handlers are not the page's to start.
+    QUrl const url = openableUrl(QUrl(data.toMap().value(QStringLiteral("url")).toString(), QUrl::TolerantMode));
+    if (url.isEmpty() || !desktopUrlOpener()(url))
         return NativeBridgeResult(500, QStringLiteral("InternalError"), QStringLiteral("Failed to open url."));
     return done();
 }

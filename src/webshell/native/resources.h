@@ -3,7 +3,11 @@
 // GUI thread only: they touch windows, dialogs, menus and the tray.
 #pragma once
 
+#include <QUrl>
 #include <QVariantList>
+
+#include <functional>
+#include <optional>
 
 #include "native/native_logics.h"
 
@@ -148,8 +152,15 @@ public:
 void buildMenuBar(QMenuBar* bar, QVariant const& items);
 // The tray menu's entries; shortcuts in portable form.
 void buildTrayMenu(QMenu* menu, QVariantList const& items);
-// Only these schemes leave the shell for the desktop.
-bool isOpenableUrl(QUrl const& url);
+// What a page may hand to the desktop: web and mail addresses, folders, and
+// files that are plainly documents (no execute bit, no launcher entry). The
+// URL to open (a file by its resolved path), or an empty one when refused.
+QUrl openableUrl(QUrl const& url);
+// Hands a URL to the desktop's program for it; tests put their own in place.
+std::function<bool(QUrl const&)>& desktopUrlOpener();
+// The zoom factor a window request gives (a number, or a text or boolean that
+// reads as one), held to the engine's range; none when it gives none.
+std::optional<double> zoomFactorOf(QVariant const& value);
 // The save dialog's doubled suffix ("a.txt.txt" for the filter "(*.txt)") made single.
 QString correctDoubledSuffix(QString const& path, QString const& filter);
 // The bytes a local client receives for a page message.

@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/application.h"
 #include "app/shell_settings.h"
 #include "app/view.h"
@@ -74,6 +77,19 @@ QUrl targetUrl(QString const& text, QString const& htmlFolder) {
 
 }  // namespace
 
+std::optional<double> zoomFactorOf(QVariant const& value) {
+    // The engine ignores a factor outside its range; the nearest end is what was meant.
+    constexpr double kMinimum = 0.25, kMaximum = 5.0;
+    int const type = value.typeId();
+    if (!value.isValid() || type == QMetaType::QVariantMap || type == QMetaType::QVariantList ||
+        !value.canConvert<double>())
+        return std::nullopt;
+    bool ok = false;
+    double const factor = value.toDouble(&ok);
+    if (!ok || !std::isfinite(factor)) return std::nullopt;
+    return std::clamp(factor, kMinimum, kMaximum);
+}
+
 NativeBridgeResult Window::Get(QVariantMap const&, QVariantMap const& params, QVariantMap const&, QVariant const&) {
     ResourceManager* resources = ResourceManager::instance();
     WebShellBridgeApplication* app = shellApplication();
@@ -133,9 +149,8 @@ NativeBridgeResult Window::Put(QVariantMap const&, QVariantMap const& params, QV
     }
     if (options.contains(QStringLiteral("backgroundColor")))
         view->setPageBackgroundColor(colorFromVariant(options.value(QStringLiteral("backgroundColor")), QColor()));
-    QVariant const zoom = options.value(QStringLiteral("zoomFactor"));
-    if (zoom.typeId() == QMetaType::Double || zoom.typeId() == QMetaType::Int || zoom.typeId() == QMetaType::LongLong)
-        view->setZoomFactor(zoom.toDouble());
+    if (std::optional<double> const zoom = zoomFactorOf(options.value(QStringLiteral("zoomFactor"))))
+        view->setZoomFactor(*zoom);
 
     BridgeViewControl(isNew).apply(view, options);
 

@@ -65,7 +65,7 @@ async function main(bridge) {
   r.trayGet = await cross(bridge, "Tray", {});
   r.trayPut = await cross(bridge, "Tray", {settings: {method: "PUT"}, data: {icon: "x.png"}});
   r.trayDelete = await cross(bridge, "Tray", {settings: {method: "DELETE"}});
-  r.openFile = await cross(bridge, "OpenUrl", {settings: {method: "POST"}, data: {url: "file:///etc/passwd"}});
+  r.openFile = await cross(bridge, "OpenUrl", {settings: {method: "POST"}, data: {url: "file:///bin/sh"}});  // a program
   r.openEmpty = await cross(bridge, "OpenUrl", {settings: {method: "POST"}, data: "text"});
   r.openGet = await cross(bridge, "OpenUrl", {});
   r.notifyGet = await cross(bridge, "NotificationAuthorization", {});

@@ -1,0 +1,188 @@
+// Small resources and registry rules that need no browser engine: what a
+// page may open on the desktop, the zoom factor a window request gives, and
+// 2-D windows owned by other 2-D windows.
+#include "native/resources.h"
+
+#include <gtest/gtest.h>
+#include <twtest/twtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+#include "graphics2d/graphics2d_view.h"
+#include "native/native_logics.h"
+#include "native/resource_manager.h"
+
+namespace {
+
+QVariantMap call(char const* function, char const* method, QVariantMap const& params, QVariant const& data) {
+    QtNativeLogics logics;
+    return invokeNativeResource(&logics, QString::fromLatin1(function),
+                                {{QStringLiteral("method"), QString::fromLatin1(method)}}, params, {}, data);
+}
+int status(QVariantMap const& answer) { return answer.value(QStringLiteral("statuscode")).toInt(); }
+QString errorOf(QVariantMap const& answer) {
+    return answer.value(QStringLiteral("data")).toMap().value(QStringLiteral("error")).toMap().value(QStringLiteral("message")).toString();
+}
+
+class OpenUrlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = desktopOpener();
+        desktopOpener() = [this](QUrl const& url) {
+            opened << url;
+            return desktopAnswer;
+        };
+        make("report.pdf", 0644);
+        make("script.sh", 0755);
+        make("group.run", 0610);
+        make("other.run", 0601);
+        make("launcher.desktop", 0644);
+        make("LAUNCHER.DESKTOP", 0644);
+        ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((dir / "folder.desktop").c_str(), 0755), 0);
+        ASSERT_EQ(::symlink((dir / "script.sh").c_str(), (dir / "innocent.txt").c_str()), 0);
+        ASSERT_EQ(::symlink((dir / "launcher.desktop").c_str(), (dir / "notes.txt").c_str()), 0);
+        ASSERT_EQ(::symlink((dir / "report.pdf").c_str(), (dir / "link.pdf").c_str()), 0);
+        ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    }
+    void TearDown() override { desktopOpener() = saved; }
+    static std::function<bool(QUrl const&)>& desktopOpener() { return bridge::desktopUrlOpener(); }
+    void make(char const* name, mode_t mode) {
+        twtest::write_file(dir / name, "x");
+        ASSERT_EQ(::chmod((dir / name).c_str(), mode), 0);
+    }
+    QString file(char const* name) const { return QUrl::fromLocalFile(QString::fromStdString(dir / name)).toString(); }
+    // What the desktop is handed: the file by its resolved path.
+    QString resolved(char const* name) const {
+        return QUrl::fromLocalFile(QFileInfo(QString::fromStdString(dir / name)).canonicalFilePath()).toString();
+    }
+    QVariantMap post(QVariant const& data) { return call("OpenUrl", "POST", {}, data); }
+
+    twtest::TempDir dir;
+    std::function<bool(QUrl const&)> saved;
+    QList<QUrl> opened;
+    bool desktopAnswer = true;
+};
+
+TEST_F(OpenUrlTest, WebAddressesFoldersAndDocumentsGoToTheDesktop) {
+    struct Case { QString url; QString handed; };
+    Case const cases[] = {
+        {QStringLiteral("https://example.org/a?b=1"), QStringLiteral("https://example.org/a?b=1")},
+        {QStringLiteral("http://example.org/"), QStringLiteral("http://example.org/")},
+        {QStringLiteral("mailto:someone@example.org"), QStringLiteral("mailto:someone@example.org")},
+        {file("report.pdf"), resolved("report.pdf")},
+        {file("report.pdf") + QStringLiteral("?x=1#top"), resolved("report.pdf")},  // by the path that was checked
+        {file("link.pdf"), resolved("report.pdf")},                                 // by the file it names
+        {file("folder"), resolved("folder")},
+        {file("folder.desktop"), resolved("folder.desktop")},  // a folder whatever its name
+        {QStringLiteral("file://localhost") + QString::fromStdString(dir / "report.pdf"), resolved("report.pdf")},
+    };
+    for (Case const& c : cases) {
+        opened.clear();
+        QVariantMap const answer = post(QVariantMap{{QStringLiteral("url"), c.url}});
+        EXPECT_EQ(status(answer), 200) << c.url.toStdString();
+        ASSERT_EQ(opened.size(), 1) << c.url.toStdString();
+        EXPECT_EQ(opened.first().toString(), c.handed) << c.url.toStdString();
+    }
+}
+
+TEST_F(OpenUrlTest, ProgramsLaunchersAndOtherSchemesAreRefusedUnopened) {
+    QString const cases[] = {
+        file("script.sh"),
+        file("group.run"),
+        file("other.run"),
+        file("launcher.desktop"),
+        file("LAUNCHER.DESKTOP"),
+        file("innocent.txt"),  // a link to a program
+        file("notes.txt"),     // a link to a launcher
+        file("pipe"),
+        file("missing.pdf"),
+        QStringLiteral("file:report.pdf"),  // relative: to whatever folder the shell runs in
+        QStringLiteral("file://server") + QString::fromStdString(dir / "report.pdf"),
+        QStringLiteral("file:///dev/null"),
+        QStringLiteral("ftp://example.org/"),
+        QStringLiteral("javascript:alert(1)"),
+        QStringLiteral("smb://server/share"),
+        QStringLiteral("applications:firefox"),
+        QString(),
+    };
+    for (QString const& url : cases) {
+        QVariantMap const answer = post(QVariantMap{{QStringLiteral("url"), url}});
+        EXPECT_EQ(status(answer), 500) << url.toStdString();
+        EXPECT_EQ(errorOf(answer), QStringLiteral("Failed to open url.")) << url.toStdString();
+    }
+    EXPECT_EQ(status(post(QStringLiteral("not an object"))), 500);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(OpenUrlTest, DesktopRefusalIsAnError) {
+    desktopAnswer = false;
+    QVariantMap const answer = post(QVariantMap{{QStringLiteral("url"), file("report.pdf")}});
+    EXPECT_EQ(status(answer), 500);
+    EXPECT_EQ(errorOf(answer), QStringLiteral("Failed to open url."));
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(errorOf(call("OpenUrl", "GET", {}, {})), QStringLiteral("GET method is not allowed."));
+}
+
+TEST(WindowZoomFactor, NumbersAndNumericTextsWithinTheEngineRange) {
+    struct Case { QVariant given; std::optional<double> factor; };
+    Case const cases[] = {
+        {1.5, 1.5},
+        {2, 2.0},
+        {QStringLiteral("1.25"), 1.25},
+        {QStringLiteral(" 3 "), 3.0},
+        {true, 1.0},
+        {0.1, 0.25},
+        {QStringLiteral("9"), 5.0},
+        {-2, 0.25},
+        {QStringLiteral("abc"), std::nullopt},
+        {QStringLiteral(""), std::nullopt},
+        {QStringLiteral("nan"), std::nullopt},
+        {QVariantMap{{QStringLiteral("x"), 1}}, std::nullopt},
+        {QVariantList{1}, std::nullopt},
+        {QVariant(), std::nullopt},
+    };
+    for (Case const& c : cases) EXPECT_EQ(bridge::zoomFactorOf(c.given), c.factor) << c.given.toString().toStdString();
+}
+
+// 2-D windows are plain widgets, so a 2-D window owned by another shows the
+// registry's handling of an owner and its window-modal child.
+TEST(Graphics2DOwner, DeleteIsRefusedWhileAModalChildLivesAndAChildGoneWithItsOwnerLeavesTheRegistry) {
+    ResourceManager* resources = ResourceManager::instance();
+    ASSERT_EQ(status(call("Graphics2DWindow", "PUT", {{QStringLiteral("name"), QStringLiteral("owner")}}, QVariantMap())), 200);
+    ASSERT_EQ(status(call("Graphics2DWindow", "PUT", {{QStringLiteral("name"), QStringLiteral("child")}},
+                          QVariantMap{{QStringLiteral("windowModal"), QStringLiteral("owner")}})),
+              200);
+    Graphics2DView* owner = resources->graphicsView(QStringLiteral("owner"));
+    ASSERT_NE(owner, nullptr);
+    ASSERT_EQ(resources->graphicsView(QStringLiteral("child"))->parentWidget(), owner);
+
+    QVariantMap const refused = call("Graphics2DWindow", "DELETE", {{QStringLiteral("name"), QStringLiteral("owner")}}, {});
+    EXPECT_EQ(status(refused), 400);
+    EXPECT_EQ(errorOf(refused), QStringLiteral("child window of the modal window is still in place."));
+    EXPECT_EQ(resources->graphicsView(QStringLiteral("owner")), owner);
+
+    delete owner;  // as its user closing it ends: the child goes with it
+    EXPECT_EQ(resources->graphicsView(QStringLiteral("child")), nullptr);
+    EXPECT_EQ(resources->window(QStringLiteral("child")), nullptr);
+    EXPECT_TRUE(resources->graphicsViewNames().isEmpty());
+    EXPECT_EQ(status(call("Graphics2DWindow", "GET", {{QStringLiteral("name"), QStringLiteral("child")}}, {})), 404);
+
+    // Once the child is closed first, its owner may go.
+    ASSERT_EQ(status(call("Graphics2DWindow", "PUT", {{QStringLiteral("name"), QStringLiteral("owner")}}, QVariantMap())), 200);
+    ASSERT_EQ(status(call("Graphics2DWindow", "PUT", {{QStringLiteral("name"), QStringLiteral("child")}},
+                          QVariantMap{{QStringLiteral("windowModal"), QStringLiteral("owner")}})),
+              200);
+    EXPECT_EQ(status(call("Graphics2DWindow", "DELETE", {{QStringLiteral("name"), QStringLiteral("child")}}, {})), 200);
+    EXPECT_EQ(status(call("Graphics2DWindow", "DELETE", {{QStringLiteral("name"), QStringLiteral("owner")}}, {})), 200);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(resources->graphicsViewNames().isEmpty());
+}
+
+}  // namespace
