@@ -28,8 +28,7 @@ TEST(Journey, AgentSetsTheAssetOfADocumentTheSyncPluginStored) {
   // The agent's folder in the data folder, as an installed agent has it.
   std::filesystem::create_directories(p.dataFolder() + "/NetAgent");
   na::FakeServer server;
-  agent_journey::queueForFirstDetailedReport(server,
-                                             agent_journey::assetCommand(kFirst, journey::kProduct, "Desk 7", "Room B"));
+  server.queueCommand(kFirst, agent_journey::assetCommand(kFirst, journey::kProduct, "Desk 7", "Room B"));
 
   Answer const connection = p.call(kNetwork, "TWNetwork_ConnectionFile", "PUT", "{}", "{}",
                                    R"({"url":")" + server.url() + R"(","connectionCode":"CODE-1"})");

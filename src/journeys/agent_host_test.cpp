@@ -101,7 +101,7 @@ TEST_F(AgentHost, ReportsTheBuiltInMonitorAndCarriesOutTheServersAssetCommand) {
   ASSERT_EQ(stored.status, 200) << stored.text;
 
   na::FakeServer server;
-  aj::queueForFirstDetailedReport(server, aj::assetCommand(journey::kSerial, journey::kProduct, "Desk 7", "Room B"));
+  server.queueCommand(journey::kSerial, aj::assetCommand(journey::kSerial, journey::kProduct, "Desk 7", "Room B"));
   // The page's connection settings, which the service reads.
   std::filesystem::create_directories(p.dataFolder() + "/NetAgent");
   Answer const connection = p.call(kNetwork, "TWNetwork_ConnectionFile", "PUT", "{}", "{}",

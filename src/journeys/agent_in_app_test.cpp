@@ -31,7 +31,7 @@ TEST(Journey, InAppAgentReportsTheBuiltInMonitorAndCarriesOutTheServersAssetComm
 
   std::filesystem::create_directories(p.dataFolder() + "/NetAgent");
   na::FakeServer server;
-  aj::queueForFirstDetailedReport(server, aj::assetCommand(journey::kSerial, journey::kProduct, "Desk 7", "Room B"));
+  server.queueCommand(journey::kSerial, aj::assetCommand(journey::kSerial, journey::kProduct, "Desk 7", "Room B"));
   Answer const connection = p.call(kNetwork, "TWNetwork_ConnectionFile", "PUT", "{}", "{}",
                                    R"({"url":")" + server.url() + R"(","connectionCode":"CODE-1"})");
   ASSERT_EQ(connection.status, 200) << connection.text;
@@ -103,7 +103,7 @@ TEST(Journey, InAppAgentPostProcessWithoutPoliciesLeavesTheDocumentReadable) {
       modes + "</ColorModeSettings><KeyLock>0</KeyLock></MonitorConfiguration></Record></RemoteCommand>";
   std::filesystem::create_directories(p.dataFolder() + "/NetAgent");
   na::FakeServer server;
-  aj::queueForFirstDetailedReport(server, command);
+  server.queueCommand(journey::kSerial, command);
   Answer const connection = p.call(kNetwork, "TWNetwork_ConnectionFile", "PUT", "{}", "{}",
                                    R"({"url":")" + server.url() + R"(","connectionCode":"CODE-1"})");
   ASSERT_EQ(connection.status, 200) << connection.text;

@@ -19,22 +19,14 @@ namespace agent_journey {
 
 namespace na = tw::netagent::testing;
 
-// A queued AssetInfo command (code 2) for one monitor, as the server sends it
-// with its answer to that monitor's report.
+// An AssetInfo command (code 2) for one monitor, as the server queues it for
+// the answer to that monitor's next report.
 inline std::string assetCommand(std::string const& serial, std::string const& product, std::string const& asset1,
                                 std::string const& asset2) {
   return "<RemoteCommand><MonitorSerial>" + serial + "</MonitorSerial><MonitorProduct>" + product +
          "</MonitorProduct><Record><Command>2</Command><RemoteIDCode>asset-1</RemoteIDCode><AssetInfo Version=\"1\" "
          "MinorVersion=\"0\"><Asset1>" +
          asset1 + "</Asset1><Asset2>" + asset2 + "</Asset2></AssetInfo></Record></RemoteCommand>";
-}
-
-// A server holds the command for the monitor until the agent's first
-// detailed report of it: the answer to that one report carries it, every
-// other report gets the plain PC information answer.
-inline void queueForFirstDetailedReport(na::FakeServer& server, std::string const& command) {
-  server.script("ClientReport", "DetailMonitorInfo", 0,
-                na::Answer::document("ClientReport", command, 0, "CommandSetB"));
 }
 
 // The server's reports of one kind that name the monitor.

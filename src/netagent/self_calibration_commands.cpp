@@ -32,9 +32,8 @@ void readStored(tw::MonitorInfo& info, std::string const& text) {
 
 // The command's configuration takes the place of the stored one, but what
 // the command left out is kept as stored: the monitor's name, model and
-// serial (else the monitor's own), the schedule and the other settings, the
-// colour modes, and a colour mode's profile policy, parameter and target
-// setting. What neither has of a colour mode is left out of the document
+// serial (else the monitor's own), the schedule and the other settings, and
+// a colour mode's profile policy, parameter and target setting. What neither has of a colour mode is left out of the document
 // rather than written empty: its readers refuse that.
 tw::MonitorConfiguration withStoredSettings(tw::MonitorConfiguration configuration,
                                             tw::MonitorConfiguration const& stored,
@@ -52,7 +51,6 @@ tw::MonitorConfiguration withStoredSettings(tw::MonitorConfiguration configurati
   auto keepStored = [](auto& field, auto const& old) {
     if (!field.present && old.present) field = old;
   };
-  keepStored(configuration.colorModeSettings, stored.colorModeSettings);
   keepStored(configuration.selfCalibrationSchedule, stored.selfCalibrationSchedule);
   keepStored(configuration.standardModeCalibration, stored.standardModeCalibration);
   keepStored(configuration.keyLock, stored.keyLock);
@@ -163,7 +161,11 @@ bool PostProcessCommand::execute(ResponseBase const* answer, data::RemoteCommand
     TW_MM_CHECK(control->collectModeResults(configuration, correlation, results, outcome));
     tw::StandardModeResult standard;
     TW_MM_CHECK(control->readStandardModeResult(info.standardModeResult.value, correlation, standard));
+    // Results are made for the command's modes only; without any, the
+    // document keeps the stored ones.
+    tw::Optional<tw::ColorModeSettings> const storedModes = stored.colorModeSettings;
     info.monitorConfiguration.set(configuration);
+    if (!configuration.colorModeSettings.present) info.monitorConfiguration.value.colorModeSettings = storedModes;
     info.monitorConfiguration.value.colorModeSettings.value.leaveOutAbsent = true;
     info.calibrationModeResult.set(results);
     info.standardModeResult.set(standard);
