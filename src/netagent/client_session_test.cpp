@@ -344,3 +344,32 @@ TEST_F(Session, WorkerAbortAndDeletionRightAfter) {
 
 }  // namespace
 }  // namespace tw::netagent
+
+namespace tw::netagent {
+namespace {
+
+// A command the fake server holds for a monitor goes with the answer to that
+// monitor's next report, whatever its kind, and only once.
+TEST_F(Session, AQueuedCommandGoesWithTheMonitorsNextReportOnce) {
+  FakeServer server;
+  server.queueCommand("S2", "<RemoteCommand><MonitorSerial>S2</MonitorSerial></RemoteCommand>");
+  struct Step {
+    int32_t type;
+    char const* serial;
+    bool carries;
+  } const steps[] = {{api::kReportPCInfo, "", false},
+                     {api::kReportDetailMonitorInfo, "S1", false},
+                     {api::kReportSimpleMonitorInfo, "S2", true},
+                     {api::kReportDetailMonitorInfo, "S2", false},
+                     {api::kReportCommandSetB, "S2", false}};
+  for (auto const& step : steps) {
+    SCOPED_TRACE(std::to_string(step.type) + " " + step.serial);
+    api::ClientReportRequest report(step.type, step.serial, "TW0000");
+    std::string const answer = ClientSession::sendRequest(Poco::URI(server.url()), report);
+    EXPECT_EQ(answer.find("<MonitorSerial>S2</MonitorSerial>") != std::string::npos, step.carries) << answer;
+    EXPECT_EQ(answer.find("Type=\"CommandSetB\"") != std::string::npos, step.carries) << answer;
+  }
+}
+
+}  // namespace
+}  // namespace tw::netagent

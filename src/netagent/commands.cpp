@@ -124,6 +124,7 @@ bool AssetInfoCommand::execute(ResponseBase const* answer, data::RemoteCommand::
     for (size_t i = 0; i < stored.size(); ++i) same = same && stored[i].value == incoming[i].value;
     if (same) return;
     info.assetInfo.set(entry->AssetInfo.value);
+    info.monitorConfiguration.value.colorModeSettings.value.leaveOutAbsent = true;
     std::string const full = info.toXMLString(true);
     if (full.empty()) throw Poco::Exception("Cannot create data xml.");
     if (text.find("<AssetInfo") == std::string::npos) {

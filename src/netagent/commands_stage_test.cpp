@@ -111,6 +111,51 @@ TEST_F(StageCommands, PostProcessStoresTheDocumentOnAFlatMonitor) {
   EXPECT_EQ(lines->count("<Profile> TW24FL1(F1000001) No profile"), 1u);
 }
 
+// A command whose colour modes come without a profile policy or parameter
+// setting: each mode keeps what the stored document has for it, and what
+// neither has is left out rather than written empty; the configuration names
+// its monitor.
+TEST_F(StageCommands, PostProcessKeepsTheStoredPoliciesACommandLeftOut) {
+  std::string const policy =
+      R"(<ProfilePolicy Version="2" MinorVersion="0"><UpdateRule Type="Everytime"/><ProfileVersion>4.2</ProfileVersion>)"
+      "<ToneCurve>LUT</ToneCurve><ReflectBlackLevels>false</ReflectBlackLevels></ProfilePolicy>";
+  std::string const stored =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MonitorInfo Version=\"2\" MinorVersion=\"2\"><UUID>flat-1</UUID>"
+      R"(<MonitorConfiguration Version="2" MinorVersion="0"><ColorModeSettings Version="2" MinorVersion="0">)" +
+      world::modeXml("Standard", 0, "Office", 1, world::kPercentParameters + policy) +
+      "</ColorModeSettings></MonitorConfiguration></MonitorInfo>\n";
+  DetailConfig::instance().EnableProfileCreation.set(false);
+  control(world::kFlatV1)->saveMonitorInfoModeData(stored);
+  auto e = world::recordOf(world::kFlatV1, world::modeXml("Standard", 0, "Office", 1) +
+                                               world::modeXml("Standard", 1, "Print", 1));
+  e.Command.set(6);
+  PostProcessCommand command(&answer, &e);
+  ASSERT_TRUE(command.execute());
+  ASSERT_TRUE(command.result);
+  EXPECT_EQ(command.result->status.value, 0) << lines->all();
+
+  std::string text;
+  control(world::kFlatV1)->loadMonitorInfoModeData(text);
+  EXPECT_EQ(text, command.monitorInfoText);
+  tw::MonitorInfo info;
+  ASSERT_TRUE(info.fromXMLString(text));
+  // Neither the command nor the document named the monitor: its own names.
+  EXPECT_EQ(info.monitorConfiguration.value.model.value, world::kFlatV1.product);
+  EXPECT_EQ(info.monitorConfiguration.value.serial.value, world::kFlatV1.serial);
+  auto const& modes = info.monitorConfiguration.value.colorModeSettings.value.entries;
+  ASSERT_EQ(modes.size(), 2u);
+  ASSERT_TRUE(modes[0].profilePolicy.present) << text;
+  EXPECT_EQ(modes[0].profilePolicy.value.updateRule.type, "Everytime");
+  EXPECT_EQ(modes[0].profilePolicy.value.toneCurve.value, "LUT");
+  ASSERT_TRUE(modes[0].parameterSetting.present) << text;
+  EXPECT_EQ(modes[0].parameterSetting.value.brightness.type, "Percent");
+  EXPECT_EQ(modes[1].name.value, "Print");
+  EXPECT_FALSE(modes[1].profilePolicy.present) << text;
+  EXPECT_FALSE(modes[1].parameterSetting.present) << text;
+  EXPECT_EQ(twtest::count(text, "<ProfilePolicy"), 1u) << text;
+  EXPECT_EQ(twtest::count(text, "<ParameterSetting"), 1u) << text;
+}
+
 TEST_F(StageCommands, FifthGenerationStatusCarriesItsResults) {
   world::set(world::kSelfV5, "power", {1});
   world::set(world::kSelfV5, "selfTargetEnable", {1});  // target 0 took part

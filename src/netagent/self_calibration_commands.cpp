@@ -30,6 +30,44 @@ void readStored(tw::MonitorInfo& info, std::string const& text) {
   if (document.parse(text)) info.fromXML(document.rootElement());
 }
 
+// The command's configuration takes the place of the stored one, but what
+// the command left out is kept as stored: the monitor's name, model and
+// serial (else the monitor's own), the schedule and the other settings, and
+// a colour mode's profile policy, parameter and target setting. What neither has of a colour mode is left out of the document
+// rather than written empty: its readers refuse that.
+tw::MonitorConfiguration withStoredSettings(tw::MonitorConfiguration configuration,
+                                            tw::MonitorConfiguration const& stored,
+                                            data::RemoteCommand::Response const& entry) {
+  auto keep = [](tw::Optional<std::string>& field, tw::Optional<std::string> const& old, std::string const& own) {
+    if (field.present) return;
+    if (old.present)
+      field = old;
+    else if (!own.empty())
+      field.set(own);
+  };
+  keep(configuration.name, stored.name, "");
+  keep(configuration.model, stored.model, entry.MonitorProduct);
+  keep(configuration.serial, stored.serial, entry.MonitorSerial);
+  auto keepStored = [](auto& field, auto const& old) {
+    if (!field.present && old.present) field = old;
+  };
+  keepStored(configuration.selfCalibrationSchedule, stored.selfCalibrationSchedule);
+  keepStored(configuration.standardModeCalibration, stored.standardModeCalibration);
+  keepStored(configuration.keyLock, stored.keyLock);
+  keepStored(configuration.offModeTimer, stored.offModeTimer);
+  keepStored(configuration.syncSignal, stored.syncSignal);
+  for (tw::ColorModeSettingsObject& mode : configuration.colorModeSettings.value.entries) {
+    for (tw::ColorModeSettingsObject const& old : stored.colorModeSettings.value.entries) {
+      if (!mode.index.present || !old.index.present || old.index.value != mode.index.value) continue;
+      if (!mode.profilePolicy.present) mode.profilePolicy = old.profilePolicy;
+      if (!mode.parameterSetting.present) mode.parameterSetting = old.parameterSetting;
+      if (!mode.targetSetting.present) mode.targetSetting = old.targetSetting;
+      break;
+    }
+  }
+  return configuration;
+}
+
 device::Curve curveOf(tw::CandelaMap::Entry const& entry) {
   auto const& v = entry.values;
   return device::MakeCurvePoints(v[0] / 1e6, v[1] / 1e6, v[2] / 1e6, v[3] / 1e6, v[4] / 1e6, v[5] / 1e6);
@@ -109,6 +147,8 @@ bool PostProcessCommand::execute(ResponseBase const* answer, data::RemoteCommand
     TW_MM_CHECK(control->postProcess(*entry));
     if (MmCtrlSupportedBrightRegulator(serial.c_str(), product.c_str()))
       TW_MM_CHECK(MmCtrlSetBrightRegulator(serial.c_str(), product.c_str(), 0));
+    tw::MonitorConfiguration const configuration =
+        withStoredSettings(entry->MonitorConfiguration.value, info.monitorConfiguration.value, *entry);
     tw::MonitorConfiguration const& stored = info.monitorConfiguration.value;
     tw::SelfCalibrationSchedule schedule = stored.selfCalibrationSchedule.value;
     bool const keep = stored.selfCalibrationSchedule.present && schedule.type.value != 0;
@@ -118,10 +158,15 @@ bool PostProcessCommand::execute(ResponseBase const* answer, data::RemoteCommand
     else
       correlation = info.correlationInfo.value;
     tw::CalibrationModeResult results;
-    TW_MM_CHECK(control->collectModeResults(entry->MonitorConfiguration.value, correlation, results, outcome));
+    TW_MM_CHECK(control->collectModeResults(configuration, correlation, results, outcome));
     tw::StandardModeResult standard;
     TW_MM_CHECK(control->readStandardModeResult(info.standardModeResult.value, correlation, standard));
-    info.monitorConfiguration.set(entry->MonitorConfiguration.value);
+    // Results are made for the command's modes only; without any, the
+    // document keeps the stored ones.
+    tw::Optional<tw::ColorModeSettings> const storedModes = stored.colorModeSettings;
+    info.monitorConfiguration.set(configuration);
+    if (!configuration.colorModeSettings.present) info.monitorConfiguration.value.colorModeSettings = storedModes;
+    info.monitorConfiguration.value.colorModeSettings.value.leaveOutAbsent = true;
     info.calibrationModeResult.set(results);
     info.standardModeResult.set(standard);
     info.correlationInfo.set(correlation);

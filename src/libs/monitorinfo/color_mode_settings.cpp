@@ -29,14 +29,16 @@ XMLElement ColorModeSettings::toXML(XMLNode const& parent) const {
         mode.addChildElement("Availability", entry.availability);
         std::string const& type = entry.type.value;
         if (type == "Standard" || type == "SyncSignal") {
-            entry.parameterSetting.value.writeHlgSystemGamma = writeHlgSystemGamma;
-            entry.parameterSetting.value.toXML(mode);
-        } else if (type == "Calibration") {
+            if (!leaveOutAbsent || entry.parameterSetting.present) {
+                entry.parameterSetting.value.writeHlgSystemGamma = writeHlgSystemGamma;
+                entry.parameterSetting.value.toXML(mode);
+            }
+        } else if (type == "Calibration" && (!leaveOutAbsent || entry.targetSetting.present)) {
             XMLElement const target = mode.addChildElement("Target").setAttribute("Type", "Tintwise");
             entry.targetSetting.value.writeHlgSystemGamma = writeHlgSystemGamma;
             entry.targetSetting.value.toXML(target);
         }
-        entry.profilePolicy.value.toXML(mode);
+        if (!leaveOutAbsent || entry.profilePolicy.present) entry.profilePolicy.value.toXML(mode);
     }
     return element;
 }

@@ -67,6 +67,57 @@ TEST(ColorModeSettings, TypeDecidesWhatIsWritten) {
     EXPECT_EQ(back.entries[2].type.value, "");
 }
 
+// Leaving out what is absent: each mode keeps only the settings it has, and
+// reads back the same.
+TEST(ColorModeSettings, LeavingOutAbsentSettings) {
+    tw::ColorModeSettings settings;
+    settings.leaveOutAbsent = true;
+    tw::ColorModeSettingsObject calibration;  // no target, no policy
+    calibration.type.set("Calibration");
+    tw::ColorModeSettingsObject standard;  // no parameters, a policy
+    standard.type.set("Standard");
+    standard.profilePolicy.set(tw::ProfilePolicy());
+    standard.profilePolicy.value.toneCurve.set("LUT");
+    tw::ColorModeSettingsObject kept;  // parameters, no policy
+    kept.type.set("SyncSignal");
+    kept.parameterSetting.set(tw::ParameterSetting());
+    kept.parameterSetting.value.brightness.type = "SyncSignal";
+    settings.entries = {calibration, standard, kept};
+
+    std::string const text = mitest::written(settings);
+    EXPECT_EQ(text,
+              "<ColorModeSettings Version=\"2\" MinorVersion=\"0\">\n"
+              "    <ColorMode Type=\"Calibration\"/>\n"
+              "    <ColorMode Type=\"Standard\">\n"
+              "        <ProfilePolicy Version=\"2\" MinorVersion=\"0\">\n"
+              "            <ToneCurve>LUT</ToneCurve>\n"
+              "        </ProfilePolicy>\n"
+              "    </ColorMode>\n"
+              "    <ColorMode Type=\"SyncSignal\">\n"
+              "        <ParameterSetting Version=\"2\" MinorVersion=\"0\">\n"
+              "            <Brightness Type=\"SyncSignal\"/>\n"
+              "            <WhitePoint Type=\"\"/>\n"
+              "            <Gamma Type=\"\"/>\n"
+              "            <Gamut Type=\"\">\n"
+              "                <Clipping>0</Clipping>\n"
+              "            </Gamut>\n"
+              "        </ParameterSetting>\n"
+              "    </ColorMode>\n"
+              "</ColorModeSettings>\n");
+
+    tw::ColorModeSettings back;
+    ASSERT_TRUE(back.fromXMLString(text));
+    ASSERT_EQ(back.entries.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.entries[i].targetSetting.present, settings.entries[i].targetSetting.present);
+        EXPECT_EQ(back.entries[i].parameterSetting.present, settings.entries[i].parameterSetting.present);
+        EXPECT_EQ(back.entries[i].profilePolicy.present, settings.entries[i].profilePolicy.present);
+    }
+    back.leaveOutAbsent = true;
+    EXPECT_EQ(mitest::written(back), text);
+}
+
 TEST(ColorModeSettings, TargetSettingOutsideTargetIsNotRead) {
     tw::ColorModeSettings settings;
     ASSERT_TRUE(settings.fromXMLString(

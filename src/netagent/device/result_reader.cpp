@@ -26,8 +26,11 @@ namespace tw::netagent::device {
 namespace {
 
 using Entry = data::SelfCalibrationResultObject;
-// A result time the calendar rejects throws, like the date type itself would.
+// A result time with any field all ones was never set (the monitor's blank,
+// and what blanking a mode writes): no date. Any other time the calendar
+// rejects throws, like the date type itself would.
 std::string dateOf(MmSelfCalibrationResultTime const& t) {
+  if (t.year == 0xFFFF || t.month == 0xFF || t.day == 0xFF || t.hour == 0xFF || t.minute == 0xFF) return {};
   if (!Poco::DateTime::isValid(t.year, t.month, t.day, t.hour, t.minute, 0))
     throw Poco::AssertionViolationException("result time outside the calendar");
   return Poco::DateTimeFormatter::format(Poco::DateTime(t.year, t.month, t.day, t.hour, t.minute), kDateTimeFormat);
@@ -271,9 +274,7 @@ int32_t MonitorControlSelfCalibrationSelfV5::readSelfCalibrationResult(data::Sel
         }
       }
       resultObject.release();
-      bool const unset = time.year == 0xFFFF || time.month == 0xFF || time.day == 0xFF || time.hour == 0xFF ||
-                         time.minute == 0xFF;
-      if (!unset) e.date = dateOf(time);
+      e.date = dateOf(time);
       e.resultCode = int32_t(error);
       result.entries.push_back(e);
     }

@@ -137,9 +137,14 @@ TEST_F(ResultReader, FailuresEndTheReadWithTheirLines) {
   EXPECT_TRUE(result.entries.empty());
   EXPECT_EQ(logCount("TW2450G(G5000001) Cannot get SelfCalibration result -2147483641."), 1u);
 
-  // A time the calendar rejects (never written: all bits set) on the second entry.
+  // A time the calendar rejects (all zeros) on the second entry.
   set(kG5, "calibrationExecutionTimeG5", {1, 2, 3});
+  for (Monitor m : {kG5Plus, kG5PlusFlat, kSelfV5}) {
+    tws_set_supported(m.serial, m.product, "CalibrationExecutionTime", 1);
+    set(m, "calibrationExecutionTime", {5});
+  }
   put(kG5, "selfCalibrationResultTime@28.0", Time{2023, 7, 4, 9, 5});
+  put(kG5, "selfCalibrationResultTime@29.0", Time{0, 0, 0, 0, 0});
   EXPECT_EQ(c->readSelfCalibrationResult(result), kMmFailed);
   EXPECT_EQ(result.entries.size(), 1u);
   EXPECT_EQ(logCount("Cannot get SelfCalibration result"), 1u);  // no line for it
@@ -148,6 +153,55 @@ TEST_F(ResultReader, FailuresEndTheReadWithTheirLines) {
   EXPECT_EQ(CreateMonitorControl(kG5Plus.serial, kG5Plus.product)->readSelfCalibrationResult(result),
             int32_t(0x80000001u));
   EXPECT_EQ(logCount("TW2450P(G5P00001) Cannot get SelfCalibration result -2147483647."), 1u);
+}
+
+// Every generation that reads result times: a time with any field all ones
+// was never set and gives no date; any other time outside the calendar ends
+// the read. The other entries are as the world ships them (never set).
+TEST_F(ResultReader, ResultTimesOfEveryGeneration) {
+  struct Case {
+    Time time;
+    int32_t code;
+    char const* date;
+  } const cases[] = {
+      {{2023, 7, 4, 9, 5}, 0, "2023-07-04 09:05:00"},
+      {{0xFFFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0, ""},
+      {{2023, 0xFF, 4, 9, 5}, 0, ""},
+      {{0xFFFF, 1, 1, 0, 0}, 0, ""},
+      {{2023, 7, 4, 9, 0xFF}, 0, ""},
+      {{0, 0, 0, 0, 0}, kMmFailed, nullptr},
+      {{2023, 2, 30, 9, 5}, kMmFailed, nullptr},
+      {{2023, 7, 4, 24, 0}, kMmFailed, nullptr},
+  };
+  struct Generation {
+    Monitor m;
+    bool byTarget;
+    uint32_t first;  // the self index or target of the first entry
+  } const generations[] = {{kG5, false, 28}, {kG5Plus, false, 28}, {kG5PlusFlat, true, 0}, {kSelfV5, true, 0}};
+  set(kG5, "calibrationExecutionTimeG5", {1, 2, 3});
+  for (Monitor m : {kG5Plus, kG5PlusFlat, kSelfV5}) {
+    tws_set_supported(m.serial, m.product, "CalibrationExecutionTime", 1);
+    set(m, "calibrationExecutionTime", {5});
+  }
+  for (auto const& g : generations) {
+    MonitorControlPtr const c = CreateMonitorControl(g.m.serial, g.m.product);
+    for (auto const& k : cases) {
+      SCOPED_TRACE(std::string(g.m.product) + " " + std::to_string(k.time.year) + "-" +
+                   std::to_string(k.time.month) + "-" + std::to_string(k.time.day) + " " +
+                   std::to_string(k.time.hour) + ":" + std::to_string(k.time.minute));
+      if (g.byTarget)
+        ASSERT_EQ(MmCtrlSetSelfTargetIndex(g.m.serial, g.m.product, g.first), 0);
+      else
+        ASSERT_EQ(MmCtrlSetSelfIndex(g.m.serial, g.m.product, g.first, 0), 0);
+      ASSERT_EQ(MmCtrlSetSelfCalibrationResultTime(g.m.serial, g.m.product, &k.time), 0);
+      data::SelfCalibrationResult result;
+      ASSERT_EQ(c->readSelfCalibrationResult(result), k.code);
+      if (!k.date) continue;
+      ASSERT_FALSE(result.entries.empty());
+      EXPECT_EQ(result.entries[0].date, k.date);
+      for (size_t i = 1; i < result.entries.size(); ++i) EXPECT_EQ(result.entries[i].date, "") << i;
+    }
+  }
 }
 
 TEST_F(ResultReader, FifthGenerationAllOnesTimesAndMask) {

@@ -214,6 +214,11 @@ void FakeServer::clearScripts() {
   scripts_.clear();
 }
 
+void FakeServer::queueCommand(std::string const& serial, std::string const& remoteCommand) {
+  std::lock_guard lock(mutex_);
+  queued_.emplace_back(serial, remoteCommand);
+}
+
 std::vector<RecordedRequest> FakeServer::requests() const {
   std::lock_guard lock(mutex_);
   return requests_;
@@ -235,6 +240,14 @@ Answer FakeServer::answerFor(RecordedRequest const& request) {
     int const index = it->type.empty() ? anyType : ofType;
     if (it->callIndex >= 0 && it->callIndex != index) continue;
     return it->answer;
+  }
+  if (request.command == "ClientReport" && (request.type == "SimpleMonitorInfo" || request.type == "DetailMonitorInfo")) {
+    for (auto it = queued_.begin(); it != queued_.end(); ++it) {
+      if (request.param.find("<MonitorSerial>" + it->first + "</MonitorSerial>") == std::string::npos) continue;
+      Answer answer = Answer::document("ClientReport", it->second, 0, "CommandSetB");
+      queued_.erase(it);
+      return answer;
+    }
   }
   std::string const command = request.command.empty() ? std::string("Unknown") : request.command;
   return Answer::document(command, DefaultAnswerValue(command), 0,

@@ -79,8 +79,7 @@ TEST_F(RemoteWork, PreAndPostProcessBecomePageEvents) {
                                  "</MonitorProduct><Record><Command>5</Command><RemoteIDCode>r5</RemoteIDCode>"
                                  "</Record><Record><Command>6</Command><RemoteIDCode>r6</RemoteIDCode></Record>"
                                  "</RemoteCommand>";
-    for (char const* type : {"SimpleMonitorInfo", "DetailMonitorInfo"})
-        server_.script("ClientReport", type, 0, na::Answer::document("ClientReport", commands, 0, "CommandSetB"));
+    server_.queueCommand(kSerial, commands);
 
     EventCatcher catcher;
     ASSERT_EQ(call<TWNetwork_NetAgent>("POST").status, 200);
@@ -148,8 +147,7 @@ TEST_F(RemotePostProcess, ASucceedingPostProcessReachesThePageWithItsSyncId) {
         R"(<ColorMode Type="Standard"><Index>1</Index><Name>Print</Name><Availability>1</Availability>)" +
         kParameters + "</ColorMode>" +
         "</ColorModeSettings><KeyLock>0</KeyLock></MonitorConfiguration></Record></RemoteCommand>";
-    for (char const* type : {"SimpleMonitorInfo", "DetailMonitorInfo"})
-        server_.script("ClientReport", type, 0, na::Answer::document("ClientReport", commands, 0, "CommandSetB"));
+    server_.queueCommand(kSettlingSerial, commands);
 
     EventCatcher catcher;
     ASSERT_EQ(call<TWNetwork_NetAgent>("POST").status, 200);

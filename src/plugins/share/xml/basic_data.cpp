@@ -1,5 +1,6 @@
 #include "xml/basic_data.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,21 @@ std::optional<int> optionalInt(tinyxml2::XMLElement const* element) {
     int value = 0;
     if (!text || !tinyxml2::XMLUtil::ToInt(text, &value)) return std::nullopt;
     return value;
+}
+
+// Correlation identifiers are unsigned 32-bit words; a signed one stored
+// before keeps its bits.
+std::optional<uint32_t> optionalIdentifier(tinyxml2::XMLElement const* element) {
+    char const* text = elementText(element);
+    int64_t value = 0;
+    if (!text || !tinyxml2::XMLUtil::ToInt64(text, &value) || value < INT32_MIN || value > UINT32_MAX)
+        return std::nullopt;
+    return static_cast<uint32_t>(value);
+}
+
+uint32_t identifierOf(pocketjson::Value const& value) {
+    long long const n = value.toInt64(0);
+    return n >= INT32_MIN && n <= UINT32_MAX ? static_cast<uint32_t>(n) : 0;
 }
 
 // The "XYZ" text of a measurement; empty without one.
@@ -63,11 +79,11 @@ void writeBasicData(pocketjson::Value const& result, pocketjson::Value const& se
         XmlUtil::setStringValue(element, "ColorMatchingFunction", si["colorMatchingFunction"].toString(""));
 
     if (si.hasKey("referenceColorSensorID")) {
-        XmlUtil::setIntValue(element, "ColorSensorCorrelationID", si["colorSensorCorrelationID"].toInt(0));
+        addTextElement(element, "ColorSensorCorrelationID", std::to_string(identifierOf(si["colorSensorCorrelationID"])));
         if (si.hasKey("colorSensorCorrelationDate"))
             XmlUtil::setStringValue(element, "ColorSensorCorrelationDate", si["colorSensorCorrelationDate"].toString(""));
-        int const matrix = si["colorSensorCorrelationMatrixID"].toInt(0);
-        XmlUtil::setIntValue(element, "ColorSensorCorrelationMatrixID", matrix);
+        uint32_t const matrix = identifierOf(si["colorSensorCorrelationMatrixID"]);
+        addTextElement(element, "ColorSensorCorrelationMatrixID", std::to_string(matrix));
         XmlUtil::setStringValue(element, "UseColorSensorCorrelationMatrix", matrix != 0 ? "true" : "false");
         int const reference = si["referenceColorSensorID"].toInt(0);
         XmlUtil::setIntValue(element, "ReferenceColorSensorID", reference);
@@ -146,8 +162,9 @@ void readBasicData(tinyxml2::XMLElement const* element, pocketjson::Value& resul
         if (child("ReferenceColorSensorSerial")) sensor["referenceColorSensorSerial"] = text("ReferenceColorSensorSerial");
         std::string const date = text("ColorSensorCorrelationDate");
         if (!date.empty()) sensor["colorSensorCorrelationDate"] = date;
-        if (auto id = optionalInt(child("ColorSensorCorrelationID"))) sensor["colorSensorCorrelationID"] = *id;
-        if (auto id = optionalInt(child("ColorSensorCorrelationMatrixID"))) sensor["colorSensorCorrelationMatrixID"] = *id;
+        if (auto id = optionalIdentifier(child("ColorSensorCorrelationID"))) sensor["colorSensorCorrelationID"] = *id;
+        if (auto id = optionalIdentifier(child("ColorSensorCorrelationMatrixID")))
+            sensor["colorSensorCorrelationMatrixID"] = *id;
     }
 
     std::string const white = text("CorrelationTargetWhite");

@@ -183,3 +183,39 @@ TEST(BasicDataWriter, RoundTrip) {
 }
 
 }  // namespace
+
+// Correlation identifiers are unsigned words: the upper half of the range is
+// written and read back whole, and a matrix there is still used.
+TEST(BasicDataWriter, CorrelationIdentifiersAreUnsigned) {
+    struct Case {
+        char const* given;      // the JSON number the page or the flow gave
+        uint32_t written;       // what the document holds
+        char const* useMatrix;  // UseColorSensorCorrelationMatrix
+    } const cases[] = {
+        {"4", 4, "true"},
+        {"2147483647", 2147483647u, "true"},
+        {"2147483648", 2147483648u, "true"},
+        {"4294967295", 4294967295u, "true"},
+        {"-1", 4294967295u, "true"},  // a signed word of before keeps its bits
+        {"0", 0, "false"},
+        {"4294967296", 0, "false"},  // no 32-bit word
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.given);
+        pocketjson::Value const result = json(std::string(R"({"basicData":{"sensorInformation":{
+            "referenceColorSensorID":23,"colorSensorCorrelationID":)") + c.given +
+                                              R"(,"colorSensorCorrelationMatrixID":)" + c.given + "}}}");
+        WrittenBasicData const w(result, {}, false);
+        EXPECT_EQ(w.child("ColorSensorCorrelationID"), std::to_string(c.written));
+        EXPECT_EQ(w.child("ColorSensorCorrelationMatrixID"), std::to_string(c.written));
+        EXPECT_EQ(w.child("UseColorSensorCorrelationMatrix"), c.useMatrix);
+
+        tinyxml2::XMLDocument stored;
+        xml_test::parse(stored, xml::printDocument(w.doc));
+        pocketjson::Value back;
+        xml::readBasicData(stored.RootElement()->FirstChildElement("BasicData"), back);
+        pocketjson::Value const& sensor = back["basicData"]["sensorInformation"];
+        EXPECT_EQ(sensor["colorSensorCorrelationID"].toInt64(-1), int64_t(c.written));
+        EXPECT_EQ(sensor["colorSensorCorrelationMatrixID"].toInt64(-1), int64_t(c.written));
+    }
+}

@@ -26,8 +26,9 @@ pocketjson::Value correlationInfoFromDescription(GDCorrelationDataDescription co
     info["referenceColorSensorID"] = description.referenceDeviceID;
     info["referenceColorSensorSerial"] = std::string(serial, strnlen(serial, sizeof description.referenceSerial));
     info["colorSensorCorrelationDate"] = formatDateTime(date);
-    info["colorSensorCorrelationID"] = correlationID;
-    info["colorSensorCorrelationMatrixID"] = matrixID;
+    // The library hands the identifiers over as signed words; they are unsigned.
+    info["colorSensorCorrelationID"] = static_cast<uint32_t>(correlationID);
+    info["colorSensorCorrelationMatrixID"] = static_cast<uint32_t>(matrixID);
     return info;
 }
 

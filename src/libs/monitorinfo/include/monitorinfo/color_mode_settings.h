@@ -29,9 +29,14 @@ public:
 
     bool fromXML(XMLElement const& element) override;
     // Standard and sync-signal modes write their parameter setting, calibration
-    // modes their target setting, each whatever its present flag says, and
-    // each with this object's HLG system gamma flag.
+    // modes their target setting, each whatever its present flag says (unless
+    // leaveOutAbsent), and each with this object's HLG system gamma flag.
     XMLElement toXML(XMLNode const& parent) const override;
+
+    // Leaves out the parameter, target and profile-policy elements of entries
+    // that have none, instead of writing them empty: the monitor's stored
+    // document is written so, as its readers refuse empty ones.
+    bool leaveOutAbsent = false;
 };
 
 }  // namespace tw

@@ -64,6 +64,12 @@ public:
   // from 0; -1 matches every call.
   void script(std::string const& command, std::string const& type, int callIndex, Answer answer);
   void clearScripts();
+  // A remote command held for a monitor, as a management server holds one:
+  // the answer to the next monitor report (SimpleMonitorInfo or
+  // DetailMonitorInfo) naming that serial carries it as a CommandSetB set,
+  // once; every other report gets the plain answer. `remoteCommand` is the
+  // "RemoteCommand" element. Scripts still win.
+  void queueCommand(std::string const& serial, std::string const& remoteCommand);
   std::vector<RecordedRequest> requests() const;
   size_t requestCount() const;
 
@@ -80,6 +86,7 @@ private:
   bool https_;
   mutable std::mutex mutex_;
   std::vector<Script> scripts_;
+  std::vector<std::pair<std::string, std::string>> queued_;  // serial, command
   std::vector<RecordedRequest> requests_;
   std::map<std::string, int> calls_;
   std::unique_ptr<Poco::ThreadPool> pool_;
