@@ -9,7 +9,10 @@
 function(tw_deliverable target)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME "${target}_x64")
   set_property(GLOBAL APPEND PROPERTY TW_DELIVERABLES ${target})
-  target_link_options(${target} PRIVATE -Wl,--version-script=${TW_EXPORTS_MAP})
+  # Never unmapped once loaded: the libraries keep process-wide state until
+  # the process ends, as they did while the standard library's unique
+  # objects (now local) kept every one of them loaded.
+  target_link_options(${target} PRIVATE -Wl,--version-script=${TW_EXPORTS_MAP} -Wl,-z,nodelete)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TW_EXPORTS_MAP})
 endfunction()
 set(TW_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/TintwiseExports.map)
