@@ -9,10 +9,11 @@
 function(tw_deliverable target)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME "${target}_x64")
   set_property(GLOBAL APPEND PROPERTY TW_DELIVERABLES ${target})
-  # Never unmapped once loaded: the libraries keep process-wide state until
-  # the process ends, as they did while the standard library's unique
-  # objects (now local) kept every one of them loaded.
-  target_link_options(${target} PRIVATE -Wl,--version-script=${TW_EXPORTS_MAP} -Wl,-z,nodelete)
+  # Never unmapped once loaded, unless the target's TW_UNLOADABLE property
+  # says it is made to be: a library whose standard-library copies are its
+  # own keeps their state in itself, and unmapping it loses that state.
+  target_link_options(${target} PRIVATE -Wl,--version-script=${TW_EXPORTS_MAP}
+                      $<$<NOT:$<BOOL:$<TARGET_PROPERTY:TW_UNLOADABLE>>>:-Wl,-z,nodelete>)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TW_EXPORTS_MAP})
 endfunction()
 set(TW_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/TintwiseExports.map)
