@@ -3,27 +3,35 @@
 # tw_deliverable(<target>): names a shared library "<Deliverable>_x64.so",
 # the Linux form of the Windows rule "<word>_x64.dll".
 # Every deliverable is listed in the global property TW_DELIVERABLES.
+# Its exports are what its code marks with default visibility, less what
+# TintwiseExports.map takes back; cmake/exports/<target>.exports lists them
+# and the exported-symbols test holds every deliverable to its list.
 function(tw_deliverable target)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME "${target}_x64")
   set_property(GLOBAL APPEND PROPERTY TW_DELIVERABLES ${target})
-  # Not in the sanitizer tree: there the leak check at exit must still see
-  # what the libraries' singletons hold, several of which are made once and
-  # never freed.
-  if(NOT TW_SANITIZE)
-    tw_unloadable(${target})
+  # Its exports are its interface only (TintwiseExports.map takes back what
+  # the compiler exports on its own), so no other library's relocations bind
+  # to its copies and dlclose really unloads it. In the sanitizer tree it
+  # stays mapped unless the target's TW_UNLOADABLE property says otherwise:
+  # there the leak check at exit must still see what its singletons hold,
+  # several of which are made once and never freed.
+  target_link_options(${target} PRIVATE -Wl,--version-script=${TW_EXPORTS_MAP})
+  if(TW_SANITIZE)
+    target_link_options(${target} PRIVATE $<$<NOT:$<BOOL:$<TARGET_PROPERTY:TW_UNLOADABLE>>>:-Wl,-z,nodelete>)
   endif()
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TW_EXPORTS_MAP})
 endfunction()
 
-# tw_unloadable(<target>): a shared library that dlclose really unloads, so
-# that what a host closes is gone, whatever the host loaded first.
+# tw_unloadable(<target>): a shared library outside the deliverables that
+# dlclose really unloads, whatever the host loaded first.
 function(tw_unloadable target)
   get_target_property(_type ${target} TYPE)
   if(_type STREQUAL "SHARED_LIBRARY" OR _type STREQUAL "MODULE_LIBRARY")
-    set(_map ${PROJECT_SOURCE_DIR}/cmake/private_std_symbols.map)
-    target_link_options(${target} PRIVATE -Wl,--version-script=${_map})
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_map})
+    target_link_options(${target} PRIVATE -Wl,--version-script=${TW_EXPORTS_MAP})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TW_EXPORTS_MAP})
   endif()
 endfunction()
+set(TW_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/TintwiseExports.map)
 
 # tw_sources(<var> <dir>): the .cpp files of a folder, tests left out.
 function(tw_sources var dir)
@@ -98,3 +106,20 @@ include(${CMAKE_CURRENT_LIST_DIR}/TintwiseDataFiles.cmake)
 # setting for both; set it per build, never in a log.
 set(TW_NETAGENT_DATA_KEY "5c81f0e94b27d6a3e0c95f718b4d2e60" CACHE STRING
   "Key text of the network agent's enciphered files (32 characters)")
+
+# The exported-symbols test (cmake/exports): defined once every folder has
+# named its deliverables, so it is built after all of them.
+function(tw_exported_symbols_test)
+  if(NOT TW_BUILD_TESTS)
+    return()
+  endif()
+  tw_tests(exported_symbols_tests SOURCES ${TW_CMAKE_DIR}/exports/exported_symbols_test.cpp)
+  target_compile_definitions(exported_symbols_tests PRIVATE
+    TW_EXPORTS_BIN_DIR="${CMAKE_LIBRARY_OUTPUT_DIRECTORY}"
+    TW_EXPORTS_LIST_DIR="${TW_CMAKE_DIR}/exports"
+    TW_EXPORTS_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  get_property(_deliverables GLOBAL PROPERTY TW_DELIVERABLES)
+  add_dependencies(exported_symbols_tests ${_deliverables})
+endfunction()
+set(TW_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tw_exported_symbols_test)

@@ -316,7 +316,6 @@ TEST_F(LoginItemTest, RefusedItemsLeaveTheFolderAlone) {
   struct Case { char const* data; char const* message; };
   Case const refused[] = {
       {R"({"enable":true,"name":"n","executablePath":"tw"})", "executablePath is invalid."},
-      {R"({"enable":true,"name":"n","executablePath":""})", "executablePath is invalid."},
       {R"({"enable":true,"name":"n","executablePath":"/x\u0000y"})", "executablePath is invalid."},
       {R"({"enable":true,"name":"n","executablePath":"/x","workingDirectoryPath":"."})",
        "workingDirectoryPath is invalid."},
@@ -331,6 +330,25 @@ TEST_F(LoginItemTest, RefusedItemsLeaveTheFolderAlone) {
   // A leading separator is dropped, not refused.
   ASSERT_EQ(put(R"({"enable":true,"name":"/lead","executablePath":"/x"})").statusCode, 200);
   EXPECT_TRUE(std::filesystem::exists(entry("lead")));
+}
+
+// No program, or an empty one: the item starts the running program.
+TEST_F(LoginItemTest, WithoutAProgramTheItemStartsThisProgram) {
+  std::string const self = detail::QuoteExecArgument(std::filesystem::read_symlink("/proc/self/exe").string());
+  struct Case {
+    char const* data;
+    char const* exec;
+  } const cases[] = {
+      {R"({"enable":true,"name":"empty","executablePath":""})", ""},
+      {R"({"enable":true,"name":"absent","arguments":"--hidden"})", " --hidden"},
+  };
+  for (auto const& c : cases) {
+    auto const r = put(c.data);
+    ASSERT_EQ(r.statusCode, 200) << c.data << " " << r.error.message;
+    std::string const name = pocketjson::parse(c.data, 0)["name"].toString();
+    std::string const content = twtest::read_file(entry(name));
+    EXPECT_NE(content.find("\nExec=" + self + c.exec + "\n"), std::string::npos) << content;
+  }
 }
 
 TEST_F(LoginItemTest, RemovingAnItem) {

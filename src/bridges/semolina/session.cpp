@@ -1,7 +1,9 @@
 #include "session.h"
 
 #include <cmath>
+#include <utility>
 
+#include "bridge/path.h"
 #include "bridge/request_text.h"
 #include "bridge/string_util.h"
 #include "desktop_linux.h"
@@ -96,17 +98,20 @@ BridgeResult SystemLoginItem::Put(BridgeData const& request) {
   pocketjson::Value const& d = request.data;
   std::string const name = d["name"].toString();
   BridgeCheckRequestCondition(!name.empty(), "name is empty.");
+  bool const enable = truthOf(d["enable"]);
+  // No program named: the item starts this program.
+  std::string executable = d["executablePath"].toString();
+  if (executable.empty() && enable) executable = fs::executable_path().string();
   // The session starts the entry from its own folder, not ours: a relative
   // program or working folder would name something else there.
-  for (char const* key : {"executablePath", "workingDirectoryPath"}) {
-    std::string const path = d[key].toString();
-    bool const needed = std::string(key) == "executablePath" && truthOf(d["enable"]);
-    if (path.empty() && !needed) continue;
+  for (auto const& [key, path] : {std::pair<char const*, std::string>{"executablePath", executable},
+                                  {"workingDirectoryPath", d["workingDirectoryPath"].toString()}}) {
+    if (path.empty()) continue;
     BridgeCheckAbsolutePath(path, std::string(key) + " is invalid.");
   }
-  bool const ok = system::SetLoginItem(truthOf(d["enable"]), name, d["executablePath"].toString(),
-                                       d["workingDirectoryPath"].toString(), d["arguments"].toString(),
-                                       d["description"].toString(), d["iconPath"].toString());
+  bool const ok = system::SetLoginItem(enable, name, executable, d["workingDirectoryPath"].toString(),
+                                       d["arguments"].toString(), d["description"].toString(),
+                                       d["iconPath"].toString());
   BridgeCheckError(ok, "Set login item.");
   return BridgeResultOK(pocketjson::Value());
 }

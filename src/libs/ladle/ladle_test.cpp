@@ -1,7 +1,9 @@
 #include "ladle/ladle.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -110,6 +112,39 @@ TEST_F(Ladle, ServerAnswersEachTaskKindWithItsText) {
         sendRaw(s, c.request);
         EXPECT_EQ(receive(s), framed(c.answer)) << c.request;
     }
+}
+
+// As many clients as the channel holds at once: the next is turned away,
+// the server's thread waits rather than spinning meanwhile (the process
+// stays nearly idle), and when one client leaves another gets in.
+TEST_F(Ladle, AFullServerWaitsIdleAndTakesClientsAgainWhenOneLeaves) {
+    std::string const status = R"({"dataType":"server-status","id":1,"type":"ladle"})";
+    std::string const running = framed(R"({"id":1,"response":{"status":"running"},"type":"response"})");
+    std::vector<IPC_LocalSocket*> clients;
+    for (int i = 0; i < 32; ++i) {
+        clients.push_back(rawClient());
+        sendRaw(clients.back(), status);
+        ASSERT_EQ(receive(clients.back()), running) << i;
+    }
+    IPC_LocalSocket* late = IPC_LocalSocketCreateWithName("chan");
+    raw_.push_back(late);
+    EXPECT_EQ(IPC_LocalSocketConnectToServer(late), 0);
+
+    auto const cpuSeconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    double const before = cpuSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // a span to measure, not a wait for an event
+    EXPECT_LT(cpuSeconds() - before, 1.0) << "a thread kept a processor busy";
+
+    IPC_LocalSocketRelease(clients.front());
+    raw_.erase(std::find(raw_.begin(), raw_.end(), clients.front()));
+    EXPECT_TRUE(twtest::eventually([&] { return IPC_LocalSocketConnectToServer(late) == 1; }, 10000));
+    sendRaw(late, status);
+    EXPECT_EQ(receive(late), running);
 }
 
 TEST_F(Ladle, InvalidRequestsAreLoggedUnansweredAndTheConnectionGoesOn) {

@@ -110,13 +110,19 @@ void ServerThread::run() {
     enterRunning();
     while (state() == kRunning) {
         reap();
-        if (IPC_LocalServerWaitForNewConnection(local, 500, nullptr)) {
+        int32_t timedOut = 0;
+        if (IPC_LocalServerWaitForNewConnection(local, 500, &timedOut)) {
             if (IPC_LocalSocket* socket = IPC_LocalServerAccept(local)) {
                 auto connection = std::make_unique<SocketThread>(server, this, socket);
                 std::lock_guard<std::mutex> guard(connectionsLock);
                 connection->holder.start(connection.get());
                 connections.push_back(std::move(connection));
             }
+        } else if (!timedOut) {
+            // Nothing listens, so the wait came back at once: look again
+            // later instead of spinning, and still see a stop soon.
+            for (int i = 0; i < 10 && state() == kRunning; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
     reap();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "local_channel.h"
 #include "logger.h"
 
 namespace ladle {
@@ -56,9 +57,8 @@ bool writeMessage(IPC_LocalSocket* socket, std::string const& text, WriteBound c
             sliceMs = static_cast<int32_t>(std::min<long long>(left, sliceMs));
         }
         uint32_t written = 0;
-        bool const all = IPC_LocalSocketWriteWithTimeout(socket, buffer.data() + done,
-                                                         static_cast<uint32_t>(buffer.size() - done), sliceMs,
-                                                         &written) == 1;
+        bool const all = mipc::writeWithTimeout(socket, buffer.data() + done,
+                                                static_cast<uint32_t>(buffer.size() - done), sliceMs, &written);
         done += written;
         if (!all && !IPC_LocalSocketIsConnected(socket)) return false;
     }

@@ -53,14 +53,6 @@ MIPC_EXPORT int32_t IPC_LocalSocketWrite(IPC_LocalSocket* socket, void const* da
     return socket && (length == 0 || data) && socket->write(data, length) ? 1 : 0;
 }
 
-MIPC_EXPORT int32_t IPC_LocalSocketWriteWithTimeout(IPC_LocalSocket* socket, void const* data, uint32_t length,
-                                                    int32_t timeoutMs, uint32_t* written) {
-    uint32_t done = 0;
-    bool const ok = socket && (length == 0 || data) && socket->writeWithTimeout(data, length, timeoutMs, &done);
-    if (written) *written = done;
-    return ok ? 1 : 0;
-}
-
 MIPC_EXPORT int32_t IPC_LocalSocketRead(IPC_LocalSocket* socket, void* buffer, uint32_t length) {
     return socket && (length == 0 || buffer) && socket->read(buffer, length) ? 1 : 0;
 }

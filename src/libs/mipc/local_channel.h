@@ -68,10 +68,13 @@ public:
 private:
     bool bindSocket();
     void stopListening();
+    size_t openConnections();
+    bool listenAgainWhenRoom(int32_t timeoutMs, int32_t* timedOut);
 
     std::string path_;
     int listenFd_ = -1;
     int pendingFd_ = -1;  // a connection taken from the backlog, not yet handed out
+    bool full_ = false;   // not listening while the connections fill the limit
     dev_t boundDev_ = 0;
     ino_t boundIno_ = 0;
 };
@@ -107,6 +110,19 @@ private:
     pid_t pid_ = -1;
     bool ended_ = false;
 };
+
+// As IPC_LocalSocketWrite, but gives up when the time runs out: true when all
+// `length` bytes went; *written (may be null) is the count that went either
+// way. A socket still connected after a false has only run out of time.
+// Not an export of the library: libladle, built with this header, reaches it
+// through the socket object's own method.
+inline bool writeWithTimeout(IPC_LocalSocket* socket, void const* data, uint32_t length, int32_t timeoutMs,
+                             uint32_t* written) {
+    uint32_t done = 0;
+    bool const ok = socket && (length == 0 || data) && socket->writeWithTimeout(data, length, timeoutMs, &done);
+    if (written) *written = done;
+    return ok;
+}
 
 // The uid of a connected socket's peer; false when it cannot be read.
 bool peerUid(int fd, uid_t* uid);

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -17,6 +22,7 @@
 #include "mipc/mipc.h"
 #include "mipc/pipe_name.h"
 #include "test_child.h"
+#include <twtest/twtest.h>
 
 using testing_support::TestChild;
 
@@ -176,13 +182,13 @@ TEST_F(Channel, TimedWriteGivesUpOnAPeerThatDoesNotReadAndKeepsOrder) {
     ASSERT_NE(accepted, nullptr);
 
     uint32_t written = 7;
-    EXPECT_EQ(IPC_LocalSocketWriteWithTimeout(client, "ab", 2, 0, &written), 1);
+    EXPECT_TRUE(mipc::writeWithTimeout(client, "ab", 2, 0, &written));
     EXPECT_EQ(written, 2u);
     // Far more than the socket holds: the write stops at its time, not later.
     std::string big(16u << 20, 'x');
     for (size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>('a' + (i / 4096) % 26);
     auto const start = std::chrono::steady_clock::now();
-    EXPECT_EQ(IPC_LocalSocketWriteWithTimeout(client, big.data(), static_cast<uint32_t>(big.size()), 200, &written), 0);
+    EXPECT_FALSE(mipc::writeWithTimeout(client, big.data(), static_cast<uint32_t>(big.size()), 200, &written));
     auto const elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(190));
     EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
@@ -203,9 +209,9 @@ TEST_F(Channel, TimedWriteGivesUpOnAPeerThatDoesNotReadAndKeepsOrder) {
     // A peer that has gone: failure, and the socket closes.
     IPC_LocalSocketRelease(accepted);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(IPC_LocalSocketWriteWithTimeout(client, "x", 1, 100, nullptr), 0);
+    EXPECT_FALSE(mipc::writeWithTimeout(client, "x", 1, 100, nullptr));
     EXPECT_EQ(IPC_LocalSocketIsConnected(client), 0);
-    EXPECT_EQ(IPC_LocalSocketWriteWithTimeout(nullptr, "x", 1, 100, &written), 0);
+    EXPECT_FALSE(mipc::writeWithTimeout(nullptr, "x", 1, 100, &written));
     EXPECT_EQ(written, 0u);
     IPC_LocalSocketRelease(client);
     IPC_LocalServerRelease(server);
@@ -252,20 +258,47 @@ TEST_F(Channel, OneServerPerNameAndStaleFilesAreReplaced) {
     EXPECT_EQ(stat((dir_ + "/plain").c_str(), &st), 0);
 }
 
-TEST_F(Channel, TheAcceptThatReachesTheInstanceLimitStopsListening) {
+// The accept that reaches the limit stops listening; while the connections
+// fill it, waits wait their time (a real time-out, not a quick false that
+// would make the caller's loop spin), and once one has ended the server
+// listens again.
+TEST_F(Channel, AServerAtTheInstanceLimitListensAgainWhenAConnectionEnds) {
     IPC_LocalServer* server = IPC_LocalServerCreateWithName("chan");
     ASSERT_NE(server, nullptr);
-    std::vector<IPC_LocalSocket*> clients;
+    std::vector<IPC_LocalSocket*> clients, accepted;
     for (int i = 0; i < mipc::kMaxInstances; ++i) {
         clients.push_back(connected("chan"));
-        ASSERT_NE(acceptOne(server), nullptr) << i;
+        accepted.push_back(acceptOne(server));
+        ASSERT_NE(accepted.back(), nullptr) << i;
     }
-    int32_t flag = 9;
-    EXPECT_EQ(IPC_LocalServerWaitForNewConnection(server, 30, &flag), 0);
-    EXPECT_EQ(flag, 0);  // not a time-out: nothing listens any more
-    EXPECT_EQ(IPC_LocalServerAccept(server), nullptr);
     IPC_LocalSocket* late = IPC_LocalSocketCreateWithName("chan");
     EXPECT_EQ(IPC_LocalSocketConnectToServer(late), 0);
+
+    timespec before{}, after{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    int32_t flag = 9;
+    EXPECT_EQ(IPC_LocalServerWaitForNewConnection(server, 400, &flag), 0);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    EXPECT_EQ(flag, 1);
+    double const cpu = (after.tv_sec - before.tv_sec) + (after.tv_nsec - before.tv_nsec) / 1e9;
+    EXPECT_LT(cpu, 0.2) << "the wait used the processor throughout";
+
+    // One client leaves and its socket is given back: room for the next.
+    IPC_LocalSocketRelease(clients.back());
+    clients.pop_back();
+    IPC_LocalSocketRelease(accepted.back());
+    accepted.pop_back();
+    EXPECT_EQ(IPC_LocalServerWaitForNewConnection(server, 0, &flag), 0);  // listening again, nobody there yet
+    EXPECT_EQ(flag, 1);
+    ASSERT_EQ(IPC_LocalSocketConnectToServer(late), 1);
+    IPC_LocalSocket* next = acceptOne(server);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(IPC_LocalSocketWrite(late, "hi", 2), 1);
+    ASSERT_EQ(IPC_LocalSocketWaitForReadableState(next, 5000, nullptr), 1);
+    // Full again: the next client is turned away until another one ends.
+    IPC_LocalSocket* another = IPC_LocalSocketCreateWithName("chan");
+    EXPECT_EQ(IPC_LocalSocketConnectToServer(another), 0);
+    IPC_LocalSocketRelease(another);
     IPC_LocalSocketRelease(late);
 
     // Releasing the server destroys the sockets still listed: clients see it.
@@ -360,6 +393,74 @@ TEST_F(Subprocess, KillEndsARunningChild) {
     EXPECT_EQ(IPC_SubprocessKill(p, 1), 1);
     EXPECT_EQ(IPC_SubprocessIsRunning(p), 0);
     IPC_SubprocessRelease(p, 500);
+}
+
+// A child left running when its handle is released is still waited for
+// when it ends: no zombie stays behind.
+TEST_F(Subprocess, AChildLeftRunningIsNotLeftAsAZombie) {
+    std::string const pidFile = file("pid");
+    std::string const fifo = file("go");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    IPC_Subprocess* p = IPC_SubprocessCreate(4, MIPC_HELPER, "wait", pidFile.c_str(), fifo.c_str());
+    ASSERT_NE(p, nullptr);
+    pid_t const pid = readPid(pidFile);
+    ASSERT_GT(pid, 0);
+    IPC_SubprocessRelease(p, 0);
+    EXPECT_TRUE(alive(pid));
+    std::ofstream(fifo) << "end\n";
+    std::string const proc = "/proc/" + std::to_string(pid);
+    EXPECT_TRUE(twtest::eventually([&] { return !std::filesystem::exists(proc); }, 10000))
+        << "still in the process table (a zombie)";
+}
+
+// When the parent ends, the process is adopted by a subreaper rather than
+// init: the parent still counts as gone.
+TEST(ParentProcess, AnAdoptedProcessSeesItsParentGone) {
+    int toHelper[2], fromHelper[2], release[2];
+    ASSERT_EQ(pipe(toHelper), 0);
+    ASSERT_EQ(pipe(fromHelper), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t const reaper = fork();
+    ASSERT_GE(reaper, 0);
+    if (reaper == 0) {
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+        pid_t const middle = fork();
+        if (middle == 0) {
+            if (fork() == 0) {
+                dup2(toHelper[0], 0);
+                dup2(fromHelper[1], 1);
+                for (int fd : {toHelper[0], toHelper[1], fromHelper[0], fromHelper[1], release[0], release[1]})
+                    close(fd);
+                execl(MIPC_HELPER, MIPC_HELPER, "parent", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            char c;
+            close(release[1]);
+            while (read(release[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            _exit(0);  // the helper's parent ends
+        }
+        for (int fd : {toHelper[0], toHelper[1], fromHelper[0], fromHelper[1], release[0], release[1]}) close(fd);
+        while (wait(nullptr) > 0 || errno == EINTR) {
+        }
+        _exit(0);
+    }
+    close(toHelper[0]);
+    close(fromHelper[1]);
+    close(release[0]);
+    FILE* answers = fdopen(fromHelper[0], "r");
+    auto const ask = [&] {
+        if (write(toHelper[1], "?\n", 2) != 2) return std::string("<write>");
+        char line[16] = {};
+        return std::string(fgets(line, sizeof line, answers) ? line : "<eof>");
+    };
+    EXPECT_EQ(ask(), "1\n");
+    close(release[1]);  // the middle process ends; the subreaper adopts the helper
+    EXPECT_TRUE(twtest::eventually([&] { return ask() == "0\n"; }, 10000));
+    close(toHelper[1]);
+    fclose(answers);
+    int status = 0;
+    EXPECT_EQ(waitpid(reaper, &status, 0), reaper);
 }
 
 TEST(ParentProcess, ThisTestsParentRuns) {

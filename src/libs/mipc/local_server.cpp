@@ -93,15 +93,46 @@ void LocalServerPosix::close() {
     sockets.clear();
     if (pendingFd_ >= 0) ::close(pendingFd_);
     pendingFd_ = -1;
+    full_ = false;
     stopListening();
+}
+
+size_t LocalServerPosix::openConnections() {
+    return static_cast<size_t>(
+        std::count_if(sockets.begin(), sockets.end(), [](IPC_LocalSocket* s) { return s->isConnected(); }));
+}
+
+// A server full of connections listens again once one of them has ended;
+// until then a wait waits its time (looking again now and then), so the
+// caller's loop sleeps instead of spinning.
+bool LocalServerPosix::listenAgainWhenRoom(int32_t timeoutMs, int32_t* timedOut) {
+    using Clock = std::chrono::steady_clock;
+    auto const start = Clock::now();
+    for (;;) {
+        if (openConnections() < static_cast<size_t>(kMaxInstances) && bindSocket()) {
+            full_ = false;
+            return true;
+        }
+        auto const elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        if (timeoutMs >= 0 && elapsed >= timeoutMs) {
+            if (timedOut) *timedOut = 1;
+            return false;
+        }
+        long long const slice = timeoutMs < 0 ? 100 : std::min<long long>(100, timeoutMs - elapsed);
+        poll(nullptr, 0, static_cast<int>(slice));
+    }
 }
 
 bool LocalServerPosix::waitForNewConnection(int32_t timeoutMs, int32_t* timedOut) {
     if (timedOut) *timedOut = 0;
     if (pendingFd_ >= 0) return true;
-    if (listenFd_ < 0) return false;
     using Clock = std::chrono::steady_clock;
     auto const start = Clock::now();
+    if (listenFd_ < 0) {
+        if (!full_ || !listenAgainWhenRoom(timeoutMs, timedOut)) return false;
+        auto const elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        if (timeoutMs >= 0) timeoutMs = static_cast<int32_t>(std::max<long long>(0, timeoutMs - elapsed));
+    }
     for (;;) {
         int wait = -1;
         if (timeoutMs >= 0) {
@@ -135,9 +166,12 @@ IPC_LocalSocket* LocalServerPosix::accept() {
     int const fd = pendingFd_;
     pendingFd_ = -1;
     // The taken connection, the ones accepted before and the next waiting
-    // one must stay within the limit, else the server stops listening.
-    auto const open = std::count_if(sockets.begin(), sockets.end(), [](IPC_LocalSocket* s) { return s->isConnected(); });
-    if (open + 2 > kMaxInstances) stopListening();
+    // one must stay within the limit, else the server stops listening until
+    // a connection ends (see waitForNewConnection).
+    if (openConnections() + 2 > static_cast<size_t>(kMaxInstances)) {
+        stopListening();
+        full_ = true;
+    }
     auto* socket = new LocalSocketPosix(name, this, fd);
     sockets.push_back(socket);
     return socket;

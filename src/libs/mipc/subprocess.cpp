@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -57,15 +58,33 @@ bool SubprocessPosix::close(int32_t waitMs) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (isRunning()) kill(1);
     }
+    if (isRunning()) {
+        // Left running: whenever it ends it is still our child, and a child
+        // nobody waits for stays behind as a zombie. A thread of its own
+        // waits for it (the library is never unloaded, see CMakeLists.txt).
+        pid_t const pid = pid_;
+        std::thread([pid] {
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    }
     pid_ = -1;
     ended_ = false;
     return true;
 }
 
+namespace {
+
+// The parent this process started under. When it ends the process is given
+// to init or to a subreaper (a session manager, a service manager, a
+// container's init), whose id is another, and not always 1.
+pid_t const startParent = getppid();
+
+}  // namespace
+
 bool parentProcessIsRunning() {
     pid_t const parent = getppid();
-    if (parent <= 1) return false;  // re-parented to init: the parent has gone
-    return access(("/proc/" + std::to_string(parent)).c_str(), F_OK) == 0;
+    return startParent > 1 && parent == startParent;
 }
 
 }  // namespace mipc

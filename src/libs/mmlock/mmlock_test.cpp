@@ -4,10 +4,15 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
+
+#include <twtest/twtest.h>
 
 #include "named_mutex.h"
 #include "test_child.h"
@@ -18,18 +23,20 @@ namespace {
 
 constexpr char kApp[] = "Tintwise";
 
-// Every test gets its own lock folder (through TMPDIR) and registry.
+// Every test gets its own lock folder (through the tests' setting) and
+// registry.
 class MonitorLocks : public ::testing::Test {
 protected:
     void SetUp() override {
         char templ[] = "/tmp/mmlock_test_XXXXXX";
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir_ = templ;
-        setenv("TMPDIR", dir_.c_str(), 1);
+        setenv(mmlock::kLockRootSetting, dir_.c_str(), 1);
         ASSERT_EQ(MMLInit(), MML_OK);
     }
     void TearDown() override {
         MMLRelease();
+        unsetenv(mmlock::kLockRootSetting);
         std::string cmd = "rm -rf '" + dir_ + "'";
         ASSERT_EQ(system(cmd.c_str()), 0);
     }
@@ -178,6 +185,86 @@ TEST_F(MonitorLocks, MonitorTextsCannotLeaveTheLockFolder) {
     struct stat st {};
     EXPECT_EQ(stat((dir_ + "/tintwise-locks/MIRELO...%2F...%2Fetc.Short").c_str(), &st), 0);
     EXPECT_EQ(MMLShortProcUnlock(kApp, "../..", "/etc"), MML_OK);
+}
+
+// The program and the agent may run with different temp folders (another
+// account, a session module, a unit's environment): they still lock the same
+// files and exclude each other.
+TEST_F(MonitorLocks, ProcessesWithDifferentTempFoldersExcludeEachOther) {
+    twtest::TempDir mine, theirs;
+    twtest::ScopedEnv env;
+    env.set("TMPDIR", theirs.path());
+    env.set("XDG_RUNTIME_DIR", theirs.path());
+    auto other = helper();
+    env.set("TMPDIR", mine.path());
+    env.set("XDG_RUNTIME_DIR", mine.path());
+
+    other->send("short ABC 1");
+    ASSERT_EQ(other->readLine(), "0");
+    EXPECT_EQ(MMLShortProcLock(kApp, "ABC", "1", 0), MML_SHORT_LOCKED);
+    other->send("unshort ABC 1");
+    ASSERT_EQ(other->readLine(), "0");
+    other->send("long ABC 1");
+    ASSERT_EQ(other->readLine(), "0");
+    EXPECT_EQ(MMLShortProcLock(kApp, "ABC", "1", 1), MML_LONG_LOCKED);
+    other->send("unlong ABC 1");
+    ASSERT_EQ(other->readLine(), "0");
+    EXPECT_EQ(MMLShortProcLock(kApp, "ABC", "1", 0), MML_OK);
+    EXPECT_EQ(MMLShortProcUnlock(kApp, "ABC", "1"), MML_OK);
+    // Neither temp folder holds a lock file: both used the one machine folder.
+    EXPECT_FALSE(std::filesystem::exists(mine / "tintwise-locks"));
+    EXPECT_FALSE(std::filesystem::exists(theirs / "tintwise-locks"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ + "/tintwise-locks/MIRELO.ABC.1.Short"));
+}
+
+// Without the tests' setting the folder is the machine's lock folder,
+// whatever the temp folder says.
+TEST(MonitorLockFolder, IsTheMachinesWhateverTheTempFolder) {
+    twtest::ScopedEnv env;
+    env.unset(mmlock::kLockRootSetting);
+    std::string const machine = std::filesystem::is_directory("/run/lock") ? "/run/lock/tintwise-locks"
+                                                                           : "/tmp/tintwise-locks";
+    for (char const* tmp : {"/var/tmp", "/nonexistent", ""}) {
+        env.set("TMPDIR", tmp);
+        EXPECT_EQ(mmlock::lockFolderFor("Global\\MIRELO.A.B.Short"), machine) << tmp;
+    }
+}
+
+// A folder that another account planted is used only when it is a real,
+// sticky folder open to all; a link or a folder others could empty is
+// refused, and so is a lock file that is not a regular file.
+TEST(MonitorLockFolder, PlantedFoldersAndFilesAreRefused) {
+    twtest::TempDir root;
+    twtest::ScopedEnv env;
+    env.set(mmlock::kLockRootSetting, root.path());
+    std::string const folder = root / "tintwise-locks";
+    std::string const name = "Global\\MIRELO.A.B.Short";
+    twtest::TempDir elsewhere;
+    ASSERT_EQ(::symlink(elsewhere.path().c_str(), folder.c_str()), 0);
+    EXPECT_EQ(mmlock::preparedLockFilePath(name), "") << "a link";
+    ASSERT_EQ(::unlink(folder.c_str()), 0);
+
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    if (::geteuid() == 0) {
+        // Another account's folder without the sticky bit.
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(mmlock::preparedLockFilePath(name), "") << "not sticky";
+        ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+        EXPECT_EQ(mmlock::preparedLockFilePath(name), folder + "/MIRELO.A.B.Short") << "sticky";
+        ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    }
+    // Our own folder is given the mode it needs.
+    EXPECT_EQ(mmlock::preparedLockFilePath(name), folder + "/MIRELO.A.B.Short");
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 01777u);
+
+    ASSERT_EQ(::mkfifo((folder + "/MIRELO.A.B.Short").c_str(), 0666), 0);
+    ASSERT_EQ(MMLInit(), MML_OK);
+    EXPECT_EQ(MMLShortProcLock(kApp, "A", "B", 0), MML_FAILED);  // and does not hang on the pipe
+    MMLRelease();
 }
 
 }  // namespace

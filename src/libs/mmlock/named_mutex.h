@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "mmlock/lock_files.h"
+
 namespace mmlock {
 
 enum class WaitResult { Acquired, Busy, Failed };
@@ -37,15 +39,5 @@ private:
 // Opens (creating when needed) the mutex of a name such as
 // "Global\\MIRELO.ABC.123.Short"; null when its lock file cannot be made.
 std::unique_ptr<MutexHandle> openNamedMutex(std::string const& name);
-
-// Folder of the lock files of a name's namespace: names beginning "Global\\"
-// share <temp folder>/tintwise-locks (temp folder: $TMPDIR, else /tmp) across
-// accounts; other names use the user's runtime folder ($XDG_RUNTIME_DIR,
-// else the same machine-wide folder).
-std::string lockFolderFor(std::string const& name);
-// The lock file's name inside that folder: the name without its namespace,
-// every byte outside [A-Za-z0-9._-] written as %XX, so product and serial
-// texts can never leave the folder.
-std::string lockFileNameFor(std::string const& name);
 
 }  // namespace mmlock

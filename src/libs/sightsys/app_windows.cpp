@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <type_traits>
@@ -167,7 +168,8 @@ std::mutex& handlerLock() {
 
 }  // namespace
 
-SgSysSnapshot* windowSnapshotOfDisplay(char const* displayName) {
+SgSysSnapshot* windowSnapshotOfDisplay(char const* displayName, std::vector<DesktopFile> const& desktopFiles,
+                                       std::vector<std::string> const& locales) {
     auto* snapshot = new SgSysApplicationWindowSnapshot;
     Api const* x = api();
     if (!x) return snapshot;
@@ -188,10 +190,12 @@ SgSysSnapshot* windowSnapshotOfDisplay(char const* displayName) {
             auto* e = snapshot->add();
             e->name = s.title(w);
             e->second = p->second;
-            // Linux executables carry no description of their own.
-            e->third = p->second;
             e->flag = w == active;
             e->className = s.className(w);
+            // Linux executables carry no description of their own: the name
+            // is the one the desktop shows for the window's application.
+            e->third = applicationNameOfClass(desktopFiles, e->className, locales);
+            if (e->third.empty()) e->third = p->second;
         }
         x->Sync(d, 0);
     }
@@ -203,5 +207,18 @@ SgSysSnapshot* windowSnapshotOfDisplay(char const* displayName) {
 }  // namespace sightsys
 
 extern "C" SgSysSnapshot* SgSysCreateCurrentApplicationWindowSnapshot(void) {
-    return sightsys::windowSnapshotOfDisplay(nullptr);
+    using namespace sightsys;
+    auto const env = [](char const* name) {
+        char const* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    auto folders = applicationFolders(env("XDG_DATA_DIRS"), env("XDG_DATA_HOME"), env("HOME").value_or(""));
+    // The user's entries first, then the system folders' in their order: an
+    // earlier file id hides the same one further down.
+    if (folders.size() > applicationFolders(env("XDG_DATA_DIRS"), std::nullopt, "").size())
+        std::rotate(folders.begin(), folders.end() - 1, folders.end());
+    std::vector<DesktopFile> files;
+    for (auto const& f : folders)
+        for (auto& file : desktopFilesIn(f)) files.push_back(std::move(file));
+    return windowSnapshotOfDisplay(nullptr, files, desktopLocales(localeEnvironmentNow()));
 }

@@ -60,9 +60,12 @@ protected:
         std::string title, process, localized, cls;
         int active;
     };
-    std::vector<Seen> snapshot() {
+    // Through the library's own export when `exported`: the display, desktop
+    // files and locale then come from the environment.
+    std::vector<Seen> snapshot(bool exported = false) {
         x->Sync(d, 0);
-        SgSysSnapshot* s = sightsys::windowSnapshotOfDisplay(name.c_str());
+        SgSysSnapshot* s = exported ? SgSysCreateCurrentApplicationWindowSnapshot()
+                                    : sightsys::windowSnapshotOfDisplay(name.c_str());
         std::vector<Seen> out;
         for (uint32_t i = 0; auto* e = SgSysEnumApplicationWindow(s, i); ++i)
             out.push_back({SgSysGetApplicationWindowTitle(e), SgSysGetApplicationWindowProcessName(e),
@@ -124,6 +127,52 @@ TEST_F(XServer, AWindowManagersClientListAndActiveWindow) {
     // A window that is gone while the list still names it is skipped, not fatal.
     x->DestroyWindow(d, minimised);
     EXPECT_EQ(snapshot().size(), 1u);
+}
+
+// The localized name is the one the desktop shows for the window's class, in
+// the user's language; a class no desktop file claims keeps the process name.
+TEST_F(XServer, LocalizedNameFromTheDesktopEntryOfTheWindowClass) {
+    twtest::TempDir dir;
+    twtest::write_file(dir / "sys/applications/sight-viewer.desktop",
+                       "[Desktop Entry]\nType=Application\nName=Sight Viewer\nName[de]=Sichtbetrachter\n"
+                       "StartupWMClass=SgViewer\n");
+    twtest::write_file(dir / "sys/applications/org.example.Notes.desktop",
+                       "[Desktop Entry]\nType=Application\nName=Notes\nName[de_AT]=Notizen\n");
+    long const pid = ::getpid();
+    std::vector<long> clients;
+    for (char const* cls : {"SgViewer", "org.example.Notes", "Unclaimed"}) {
+        Window const w = window(true);
+        text(w, "WM_CLASS", "STRING", std::string("instance") + '\0' + cls + '\0');
+        longs(w, "_NET_WM_PID", XA_CARDINAL, {pid});
+        clients.push_back(static_cast<long>(w));
+    }
+    longs(root, "_NET_CLIENT_LIST", XA_WINDOW, clients);
+
+    twtest::ScopedEnv env;
+    env.set("DISPLAY", name);
+    env.set("XDG_DATA_DIRS", dir / "sys");
+    env.set("XDG_DATA_HOME", dir / "home");
+    env.unset("LANGUAGE");
+    env.unset("LC_ALL");
+    env.unset("LC_MESSAGES");
+    struct Row {
+        char const* lang;
+        std::vector<std::string> names;
+    } const rows[] = {
+        {"de_AT.UTF-8", {"Sichtbetrachter", "Notizen", ownName()}},
+        {"fr_FR.UTF-8", {"Sight Viewer", "Notes", ownName()}},
+        {"C", {"Sight Viewer", "Notes", ownName()}},
+    };
+    for (auto const& r : rows) {
+        env.set("LANG", r.lang);
+        std::vector<std::string> names, processes;
+        for (auto const& seen : snapshot(true)) {
+            names.push_back(seen.localized);
+            processes.push_back(seen.process);
+        }
+        EXPECT_EQ(names, r.names) << r.lang;
+        EXPECT_EQ(processes, std::vector<std::string>(3, ownName())) << r.lang;
+    }
 }
 
 TEST(AppWindows, NoDisplayGivesAnEmptySnapshot) {

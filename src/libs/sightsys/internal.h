@@ -110,24 +110,80 @@ struct ProcessRecord {
 std::vector<ProcessRecord> readProcesses(std::string const& procRoot, bool withCommand);
 SgSysSnapshot* processSnapshotFrom(std::vector<ProcessRecord> const& records);
 
-// ---- installed applications (applications.cpp)
+// ---- desktop entries (desktop_entries.cpp)
 struct DesktopEntry {
-    std::string name;
-    std::string version;
+    std::string name;                                   // "Name"
+    std::string version;                                // the application's, from elsewhere; "" unknown
+    std::map<std::string, std::string> localizedNames;  // "Name[<locale>]" by locale
+    std::string startupWMClass;
+    bool application = false;  // "Type=Application"
+    bool noDisplay = false;    // kept out of menus: still names its windows
+    bool hidden = false;       // deleted
 };
-// The entry a desktop file lists, or nullopt when it lists none.
+// The [Desktop Entry] group of a desktop file's text.
+DesktopEntry readDesktopEntry(std::string const& text);
+// Whether an entry is listed among the installed applications.
+bool listedAsInstalled(DesktopEntry const& entry);
+// The entry a desktop file lists as an installed application, or nullopt.
 std::optional<DesktopEntry> parseDesktopEntry(std::string const& text);
-// The application folders in the order they are read: the system data folders,
-// then the user's.
+struct DesktopFile {
+    std::string path;
+    std::string id;  // the desktop file id: "kde/c.desktop" under a folder gives "kde-c.desktop"
+    DesktopEntry entry;
+};
+// The desktop files of an applications folder and its sub-folders, in name order.
+std::vector<DesktopFile> desktopFilesIn(std::string const& folder);
+// The XDG data folders in the order they are read: the system's, then the user's.
+std::vector<std::string> dataFolders(std::optional<std::string> const& dataDirs,
+                                     std::optional<std::string> const& dataHome, std::string const& home);
+// Each data folder's "applications" sub-folder, in the same order.
 std::vector<std::string> applicationFolders(std::optional<std::string> const& dataDirs,
                                             std::optional<std::string> const& dataHome,
                                             std::string const& home);
+// The locale names a desktop entry's keys are looked up by, best first: for
+// each message locale ("de_AT.UTF-8@euro") its forms with country and
+// modifier, with country, with modifier, the language alone. Empty for C.
+std::vector<std::string> desktopLocales(LocaleEnvironment const& env);
+// "Name" in the first of the locales the entry has, else the plain "Name".
+std::string localizedName(DesktopEntry const& entry, std::vector<std::string> const& locales);
+// The localized name of the application a window of this class belongs to:
+// the entry whose StartupWMClass is the class, else the one whose file id
+// without ".desktop" is the class (case aside). `files` is in precedence
+// order (the user's first); "" when none matches.
+std::string applicationNameOfClass(std::vector<DesktopFile> const& files, std::string const& windowClass,
+                                   std::vector<std::string> const& locales);
+
+// ---- application versions (app_versions.cpp)
+// The version of every installed package of a dpkg status text, under both
+// "name" and "name:architecture".
+std::map<std::string, std::string> installedPackageVersions(std::string const& status);
+// The package owning each of the paths, from the file lists of a dpkg info
+// folder ("name.list" or "name:architecture.list"); paths no package owns
+// are absent.
+std::map<std::string, std::string> packageOwners(std::string const& infoFolder,
+                                                 std::set<std::string> const& paths);
+struct Metainfo {
+    std::vector<std::string> desktopIds;  // the desktop files it describes
+    std::string version;                  // its newest stable release; "" when none
+};
+Metainfo parseMetainfo(std::string const& xml);
+struct VersionSources {
+    std::string dpkgAdminFolder;               // holds "status" and "info/"
+    std::vector<std::string> metainfoFolders;  // AppStream metainfo files (*.xml)
+};
+// Fills each desktop file's version: its package's, else its metainfo's.
+void fillVersions(std::vector<DesktopFile>& files, VersionSources const& sources);
+
+// ---- installed applications (applications.cpp)
 // nullptr when none of the folders can be read.
-SgSysSnapshot* applicationSnapshotFrom(std::vector<std::string> const& folders);
+SgSysSnapshot* applicationSnapshotFrom(std::vector<std::string> const& folders, VersionSources const& versions);
 
 // ---- application windows (app_windows.cpp)
-// The windows of the named X display (nullptr: $DISPLAY); never nullptr.
-SgSysSnapshot* windowSnapshotOfDisplay(char const* displayName);
+// The windows of the named X display (nullptr: $DISPLAY), named after the
+// desktop files' applications (in precedence order, see
+// applicationNameOfClass); never nullptr.
+SgSysSnapshot* windowSnapshotOfDisplay(char const* displayName, std::vector<DesktopFile> const& desktopFiles = {},
+                                       std::vector<std::string> const& locales = {});
 
 // ---- printers (printers.cpp)
 struct PrinterRecord {

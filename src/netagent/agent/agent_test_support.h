@@ -32,6 +32,7 @@ protected:
     env.set("TINTWISE_COMMON_APPDATA_DIR", dir / "appdata");
     env.set("XDG_RUNTIME_DIR", dir.path());
     env.set("TMPDIR", dir.path());
+    env.set("TINTWISE_LOCK_DIR", dir.path());  // the monitor locks of this test only
     std::filesystem::create_directories(dir / "appdata");
     std::filesystem::create_directories(dir / "profiles");
     for (auto m : kMonitors) {

@@ -70,7 +70,8 @@ protected:
                                     "XDG_CONFIG_HOME=" + dir / "home",
                                     "XDG_DATA_HOME=" + dir / "home",
                                     "XDG_RUNTIME_DIR=" + dir.path(),
-                                    "TMPDIR=" + dir.path()};
+                                    "TMPDIR=" + dir.path(),
+                                    "TINTWISE_LOCK_DIR=" + dir.path()};
     for (char const* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "PATH"})
       if (char const* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
     std::string const output = dir / "child.out";

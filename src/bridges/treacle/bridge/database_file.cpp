@@ -43,6 +43,13 @@ db::DBOpenOptions accessOptions(BridgeData const& request, db::DBManager& manage
   return options;
 }
 
+// A file whose buffered tail never reached the disk is not a dump or an
+// export: it goes, so nobody takes it for one. Only a regular file: the
+// target may be a device.
+void removeCutShort(fs::Path const& target) {
+  if (fs::is_file(target)) fs::remove_file(target);
+}
+
 }  // namespace
 
 BridgeResult DatabaseFile::openDatabase(BridgeData const& request, bool create) {
@@ -111,7 +118,10 @@ BridgeResult DatabaseFile::Post(BridgeData const& request) {
     db::DumpFile dump;
     if (!dump.open(target, "wb")) throw BridgeResultError(500, "InternalError", "Open file.");
     if (!dump.write(database)) throw BridgeResultError(500, "InternalError", "Failed to dump DB.");
-    dump.close();
+    if (!dump.close()) {
+      removeCutShort(target);
+      throw BridgeResultError(500, "InternalError", "Failed to dump DB.");
+    }
     return BridgeResultOK(Value());
   }
   if (type == "restore") {
@@ -139,7 +149,10 @@ BridgeResult DatabaseFile::Post(BridgeData const& request) {
       db::ExportFile file;
       if (!file.open(target, "wb")) throw BridgeResultError(500, "InternalError", "Open file.");
       file.write(database, models);
-      file.close();
+      if (!file.close()) {
+        removeCutShort(target);
+        throw BridgeResultError(500, "InternalError", "Failed to write data.");
+      }
     }
     return BridgeResultOK(Value());
   }

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -166,6 +170,62 @@ TEST_F(DatabaseFileOps, PostErrorsAndExports) {
   EXPECT_EQ(opened.valueText(), R"(["m","nothing"])");
   EXPECT_EQ(lib_.call("DatabaseModel", "GET", R"({"file":"copy","model":"m"})").valueText(),
             R"([{"id":"b","v":"\"q\""},{"id":"a"}])");
+}
+
+// Files may grow to a few bytes only while it lives: what the stream still
+// buffers can then not be written when the file is closed, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    previous_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t previous_ = SIG_DFL;
+};
+
+// A dump or export whose tail is lost when the file is closed is an error,
+// and the cut-short file is not left behind to be taken for a whole one; a
+// device as the target (a full one here) is answered the same and kept.
+TEST_F(DatabaseFileOps, DumpOrExportThatCannotBeClosedIsAnErrorAndLeavesNoFile) {
+  ASSERT_EQ(file("PUT").status, 200);
+  fill(R"([{"id":"a","text":"0123456789abcdef"},{"id":"b"}])");
+  struct Case {
+    char const* type;
+    char const* error;
+  } const cases[] = {
+      {"dump", R"({"message":"Failed to dump DB.","name":"InternalError"})"},
+      {"export", R"({"message":"Failed to write data.","name":"InternalError"})"},
+  };
+  for (auto const& c : cases) {
+    std::string const target = dir_ / (std::string(c.type) + ".out");
+    twtest::write_file(target, "an older file of that name");
+    Answer answer;
+    {
+      FileSizeLimit const limit(8);
+      answer = post(c.type, target);
+    }
+    EXPECT_EQ(answer.errorText(), c.error) << c.type;
+    EXPECT_FALSE(stdfs::exists(target)) << c.type;
+
+    EXPECT_EQ(post(c.type, "/dev/full").errorText(), c.error) << c.type;
+    struct stat status {};
+    ASSERT_EQ(::stat("/dev/full", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode)) << c.type;
+
+    EXPECT_EQ(post(c.type, target).text, kOk) << c.type;  // room again: the same request succeeds
+  }
+  EXPECT_EQ(post("restore", dir_ / "dump.out").text, kOk);
+  EXPECT_EQ(entities(), R"([{"id":"a","text":"0123456789abcdef"},{"id":"b"}])");
 }
 
 TEST_F(DatabaseFileOps, PlainCopyReopensTheDatabase) {

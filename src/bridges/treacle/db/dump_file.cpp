@@ -2,6 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -34,6 +37,32 @@ bool cipher(unsigned char const* key, std::string const& in, std::string& out, b
       EVP_CipherFinal_ex(context.get(), buffer.data() + written, &last) != 1)
     return false;
   out.assign(reinterpret_cast<char const*>(buffer.data()), static_cast<size_t>(written + last));
+  return true;
+}
+
+// Bytes between the stream's position and the end of the file; -1 when the
+// stream is not a regular file (its size is then unknown).
+long long bytesLeft(std::FILE* file) {
+  struct stat status {};
+  long const position = std::ftell(file);
+  if (position < 0 || ::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return static_cast<long long>(status.st_size) - position;
+}
+
+// Exactly length bytes, or false. A stated length is only a claim of the
+// file: it is held against what is left of a regular file, and any other
+// stream is read in bounded steps, so memory follows the bytes really there.
+bool readBody(std::FILE* file, uint32_t length, std::string& out) {
+  long long const left = bytesLeft(file);
+  if (left >= 0 && static_cast<unsigned long long>(left) < length) return false;
+  constexpr size_t kStep = size_t{1} << 20;
+  out.clear();
+  while (out.size() < length) {
+    size_t const part = std::min<size_t>(kStep, length - out.size());
+    size_t const start = out.size();
+    out.resize(start + part);
+    if (std::fread(out.data() + start, 1, part, file) != part) return false;
+  }
   return true;
 }
 
@@ -70,9 +99,11 @@ bool DumpFile::open(fs::Path const& path, char const* mode) {
   return file_ != nullptr;
 }
 
-void DumpFile::close() {
-  if (file_) std::fclose(file_);
+bool DumpFile::close() {
+  if (!file_) return true;
+  bool const closed = std::fclose(file_) == 0;
   file_ = nullptr;
+  return closed;
 }
 
 bool DumpFile::write(std::string const& text) {
@@ -96,8 +127,8 @@ bool DumpFile::read(std::string& text) {
   // A block-aligned length is all that a record can have; this also keeps a
   // garbage length from sizing a huge buffer.
   if (length == 0 || length % 16 != 0) return false;
-  std::string enciphered(length, '\0');
-  if (std::fread(enciphered.data(), 1, length, file_) != length) return false;
+  std::string enciphered;
+  if (!readBody(file_, length, enciphered)) return false;
   std::string plain;
   if (!cipher(key_, enciphered, plain, false)) return false;
   text = plain.substr(0, plain.find('\0'));

@@ -26,7 +26,9 @@ class DumpFile {
   DumpFile& operator=(DumpFile const&) = delete;
 
   bool open(fs::Path const& path, char const* mode);  // "wb" to dump, "rb" to restore
-  void close();
+  // False when the buffered tail could not be written or the file not closed
+  // (a full disk shows here first); the file is forgotten either way.
+  bool close();
 
   // The whole database; false at the first record that can't be written.
   bool write(DBBase* database);
@@ -37,6 +39,8 @@ class DumpFile {
 
   bool write(std::string const& text);
   bool write(std::string const& key, std::string const& value);
+  // A record whose stated length runs past the end of the file is refused
+  // before anything of that size is allocated.
   bool read(std::string& text);
   bool read(std::string& key, std::string& value);
 

@@ -3,9 +3,48 @@
 #include "db/dump_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
 
 #include "db/leveldb_db.h"
 #include "db/test_support.h"
+
+// The largest single allocation made while a test watches, so a test can see
+// that a length read from a file did not size a buffer on its own.
+namespace {
+std::atomic<bool> watching{false};
+std::atomic<size_t> largest{0};
+
+void* watchedAllocate(size_t size) noexcept {
+  if (watching.load(std::memory_order_relaxed)) {
+    size_t seen = largest.load(std::memory_order_relaxed);
+    while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+    }
+  }
+  return std::malloc(size ? size : 1);
+}
+}  // namespace
+
+// Every plain form, so each block is freed by the form that made it.
+void* operator new(size_t size) {
+  if (void* block = watchedAllocate(size)) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return ::operator new(size); }
+void* operator new(size_t size, std::nothrow_t const&) noexcept { return watchedAllocate(size); }
+void* operator new[](size_t size, std::nothrow_t const&) noexcept { return watchedAllocate(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+void operator delete(void* block, std::nothrow_t const&) noexcept { std::free(block); }
+void operator delete[](void* block, std::nothrow_t const&) noexcept { std::free(block); }
 
 namespace {
 
@@ -64,6 +103,46 @@ TEST(DumpFile, DatabaseWithoutModelsIsOnePair) {
   EXPECT_EQ(key, "__models__");
   EXPECT_EQ(value, "[]");
   EXPECT_FALSE(dump.read(key));
+}
+
+// A damaged length field claims almost 4 GiB and 16 bytes follow: the record
+// is refused, and no buffer of the claimed size is ever made, whether the
+// file's size is known (a regular file) or not (a pipe).
+TEST(DumpFile, ClaimedLengthBeyondTheFileAllocatesNothingOfThatSize) {
+  treacle_test::TempDir dir;
+  std::string const record = std::string("\xf0\xff\xff\xff", 4) + std::string(16, 'x');
+  struct Case {
+    char const* what;
+    bool pipe;
+  } const cases[] = {{"regular file", false}, {"pipe", true}};
+  for (auto const& c : cases) {
+    std::string const path = dir / (c.pipe ? "fifo" : "file");
+    std::thread writer;
+    if (c.pipe) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      writer = std::thread([&] {
+        int const fd = ::open(path.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        ssize_t const written = ::write(fd, record.data(), record.size());
+        (void)written;
+        ::close(fd);
+      });
+    } else {
+      twtest::write_file(path, record);
+    }
+    DumpFile dump;
+    bool const opened = dump.open(path, "rb");
+    largest = 0;
+    watching = true;
+    std::string text = "kept";
+    bool const read = opened && dump.read(text);
+    watching = false;
+    if (writer.joinable()) writer.join();
+    ASSERT_TRUE(opened) << c.what;
+    EXPECT_FALSE(read) << c.what;
+    EXPECT_EQ(text, "kept") << c.what;
+    EXPECT_LT(largest.load(), size_t{16} << 20) << c.what;
+  }
 }
 
 }  // namespace

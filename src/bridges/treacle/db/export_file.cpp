@@ -13,9 +13,11 @@ bool ExportFile::open(fs::Path const& path, char const* mode) {
   return file_ != nullptr;
 }
 
-void ExportFile::close() {
-  if (file_) std::fclose(file_);
+bool ExportFile::close() {
+  if (!file_) return true;
+  bool const closed = std::fclose(file_) == 0;
   file_ = nullptr;
+  return closed;
 }
 
 void ExportFile::write(std::string const& text) {

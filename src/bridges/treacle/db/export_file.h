@@ -22,7 +22,8 @@ class ExportFile {
   ExportFile& operator=(ExportFile const&) = delete;
 
   bool open(fs::Path const& path, char const* mode);
-  void close();
+  // False when the buffered tail could not be written or the file not closed.
+  bool close();
 
   // 400 "models is not array.", 500 "Model is not found." for a model without
   // an identifier list, 500 "Failed to write data.". Model names are written

@@ -2,6 +2,10 @@
 // of its own. Modes:
 //   args <file> <text>...  write each text as one line to <file>, exit 0
 //   sleep <pidfile>        write the process id to <pidfile>, sleep 30 s
+//   wait <pidfile> <fifo>  write the process id to <pidfile>, end when a line
+//                          comes through <fifo>
+//   parent                 answer each line of stdin with
+//                          IPC_ParentProcessIsRunning(); end at its end
 //   server <name>          listen, print "ready", accept one client, echo its
 //                          first bytes back upper-cased, wait for it to leave
 //   client <name> <text>   connect, send <text> and a NUL, print the answer
@@ -12,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <thread>
 
@@ -36,6 +41,20 @@ int main(int argc, char** argv) {
     if (mode == "sleep" && argc > 2) {
         std::ofstream(argv[2]) << getpid() << "\n";
         std::this_thread::sleep_for(std::chrono::seconds(30));
+        return 0;
+    }
+    if (mode == "wait" && argc > 3) {
+        std::ofstream(argv[2]) << getpid() << "\n";
+        std::ifstream fifo(argv[3]);
+        std::string line;
+        std::getline(fifo, line);
+        return 0;
+    }
+    if (mode == "parent") {
+        for (std::string line; std::getline(std::cin, line);) {
+            std::printf("%d\n", IPC_ParentProcessIsRunning());
+            std::fflush(stdout);
+        }
         return 0;
     }
     if (mode == "server" && argc > 2) {

@@ -39,6 +39,7 @@ protected:
     static void SetUpTestSuite() {
         MonitorWorld::SetUpTestSuite();
         env_->set("TMPDIR", folder_->path());
+        env_->set("TINTWISE_LOCK_DIR", folder_->path());
         env_->set("XDG_RUNTIME_DIR", folder_->path());
         MMLInit();
     }

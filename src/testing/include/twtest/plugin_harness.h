@@ -33,6 +33,7 @@ public:
         env_.set("XDG_CACHE_HOME", root_ / "home/.cache");
         env_.set("XDG_RUNTIME_DIR", root_ / "tmp");
         env_.set("TMPDIR", root_ / "tmp");
+        env_.set("TINTWISE_LOCK_DIR", root_ / "tmp");  // the monitor locks of this test only
         env_.set("TINTWISE_COMMON_APPDATA_DIR", root_ / "appdata");
     }
 

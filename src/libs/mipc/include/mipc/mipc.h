@@ -54,11 +54,6 @@ MIPC_EXPORT int32_t IPC_LocalSocketIsConnected(IPC_LocalSocket* socket);
 // Move exactly `length` bytes, blocking; 0 on failure. A broken connection
 // also closes the socket.
 MIPC_EXPORT int32_t IPC_LocalSocketWrite(IPC_LocalSocket* socket, void const* data, uint32_t length);
-// As Write, but gives up when the time runs out: 1 when all `length` bytes
-// went, else 0; *written (may be null) is the count that went either way. A
-// socket still connected after a 0 has only run out of time.
-MIPC_EXPORT int32_t IPC_LocalSocketWriteWithTimeout(IPC_LocalSocket* socket, void const* data, uint32_t length,
-                                                    int32_t timeoutMs, uint32_t* written);
 MIPC_EXPORT int32_t IPC_LocalSocketRead(IPC_LocalSocket* socket, void* buffer, uint32_t length);
 // 1 as soon as bytes wait; 0 with *timedOut 1 when the time ran out.
 MIPC_EXPORT int32_t IPC_LocalSocketWaitForReadableState(IPC_LocalSocket* socket, int32_t timeoutMs,
