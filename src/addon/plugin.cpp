@@ -21,11 +21,18 @@ void callExport(const DynamicLibrary& library, const char* name) {
 }
 
 // A host that ends without Plg_Terminate has its plug-ins stopped and
-// unloaded here. Registered after every start, the handler runs before the
-// exit destroys what the plug-in and the libraries it uses made until then;
-// the registry's own destructor would run only after those are gone. At the
-// framework's own unload it runs too, as the destructor would.
+// unloaded here. Registered after the first start that loaded a library, the
+// handler runs before the exit destroys what that plug-in and the libraries
+// it uses made until then; the registry's own destructor would run only after
+// those are gone. At the framework's own unload it runs too, as the
+// destructor would. Once is enough: terminating twice changes nothing, and
+// each registration would take a slot of the process's handler table.
 void terminateAtExit() { Registry::instance().terminate(); }
+
+void registerTerminateAtExit() {
+    static const bool registered = std::atexit(terminateAtExit) == 0;
+    (void)registered;
+}
 
 }  // namespace
 
@@ -52,7 +59,7 @@ Plg_Error Plugin::start() {
     }
     if (library.isLoaded()) {
         callExport(library, "StartPlugin");
-        std::atexit(terminateAtExit);
+        registerTerminateAtExit();
     }
     fields.status = kRunning;
     notify("Plugin.start", fields.name, -1);
@@ -92,6 +99,17 @@ Plg_Error PluginInformation::readFromPackage(const std::string& packagePath, Plu
 
 bool isPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+bool isRelativeName(const std::string& name) {
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find('/', start);
+        if (!isPlainName(name.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
+            return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
 }
 
 bool isSafePluginName(const std::string& name) {
