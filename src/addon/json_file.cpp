@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 #include <vector>
@@ -123,9 +124,12 @@ bool ManifestFile::parse(const Value& root, Plugin* plugin) const {
     if (platform.isObject()) {
         f.mainLibrary = text(platform, "main");
         f.platformExports = texts(member(platform, "exports"));
-        if (!f.mainLibrary.empty() && !isPlainName(f.mainLibrary)) return false;
         for (const std::string& name : f.platformExports)
             if (!isRelativeName(name)) return false;
+        // A main library below the exports folder is one of the exports.
+        if (!f.mainLibrary.empty() && !isPlainName(f.mainLibrary) &&
+            std::find(f.platformExports.begin(), f.platformExports.end(), f.mainLibrary) == f.platformExports.end())
+            return false;
     }
     const Value& exports = member(root, "exports");
     if (exports.isObject()) {

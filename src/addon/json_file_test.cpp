@@ -70,6 +70,10 @@ TEST(ManifestFileTest, PlatformExportNamesStayBelowTheExportsFolder) {
     }
     Plugin p;
     EXPECT_FALSE(parseManifest(R"({"name":"a","version":"1","linux.x86_64":{"main":"sub/libx.so"}})", p));
+    // A main library below the exports folder must be one of the exports.
+    ASSERT_TRUE(parseManifest(
+        R"({"name":"a","version":"1","linux.x86_64":{"main":"sub/libx.so","exports":["sub/libx.so"]}})", p));
+    EXPECT_EQ(p.fields.mainLibrary, "sub/libx.so");
 }
 
 TEST(ManifestFileTest, MembersFollowTheValueRules) {

@@ -45,9 +45,10 @@ Path Plugin::manifestPath(const std::string& name) {
 Path Plugin::mainLibraryPath() const {
     const Registry& registry = Registry::instance();
     const std::string& main = fields.mainLibrary;
-    if (!registry.isReady() || !isPlainName(main)) return Path();
+    if (!registry.isReady() || !isRelativeName(main)) return Path();
     const auto& exports = fields.platformExports;
     if (std::find(exports.begin(), exports.end(), main) != exports.end()) return join(registry.exportsPath(), main);
+    if (!isPlainName(main)) return Path();
     return join(join(join(registry.registryPath(), fields.name), platformKey()), main);
 }
 
