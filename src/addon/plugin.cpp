@@ -21,18 +21,14 @@ void callExport(const DynamicLibrary& library, const char* name) {
 }
 
 // A host that ends without Plg_Terminate has its plug-ins stopped and
-// unloaded here. Registered after the first start that loaded a library, the
-// handler runs before the exit destroys what that plug-in and the libraries
+// unloaded here. Registered after each start that loaded a library, the
+// handler runs before the exit destroys what that library and the libraries
 // it uses made until then; the registry's own destructor would run only after
-// those are gone. At the framework's own unload it runs too, as the
-// destructor would. Once is enough: terminating twice changes nothing, and
-// each registration would take a slot of the process's handler table.
+// those are gone. Starts of a library that is loaded already add nothing:
+// terminating twice changes nothing, and each registration takes a slot of
+// the process's handler table for good. At the framework's own unload it
+// runs too, as the destructor would.
 void terminateAtExit() { Registry::instance().terminate(); }
-
-void registerTerminateAtExit() {
-    static const bool registered = std::atexit(terminateAtExit) == 0;
-    (void)registered;
-}
 
 }  // namespace
 
@@ -53,14 +49,19 @@ Path Plugin::mainLibraryPath() const {
 }
 
 Plg_Error Plugin::start() {
+    bool loadedNow = false;
     if ((fields.status == kUnloaded || !library.isLoaded()) && !fields.mainLibrary.empty()) {
         Path path = mainLibraryPath();
-        if (!library.isLoaded() && !library.load(path))
-            notify("Plugin.start.error.failedToLoadMainLibrary", path.empty() ? fields.mainLibrary : path.string(), -1);
+        if (!library.isLoaded()) {
+            loadedNow = library.load(path);
+            if (!loadedNow)
+                notify("Plugin.start.error.failedToLoadMainLibrary", path.empty() ? fields.mainLibrary : path.string(),
+                       -1);
+        }
     }
     if (library.isLoaded()) {
         callExport(library, "StartPlugin");
-        registerTerminateAtExit();
+        if (loadedNow) std::atexit(terminateAtExit);
     }
     fields.status = kRunning;
     notify("Plugin.start", fields.name, -1);

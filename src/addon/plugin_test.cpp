@@ -56,9 +56,10 @@ protected:
     plgtest::TempDir dir;
 };
 
-// The exit handler that stops a host's plug-ins is registered once, at the
-// first start: a handler that the host registers after it still finds the
-// plug-ins running at exit, however often they were started since.
+// The exit handler that stops a host's plug-ins is registered when a start
+// loads a library, not at every start: a handler that the host registers
+// after the load still finds the plug-in running at exit, however often it
+// was stopped and started since.
 namespace atexitprobe {
 std::string report;
 void probe() {
@@ -68,7 +69,7 @@ void probe() {
 }
 }  // namespace atexitprobe
 
-TEST_F(PluginTest, ExitHandlerIsRegisteredOnce) {
+TEST_F(PluginTest, ExitHandlerIsRegisteredOncePerLoad) {
     atexitprobe::report = dir / "probe.txt";
     const std::string folder = platformFolder("alpha");
     const pid_t pid = fork();
@@ -78,7 +79,7 @@ TEST_F(PluginTest, ExitHandlerIsRegisteredOnce) {
         p.start();
         std::atexit(atexitprobe::probe);
         for (int i = 0; i < 3; ++i) {
-            p.unload();
+            p.stop();
             p.start();
         }
         std::exit(0);

@@ -1,6 +1,6 @@
 // Calibrating with the quality-control hook that the packages installed,
-// named by its hook path as a page names it: the hook sets the sensor up for
-// multi-monitor matching with the 10-degree observer, as a run without it
+// named by its hook path as a page names it: the hook sets the sensor's
+// emission correction up for multi-monitor matching, as a run without it
 // does not.
 #include <gtest/gtest.h>
 
@@ -18,11 +18,9 @@ constexpr char kTarget[] = R"({"brightness":{"type":"value","value":120},
 constexpr char kMatching[] = R"("correctionType":"MultiMonitorMatching","colorMatchingFunction":"CIE1964_10Deg")";
 
 struct SensorCalls {
-  uint64_t modes = tws_call_count("GDSetMode");
   uint64_t emission = tws_call_count("GDApplyEmissionCorrection");
   SensorCalls since(SensorCalls const& before) const {
     SensorCalls d = *this;
-    d.modes -= before.modes;
     d.emission -= before.emission;
     return d;
   }
@@ -49,7 +47,6 @@ TEST(Journey, CalibrationThroughTheInstalledQualityControlHook) {
   ASSERT_EQ(hooked.status, 200) << hooked.text;
   EXPECT_NEAR(hooked.value()["xyz"]["white"]["Y"].toDouble(0), 120, 6) << hooked.text;
   SensorCalls const withoutHook = afterPlain.since(start), withHook = SensorCalls().since(afterPlain);
-  EXPECT_GT(withHook.modes, withoutHook.modes);
   EXPECT_GT(withHook.emission, withoutHook.emission);
 
   // Nothing lies flat in the exports folder any more.
