@@ -52,7 +52,7 @@ set(TW_PACKAGE_OUTPUT_DIR "${CMAKE_BINARY_DIR}/packages")
 # them but the tests that ask for the <target>_package target); the package
 # file is the target property TW_PACKAGE_FILE.
 function(tw_plugin_module target)
-  cmake_parse_arguments(M "AUTOSTART;TEST_ONLY" "NAME;VERSION" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(M "AUTOSTART;TEST_ONLY" "NAME;VERSION;HOOK_FOLDER" "SOURCES;LIBS" ${ARGN})
   if(NOT M_NAME)
     message(FATAL_ERROR "tw_plugin_module(${target}): NAME is required")
   endif()
@@ -65,6 +65,15 @@ function(tw_plugin_module target)
   target_link_options(${target} PRIVATE -Wl,--no-undefined)
 
   set(_module "${target}_x64.so")
+  # A hook module, which a bridge loads by path, is exported below the
+  # exports folder as "<folder>/lin.x86_64/<module>", where the hook path
+  # "<folder>/_platform_/<module without .so>" finds it; the libraries it
+  # links lie two folders up.
+  set(_export "${_module}")
+  if(M_HOOK_FOLDER)
+    set(_export "${M_HOOK_FOLDER}/lin.x86_64/${_module}")
+    set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN;$ORIGIN/../.." INSTALL_RPATH "$ORIGIN;$ORIGIN/../..")
+  endif()
   if(M_AUTOSTART)
     set(_auto true)
   else()
@@ -76,8 +85,8 @@ function(tw_plugin_module target)
   \"version\": \"${M_VERSION}\",
   \"autoStart\": ${_auto},
   \"linux.x86_64\": {
-    \"main\": \"${_module}\",
-    \"exports\": [\"${_module}\"]
+    \"main\": \"${_export}\",
+    \"exports\": [\"${_export}\"]
   }
 }
 " @ONLY)
@@ -91,7 +100,7 @@ function(tw_plugin_module target)
     OUTPUT "${_package}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${_package_dir}"
     COMMAND tw_package_tool pack --key "${TW_PACKAGE_SIGNING_KEY}" --out "${_package}"
-            "manifest.json=${_manifest}" "linux.x86_64/${_module}=$<TARGET_FILE:${target}>"
+            "manifest.json=${_manifest}" "linux.x86_64/${_export}=$<TARGET_FILE:${target}>"
     DEPENDS ${target} tw_package_tool "${_manifest}" "${TW_PACKAGE_SIGNING_KEY}"
     COMMENT "Packing and signing ${target}"
     VERBATIM)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <iterator>
 
 #include <pocketjson/pocketjson.h>
 
@@ -50,7 +51,10 @@ Plg_Error getApplicationAnnounce(ApplicationInformation::AnnounceCache& cache, c
         if (!pocketjson::parse(document, text, 0)) return PLG_E_ANNOUNCE_LIST_INVALID;
         if (!document.isObject()) document = pocketjson::Value(pocketjson::Type::Object);
         if (document["announces"].size() == 0) document["announces"] = pocketjson::Value(pocketjson::Type::Array);
-        answer = document.serialize(0);
+        // A document that cannot be written whole (a number that reads as
+        // infinity) is refused, never handed out or cached cut short.
+        if (!pocketjson::Serializer::serialize(std::back_inserter(answer), document, 0, nullptr))
+            return PLG_E_ANNOUNCE_LIST_INVALID;
         cache.text = answer;
         cache.fetchTime = now;
     }

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "plugin.h"
 #include "registry.h"
@@ -135,11 +140,12 @@ TEST_F(InstallTest, FailedStepRollsBackToTheInstalledVersion) {
     v2.version = "2";
     v2.files = {{"html/b.html", "v2"}, {"html/new.html", "new"}};
     v2.sharedExports = R"({"html":[".*\\.html"]})";
-    // Something already sits where the old export would be set aside: the
-    // export step cannot keep the old file and must give up.
-    plgtest::writeFile(root + "/__tmp/exports/linux.x86_64/libbeta_x64.so", "stale");
+    // A file where the new version's archive folder belongs fails the last
+    // file step, after the exports were replaced.
+    plgtest::writeFile(root + "/archives/beta/2.0.0.0", "in the way");
     EXPECT_EQ(install(v2), PLG_E_FAILED);
-    stdfs::remove_all(root + "/__tmp");
+    stdfs::remove(root + "/archives/beta/2.0.0.0");
+    EXPECT_FALSE(stdfs::exists(root + "/__tmp"));
 
     EXPECT_EQ(std::string(plugin("beta")->version()), "1.0.0.0");
     EXPECT_EQ(plgtest::readFile(root + "/exports/linux.x86_64/libbeta_x64.so"), "beta 1 libbeta_x64.so");
@@ -158,7 +164,11 @@ TEST_F(InstallTest, FailedStepRollsBackToTheInstalledVersion) {
     EXPECT_EQ(plgtest::readFile(root + "/html/b.html"), "v1");
     stdfs::remove_all(root + "/registry.json");
 
-    // And a good update replaces the files and keeps the same handle.
+    // And a good update replaces the files and keeps the same handle, also
+    // when an interrupted run left its old copies where the set-aside puts
+    // this one's.
+    plgtest::writeFile(root + "/__tmp/exports/linux.x86_64/libbeta_x64.so", "stale");
+    plgtest::writeFile(root + "/__tmp/html", "a file where a folder goes");
     Plugin* before = plugin("beta");
     ASSERT_EQ(install(v2), PLG_OK);
     EXPECT_EQ(plugin("beta"), before);
@@ -213,6 +223,83 @@ TEST_F(InstallTest, UninstallOfAVanishedFolderRestoresItsExports) {
     EXPECT_EQ(Registry::instance().uninstall(*plugin("gone")), PLG_E_FAILED);
     EXPECT_TRUE(stdfs::exists(root + "/exports/linux.x86_64/libgone_x64.so"));
     EXPECT_NE(plugin("gone"), nullptr);
+}
+
+// Runs action in a child process that is killed at the framework's report
+// of key with that progress, the way a crash or a power cut ends an install
+// or an uninstall half way. True when the child died there.
+bool killedAt(const char* key, double progress, const std::function<void()>& action) {
+    static std::string wantedKey;
+    static double wantedProgress;
+    wantedKey = key;
+    wantedProgress = progress;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        Plg_SetCallback(
+            [](const char* k, const char*, double p, void*) {
+                if (wantedKey == k && std::fabs(p - wantedProgress) < 1e-9) raise(SIGKILL);
+            },
+            nullptr);
+        action();
+        _exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+TEST_F(InstallTest, WhatAKilledInstallOrUninstallLeavesIsSettledAtStartUp) {
+    PackageDraft v1{"beta", "1", {"libbeta_x64.so", "hooks/lin.x86_64/libhook.so"}, R"({"html":["b\\.html"]})"};
+    v1.files = {{"html/b.html", "v1"}};
+    ASSERT_EQ(install(v1), PLG_OK);
+    // A platform export named below the exports folder gets its folders.
+    EXPECT_EQ(plgtest::readFile(root + "/exports/linux.x86_64/hooks/lin.x86_64/libhook.so"),
+              "beta 1 hooks/lin.x86_64/libhook.so");
+
+    // An update killed right after its first export replaced the old one.
+    PackageDraft v2 = v1;
+    v2.version = "2";
+    const std::string update = dir / "beta-2.zip";
+    ASSERT_TRUE(plgtest::writePackage(update, v2));
+    ASSERT_TRUE(killedAt("Plugin.install.export", 0.75, [&] { Registry::instance().install(update, false, nullptr); }));
+    ASSERT_TRUE(stdfs::exists(root + "/__tmp/exports/linux.x86_64/libbeta_x64.so"));
+    ASSERT_TRUE(stdfs::exists(root + "/__tmp/beta/manifest.json"));
+    plgtest::writeFile(root + "/__tmp/gamma/linux.x86_64/libgamma_x64.so", "of no listed plug-in");
+
+    Registry::instance().terminate();
+    ASSERT_EQ(Registry::instance().init(false), PLG_OK);
+    EXPECT_FALSE(stdfs::exists(root + "/__tmp"));
+    EXPECT_FALSE(stdfs::exists(root + "/gamma"));
+    // The new version never got its manifest: the installed one is whole again.
+    ASSERT_NE(plugin("beta"), nullptr);
+    EXPECT_EQ(std::string(plugin("beta")->version()), "1.0.0.0");
+    EXPECT_EQ(plgtest::readFile(root + "/exports/linux.x86_64/libbeta_x64.so"), "beta 1 libbeta_x64.so");
+    EXPECT_EQ(plgtest::readFile(root + "/html/b.html"), "v1");
+    PackageDraft v3 = v1;
+    v3.version = "3";
+    v3.files = {{"html/b.html", "v3"}};
+    ASSERT_EQ(install(v3), PLG_OK);
+    EXPECT_EQ(plgtest::readFile(root + "/exports/linux.x86_64/hooks/lin.x86_64/libhook.so"),
+              "beta 3 hooks/lin.x86_64/libhook.so");
+    EXPECT_EQ(plgtest::readFile(root + "/html/b.html"), "v3");
+
+    // An uninstall killed after everything went into the trash but before
+    // the table was saved: the table still lists the plug-in, so it all
+    // comes back.
+    ASSERT_TRUE(killedAt("Plugin.uninstall", 1, [&] { Registry::instance().uninstall(*plugin("beta")); }));
+    ASSERT_FALSE(stdfs::exists(root + "/beta"));
+    Registry::instance().terminate();
+    ASSERT_EQ(Registry::instance().init(false), PLG_OK);
+    EXPECT_FALSE(stdfs::exists(root + "/__tmp"));
+    EXPECT_EQ(plgtest::readFile(root + "/beta/manifest.json").find("\"3\"") != std::string::npos, true);
+    EXPECT_EQ(plgtest::readFile(root + "/exports/linux.x86_64/libbeta_x64.so"), "beta 3 libbeta_x64.so");
+    EXPECT_EQ(plgtest::readFile(root + "/exports/linux.x86_64/hooks/lin.x86_64/libhook.so"),
+              "beta 3 hooks/lin.x86_64/libhook.so");
+    EXPECT_EQ(plgtest::readFile(root + "/html/b.html"), "v3");
+
+    ASSERT_EQ(Registry::instance().uninstall(*plugin("beta")), PLG_OK);
+    EXPECT_FALSE(stdfs::exists(root + "/exports/linux.x86_64/hooks"));  // no empty folders stay
+    EXPECT_FALSE(stdfs::exists(root + "/__tmp"));
 }
 
 }  // namespace

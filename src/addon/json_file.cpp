@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <vector>
 
 #include "platform_condition.h"
@@ -43,7 +45,14 @@ std::vector<std::string> texts(const Value& v) {
     return out;
 }
 
-std::string compact(const Value& v) { return v.serialize(0); }
+// The value as compact text; false when it cannot be written whole (a number
+// that reads as infinity), so no caller ever keeps a cut-off text.
+bool compact(const Value& v, std::string& out) {
+    out.clear();
+    if (pocketjson::Serializer::serialize(std::back_inserter(out), v, 0, nullptr)) return true;
+    out.clear();
+    return false;
+}
 
 bool rootAccepted(const Value& root) {
     return (root.isString() || root.isObject() || root.isArray()) && root.size() >= 1;
@@ -63,10 +72,12 @@ bool conditionHolds(const Value& condition, const std::string& os, const std::st
 
 bool entryAccepted(const UpdateEntry& e) { return !e.name.empty() && isValid(e.version) && !e.url.empty(); }
 
-void setFromVersionUrlOptions(const Value& v, UpdateEntry* entry) {
+bool setFromVersionUrlOptions(const Value& v, UpdateEntry* entry) {
     entry->version = versionOf(v, "version");
     entry->url = text(v, "url");
-    entry->options = compact(member(v, "options"));
+    if (compact(member(v, "options"), entry->options)) return true;
+    entry->url.clear();  // refused as a whole, never offered without its options
+    return false;
 }
 
 bool readEntry(const UpdateFile& file, const Value& e, UpdateEntry* entry) {
@@ -78,7 +89,7 @@ bool readEntry(const UpdateFile& file, const Value& e, UpdateEntry* entry) {
         entry->version = versionOf(e, "version");
         const Value& url = member(e, "url");
         entry->url = url.isObject() ? text(url, platformKey().c_str()) : url.toString("");
-        entry->options = compact(member(e, "options"));
+        if (!compact(member(e, "options"), entry->options)) return false;
     }
     return entryAccepted(*entry);
 }
@@ -113,9 +124,12 @@ bool ManifestFile::parse(const Value& root, Plugin* plugin) const {
     if (platform.isObject()) {
         f.mainLibrary = text(platform, "main");
         f.platformExports = texts(member(platform, "exports"));
-        if (!f.mainLibrary.empty() && !isPlainName(f.mainLibrary)) return false;
         for (const std::string& name : f.platformExports)
-            if (!isPlainName(name)) return false;
+            if (!isRelativeName(name)) return false;
+        // A main library below the exports folder is one of the exports.
+        if (!f.mainLibrary.empty() && !isPlainName(f.mainLibrary) &&
+            std::find(f.platformExports.begin(), f.platformExports.end(), f.mainLibrary) == f.platformExports.end())
+            return false;
     }
     const Value& exports = member(root, "exports");
     if (exports.isObject()) {
@@ -142,7 +156,8 @@ bool ManifestFile::parse(const Value& root, Plugin* plugin) const {
     }
 
     const Value& options = member(root, "options");
-    f.options = options.isObject() ? compact(options) : std::string();
+    f.options.clear();
+    if (options.isObject() && !compact(options, f.options)) return false;
     f.autoStart = member(root, "autoStart").toBool(false);
     f.stoppable = member(root, "stoppable").toBool(true);
     f.uninstallable = member(root, "uninstallable").toBool(true);
@@ -254,17 +269,14 @@ bool UpdateFile::parse(const Value& root, UpdateJson* list) const {
 }
 
 bool UpdateFile::parsePlatformEntry(const Value& platform, UpdateEntry* entry) const {
-    setFromVersionUrlOptions(platform, entry);
+    if (!setFromVersionUrlOptions(platform, entry)) return false;
     const Value& conditions = member(platform, "conditions");
     if (!conditions.isArray()) return entryAccepted(*entry);
     std::string os, arch;
     platformNames(os, arch);
     if (os.empty() || arch.empty()) return entryAccepted(*entry);
     for (const Value& condition : conditions.array()) {
-        if (conditionHolds(condition, os, arch)) {
-            setFromVersionUrlOptions(condition, entry);
-            return true;
-        }
+        if (conditionHolds(condition, os, arch)) return setFromVersionUrlOptions(condition, entry);
     }
     return false;
 }

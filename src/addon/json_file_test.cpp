@@ -2,6 +2,8 @@
 // information file and update lists, read as the framework reads them.
 #include "json_file.h"
 
+#include "announce.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,6 +48,32 @@ TEST(ManifestFileTest, RequiresNameAndValidVersion) {
             EXPECT_EQ(p.fields.version.text, c.version) << c.text;
         }
     }
+}
+
+// Platform exports are named relative to the exports folder: a name may
+// reach into folders below it, never above it or to an absolute place.
+TEST(ManifestFileTest, PlatformExportNamesStayBelowTheExportsFolder) {
+    struct Case {
+        const char* name;
+        bool accepted;
+    } cases[] = {
+        {"libx_x64.so", true},      {"hooks/lin.x86_64/libx.so", true}, {"a/b", true},
+        {"/abs/libx.so", false},    {"../libx.so", false},              {"a/../../x", false},
+        {"a/./x", false},           {"a//x", false},                    {"a/", false},
+        {"", false},                {"..", false},                      {"a\\x", false},
+    };
+    for (const Case& c : cases) {
+        Plugin p;
+        const std::string text = std::string(R"({"name":"a","version":"1","linux.x86_64":{"exports":["ok.so",")") +
+                                 c.name + R"("]}})";
+        EXPECT_EQ(parseManifest(text, p), c.accepted) << c.name;
+    }
+    Plugin p;
+    EXPECT_FALSE(parseManifest(R"({"name":"a","version":"1","linux.x86_64":{"main":"sub/libx.so"}})", p));
+    // A main library below the exports folder must be one of the exports.
+    ASSERT_TRUE(parseManifest(
+        R"({"name":"a","version":"1","linux.x86_64":{"main":"sub/libx.so","exports":["sub/libx.so"]}})", p));
+    EXPECT_EQ(p.fields.mainLibrary, "sub/libx.so");
 }
 
 TEST(ManifestFileTest, MembersFollowTheValueRules) {
@@ -278,6 +306,35 @@ TEST_F(UpdateFileTest, PlatformEntryAndItsConditions) {
     ASSERT_TRUE(parse(text));
     EXPECT_EQ(summary(), "fallback=2.0.0.0@http://x/fb2 null;met=2.0.0.0@http://x/met2 null;"
                          "noconditions=1.0.0.0@http://x/n null;own=2.0.0.0@http://x/own2 null;");
+}
+
+// A number that reads as infinity cannot be written back: the value holding
+// it is refused as a whole, never kept as a text cut off before the number.
+TEST_F(UpdateFileTest, OptionsThatCannotBeWrittenRefuseTheirEntry) {
+    Plugin plugin;
+    EXPECT_FALSE(parseManifest(R"({"name":"a","version":"1","options":{"k":1e400}})", plugin));
+    EXPECT_TRUE(parseManifest(R"({"name":"a","version":"1","options":{"k":2.5}})", plugin));
+    EXPECT_EQ(plugin.fields.options, R"({"k":2.5})");
+
+    ASSERT_TRUE(parse(R"({"plugins":[
+        {"name":"flat","version":"1","url":"http://x/f.zip","options":{"x":1e400}},
+        {"name":"platform","linux.x86_64":{"version":"1","url":"http://x/p.zip","options":[-1e400]}},
+        {"name":"good","version":"1","url":"http://x/g.zip","options":{"x":1}}]})"));
+    EXPECT_EQ(summary(), R"(good=1.0.0.0@http://x/g.zip {"x":1};)");
+}
+
+TEST_F(UpdateFileTest, AnnouncementThatCannotBeWrittenIsAnErrorAndNotCached) {
+    const std::string file = dir / "announce.json";
+    ApplicationInformation::AnnounceCache cache;
+    uint32_t size = 0;
+    plgtest::writeFile(file, R"({"x":1e400,"announces":[1]})");
+    EXPECT_EQ(getApplicationAnnounce(cache, "file://" + file, nullptr, &size), PLG_E_ANNOUNCE_LIST_INVALID);
+    EXPECT_TRUE(cache.text.empty());
+    plgtest::writeFile(file, R"({"x":1,"announces":[1]})");
+    ASSERT_EQ(getApplicationAnnounce(cache, "file://" + file, nullptr, &size), PLG_OK);
+    std::string text(size, '\0');
+    ASSERT_EQ(getApplicationAnnounce(cache, "file://" + file, text.data(), &size), PLG_OK);
+    EXPECT_STREQ(text.c_str(), R"({"announces":[1],"x":1})");
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 #include <filesystem>
 #include <set>
 
+#include <pocketjson/pocketjson.h>
+
 #include "callback.h"
+#include "json_file.h"
+#include "text_file.h"
+#include "zip_file.h"
 #include "plugin.h"
 #include "registry.h"
 
@@ -219,8 +224,75 @@ void trashPlatformExports(const Plugin& plugin, Trash& trash) {
     const auto others = filesOfOtherPlugins(plugin, true);
     for (const std::string& x : plugin.fields.platformExports) {
         Path t = join(exportsFolder(), x);
-        if (entryExists(t) && !others.count(t.string())) trash.moveFileToTrash(t);
+        if (!entryExists(t) || others.count(t.string()) || !trash.moveFileToTrash(t)) continue;
+        // A name in a folder of its own leaves no empty folders behind; the
+        // exports folder itself is the move's to remove.
+        for (Path parent = parentOf(t); parent.string().size() > exportsFolder().string().size();
+             parent = parentOf(parent)) {
+            if (!entryExists(parent)) continue;  // the move took it along
+            if (!isDirectory(parent) || !listEntries(parent).empty() || rmdir(parent.c_str()) != 0) break;
+        }
     }
+}
+
+namespace {
+
+// The plug-in names that "registry.json" lists; false when it cannot be read.
+bool listedNames(std::vector<std::string>& names) {
+    std::string text = readTextFile(join(root(), "registry.json"));
+    if (text.empty()) return false;
+    pocketjson::Value document;
+    if (!pocketjson::parse(document, text, 0) || !document.isObject()) return false;
+    const pocketjson::Value& plugins = document["plugins"];
+    if (!plugins.isArray()) return false;
+    for (const pocketjson::Value& entry : plugins.array()) {
+        std::string name = entry.isObject() ? entry["name"].toString("") : std::string();
+        if (isSafePluginName(name)) names.push_back(name);
+    }
+    return true;
+}
+
+// Moves an item back from the trash when its place is free, or in any case
+// when what is in place belongs to an install that never finished.
+void bringBack(const Path& item, bool replace) {
+    Path inTrash(Trash::pathInTrash(item));
+    if (inTrash.empty() || !entryExists(inTrash)) return;
+    if (replace && !removeItem(item)) return;
+    if (!entryExists(item)) moveItem(inTrash, item);
+}
+
+}  // namespace
+
+void resolveLeftoverTrash() {
+    const Path trash = join(root(), kTrashFolderName);
+    if (root().empty() || !entryExists(trash)) return;
+    std::vector<std::string> names;
+    // Without the table nothing can be judged; the trash waits, and the next
+    // set-aside replaces what stands in its way.
+    if (!listedNames(names)) return;
+    std::set<std::string> unfinished;
+    for (const std::string& name : names) {
+        const Path folder = join(root(), name);
+        const Path kept(Trash::pathInTrash(folder));
+        if (!entryExists(kept)) continue;
+        // The manifest is the last file an install writes: a folder without
+        // one is an extraction cut short, and the kept version is the
+        // installed one, with every file it had.
+        if (entryExists(folder) && !exists(join(folder, kManifestName)) && exists(join(kept, kManifestName)))
+            unfinished.insert(name);
+        bringBack(folder, unfinished.count(name) > 0);
+    }
+    for (const std::string& name : names) {
+        Plugin plugin;
+        if (!ManifestFile().read(Plugin::manifestPath(name), &plugin)) continue;
+        const bool replace = unfinished.count(name) > 0;
+        for (const std::string& x : plugin.fields.platformExports) bringBack(join(exportsFolder(), x), replace);
+        for (const ExportPair& pair : sharedExportPairs(plugin, false)) bringBack(pair.second, replace);
+        const Path archive = join(join(join(root(), "archives"), name), plugin.fields.version.text);
+        for (const std::string& file : listEntries(Path(Trash::pathInTrash(archive))))
+            bringBack(join(archive, file), replace);
+    }
+    removeItem(trash);
 }
 
 }  // namespace plg

@@ -66,6 +66,14 @@ void archivePackage(const Plugin& plugin, const Path& package, InstallTransactio
 void trashSharedExports(const Plugin& plugin, Trash& trash);
 void trashPlatformExports(const Plugin& plugin, Trash& trash);
 
+// Settles what an interrupted install, update or uninstall left in the
+// trash: an item of a plug-in that "registry.json" still lists goes back when
+// its place is empty, the rest is removed. Nothing in place is replaced,
+// except a plug-in folder without its manifest (an extraction cut short):
+// then the kept version comes back whole. Runs before the registry is read;
+// nothing when the table cannot be read.
+void resolveLeftoverTrash();
+
 // The shared export copies of a plug-in, from the current content of its
 // folder, in walk order. makeFolders creates the destination folders.
 std::vector<ExportPair> sharedExportPairs(const Plugin& plugin, bool makeFolders);

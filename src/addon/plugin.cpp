@@ -21,10 +21,13 @@ void callExport(const DynamicLibrary& library, const char* name) {
 }
 
 // A host that ends without Plg_Terminate has its plug-ins stopped and
-// unloaded here. Registered after every start, the handler runs before the
-// exit destroys what the plug-in and the libraries it uses made until then;
-// the registry's own destructor would run only after those are gone. At the
-// framework's own unload it runs too, as the destructor would.
+// unloaded here. Registered after each start that loaded a library, the
+// handler runs before the exit destroys what that library and the libraries
+// it uses made until then; the registry's own destructor would run only after
+// those are gone. Starts of a library that is loaded already add nothing:
+// terminating twice changes nothing, and each registration takes a slot of
+// the process's handler table for good. At the framework's own unload it
+// runs too, as the destructor would.
 void terminateAtExit() { Registry::instance().terminate(); }
 
 }  // namespace
@@ -38,21 +41,27 @@ Path Plugin::manifestPath(const std::string& name) {
 Path Plugin::mainLibraryPath() const {
     const Registry& registry = Registry::instance();
     const std::string& main = fields.mainLibrary;
-    if (!registry.isReady() || !isPlainName(main)) return Path();
+    if (!registry.isReady() || !isRelativeName(main)) return Path();
     const auto& exports = fields.platformExports;
     if (std::find(exports.begin(), exports.end(), main) != exports.end()) return join(registry.exportsPath(), main);
+    if (!isPlainName(main)) return Path();
     return join(join(join(registry.registryPath(), fields.name), platformKey()), main);
 }
 
 Plg_Error Plugin::start() {
+    bool loadedNow = false;
     if ((fields.status == kUnloaded || !library.isLoaded()) && !fields.mainLibrary.empty()) {
         Path path = mainLibraryPath();
-        if (!library.isLoaded() && !library.load(path))
-            notify("Plugin.start.error.failedToLoadMainLibrary", path.empty() ? fields.mainLibrary : path.string(), -1);
+        if (!library.isLoaded()) {
+            loadedNow = library.load(path);
+            if (!loadedNow)
+                notify("Plugin.start.error.failedToLoadMainLibrary", path.empty() ? fields.mainLibrary : path.string(),
+                       -1);
+        }
     }
     if (library.isLoaded()) {
         callExport(library, "StartPlugin");
-        std::atexit(terminateAtExit);
+        if (loadedNow) std::atexit(terminateAtExit);
     }
     fields.status = kRunning;
     notify("Plugin.start", fields.name, -1);
@@ -92,6 +101,17 @@ Plg_Error PluginInformation::readFromPackage(const std::string& packagePath, Plu
 
 bool isPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+bool isRelativeName(const std::string& name) {
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find('/', start);
+        if (!isPlainName(name.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
+            return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
 }
 
 bool isSafePluginName(const std::string& name) {

@@ -124,6 +124,10 @@ public:
 // Names that the framework turns into paths stay single components: not
 // empty, not "." or "..", no "/" or "\\".
 bool isPlainName(const std::string& name);
+// A platform export's name is relative to the exports folder and may name a
+// file in a folder below it: "/"-separated plain names, so it never starts
+// with "/" and never leaves the folder.
+bool isRelativeName(const std::string& name);
 // A plug-in's name also becomes its folder below the registry root, so it must
 // not be one of the registry's own folders ("exports", "html", "updates",
 // "archives", the trash).

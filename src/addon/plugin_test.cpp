@@ -4,8 +4,11 @@
 #include "plugin.h"
 
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "json_file.h"
@@ -52,6 +55,42 @@ protected:
 
     plgtest::TempDir dir;
 };
+
+// The exit handler that stops a host's plug-ins is registered when a start
+// loads a library, not at every start: a handler that the host registers
+// after the load still finds the plug-in running at exit, however often it
+// was stopped and started since.
+namespace atexitprobe {
+std::string report;
+void probe() {
+    const auto& table = Registry::instance().plugins();
+    auto it = table.find("alpha");
+    plgtest::writeFile(report, it != table.end() && it->second->status() == kRunning ? "running" : "stopped");
+}
+}  // namespace atexitprobe
+
+TEST_F(PluginTest, ExitHandlerIsRegisteredOncePerLoad) {
+    atexitprobe::report = dir / "probe.txt";
+    const std::string folder = platformFolder("alpha");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        Registry::instance().plugins()["alpha"] = plugin("alpha", folder);
+        Plugin& p = *Registry::instance().plugins()["alpha"];
+        p.start();
+        std::atexit(atexitprobe::probe);
+        for (int i = 0; i < 3; ++i) {
+            p.stop();
+            p.start();
+        }
+        std::exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(plgtest::readFile(atexitprobe::report), "running");
+    // The one handler still stops them, after the host's.
+    EXPECT_EQ(calls(folder), "start\nstop\nstart\nstop\nstart\nstop\nstart\nstop\n");
+}
 
 TEST_F(PluginTest, StartStopAndUnloadCallTheModuleAndFollowTheStatusTable) {
     auto p = plugin("alpha", platformFolder("alpha"));
@@ -262,7 +301,9 @@ TEST_F(PackageTest, UnsafeNamesRefuseTheManifest) {
         {R"({"name":"a","version":"1","linux.x86_64":{"exports":["ok.so",".."]}})", false},
         {R"({"name":"a","version":"1","linux.x86_64":{"exports":["ok.so",""]}})", false},
         {R"({"name":"a","version":"1","linux.x86_64":{"exports":"abc"}})", false},  // three empty names
-        {R"({"name":"a","version":"1","linux.x86_64":{"exports":["x/y.so"]}})", false},
+        {R"({"name":"a","version":"1","linux.x86_64":{"exports":["x/y.so"]}})", true},  // below the exports folder
+        {R"({"name":"a","version":"1","linux.x86_64":{"exports":["/x/y.so"]}})", false},
+        {R"({"name":"a","version":"1","linux.x86_64":{"exports":["x/../../y.so"]}})", false},
         {R"({"name":"a","version":"1","exports":{"..":[".*"]}})", false},
         {R"({"name":"a","version":"1","exports":{"exports":[".*"]}})", false},
         {R"({"name":"a","version":"1","exports":{"updates":[".*"]}})", false},

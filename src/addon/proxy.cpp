@@ -12,6 +12,8 @@
 #include <regex>
 #pragma GCC diagnostic pop
 
+#include "proxy_script.h"
+
 namespace plg {
 
 namespace {
@@ -101,9 +103,16 @@ std::string chooseProxy(const std::string& url, const std::string& proxyList, co
     return proxy;
 }
 
-std::string proxyFromScript(const std::string&, const std::string&) { return std::string(); }
+std::vector<std::string> proxyFromScript(const std::string& url, const std::string& scriptUrl) {
+    return proxiesFromScript(url, scriptUrl);
+}
 
-std::string proxyFromAutoDetection(const std::string&) { return std::string(); }
+// Discovery through DNS only; a second try "with automatic logon" would be
+// the same request, since no credentials are ever offered to a discovered
+// server.
+std::vector<std::string> proxyFromAutoDetection(const std::string& url) {
+    return proxiesFromDiscovery(url, discoveryScriptUrls(hostDomain()));
+}
 
 std::vector<std::string> proxyCandidates(const std::string& url, const UserProxySettings& settings) {
     std::vector<std::string> list;
@@ -111,8 +120,10 @@ std::vector<std::string> proxyCandidates(const std::string& url, const UserProxy
         if (!proxy.empty()) list.push_back(std::move(proxy));
     };
     if (!settings.proxyList.empty()) add(chooseProxy(url, settings.proxyList, settings.bypassList));
-    if (!settings.scriptUrl.empty()) add(proxyFromScript(url, settings.scriptUrl));
-    if (settings.autoDetect) add(proxyFromAutoDetection(url));
+    if (!settings.scriptUrl.empty())
+        for (const std::string& p : proxyFromScript(url, settings.scriptUrl)) add(p);
+    if (settings.autoDetect)
+        for (const std::string& p : proxyFromAutoDetection(url)) add(p);
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
     return list;

@@ -36,11 +36,12 @@ std::vector<std::string> splitAny(const std::string& text, const std::string& se
 // entry applies.
 std::string chooseProxy(const std::string& url, const std::string& proxyList, const std::string& bypassList);
 
-// Proxy configuration scripts and automatic discovery have no engine on this
-// platform: both answer "no proxy", and nothing is fetched, so no credentials
-// ever reach a discovered server.
-std::string proxyFromScript(const std::string& url, const std::string& scriptUrl);
-std::string proxyFromAutoDetection(const std::string& url);
+// The proxies that the configuration script at scriptUrl names for the URL
+// (proxy_script.h), and those of the script that automatic discovery finds
+// on the host's domain; empty for a direct answer or any failure. No
+// credentials are ever sent for a script.
+std::vector<std::string> proxyFromScript(const std::string& url, const std::string& scriptUrl);
+std::vector<std::string> proxyFromAutoDetection(const std::string& url);
 
 // Sorted, without duplicates, possibly empty.
 std::vector<std::string> proxyCandidates(const std::string& url);

@@ -1,10 +1,17 @@
-// Proxy choice from a proxy list and bypass list, URL splitting, the
+// Proxy choice from a proxy list and bypass list, configuration scripts
+// served on the loopback, discovery addresses, URL splitting, the
 // environment as the user's settings, and what log lines may show.
 #include "proxy.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <ctime>
 #include <cstdlib>
+#include <iterator>
+
+#include "proxy_script.h"
+#include "test_servers.h"
 
 namespace plg {
 namespace {
@@ -44,12 +51,176 @@ TEST(ProxyTest, ChooseProxyTable) {
     for (const Case& c : cases) EXPECT_EQ(chooseProxy(c.url, c.list, c.bypass), c.proxy) << c.url << " " << c.list;
 }
 
-TEST(ProxyTest, CandidatesAreSortedUniqueAndScriptsFindNothing) {
+// A proxy configuration script served on the loopback; every request for
+// it is answered with the current script.
+class ProxyScriptTest : public ::testing::Test {
+protected:
+    std::string script = "function FindProxyForURL(url, host) { return 'DIRECT'; }";
+    int status = 200;
+    plgtest::HttpServer server{[this](const plgtest::HttpRequest&) {
+        plgtest::HttpResponse r;
+        r.status = status;
+        r.body = script;
+        r.headers = {{"Content-Type", "application/x-ns-proxy-autoconfig"}};
+        return r;
+    }};
+    std::string pac() const { return server.base() + "/proxy.pac"; }
+    std::vector<std::string> proxies(const std::string& url, int limitMs = 5000) {
+        return proxiesFromScript(url, pac(), limitMs);
+    }
+};
+
+using List = std::vector<std::string>;
+
+TEST_F(ProxyScriptTest, AnswersBecomeTheProxiesToTry) {
+    struct Case {
+        const char* body;  // of FindProxyForURL
+        const char* url;
+        List proxies;
+    } cases[] = {
+        {"return 'DIRECT';", "http://a.invalid/", {}},
+        {"return 'PROXY 127.0.0.1:3128';", "http://a.invalid/", {"127.0.0.1:3128"}},
+        {"return 'PROXY a.invalid:1; PROXY b.invalid:2;DIRECT';", "http://a.invalid/", {"a.invalid:1", "b.invalid:2"}},
+        {"return 'HTTPS s.invalid:443; SOCKS5 f.invalid:1080; SOCKS o.invalid:1; HTTP h.invalid:8';", "http://a.invalid/",
+         {"https://s.invalid:443", "socks5://f.invalid:1080", "socks4://o.invalid:1", "h.invalid:8"}},
+        {"return 'DIRECT; PROXY later.invalid:1';", "http://a.invalid/", {}},  // direct comes first
+        {"return 'PROXY';", "http://a.invalid/", {}},
+        // Bypass rules of the script itself.
+        {"if (isPlainHostName(host) || dnsDomainIs(host, '.internal.invalid')) return 'DIRECT';"
+         "return 'PROXY p.invalid:1';",
+         "http://x.internal.invalid/a", {}},
+        {"if (isPlainHostName(host) || dnsDomainIs(host, '.internal.invalid')) return 'DIRECT';"
+         "return 'PROXY p.invalid:1';",
+         "http://x.example.invalid/a", {"p.invalid:1"}},
+        {"return shExpMatch(url, 'http://*/*.zip') ? 'PROXY z.invalid:1' : 'DIRECT';", "http://h.invalid/a/b.zip",
+         {"z.invalid:1"}},
+        // A secure address reaches the script without path and query.
+        {"return 'PROXY ' + (url === 'https://h.invalid:8443/' ? 'stripped' : 'kept') + ':1';",
+         "https://h.invalid:8443/secret/path?token=1", {"stripped:1"}},
+        // Failures give nothing.
+        {"throw new Error('broken');", "http://a.invalid/", {}},
+        {"return 42;", "http://a.invalid/", {}},
+        {"return undefinedFunction(host);", "http://a.invalid/", {}},
+    };
+    for (const Case& c : cases) {
+        script = std::string("function FindProxyForURL(url, host) {") + c.body + "}";
+        EXPECT_EQ(proxies(c.url), c.proxies) << c.body << " " << c.url;
+    }
+    script = "this is not a script {";
+    EXPECT_EQ(proxies("http://a.invalid/"), List{});
+    script = "var noFunctionHere = 1;";
+    EXPECT_EQ(proxies("http://a.invalid/"), List{});
+}
+
+TEST_F(ProxyScriptTest, ScriptThatNeverEndsIsStoppedAtItsTimeLimit) {
+    script = "function FindProxyForURL(url, host) { for (;;) {} }";
+    EXPECT_EQ(proxies("http://a.invalid/", 300), List{});
+    script = "for (;;) {}";  // at the top level too
+    EXPECT_EQ(proxies("http://a.invalid/", 300), List{});
+}
+
+TEST_F(ProxyScriptTest, ScriptIsFetchedDirectlyWithoutCredentials) {
+    setenv("http_proxy", "http://127.0.0.1:9", 1);  // would swallow the request
+    script = "function FindProxyForURL(url, host) { return 'PROXY p.invalid:1'; }";
+    EXPECT_EQ(proxies("http://a.invalid/"), List{"p.invalid:1"});
+    unsetenv("http_proxy");
+    ASSERT_EQ(server.count(), 1);
+    const std::string head = server.requests()[0].head;
+    EXPECT_EQ(head.find("Authorization"), std::string::npos) << head;
+    EXPECT_EQ(head.find("User-Agent"), std::string::npos) << head;
+    // A server that asks to log in gets one request and no credentials.
+    status = 401;
+    EXPECT_EQ(proxies("http://a.invalid/"), List{});
+    EXPECT_EQ(server.count(), 2);
+    EXPECT_EQ(server.requests()[1].head.find("Authorization"), std::string::npos);
+}
+
+TEST_F(ProxyScriptTest, HelperFunctions) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    static const char* const days[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+    const std::string today = days[utc.tm_wday], tomorrow = days[(utc.tm_wday + 1) % 7];
+    const std::string hour = std::to_string(utc.tm_hour), later = std::to_string((utc.tm_hour + 2) % 24);
+    const char* const checks[] = {
+        "isPlainHostName('www')", "!isPlainHostName('www.x.invalid')",
+        "dnsDomainIs('www.x.invalid', '.x.invalid')", "!dnsDomainIs('www.y.invalid', '.x.invalid')",
+        "localHostOrDomainIs('www', 'www.x.invalid')", "localHostOrDomainIs('www.x.invalid', 'www.x.invalid')",
+        "!localHostOrDomainIs('www.y.invalid', 'www.x.invalid')",
+        "isResolvable('localhost')", "dnsResolve('localhost') === '127.0.0.1'", "dnsResolve('127.0.0.1') === '127.0.0.1'",
+        "isInNet('10.1.2.3', '10.1.0.0', '255.255.0.0')", "!isInNet('10.2.2.3', '10.1.0.0', '255.255.0.0')",
+        "isInNet('localhost', '127.0.0.0', '255.0.0.0')",
+        "/^\\d+\\.\\d+\\.\\d+\\.\\d+$/.test(myIpAddress())",
+        "dnsDomainLevels('www') === 0", "dnsDomainLevels('a.b.c') === 2",
+        "shExpMatch('http://h/a/b.html', '*/b.html')", "shExpMatch('abc', 'a?c')", "!shExpMatch('axbc', 'a.bc')",
+        "!shExpMatch('ab', 'a')", "shExpMatch('a+b(c)', 'a+b(c)')",
+        "weekdayRange('SUN', 'SAT', 'GMT')", "weekdayRange('TODAY', 'GMT')", "!weekdayRange('TOMORROW', 'GMT')",
+        "weekdayRange('TOMORROW', 'TODAY', 'GMT')",  // wraps around the week
+        "!weekdayRange('NOSUCHDAY')",
+        "dateRange('JAN', 'DEC', 'GMT')", "dateRange(1, 31, 'GMT')", "dateRange(1995, 2999)", "!dateRange(1995, 1996)",
+        "!dateRange('JAN', 'DEC', 1, 2, 3)",
+        "timeRange(0, 0, 0, 23, 59, 59, 'GMT')", "timeRange(HOUR, 'GMT')", "!timeRange(LATER, 'GMT')",
+        "typeof alert === 'function'",
+    };
+    std::string body = "var r = '';";
+    for (const char* c : checks) {
+        std::string check = c;
+        for (auto [from, to] : {std::pair<std::string, std::string>{"TODAY", today}, {"TOMORROW", tomorrow},
+                                {"HOUR", hour}, {"LATER", later}}) {
+            for (auto at = check.find(from); at != std::string::npos; at = check.find(from))
+                check.replace(at, from.size(), to);
+        }
+        body += "r += (" + check + ") ? '1' : '0';";
+    }
+    script = "function FindProxyForURL(url, host) {" + body + " return 'PROXY ' + r + ':1'; }";
+    std::string answer;
+    ASSERT_TRUE(runProxyScript(script, "http://a.invalid/", 10000, answer));
+    std::time_t after = std::time(nullptr);
+    std::tm utcAfter{};
+    gmtime_r(&after, &utcAfter);
+    if (utcAfter.tm_hour != utc.tm_hour) GTEST_SKIP() << "the hour changed while the script ran";
+    const std::string all(std::size(checks), '1');
+    ASSERT_EQ(answer, "PROXY " + all + ":1");
+}
+
+TEST(ProxyDiscoveryTest, ScriptAddressesForTheDomainAndItsParents) {
+    struct Case {
+        const char* domain;
+        List urls;
+    } cases[] = {
+        {"a.b.example.invalid", {"http://wpad.a.b.example.invalid/wpad.dat", "http://wpad.b.example.invalid/wpad.dat",
+                                 "http://wpad.example.invalid/wpad.dat"}},
+        {"Example.INVALID.", {"http://wpad.example.invalid/wpad.dat"}},
+        {"invalid", {}},  // never above two labels
+        {"", {}},
+        {"a..invalid", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(discoveryScriptUrls(c.domain), c.urls) << c.domain;
+}
+
+TEST_F(ProxyScriptTest, DiscoveryTakesTheFirstScriptThatCanBeFetched) {
+    int closedPort = 0;
+    ::close(plgtest::listenLoopback(closedPort));
+    plgtest::HttpServer missing([](const plgtest::HttpRequest&) {
+        plgtest::HttpResponse r;
+        r.status = 404;
+        return r;
+    });
+    script = "function FindProxyForURL(url, host) { return 'PROXY found.invalid:1'; }";
+    const List urls = {"http://127.0.0.1:" + std::to_string(closedPort) + "/wpad.dat", missing.base() + "/wpad.dat",
+                       server.base() + "/wpad.dat", "http://127.0.0.1:" + std::to_string(closedPort) + "/other.dat"};
+    EXPECT_EQ(proxiesFromDiscovery("http://a.invalid/", urls), List{"found.invalid:1"});
+    EXPECT_EQ(missing.count(), 1);
+    EXPECT_EQ(server.count(), 1);
+}
+
+TEST_F(ProxyScriptTest, CandidatesAreSortedAndUnique) {
     UserProxySettings s;
     s.proxyList = "b:1";
-    s.scriptUrl = "http://wpad.invalid/proxy.pac";
-    s.autoDetect = true;
-    EXPECT_EQ(proxyCandidates("http://example.invalid/", s), std::vector<std::string>{"b:1"});
+    s.scriptUrl = pac();
+    script = "function FindProxyForURL(url, host) { return 'PROXY b:1; PROXY a:1'; }";
+    EXPECT_EQ(proxyCandidates("http://example.invalid/", s), (List{"a:1", "b:1"}));
+    script = "function FindProxyForURL(url, host) { return 'DIRECT'; }";
     s.proxyList.clear();
     EXPECT_TRUE(proxyCandidates("http://example.invalid/", s).empty());
 }

@@ -7,6 +7,7 @@
 #include "install.h"
 #include "json_file.h"
 #include "logger.h"
+#include "package_exports.h"
 #include "plugin.h"
 #include "trash.h"
 #include "updater.h"
@@ -87,6 +88,7 @@ bool Registry::save() const {
 
 int32_t Registry::init(bool start) {
     if (!isReady()) return PLG_E_FAILED;
+    resolveLeftoverTrash();
     notify("Registry.init", "start", 0);
     // No search path is changed: libraries of the exports folder are opened
     // by full path and find each other through their run path.

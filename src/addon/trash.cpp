@@ -95,9 +95,51 @@ namespace {
 
 Path trashFolder() { return join(Registry::instance().registryPath(), kTrashFolderName); }
 
-bool moveToTrash(const Path& item, std::vector<Path>& record) {
+bool removeEntry(const Path& item) {
+    struct stat st;
+    if (lstat(item.c_str(), &st) != 0) return true;
+    if (S_ISDIR(st.st_mode)) return removeDirectoryTree(item);
+    return unlink(item.c_str()) == 0;
+}
+
+// Whether the trash place of an item of this transaction holds target or
+// lies above or below it.
+bool overlapsRecorded(const Trash& trash, const std::string& target) {
+    auto overlaps = [&](const std::vector<Path>& items) {
+        for (const Path& item : items) {
+            const std::string t = Trash::pathInTrash(item);
+            const std::string& shorter = t.size() < target.size() ? t : target;
+            const std::string& longer = t.size() < target.size() ? target : t;
+            if (longer.compare(0, shorter.size(), shorter) == 0 &&
+                (longer.size() == shorter.size() || longer[shorter.size()] == '/'))
+                return true;
+        }
+        return false;
+    };
+    return overlaps(trash.files) || overlaps(trash.folders);
+}
+
+// What an interrupted transaction left where an item is to go (the item's
+// old copy, or a file where a folder of the path should be) is not this
+// transaction's to keep: it goes, so a set-aside never fails on it.
+bool clearLeftover(const Trash& trash, const Path& target) {
+    if (overlapsRecorded(trash, target.string())) return false;
+    const Path top = trashFolder();
+    std::vector<Path> chain;
+    for (Path p = target; p.string().size() > top.string().size(); p = parentOf(p)) chain.push_back(p);
+    chain.push_back(top);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        struct stat st;
+        if (lstat(it->c_str(), &st) != 0) return true;  // nothing further down can be in the way
+        if (*it == target) return removeEntry(target);
+        if (!S_ISDIR(st.st_mode)) return unlink(it->c_str()) == 0;
+    }
+    return true;
+}
+
+bool moveToTrash(Trash& trash, const Path& item, std::vector<Path>& record) {
     std::string target = Trash::pathInTrash(item);
-    if (target.empty() || !moveItem(item, Path(target))) return false;
+    if (target.empty() || !clearLeftover(trash, Path(target)) || !moveItem(item, Path(target))) return false;
     record.push_back(item);
     return true;
 }
@@ -114,9 +156,9 @@ std::string Trash::pathInTrash(const Path& item) {
     return join(trashFolder(), relative).string();
 }
 
-bool Trash::moveFileToTrash(const Path& item) { return moveToTrash(item, files); }
+bool Trash::moveFileToTrash(const Path& item) { return moveToTrash(*this, item, files); }
 
-bool Trash::moveFolderToTrash(const Path& item) { return moveToTrash(item, folders); }
+bool Trash::moveFolderToTrash(const Path& item) { return moveToTrash(*this, item, folders); }
 
 bool Trash::empty() {
     Logger::releaseLibrary();

@@ -43,6 +43,9 @@ struct Trash {
     // anything outside the root, which are never moved into the trash.
     static std::string pathInTrash(const Path& item);
 
+    // Moves the item to its trash place and records it. Whatever an
+    // interrupted transaction left at that place is removed first; a place
+    // that an item of this transaction holds is never cleared.
     bool moveFileToTrash(const Path& item);
     bool moveFolderToTrash(const Path& item);
 

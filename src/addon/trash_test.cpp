@@ -98,13 +98,11 @@ TEST_F(TrashTest, SuccessfulTransactionLeavesNoTrash) {
 }
 
 TEST_F(TrashTest, FailureMidwayRestoresEverythingMovedAside) {
-    // A leftover of an interrupted run occupies the trash place of y.so, so
-    // the third move fails after two have succeeded.
-    plgtest::writeFile(trash("exports/linux.x86_64/y.so"), "leftover");
+    // The third item has gone, so its move fails after two have succeeded.
     Trash t;
     ASSERT_TRUE(t.moveFolderToTrash(Path(root + "/alpha")));
     ASSERT_TRUE(t.moveFileToTrash(Path(root + "/exports/linux.x86_64/x.so")));
-    ASSERT_FALSE(t.moveFileToTrash(Path(root + "/exports/linux.x86_64/y.so")));
+    ASSERT_FALSE(t.moveFileToTrash(Path(root + "/exports/linux.x86_64/gone.so")));
     EXPECT_EQ(t.files.size(), 1u);  // the failed move is not recorded
 
     EXPECT_TRUE(t.restore());
@@ -112,6 +110,23 @@ TEST_F(TrashTest, FailureMidwayRestoresEverythingMovedAside) {
     EXPECT_EQ(plgtest::readFile(root + "/exports/linux.x86_64/x.so"), "x");
     EXPECT_EQ(plgtest::readFile(root + "/exports/linux.x86_64/y.so"), "y");
     EXPECT_FALSE(stdfs::exists(root + "/__tmp"));
+}
+
+TEST_F(TrashTest, LeftoversOfAnInterruptedRunNeverBlockAMove) {
+    plgtest::writeFile(trash("exports/linux.x86_64/y.so"), "leftover");
+    plgtest::writeFile(trash("alpha"), "a file where the folder goes");
+    Trash t;
+    ASSERT_TRUE(t.moveFolderToTrash(Path(root + "/alpha")));
+    ASSERT_TRUE(t.moveFileToTrash(Path(root + "/exports/linux.x86_64/y.so")));
+    EXPECT_EQ(plgtest::readFile(trash("exports/linux.x86_64/y.so")), "y");
+    // A place that an item of this transaction holds is never cleared.
+    plgtest::writeFile(root + "/alpha/linux.x86_64/libalpha_x64.so", "new");
+    EXPECT_FALSE(t.moveFileToTrash(Path(root + "/alpha/linux.x86_64/libalpha_x64.so")));
+    EXPECT_EQ(plgtest::readFile(trash("alpha/linux.x86_64/libalpha_x64.so")), "lib");
+    stdfs::remove_all(root + "/alpha");
+    EXPECT_TRUE(t.restore());
+    EXPECT_EQ(plgtest::readFile(root + "/alpha/linux.x86_64/libalpha_x64.so"), "lib");
+    EXPECT_EQ(plgtest::readFile(root + "/exports/linux.x86_64/y.so"), "y");
 }
 
 TEST_F(TrashTest, RestoreRemakesFoldersThatWentAwayWithTheirLastFile) {

@@ -47,10 +47,10 @@ INKPRINT_API Inkprint* inkprint_create(const char* folder, const char* name) {
 INKPRINT_API void inkprint_release(Inkprint* logger) {
     if (!logger) return;
     guarded([&] {
-        const bool ended = logger->stop();
-        // A thread that outlived its time-out still uses the logger: keep it
-        // rather than free memory under it.
-        if (logger != defaultLogger() && ended) delete logger;
+        logger->stop();
+        // A writer that outlived its time-out is waited for by the
+        // destructor, so nothing is freed under it.
+        if (logger != defaultLogger()) delete logger;
     });
 }
 

@@ -62,6 +62,8 @@ uint32_t currentThreadId() {
     return id;
 }
 
+std::atomic<void (*)(Inkprint*)> writerPassHook{nullptr};
+
 struct WriterRun {
     Inkprint* logger;
     std::shared_ptr<WriterControl> control;
@@ -72,6 +74,8 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 }
 
 }  // namespace
+
+void inkprintSetWriterPassHook(void (*hook)(Inkprint*)) { writerPassHook.store(hook); }
 
 class Inkprint::OutputLock {
 public:
@@ -100,6 +104,10 @@ Inkprint::Inkprint(const std::string& folder, const std::string& name)
 
 Inkprint::~Inkprint() {
     stop();
+    // A writer that missed its time-out still passes through this object:
+    // it ends at its stop signal, and nothing is freed before it has.
+    for (mtk_thread* t : lateWriters_) mtk_thread_join(t);
+    lateWriters_.clear();
     mtk_mutex_release(output_.lock);
 }
 
@@ -159,6 +167,7 @@ void Inkprint::writerMain(void* arg) {
             std::lock_guard<std::mutex> g(c.m);
             if (c.stop) break;
         }
+        if (auto hook = writerPassHook.load()) hook(run->logger);
         run->logger->sync();
         std::unique_lock<std::mutex> g(c.m);
         if (c.cv.wait_for(g, kPassInterval, [&] { return c.stop; })) break;
@@ -188,7 +197,9 @@ bool Inkprint::stopWriter() {
     output_.running = false;
     bool ended = true;
     if (mtk_thread_join_with_timeout(output_.thread, kJoinTimeoutMs) != MTK_OK) {
-        mtk_thread_detach(output_.thread);  // still writing; it ends after its pass
+        // Still writing; it ends after its pass and is joined before the
+        // object goes, never detached.
+        lateWriters_.push_back(output_.thread);
         ended = false;
     }
     output_.thread = nullptr;

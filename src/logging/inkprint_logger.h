@@ -37,6 +37,12 @@ struct LogOutput {
     std::shared_ptr<WriterControl> control;
 };
 
+class Inkprint;
+
+// Called by a writer thread with its logger before each pass, outside every
+// lock; tests stall a writer with it. Null (the default) for none.
+void inkprintSetWriterPassHook(void (*hook)(Inkprint* logger));
+
 class Inkprint : public inkprint::ICommandFileObserver {
 public:
     Inkprint(const std::string& folder, const std::string& name);
@@ -57,7 +63,8 @@ public:
     // allowed. onlyRegular refuses anything but a regular file.
     bool copyPool(int32_t level, const std::string& path, bool onlyRegular);
     // Writes pending records and ends both threads; true when both ended in
-    // time (otherwise a detached thread still uses this object).
+    // time (a writer thread that is late is joined when the logger is
+    // destroyed, so no thread outlives the object it uses).
     bool stop();
 
     void onCommandFile(int kind, const std::string& path, const std::string& content) override;
@@ -74,6 +81,7 @@ private:
 
     LogRecordPool pool_;
     LogOutput output_;
+    std::vector<mtk_thread*> lateWriters_;  // stopped, not yet ended in time
     std::string unlockKey_;
     inkprint::CommandFileWatcher watcher_;
     std::atomic<bool> consoleOut_{false};

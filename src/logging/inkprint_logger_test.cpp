@@ -5,7 +5,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "inkprint/inkprint.h"
@@ -168,6 +171,52 @@ TEST(Logger, ThreadsEndWithinTheirTimeOuts) {
     EXPECT_TRUE(l.stop());
     EXPECT_FALSE(l.writing());
     EXPECT_TRUE(l.stop());  // a second stop is harmless
+}
+
+// A writer thread held up before its pass, past the stop's join time-out:
+// the logger's destruction waits for it, so it never passes through the
+// freed object (the sanitizer build reports any such use).
+namespace stalled {
+std::mutex m;
+std::condition_variable cv;
+Inkprint* target = nullptr;
+bool entered = false;
+bool released = false;
+bool left = false;
+void hook(Inkprint* logger) {
+    std::unique_lock<std::mutex> g(m);
+    if (logger != target || released) return;
+    entered = true;
+    cv.notify_all();
+    cv.wait_for(g, std::chrono::seconds(2), [] { return released; });
+    left = true;
+}
+}  // namespace stalled
+
+TEST(Logger, DestructionWaitsForAWriterThatMissedItsTimeOut) {
+    TempDir dir;
+    auto* l = new Inkprint(dir.path(), "");
+    inkprint_log(l, "m", 3, "before the stall");
+    {
+        std::unique_lock<std::mutex> g(stalled::m);
+        stalled::target = l;
+        inkprintSetWriterPassHook(&stalled::hook);
+        ASSERT_TRUE(stalled::cv.wait_for(g, std::chrono::seconds(10), [] { return stalled::entered; }));
+    }
+    delete l;  // the stop's join times out while the writer is held
+    {
+        // Not done before the held writer went on (at the hold's own bound).
+        std::lock_guard<std::mutex> g(stalled::m);
+        EXPECT_TRUE(stalled::left);
+    }
+    {
+        std::lock_guard<std::mutex> g(stalled::m);
+        stalled::released = true;
+        stalled::target = nullptr;
+    }
+    stalled::cv.notify_all();
+    inkprintSetWriterPassHook(nullptr);
+    EXPECT_TRUE(fileHas(dir / "inkprint-0.log", "msg:before the stall"));
 }
 
 TEST(Logger, OverflowBeforeTheFirstPassKeepsTheNewestRing) {

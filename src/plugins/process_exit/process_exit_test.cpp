@@ -47,8 +47,9 @@ Module const kModules[] = {
     {"libtw7MonitorConfigExportImport_x64.so", "MonitorConfigurationFile"},
     {"libtw7RgbValidation_x64.so", "Monitor_Validation_RGB"},
     {"libtw7SyncAdjustmentInformation_x64.so", "Monitor_MonitorInfoXML"},
-    {"libtw7Calibration_x64.so", ""},
-    {"libtw7Correlation_x64.so", ""},
+    // The hook modules lie where the hook paths find them.
+    {"qchooks/lin.x86_64/libtw7Calibration_x64.so", ""},
+    {"qchooks/lin.x86_64/libtw7Correlation_x64.so", ""},
     {"libtw7VerEvidLUTEmulation_x64.so", "ThreeDLUTFile"},
 };
 
@@ -94,8 +95,8 @@ protected:
         twtest::PluginRegistry registry(env_, TW_BIN_DIR, {});
         ASSERT_TRUE(registry.ok());
         for (Module const& m : kModules) {
-            std::string const package = std::string(TW_PACKAGE_DIR) + "/" +
-                                        std::string(m.file).substr(0, std::string(m.file).size() - 7) + ".zip";
+            std::string const module = std::filesystem::path(m.file).filename().string();
+            std::string const package = std::string(TW_PACKAGE_DIR) + "/" + module.substr(0, module.size() - 7) + ".zip";
             ASSERT_GE(registry.install(package, false), 0) << package;
         }
     }
