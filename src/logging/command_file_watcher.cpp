@@ -44,7 +44,15 @@ struct WatchRun {
 
 CommandFileWatcher::CommandFileWatcher(std::string unlockKey) : unlockKey_(std::move(unlockKey)) {}
 
-CommandFileWatcher::~CommandFileWatcher() { stop(); }
+CommandFileWatcher::~CommandFileWatcher() {
+    stop();
+    joinLate();
+}
+
+void CommandFileWatcher::joinLate() {
+    for (mtk_thread* t : late_) mtk_thread_join(t);
+    late_.clear();
+}
 
 bool CommandFileWatcher::start(const std::string& folder, ICommandFileObserver* observer) {
     if (!stopped_) return true;
@@ -75,7 +83,7 @@ bool CommandFileWatcher::stop() {
     dir_->interrupt();
     bool ended = true;
     if (mtk_thread_join_with_timeout(thread_, 300) != MTK_OK) {
-        mtk_thread_detach(thread_);
+        late_.push_back(thread_);
         ended = false;
     }
     thread_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dir_watcher.h"
 #include "mtk/mtk.h"
@@ -45,14 +46,19 @@ public:
     // False when the folder cannot be watched (the logger runs without).
     bool start(const std::string& folder, ICommandFileObserver* observer);
     // Ends the watch thread (time-out 300 ms). False when it had not ended in
-    // time: it was detached and still uses this watcher and its observer.
+    // time: it still finishes the callback it is in, so it is kept and joined
+    // by joinLate() or the destructor, never detached.
     bool stop();
+    // Waits for every watch thread that missed its stop time-out. The owner
+    // of the observer calls it before the observer goes.
+    void joinLate();
     bool watching() const { return !stopped_; }
 
     void onFileAdded(const std::string& path) override;
 
 private:
     static void threadMain(void* arg);
+    std::vector<mtk_thread*> late_;
 
     mtk_thread* thread_ = nullptr;
     ICommandFileObserver* observer_ = nullptr;

@@ -4,6 +4,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <thread>
+#include <mutex>
+#include <condition_variable>
 
 #include "inkprint/inkprint.h"
 #include "inkprint_logger.h"
@@ -170,6 +173,46 @@ TEST(CommandFileWatcher, StartsOnlyOnAFolderAndStopsAtOnce) {
     EXPECT_TRUE(w.stop());  // a blocked wait is woken, not timed out
     EXPECT_FALSE(w.watching());
     EXPECT_TRUE(w.start(dir.path(), &observer));  // can start again
+}
+
+// A command still being handled when the stop times out keeps the watcher
+// (and its observer) in use: the watcher is not gone until that call is.
+TEST(CommandFileWatcher, AStopThatTimesOutIsWaitedForBeforeTheWatcherGoes) {
+    struct Observer : inkprint::ICommandFileObserver {
+        std::mutex m;
+        std::condition_variable cv;
+        bool entered = false, release = false, done = false;
+        void onCommandFile(int, const std::string&, const std::string&) override {
+            std::unique_lock<std::mutex> l(m);
+            entered = true;
+            cv.notify_all();
+            cv.wait(l, [&] { return release; });
+            done = true;
+        }
+    } observer;
+    TempDir dir;
+    std::thread releaser;
+    {
+        inkprint::CommandFileWatcher w(kKey);
+        ASSERT_TRUE(w.start(dir.path(), &observer));
+        write_file(dir / "set_level", "3");
+        {
+            std::unique_lock<std::mutex> l(observer.m);
+            ASSERT_TRUE(observer.cv.wait_for(l, std::chrono::seconds(30), [&] { return observer.entered; }));
+        }
+        EXPECT_FALSE(w.stop());  // the handler holds the thread past the time-out
+        releaser = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::lock_guard<std::mutex> l(observer.m);
+            observer.release = true;
+            observer.cv.notify_all();
+        });
+    }
+    {
+        std::lock_guard<std::mutex> l(observer.m);
+        EXPECT_TRUE(observer.done);
+    }
+    releaser.join();
 }
 
 }  // namespace

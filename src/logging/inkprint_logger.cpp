@@ -104,6 +104,7 @@ Inkprint::Inkprint(const std::string& folder, const std::string& name)
 
 Inkprint::~Inkprint() {
     stop();
+    watcher_.joinLate();
     // A writer that missed its time-out still passes through this object:
     // it ends at its stop signal, and nothing is freed before it has.
     for (mtk_thread* t : lateWriters_) mtk_thread_join(t);
