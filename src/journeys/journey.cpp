@@ -145,6 +145,12 @@ Program::Program() {
   startError_ = fillRegistry(environment_);
   std::string const bin = TW_BIN_DIR;
 
+  // The desktop's applications are the simulated ones. Loaded here, never
+  // through a link: a linker that drops unused libraries (the optimised
+  // build's default) would leave libabx without its PDF viewer.
+  desktop_ = dlopen((bin + "/deskapps/libdeskapps_x64.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
+  if (!desktop_ && startError_.empty()) startError_ = std::string("desktop applications: ") + dlerror();
+
   // The program links the shell, which links the bridge helper, and libAddon.
   helper_ = dlopen((bin + "/WebShellBridgeHelper_x64.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
   addon_ = dlopen((bin + "/libAddon_x64.so").c_str(), RTLD_NOW | RTLD_GLOBAL);

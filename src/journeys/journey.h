@@ -88,6 +88,7 @@ class Program {
   std::string startError_;
   void* addon_ = nullptr;
   void* helper_ = nullptr;
+  void* desktop_ = nullptr;
   int32_t (*getResponse_)(uint32_t, char*, size_t*) = nullptr;
   std::mutex mutex_;
   std::vector<std::pair<std::string, void*>> opened_;  // in load order

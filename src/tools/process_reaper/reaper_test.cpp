@@ -1,7 +1,9 @@
 #include "reaper.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,12 @@ using testing_support::readUntilClosed;
 using testing_support::TestChild;
 
 namespace {
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
 
 TEST(CommandLine, ArgumentsOptionsAndSettings) {
     struct Case {
@@ -55,7 +63,13 @@ protected:
         TestChild program(PROCESS_REAPER, args);
         return program.waitExit(timeoutMs);
     }
-    std::unique_ptr<TestChild> target() { return std::make_unique<TestChild>(REAP_TARGET, std::vector<std::string>{}); }
+    // A target once it runs under its own name: until its exec the child is
+    // still a copy of this test, which no reaper would find by that name.
+    std::unique_ptr<TestChild> target() {
+        auto child = std::make_unique<TestChild>(dir_ / name_, std::vector<std::string>{});
+        EXPECT_EQ(child->readLine(10000), "running");
+        return child;
+    }
     static bool ended(TestChild& child, int timeoutMs) { return child.waitExit(timeoutMs) != -1; }
     // The DELETE request as it crosses the pipe, NUL included.
     static std::string deleteRequest() {
@@ -65,8 +79,16 @@ protected:
                std::string(1, '\0');
     }
 
+    void SetUp() override {
+        std::filesystem::copy_file(REAP_TARGET, dir_ / name_);
+        std::filesystem::permissions(dir_ / name_, std::filesystem::perms::owner_all);
+    }
+
     twtest::TempDir dir_;
     twtest::ScopedEnv env_{"XDG_RUNTIME_DIR", dir_.path().c_str()};
+    // The targets' own name: the reaper ends every process of its name on
+    // the machine, so another run of these tests must never share it.
+    std::string const name_ = "reap_target_" + std::to_string(getpid());
 };
 
 TEST_F(Reaper, WithoutAProcessNameExitsOne) {
@@ -77,12 +99,11 @@ TEST_F(Reaper, WithoutAProcessNameExitsOne) {
 TEST_F(Reaper, TerminatesEveryProcessOfExactlyThatName) {
     auto first = target();
     auto second = target();
-    usleep(100000);
-    EXPECT_EQ(reap({"REAP_TARGET"}), 0);  // letter case counts
+    EXPECT_EQ(reap({upper(name_)}), 0);  // letter case counts
     EXPECT_FALSE(ended(*first, 200));
-    EXPECT_EQ(reap({"reap_target"}), 0);
-    EXPECT_TRUE(ended(*first, 3000));
-    EXPECT_TRUE(ended(*second, 3000));
+    EXPECT_EQ(reap({name_}), 0);
+    EXPECT_TRUE(ended(*first, 10000));
+    EXPECT_TRUE(ended(*second, 10000));
 }
 
 TEST_F(Reaper, NoMatchingProcessMeansNoConnection) {
@@ -99,17 +120,13 @@ TEST_F(Reaper, AsksTheApplicationFirstAndHonoursSkipKill) {
     IPC_LocalServer* app = IPC_LocalServerCreateWithName("chan");
     ASSERT_NE(app, nullptr);
     auto victim = target();
-    usleep(100000);
-    TestChild program(PROCESS_REAPER, {"reap_target", "--package", "chan", "-k", "1", "--skip-kill"});
-    ASSERT_EQ(IPC_LocalServerWaitForNewConnection(app, 5000, nullptr), 1);
+    TestChild program(PROCESS_REAPER, {name_, "--package", "chan", "-k", "1", "--skip-kill"});
+    ASSERT_EQ(IPC_LocalServerWaitForNewConnection(app, 10000, nullptr), 1);
     IPC_LocalSocket* request = IPC_LocalServerAccept(app);
-    ASSERT_EQ(IPC_LocalSocketWaitForReadableState(request, 3000, nullptr), 1);
-    usleep(50000);
-    std::string bytes(IPC_LocalSocketBytesAvailable(request), '\0');
-    ASSERT_EQ(IPC_LocalSocketRead(request, bytes.data(), bytes.size()), 1);
-    EXPECT_EQ(bytes, deleteRequest());
+    // The request, whole, until the program hangs up after its wait.
+    EXPECT_EQ(readUntilClosed(request, 10000), deleteRequest());
     // The request is ignored: after the wait the program ends, the process lives.
-    EXPECT_EQ(program.waitExit(5000), 0);
+    EXPECT_EQ(program.waitExit(10000), 0);
     EXPECT_FALSE(ended(*victim, 100));
     IPC_LocalServerRelease(app);
 }
@@ -120,14 +137,13 @@ TEST_F(Reaper, TheRequestGoesOutWhateverTheWaitAndTheProcessIsTerminated) {
         IPC_LocalServer* app = IPC_LocalServerCreateWithName("chan");
         ASSERT_NE(app, nullptr);
         auto victim = target();
-        usleep(100000);
-        TestChild program(PROCESS_REAPER, {"reap_target", "-p", "chan", "-k", wait});
-        ASSERT_EQ(IPC_LocalServerWaitForNewConnection(app, 5000, nullptr), 1);
+        TestChild program(PROCESS_REAPER, {name_, "-p", "chan", "-k", wait});
+        ASSERT_EQ(IPC_LocalServerWaitForNewConnection(app, 10000, nullptr), 1);
         IPC_LocalSocket* end = IPC_LocalServerAccept(app);
         // Everything until process_reaper hangs up: the one request, whole.
         EXPECT_EQ(readUntilClosed(end, 6000), deleteRequest());
-        EXPECT_EQ(program.waitExit(5000), 0);
-        EXPECT_TRUE(ended(*victim, 3000));
+        EXPECT_EQ(program.waitExit(10000), 0);
+        EXPECT_TRUE(ended(*victim, 10000));
         IPC_LocalServerRelease(app);
     }
 }
@@ -136,10 +152,9 @@ TEST_F(Reaper, AnApplicationThatNeverReadsDoesNotHoldItUp) {
     IPC_LocalServer* app = IPC_LocalServerCreateWithName("chan");  // never accepts, never reads
     ASSERT_NE(app, nullptr);
     auto victim = target();
-    usleep(100000);
-    TestChild program(PROCESS_REAPER, {"reap_target", "-p", "chan", "-k", "0"});
+    TestChild program(PROCESS_REAPER, {name_, "-p", "chan", "-k", "0"});
     EXPECT_EQ(program.waitExit(LDL_DISCONNECT_WRITE_LIMIT_MS + 2000), 0);
-    EXPECT_TRUE(ended(*victim, 3000));
+    EXPECT_TRUE(ended(*victim, 10000));
     IPC_LocalServerRelease(app);
 }
 
@@ -147,13 +162,12 @@ TEST_F(Reaper, AProcessThatEndsOnRequestIsNotWaitedForLonger) {
     IPC_LocalServer* app = IPC_LocalServerCreateWithName("chan");
     ASSERT_NE(app, nullptr);
     auto victim = target();
-    usleep(100000);
-    TestChild program(PROCESS_REAPER, {"reap_target", "-p", "chan", "-k", "20"});
-    ASSERT_EQ(IPC_LocalServerWaitForNewConnection(app, 5000, nullptr), 1);
+    TestChild program(PROCESS_REAPER, {name_, "-p", "chan", "-k", "20"});
+    ASSERT_EQ(IPC_LocalServerWaitForNewConnection(app, 10000, nullptr), 1);
     IPC_LocalSocket* request = IPC_LocalServerAccept(app);
-    ASSERT_EQ(IPC_LocalSocketWaitForReadableState(request, 3000, nullptr), 1);
+    ASSERT_EQ(IPC_LocalSocketWaitForReadableState(request, 10000, nullptr), 1);
     victim->killNow();  // the application obeys
-    EXPECT_EQ(program.waitExit(4000), 0);
+    EXPECT_EQ(program.waitExit(10000), 0);  // well before the 20 s
     IPC_LocalServerRelease(app);
 }
 

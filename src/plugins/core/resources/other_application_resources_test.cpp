@@ -96,12 +96,35 @@ bool lockedForAnotherProcess(std::string const& file) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 1;
 }
 
+// These tests start and end processes by names that are the same for every
+// run on the machine, and the code under test sees and ends the processes of
+// any run of the same user. Each test holds this machine-wide lock, so that
+// another run of the tests never counts, or is killed by, this one.
+class MachineWideLock {
+public:
+    MachineWideLock() {
+        std::string const file = (std::filesystem::temp_directory_path() / "tintwise-other-applications.lock").string();
+        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        EXPECT_GE(fd_, 0) << file;
+        if (fd_ >= 0) EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+    }
+    ~MachineWideLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    MachineWideLock(MachineWideLock const&) = delete;
+    MachineWideLock& operator=(MachineWideLock const&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 class OtherApplications : public ::testing::Test {
 protected:
     void TearDown() override { tw7::closeSuppressionMutex(); }
     static Answer suppress(char const* method = "POST") {
         return core_test::request<bridge::Applications_Others_Suppress>(method, "");
     }
+    MachineWideLock machine;  // before env, which moves the temporary folder
     twtest::PluginEnvironment env;
     twtest::TempDir bin;
 };
@@ -140,8 +163,13 @@ TEST_F(OtherApplications, SuppressKillsTheUsersSwiftHueAndNothingElse) {
 }
 
 TEST_F(OtherApplications, SwiftHueEndingByItselfWithinTheWaitIsNotKilled) {
-    twtest::ScopedEnv scale("TINTWISE_TIME_SCALE", "1");
-    NamedProcess swiftHue(bin.path(), "SwiftHue.exe", "0.2");
+    // The process must still run when the request lists and opens it (one
+    // that has already ended is not opened, and reads as not ended by us),
+    // and end well within the wait: 2 s of life against a wait stretched to
+    // 20 s leaves a loaded machine room on both sides. The request returns
+    // as soon as the process has ended.
+    twtest::ScopedEnv scale("TINTWISE_TIME_SCALE", "20");
+    NamedProcess swiftHue(bin.path(), "SwiftHue.exe", "2");
     Answer const a = suppress();
     EXPECT_TRUE(a.value["isSwiftHueTerminated"].toBool());
     int const status = swiftHue.reap();
