@@ -35,8 +35,5 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" || statu
 RELEASE_DIR=${RELEASE_DIR:-build/release}
 cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=ON >/dev/null
 cmake --build "$RELEASE_DIR" --parallel "$(nproc)" --target release_tests
-# The PDF viewer journey is left out there: in the optimised tree the viewer
-# does not launch ("Application launching is failed"), a fault still open.
-ctest --test-dir "$RELEASE_DIR" -L release -E 'Journey\.CmykValidationThroughThePdfViewer' \
-  --output-on-failure --parallel "$(nproc)" || status=1
+ctest --test-dir "$RELEASE_DIR" -L release --output-on-failure --parallel "$(nproc)" || status=1
 exit "$status"
