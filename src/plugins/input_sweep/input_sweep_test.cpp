@@ -5,6 +5,9 @@
 // readers refuse folders, devices, relative paths and paths with a NUL; a
 // number beyond a device field's range is refused; a monitor identity with
 // a NUL is refused. One table per module.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -40,6 +43,15 @@ class Sweep : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         env_ = new twtest::PluginEnvironment;
+        // The libraries stay loaded and may still log at exit, so the folder
+        // goes last: a handler registered before any of them runs after
+        // their destructors.
+        static char root[4096];
+        std::snprintf(root, sizeof root, "%s", env_->root().c_str());
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(root, ec);
+        });
         env_->linkBuiltLibraries(TW_BIN_DIR, TW_PLUGIN_DATA_DIR);
         registry_ = new twtest::PluginRegistry(*env_, TW_BIN_DIR, {});
     }
