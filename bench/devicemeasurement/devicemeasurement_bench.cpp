@@ -13,6 +13,7 @@
 
 #include "device_measurement_server.h"
 #include "http/http_test_client.h"
+#include "load_bench.h"
 #include "profile_creation.h"
 
 namespace {
@@ -58,6 +59,16 @@ void BM_StateExchange(benchmark::State& state) {
     state.counters["threads"] = benchmark::Counter(most, benchmark::Counter::kAvgThreads);  // mean of each thread's highest
 }
 BENCHMARK(BM_StateExchange)->ThreadRange(1, 16)->UseRealTime();
+
+// The same exchange with 1, 8 and 50 clients, one request per fresh
+// connection with its latency, beside the plain server.
+void BM_DeviceMeasurementServer(benchmark::State& state) {
+    loadbench::runClient(state, shared().port, shared().request,
+                         [](std::string const& a) { return a.find("measure,128,64,255") != std::string::npos; });
+}
+void BM_PlainServer(benchmark::State& state) { loadbench::plain(state); }
+LOAD_BENCHMARK(BM_DeviceMeasurementServer);
+LOAD_BENCHMARK(BM_PlainServer);
 
 // A 17-point cube measured on an additive display with a 2.2 response.
 pocketjson::Value cubeDocument() {
