@@ -16,8 +16,6 @@ using journey::Answer;
 using namespace sync_journey;
 namespace na = tw::netagent::testing;
 
-constexpr char kNetwork[] = "libtw7TWNetwork_x64.so";
-
 TEST(Journey, AgentSetsTheAssetOfADocumentTheSyncPluginStored) {
   journey::Program& p = journey::program();
   ASSERT_EQ(p.startError(), "");
@@ -25,30 +23,15 @@ TEST(Journey, AgentSetsTheAssetOfADocumentTheSyncPluginStored) {
   Answer const stored = document(p, kFirst, "PUT", journey::serialize(pageDocument()));
   ASSERT_EQ(stored.status, 200) << stored.text;
 
-  // The agent's folder in the data folder, as an installed agent has it.
-  std::filesystem::create_directories(p.dataFolder() + "/NetAgent");
   na::FakeServer server;
   server.queueCommand(kFirst, agent_journey::assetCommand(kFirst, journey::kProduct, "Desk 7", "Room B"));
-
-  Answer const connection = p.call(kNetwork, "TWNetwork_ConnectionFile", "PUT", "{}", "{}",
-                                   R"({"url":")" + server.url() + R"(","connectionCode":"CODE-1"})");
-  ASSERT_EQ(connection.status, 200) << connection.text;
-  std::string const logPath = p.dataFolder() + "/NetAgent/NetAgentLog.log";
-  {
-    // Each tick of the agent waits a real 10 ms.
-    twtest::ScopedEnv scale("TINTWISE_TIME_SCALE", "0.01");
-    Answer const started = p.call(kNetwork, "TWNetwork_NetAgent", "POST");
-    ASSERT_EQ(started.status, 200) << started.text;
-    // Until the cycle that carried the command has reported both monitors.
-    bool const carried = agent_journey::waitUntil([&] {
-      return agent_journey::commandReported(server, kFirst) &&
-             agent_journey::sessionSucceeded(logPath, journey::kProduct, kFirst) &&
-             agent_journey::sessionSucceeded(logPath, journey::kProduct, kSecond);
-    });
-    Answer const stopped = p.call(kNetwork, "TWNetwork_NetAgent", "DELETE");
-    EXPECT_EQ(stopped.status, 200) << stopped.text;
-    EXPECT_TRUE(carried);
-  }
+  std::string const logPath = agent_journey::inAppAgentLog(p);
+  // Until the cycle that carried the command has reported both monitors.
+  EXPECT_TRUE(agent_journey::runInAppAgent(p, server, [&] {
+    return agent_journey::commandReported(server, kFirst) &&
+           agent_journey::sessionSucceeded(logPath, journey::kProduct, kFirst) &&
+           agent_journey::sessionSucceeded(logPath, journey::kProduct, kSecond);
+  }));
   // The server heard the monitor in detail and the command's success; the
   // other monitor was reported in detail too.
   std::string const log = twtest::read_file(logPath);

@@ -20,7 +20,6 @@ using journey::Answer;
 namespace aj = agent_journey;
 namespace na = tw::netagent::testing;
 
-constexpr char kNetwork[] = "libtw7TWNetwork_x64.so";
 
 TEST(Journey, InAppAgentReportsTheBuiltInMonitorAndCarriesOutTheServersAssetCommand) {
   journey::Program& p = journey::program();
@@ -29,26 +28,13 @@ TEST(Journey, InAppAgentReportsTheBuiltInMonitorAndCarriesOutTheServersAssetComm
                                                journey::serialize(sync_journey::pageDocument()));
   ASSERT_EQ(stored.status, 200) << stored.text;
 
-  std::filesystem::create_directories(p.dataFolder() + "/NetAgent");
   na::FakeServer server;
   server.queueCommand(journey::kSerial, aj::assetCommand(journey::kSerial, journey::kProduct, "Desk 7", "Room B"));
-  Answer const connection = p.call(kNetwork, "TWNetwork_ConnectionFile", "PUT", "{}", "{}",
-                                   R"({"url":")" + server.url() + R"(","connectionCode":"CODE-1"})");
-  ASSERT_EQ(connection.status, 200) << connection.text;
-  std::string const logPath = p.dataFolder() + "/NetAgent/NetAgentLog.log";
-  {
-    // Each tick of the agent waits a real 10 ms.
-    twtest::ScopedEnv scale("TINTWISE_TIME_SCALE", "0.01");
-    Answer const started = p.call(kNetwork, "TWNetwork_NetAgent", "POST");
-    ASSERT_EQ(started.status, 200) << started.text;
-    bool const carried = aj::waitUntil([&] {
-      return aj::commandReported(server, journey::kSerial) &&
-             aj::sessionSucceeded(logPath, journey::kProduct, journey::kSerial);
-    });
-    Answer const stopped = p.call(kNetwork, "TWNetwork_NetAgent", "DELETE");
-    EXPECT_EQ(stopped.status, 200) << stopped.text;
-    EXPECT_TRUE(carried);
-  }
+  std::string const logPath = aj::inAppAgentLog(p);
+  EXPECT_TRUE(aj::runInAppAgent(p, server, [&] {
+    return aj::commandReported(server, journey::kSerial) &&
+           aj::sessionSucceeded(logPath, journey::kProduct, journey::kSerial);
+  }));
   std::string const log = twtest::read_file(logPath);
   aj::expectReportedAndCarriedOut(server, journey::kSerial, log);
 
@@ -101,27 +87,15 @@ TEST(Journey, InAppAgentPostProcessWithoutPoliciesLeavesTheDocumentReadable) {
       "</MonitorProduct><Record><Command>6</Command><RemoteIDCode>post-1</RemoteIDCode>"
       R"(<MonitorConfiguration Version="2" MinorVersion="0"><ColorModeSettings Version="2" MinorVersion="0">)" +
       modes + "</ColorModeSettings><KeyLock>0</KeyLock></MonitorConfiguration></Record></RemoteCommand>";
-  std::filesystem::create_directories(p.dataFolder() + "/NetAgent");
   na::FakeServer server;
   server.queueCommand(journey::kSerial, command);
-  Answer const connection = p.call(kNetwork, "TWNetwork_ConnectionFile", "PUT", "{}", "{}",
-                                   R"({"url":")" + server.url() + R"(","connectionCode":"CODE-1"})");
-  ASSERT_EQ(connection.status, 200) << connection.text;
-  std::string const logPath = p.dataFolder() + "/NetAgent/NetAgentLog.log";
-  {
-    twtest::ScopedEnv scale("TINTWISE_TIME_SCALE", "0.01");
-    Answer const started = p.call(kNetwork, "TWNetwork_NetAgent", "POST");
-    ASSERT_EQ(started.status, 200) << started.text;
-    bool const done = aj::waitUntil([&] {
-      for (na::RecordedRequest const& r : aj::reports(server, "CommandSetB", journey::kSerial))
-        if (r.param.find("<RemoteIDCode>post-1</RemoteIDCode>") != std::string::npos)
-          return aj::sessionSucceeded(logPath, journey::kProduct, journey::kSerial);
-      return false;
-    });
-    Answer const stopped = p.call(kNetwork, "TWNetwork_NetAgent", "DELETE");
-    EXPECT_EQ(stopped.status, 200) << stopped.text;
-    ASSERT_TRUE(done) << twtest::read_file(logPath);
-  }
+  std::string const logPath = aj::inAppAgentLog(p);
+  ASSERT_TRUE(aj::runInAppAgent(p, server, [&] {
+    for (na::RecordedRequest const& r : aj::reports(server, "CommandSetB", journey::kSerial))
+      if (r.param.find("<RemoteIDCode>post-1</RemoteIDCode>") != std::string::npos)
+        return aj::sessionSucceeded(logPath, journey::kProduct, journey::kSerial);
+    return false;
+  })) << twtest::read_file(logPath);
   std::string const log = twtest::read_file(logPath);
   EXPECT_EQ(twtest::count(log, "<PostProcess> TW2740X(71203001) Command succeed."), 1u) << log;
 

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "journey.h"
 #include "netagent/testing/fake_server.h"
 #include "twtest/twtest.h"
 
@@ -50,6 +52,29 @@ inline bool waitUntil(std::function<bool()> const& done, std::function<bool()> c
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return true;
+}
+
+// The in-app agent's log in the program's data folder.
+inline std::string inAppAgentLog(journey::Program& p) { return p.dataFolder() + "/NetAgent/NetAgentLog.log"; }
+
+// As the page runs the network plug-in's agent: the connection file naming
+// `server` written, the agent started (each of its ticks a real 10 ms),
+// waited on until `done`, and stopped. False when it did not get that far.
+inline bool runInAppAgent(journey::Program& p, na::FakeServer const& server, std::function<bool()> const& done) {
+  constexpr char kNetwork[] = "libtw7TWNetwork_x64.so";
+  std::filesystem::create_directories(p.dataFolder() + "/NetAgent");  // as an installed agent has it
+  journey::Answer const connection = p.call(kNetwork, "TWNetwork_ConnectionFile", "PUT", "{}", "{}",
+                                            R"({"url":")" + server.url() + R"(","connectionCode":"CODE-1"})");
+  EXPECT_EQ(connection.status, 200) << connection.text;
+  if (connection.status != 200) return false;
+  twtest::ScopedEnv scale("TINTWISE_TIME_SCALE", "0.01");
+  journey::Answer const started = p.call(kNetwork, "TWNetwork_NetAgent", "POST");
+  EXPECT_EQ(started.status, 200) << started.text;
+  if (started.status != 200) return false;
+  bool const reached = waitUntil(done);
+  journey::Answer const stopped = p.call(kNetwork, "TWNetwork_NetAgent", "DELETE");
+  EXPECT_EQ(stopped.status, 200) << stopped.text;
+  return reached;
 }
 
 // The command was carried out: a CommandSetB report names the monitor, with
