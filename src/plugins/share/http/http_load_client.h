@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "http/http_test_client.h"
+#include "twtest/twtest.h"
 
 namespace tw7::http::testing {
 
@@ -85,14 +86,10 @@ inline Outcome exchangeOnce(std::uint16_t port, std::string const& request, std:
     return outcome;
 }
 
-// Polls until the condition holds or the wait ends; true when it held.
+// The shared poll with a wait long enough for a loaded machine, where a
+// connection may sit a second or more in the system's retry.
 inline bool eventually(std::function<bool()> const& condition, int waitMs = 30000) {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return twtest::eventually(condition, waitMs);
 }
 
 // Connections opened and left waiting: the first half silent, the rest
