@@ -159,7 +159,7 @@ QUrl openableUrl(QUrl const& url);
 // Hands a URL to the desktop's program for it; tests put their own in place.
 std::function<bool(QUrl const&)>& desktopUrlOpener();
 // The zoom factor a window request gives (a number, or a text or boolean that
-// reads as one), held to the engine's range; none when it gives none.
+// reads as one); none when it gives none or one outside the engine's range.
 std::optional<double> zoomFactorOf(QVariant const& value);
 // The save dialog's doubled suffix ("a.txt.txt" for the filter "(*.txt)") made single.
 QString correctDoubledSuffix(QString const& path, QString const& filter);

@@ -130,7 +130,7 @@ TEST_F(OpenUrlTest, DesktopRefusalIsAnError) {
     EXPECT_EQ(errorOf(call("OpenUrl", "GET", {}, {})), QStringLiteral("GET method is not allowed."));
 }
 
-TEST(WindowZoomFactor, NumbersAndNumericTextsWithinTheEngineRange) {
+TEST(WindowZoomFactor, NumbersAndNumericTextsWithinTheEngineRangeOthersNone) {
     struct Case { QVariant given; std::optional<double> factor; };
     Case const cases[] = {
         {1.5, 1.5},
@@ -138,9 +138,17 @@ TEST(WindowZoomFactor, NumbersAndNumericTextsWithinTheEngineRange) {
         {QStringLiteral("1.25"), 1.25},
         {QStringLiteral(" 3 "), 3.0},
         {true, 1.0},
-        {0.1, 0.25},
-        {QStringLiteral("9"), 5.0},
-        {-2, 0.25},
+        {0.25, 0.25},
+        {5, 5.0},
+        {QStringLiteral("5.0"), 5.0},
+        {0.2499, std::nullopt},
+        {5.0001, std::nullopt},
+        {0.1, std::nullopt},
+        {QStringLiteral("9"), std::nullopt},
+        {-2, std::nullopt},
+        {0, std::nullopt},
+        {false, std::nullopt},
+        {QStringLiteral("inf"), std::nullopt},
         {QStringLiteral("abc"), std::nullopt},
         {QStringLiteral(""), std::nullopt},
         {QStringLiteral("nan"), std::nullopt},

@@ -11,8 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <algorithm>
-#include <cmath>
+#include <memory>
 
 #include "app/application.h"
 #include "app/shell_settings.h"
@@ -78,7 +77,7 @@ QUrl targetUrl(QString const& text, QString const& htmlFolder) {
 }  // namespace
 
 std::optional<double> zoomFactorOf(QVariant const& value) {
-    // The engine ignores a factor outside its range; the nearest end is what was meant.
+    // The engine's range; a factor outside it is no factor, so the zoom stays as it was.
     constexpr double kMinimum = 0.25, kMaximum = 5.0;
     int const type = value.typeId();
     if (!value.isValid() || type == QMetaType::QVariantMap || type == QMetaType::QVariantList ||
@@ -86,8 +85,8 @@ std::optional<double> zoomFactorOf(QVariant const& value) {
         return std::nullopt;
     bool ok = false;
     double const factor = value.toDouble(&ok);
-    if (!ok || !std::isfinite(factor)) return std::nullopt;
-    return std::clamp(factor, kMinimum, kMaximum);
+    if (!ok || !(factor >= kMinimum && factor <= kMaximum)) return std::nullopt;
+    return factor;
 }
 
 NativeBridgeResult Window::Get(QVariantMap const&, QVariantMap const& params, QVariantMap const&, QVariant const&) {

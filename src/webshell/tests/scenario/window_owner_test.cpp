@@ -50,7 +50,9 @@ async function main(bridge) {
   r.listAgain = await get();
   await call(bridge, "trigger", "screenChanged", {detail: {}});
 
-  var zooms = [["1.5", 1.5], [2, 2], ["9", 5], [0.1, 0.25], ["abc", 0.25], [{}, 0.25], [true, 1]];
+  // Each factor the window shows after the one given: one outside the engine's range leaves it as it was.
+  var zooms = [["1.5", 1.5], [2, 2], ["9", 2], [0.1, 2], [0.25, 0.25], ["abc", 0.25], [5, 5], [5.5, 5], [{}, 5],
+               [-1, 5], ["0.5", 0.5], [true, 1]];
   r.zoom = [];
   for (var i = 0; i < zooms.length; ++i) {
     await put("child", {zoomFactor: zooms[i][0]});
@@ -159,9 +161,9 @@ TEST_F(WindowOwners, ChildDestroyedWithItsOwnerLeavesTheRegistry) {
               (QStringList{QStringLiteral("ApplicationMain"), QStringLiteral("child"), QStringLiteral("modal")}));
 }
 
-TEST_F(WindowOwners, ZoomFactorIsReadFromNumbersAndTextsWithinTheEngineRange) {
+TEST_F(WindowOwners, ZoomFactorIsTakenFromNumbersAndTextsWithinTheEngineRangeOnly) {
     QJsonArray const zooms = results.value(QLatin1String("zoom")).toArray();
-    ASSERT_EQ(zooms.size(), 7);
+    ASSERT_EQ(zooms.size(), 12);
     for (QJsonValue const& z : zooms) {
         QJsonObject const o = z.toObject();
         EXPECT_DOUBLE_EQ(o.value(QLatin1String("got")).toDouble(), o.value(QLatin1String("expected")).toDouble())
