@@ -12,10 +12,14 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLocalSocket>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QThread>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/application.h"
 #include "app/window_system.h"
@@ -71,19 +75,71 @@ NativeBridgeResult Application::Delete(QVariantMap const&, QVariantMap const&, Q
 namespace {
 bool isLauncherEntry(QString const& path) { return path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive); }
 
-// A folder, or a regular file that the desktop would show rather than run:
-// no execute bit and no launcher entry, under its own name or a link's. The
-// file goes by its resolved path, so what opens is what was checked.
+// Content types the desktop runs rather than shows: programs and libraries,
+// scripts, launcher entries, Windows and Java programs (run through their
+// runtimes), and package installers. A type stands for its aliases and for every
+// type that inherits it (most scripts inherit the program type).
+bool runsCode(QMimeType const& type) {
+    static char const* const kCodeTypes[] = {
+        "application/x-executable", "application/x-sharedlib", "application/x-ms-dos-executable",
+        "application/vnd.microsoft.portable-executable", "application/x-ms-ne-executable", "application/x-msi",
+        "application/x-msdownload", "application/x-ms-shortcut", "application/x-bat",
+        "application/x-java-archive", "application/x-java-jnlp-file", "application/x-shellscript",
+        "application/x-perl", "application/x-ruby", "text/x-python", "application/x-python-bytecode",
+        "application/x-php", "application/javascript", "application/ecmascript", "text/x-lua", "text/tcl",
+        "text/vbscript", "application/x-awk", "application/x-shar", "application/x-powershell",
+        "application/x-desktop", "application/vnd.appimage", "application/x-iso9660-appimage",
+        "application/vnd.debian.binary-package", "application/x-rpm", "application/vnd.flatpak",
+        "application/vnd.flatpak.ref", "application/vnd.flatpak.repo", "application/vnd.snap",
+    };
+    for (char const* code : kCodeTypes)
+        if (type.inherits(QLatin1String(code))) return true;
+    return false;
+}
+
+// Judged by every type the name may give and by the type the content shows,
+// so neither a program under a document's name nor a program's name on a
+// document gets through. A database that knows no program type knows nothing.
+bool runsCode(QString const& path, QFile& content) {
+    QMimeDatabase const database;
+    if (!database.mimeTypeForName(QStringLiteral("application/x-executable")).isValid()) return true;
+    if (runsCode(database.mimeTypeForData(&content))) return true;
+    for (QMimeType const& type : database.mimeTypesForFileName(path))
+        if (runsCode(type)) return true;
+    return false;
+}
+
+bool hasExecuteBit(struct stat const& status) { return (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0; }
+
+// A folder, or a regular file that the desktop would show rather than run: no
+// execute bit, no launcher entry under its own name or a link's, and no type
+// that runs code. The file goes by its resolved path, and its content is read
+// from that very file (opened without waiting, should a pipe take its place),
+// so what opens is what was checked.
 QUrl openableFile(QUrl const& url) {
     if (!url.host().isEmpty() && url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) return {};
     QString const path = url.path(QUrl::FullyDecoded);
     if (path.isEmpty() || !QDir::isAbsolutePath(path)) return {};
     QString const target = QFileInfo(path).canonicalFilePath();
+    QByteArray const encoded = QFile::encodeName(target);
     struct stat status {};
-    if (target.isEmpty() || ::stat(QFile::encodeName(target).constData(), &status) != 0) return {};
+    if (target.isEmpty() || ::stat(encoded.constData(), &status) != 0) return {};
     if (S_ISDIR(status.st_mode)) return QUrl::fromLocalFile(target);
-    if (!S_ISREG(status.st_mode) || (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 || isLauncherEntry(path) ||
-        isLauncherEntry(target))
+    if (!S_ISREG(status.st_mode) || hasExecuteBit(status) || isLauncherEntry(path) || isLauncherEntry(target))
+        return {};
+
+    int const descriptor = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return {};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } const closer{descriptor};
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != status.st_dev ||
+        opened.st_ino != status.st_ino || hasExecuteBit(opened))
+        return {};
+    QFile content;
+    if (!content.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || runsCode(target, content))
         return {};
     return QUrl::fromLocalFile(target);
 }

@@ -153,8 +153,9 @@ void buildMenuBar(QMenuBar* bar, QVariant const& items);
 // The tray menu's entries; shortcuts in portable form.
 void buildTrayMenu(QMenu* menu, QVariantList const& items);
 // What a page may hand to the desktop: web and mail addresses, folders, and
-// files that are plainly documents (no execute bit, no launcher entry). The
-// URL to open (a file by its resolved path), or an empty one when refused.
+// files that are plainly documents (no execute bit, no launcher entry, no
+// content type that runs code by name or by content). The URL to open (a file
+// by its resolved path), or an empty one when refused.
 QUrl openableUrl(QUrl const& url);
 // Hands a URL to the desktop's program for it; tests put their own in place.
 std::function<bool(QUrl const&)>& desktopUrlOpener();

@@ -1,6 +1,7 @@
 // Small resources and registry rules that need no browser engine: what a
-// page may open on the desktop, the zoom factor a window request gives, and
-// 2-D windows owned by other 2-D windows.
+// page may open on the desktop (by scheme, file mode, name and content), the
+// zoom factor a window request gives, and 2-D windows owned by other 2-D
+// windows.
 #include "native/resources.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <string>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,6 +33,29 @@ int status(QVariantMap const& answer) { return answer.value(QStringLiteral("stat
 QString errorOf(QVariantMap const& answer) {
     return answer.value(QStringLiteral("data")).toMap().value(QStringLiteral("error")).toMap().value(QStringLiteral("message")).toString();
 }
+
+// The first bytes of files of each kind, enough for their content type.
+std::string elfHeader(char type) {  // 2: a program, 3: a library or position-independent program
+    std::string header(64, '\0');
+    header.replace(0, 8, "\x7f" "ELF\x02\x01\x01", 7);
+    header[16] = type;
+    header[18] = '\x3e';  // x86-64
+    header[20] = '\x01';
+    return header;
+}
+std::string const kDosHeader = std::string("MZ\x90\x00\x03", 5) + std::string(59, '\0');
+std::string const kPdf = "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+std::string const kPng = std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x01\x00\x00\x00\x01\x08\x02", 26) +
+                         std::string(7, '\0');
+std::string const kDeb = "!<arch>\ndebian-binary   1700000000  0     0     100644  4         `\n2.0\n";
+// A stored archive holding only a Java manifest with a main class.
+std::string const kJar(
+    "PK\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00!P|\x02;\xe7+\x00\x00\x00+\x00\x00\x00\x14\x00\x00\x00"
+    "META-INF/MANIFEST.MFManifest-Version: 1.0\r\nMain-Class: Main\r\n\r\n"
+    "PK\x01\x02\x14\x03\x14\x00\x00\x00\x00\x00\x00\x00!P|\x02;\xe7+\x00\x00\x00+\x00\x00\x00\x14\x00\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x80\x01\x00\x00\x00\x00META-INF/MANIFEST.MF"
+    "PK\x05\x06\x00\x00\x00\x00\x01\x00\x01\x00""B\x00\x00\x00]\x00\x00\x00\x00\x00",
+    181);
 
 class OpenUrlTest : public ::testing::Test {
 protected:
@@ -53,8 +80,8 @@ protected:
     }
     void TearDown() override { desktopOpener() = saved; }
     static std::function<bool(QUrl const&)>& desktopOpener() { return bridge::desktopUrlOpener(); }
-    void make(char const* name, mode_t mode) {
-        twtest::write_file(dir / name, "x");
+    void make(char const* name, mode_t mode, std::string const& content = "x") {
+        twtest::write_file(dir / name, content);
         ASSERT_EQ(::chmod((dir / name).c_str(), mode), 0);
     }
     QString file(char const* name) const { return QUrl::fromLocalFile(QString::fromStdString(dir / name)).toString(); }
@@ -63,6 +90,18 @@ protected:
         return QUrl::fromLocalFile(QFileInfo(QString::fromStdString(dir / name)).canonicalFilePath()).toString();
     }
     QVariantMap post(QVariant const& data) { return call("OpenUrl", "POST", {}, data); }
+    // Each URL is answered 200 and the desktop is handed the one expected.
+    struct Case { QString url; QString handed; };
+    template <std::size_t N>
+    void checkOpened(Case const (&cases)[N]) {
+        for (Case const& c : cases) {
+            opened.clear();
+            QVariantMap const answer = post(QVariantMap{{QStringLiteral("url"), c.url}});
+            EXPECT_EQ(status(answer), 200) << c.url.toStdString();
+            ASSERT_EQ(opened.size(), 1) << c.url.toStdString();
+            EXPECT_EQ(opened.first().toString(), c.handed) << c.url.toStdString();
+        }
+    }
 
     twtest::TempDir dir;
     std::function<bool(QUrl const&)> saved;
@@ -71,7 +110,6 @@ protected:
 };
 
 TEST_F(OpenUrlTest, WebAddressesFoldersAndDocumentsGoToTheDesktop) {
-    struct Case { QString url; QString handed; };
     Case const cases[] = {
         {QStringLiteral("https://example.org/a?b=1"), QStringLiteral("https://example.org/a?b=1")},
         {QStringLiteral("http://example.org/"), QStringLiteral("http://example.org/")},
@@ -83,13 +121,69 @@ TEST_F(OpenUrlTest, WebAddressesFoldersAndDocumentsGoToTheDesktop) {
         {file("folder.desktop"), resolved("folder.desktop")},  // a folder whatever its name
         {QStringLiteral("file://localhost") + QString::fromStdString(dir / "report.pdf"), resolved("report.pdf")},
     };
-    for (Case const& c : cases) {
-        opened.clear();
-        QVariantMap const answer = post(QVariantMap{{QStringLiteral("url"), c.url}});
-        EXPECT_EQ(status(answer), 200) << c.url.toStdString();
-        ASSERT_EQ(opened.size(), 1) << c.url.toStdString();
-        EXPECT_EQ(opened.first().toString(), c.handed) << c.url.toStdString();
+    checkOpened(cases);
+}
+
+// Documents are told from programs by every type their name may give and by
+// the type their content shows, the way the desktop's own database tells them.
+TEST_F(OpenUrlTest, DocumentsByNameAndContentGoToTheDesktop) {
+    make("paper.pdf", 0644, kPdf);
+    make("picture.png", 0644, kPng);
+    make("plain.txt", 0644, "Measured on the second monitor.\n");
+    make("readme", 0644, "No name to go by, and text within.\n");
+    make("photo.jpg", 0644, kPng);  // a document under another document's name
+    make("bundle.zip", 0644, kJar);  // an archive: the desktop shows what it holds
+    make("empty.odt", 0644, "");
+    Case const cases[] = {
+        {file("paper.pdf"), resolved("paper.pdf")},     {file("picture.png"), resolved("picture.png")},
+        {file("plain.txt"), resolved("plain.txt")},     {file("readme"), resolved("readme")},
+        {file("photo.jpg"), resolved("photo.jpg")},     {file("bundle.zip"), resolved("bundle.zip")},
+        {file("empty.odt"), resolved("empty.odt")},     {file("folder"), resolved("folder")},
+    };
+    checkOpened(cases);
+}
+
+TEST_F(OpenUrlTest, FilesWhoseTypeRunsCodeAreRefusedUnopened) {
+    struct Made { char const* name; std::string content; };
+    Made const files[] = {
+        {"setup.exe", kDosHeader},
+        {"invoice.pdf", kDosHeader},  // a renamed Windows program
+        {"installer.msi", "x"},
+        {"tool", elfHeader(2)},
+        {"manual.pdf", elfHeader(2)},  // a program under a document's name
+        {"viewer.png", elfHeader(3)},  // a position-independent one
+        {"libplugin.so", "x"},
+        {"app.jar", kJar},
+        {"start.jnlp", "<jnlp/>"},
+        {"install.sh", "#!/bin/sh\necho installed\n"},
+        {"notes.text", "#!/bin/sh\nrm -rf \"$HOME\"\n"},  // a script under a text's name
+        {"convert.py", "print(1)\n"},
+        {"convert", "#!/usr/bin/env python3\nprint(1)\n"},
+        {"tool.pl", "print 1;\n"},
+        {"tool.rb", "puts 1\n"},
+        {"page.php", "<?php echo 1; ?>\n"},
+        {"page.js", "alert(1)\n"},
+        {"macro.vbs", "MsgBox 1\n"},
+        {"entry.txt", "[Desktop Entry]\nType=Application\nExec=/bin/true\n"},  // a launcher under a text's name
+        {"Tool.AppImage", elfHeader(2)},
+        {"package.deb", kDeb},
+        {"package.txt", kDeb},
+        {"package.rpm", "x"},
+        {"app.flatpak", "x"},
+        {"app.flatpakref", "[Flatpak Ref]\nName=x\n"},
+        {"repo.flatpakrepo", "[Flatpak Repo]\nUrl=x\n"},
+        {"app.snap", "x"},
+    };
+    for (Made const& made : files) make(made.name, 0644, made.content);
+    for (Made const& made : files) {
+        QVariantMap const answer = post(QVariantMap{{QStringLiteral("url"), file(made.name)}});
+        EXPECT_EQ(status(answer), 500) << made.name;
+        EXPECT_EQ(errorOf(answer), QStringLiteral("Failed to open url.")) << made.name;
     }
+    // Through a link with a document's name as well.
+    ASSERT_EQ(::symlink((dir / "manual.pdf").c_str(), (dir / "guide.pdf").c_str()), 0);
+    EXPECT_EQ(status(post(QVariantMap{{QStringLiteral("url"), file("guide.pdf")}})), 500);
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(OpenUrlTest, ProgramsLaunchersAndOtherSchemesAreRefusedUnopened) {
