@@ -221,8 +221,9 @@ TEST_F(MonitorLocks, ProcessesWithDifferentTempFoldersExcludeEachOther) {
 // judged by its mode, since a root process could write to any of them.
 TEST(MonitorLockFolder, SystemFolderOnlyWhenOpenToEveryAccount) {
     twtest::TempDir root;
-    auto makeFolder = [](std::string const& path, mode_t mode) {
-        return ::mkdir(path.c_str(), 0700) == 0 && ::chmod(path.c_str(), mode) == 0;
+    // A mode of -1 makes nothing.
+    auto makeFolder = [](std::string const& path, int mode) {
+        return mode < 0 || (::mkdir(path.c_str(), 0700) == 0 && ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0);
     };
     struct Case {
         char const* name;
@@ -240,8 +241,8 @@ TEST(MonitorLockFolder, SystemFolderOnlyWhenOpenToEveryAccount) {
     };
     for (auto const& c : cases) {
         std::string const folder = root / c.name;
-        if (c.mode >= 0) ASSERT_TRUE(makeFolder(folder, static_cast<mode_t>(c.mode))) << c.name;
-        if (c.ourMode >= 0) ASSERT_TRUE(makeFolder(folder + "/tintwise-locks", static_cast<mode_t>(c.ourMode)));
+        ASSERT_TRUE(makeFolder(folder, c.mode)) << c.name;
+        ASSERT_TRUE(makeFolder(folder + "/tintwise-locks", c.ourMode)) << c.name;
         if (c.ourMode >= 0 && ::geteuid() != 0) continue;  // only root's folder counts
         EXPECT_EQ(mmlock::machineLockRootGiven(folder), c.taken ? folder : "/tmp") << c.name;
     }
