@@ -217,13 +217,57 @@ TEST_F(MonitorLocks, ProcessesWithDifferentTempFoldersExcludeEachOther) {
     EXPECT_TRUE(std::filesystem::exists(dir_ + "/tintwise-locks/MIRELO.ABC.1.Short"));
 }
 
+// The system's lock folder serves only when every account may lock there;
+// judged by its mode, since a root process could write to any of them.
+TEST(MonitorLockFolder, SystemFolderOnlyWhenOpenToEveryAccount) {
+    twtest::TempDir root;
+    // A mode of -1 makes nothing.
+    auto makeFolder = [](std::string const& path, int mode) {
+        return mode < 0 || (::mkdir(path.c_str(), 0700) == 0 && ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0);
+    };
+    struct Case {
+        char const* name;
+        int mode;     // -1: missing
+        int ourMode;  // of a tintwise-locks folder inside, -1: none
+        bool taken;
+    } const cases[] = {
+        {"sticky-open", 01777, -1, true},
+        {"owner-only", 0755, -1, false},
+        {"open-not-sticky", 0777, -1, false},
+        {"missing", -1, -1, false},
+        // The folder the packages have the system make, where its lock folder is its own.
+        {"owner-only-with-ours", 0755, 01777, true},
+        {"owner-only-with-ours-not-sticky", 0755, 0777, false},
+    };
+    for (auto const& c : cases) {
+        std::string const folder = root / c.name;
+        ASSERT_TRUE(makeFolder(folder, c.mode)) << c.name;
+        ASSERT_TRUE(makeFolder(folder + "/tintwise-locks", c.ourMode)) << c.name;
+        if (c.ourMode >= 0 && ::geteuid() != 0) continue;  // only root's folder counts
+        EXPECT_EQ(mmlock::machineLockRootGiven(folder), c.taken ? folder : "/tmp") << c.name;
+    }
+    if (::geteuid() == 0) {
+        // Ours made by another account, or a link to a folder open to all: refused.
+        std::string const planted = root / "planted";
+        ASSERT_TRUE(makeFolder(planted, 0755));
+        ASSERT_TRUE(makeFolder(planted + "/tintwise-locks", 01777));
+        ASSERT_EQ(::chown((planted + "/tintwise-locks").c_str(), 65534, 65534), 0);
+        EXPECT_EQ(mmlock::machineLockRootGiven(planted), "/tmp");
+        std::string const linked = root / "linked";
+        ASSERT_TRUE(makeFolder(linked, 0755));
+        ASSERT_EQ(::symlink((root / "sticky-open").c_str(), (linked + "/tintwise-locks").c_str()), 0);
+        EXPECT_EQ(mmlock::machineLockRootGiven(linked), "/tmp");
+    }
+}
+
 // Without the tests' setting the folder is the machine's lock folder,
 // whatever the temp folder says.
 TEST(MonitorLockFolder, IsTheMachinesWhateverTheTempFolder) {
     twtest::ScopedEnv env;
     env.unset(mmlock::kLockRootSetting);
-    std::string const machine = std::filesystem::is_directory("/run/lock") ? "/run/lock/tintwise-locks"
-                                                                           : "/tmp/tintwise-locks";
+    // The rule itself is the table's above; here only that the system's
+    // folder is the one judged, and no temp folder.
+    std::string const machine = mmlock::machineLockRootGiven("/run/lock") + "/tintwise-locks";
     for (char const* tmp : {"/var/tmp", "/nonexistent", ""}) {
         env.set("TMPDIR", tmp);
         EXPECT_EQ(mmlock::lockFolderFor("Global\\MIRELO.A.B.Short"), machine) << tmp;

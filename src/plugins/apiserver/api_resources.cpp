@@ -10,13 +10,7 @@ BridgeResult Api_Server::Post(BridgeData const& request) {
     pocketjson::Value const& data = request.data;
     std::uint16_t const port = http::readPort(data.isObject() ? data["port"] : pocketjson::Value());
     bool const remote = api::readAllowRemoteAccess(data.isObject() ? data["allowRemoteAccess"] : pocketjson::Value());
-    bool loopbackOnly = true;
-    if (remote) {
-        loopbackOnly = !api::installationAllowsRemoteAccess();
-        if (loopbackOnly)
-            ApiServerLogger::Instance().log(kLogWarn,
-                                            "Remote access to the API server is not allowed here; listening on loopback");
-    }
+    bool const loopbackOnly = !remote;
     auto& state = apiServerState();
     // A running server stops first; its POST then answers 200.
     http::stopServer(state.control);

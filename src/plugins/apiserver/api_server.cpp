@@ -7,19 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "bridgehelper/bridge_helper.h"
-#include "pocketjson/parser.h"
-#include "runtime/path.h"
 
 namespace tw7::api {
 
 namespace {
-
-constexpr char kInstallationFile[] = "ApiServer.json";
 
 std::string compact(pocketjson::Value const& value) { return value.serialize(pocketjson::SerializeOption()); }
 
@@ -190,14 +184,6 @@ bool readAllowRemoteAccess(pocketjson::Value const& value) {
     }
     if (value.isString()) return value.toString() == "true";
     return false;
-}
-
-bool installationAllowsRemoteAccess() {
-    std::ifstream in(Path::dataDirectory().appendingPathComponent(kInstallationFile).string(), std::ios::binary);
-    if (!in) return false;
-    std::string const text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    pocketjson::Value const root = pocketjson::parse(text, pocketjson::ParseOption());
-    return root.isObject() && root["allowRemoteAccess"].isBool() && root["allowRemoteAccess"].toBool();
 }
 
 http::HttpResponse ApiServerRouter::route(http::ClientInfo const&, http::HttpRequest const& request) const {

@@ -2,11 +2,10 @@
 // becomes the page event "apiServer#exec" with a context identifier, and
 // waits (up to a minute) for the page's answer under that identifier.
 //
-// The server listens on 127.0.0.1. A start that asks for remote access binds
-// every address only where the installation allows it (the installation
-// setting "allowRemoteAccess" of ApiServer.json in the data folder; off
-// without it). Context identifiers keep their form (16 upper-case hex
-// digits) but come from a counter with a random start, never from an address.
+// The server listens on 127.0.0.1, or on every local address when the start
+// asks for remote access. Context identifiers keep their form (16 upper-case
+// hex digits) but come from a counter with a random start, never from an
+// address.
 #pragma once
 
 #include <atomic>
@@ -131,9 +130,5 @@ void addStandardHeaders(http::HttpResponse& response);
 
 // "allowRemoteAccess" of a start request.
 bool readAllowRemoteAccess(pocketjson::Value const& value);
-
-// Whether this installation lets the server listen beyond the loopback
-// address.
-bool installationAllowsRemoteAccess();
 
 }  // namespace tw7::api

@@ -3,7 +3,6 @@
 // Api_Server_Result, and the start and stop of the server.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -29,7 +27,6 @@
 namespace {
 
 using tw7::api::apiServerState;
-namespace fs = std::filesystem;
 
 template <class R>
 twtest::BridgeAnswer call(char const* method, std::string const& data = "") {
@@ -373,38 +370,34 @@ TEST_F(ApiServerTest, StopRestartAndAPortInUse) {
     EXPECT_EQ(apiServerState().control.listening, tw7::http::kInvalidSocket);
 }
 
-TEST_F(ApiServerTest, RemoteAccessOnlyWhereTheInstallationAllowsIt) {
+// Remote access is the start's own choice: with it the server listens on
+// every local address, which another loopback address shows without leaving
+// the machine; without it only 127.0.0.1 answers.
+TEST_F(ApiServerTest, RemoteAccessListensOnEveryAddress) {
     TestPage page;
     page.answer = [](pocketjson::Value const& e) { return answerText(e["ctxId"].toString(), R"("statusCode": 200)"); };
-    std::string pattern = (fs::temp_directory_path() / "apiserver_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    ::setenv("TINTWISE_COMMON_APPDATA_DIR", pattern.c_str(), 1);
-    auto otherAddress = [](std::uint16_t port) {
-        int fd = tw7::http::testing::connectTo(port, "127.0.0.2");
-        if (fd >= 0) ::close(fd);
-        return fd >= 0;
+    auto answersAt = [](std::uint16_t port, char const* address) {
+        int fd = tw7::http::testing::connectTo(port, address);
+        if (fd < 0) return false;
+        tw7::http::testing::sendText(fd, "GET /where HTTP/1.1\r\n\r\n");
+        auto const raw = tw7::http::testing::readToClose(fd);
+        ::close(fd);
+        return raw && split(*raw).statusLine == "HTTP/1.1 200 OK";
     };
-    {
-        Serving server(R"({"port": 0, "allowRemoteAccess": true})");
-        ASSERT_NE(server.port, 0);
-        EXPECT_FALSE(otherAddress(server.port));
-        EXPECT_NE(exchange(server.port, "GET / HTTP/1.1\r\n\r\n"), "<none>");
+    struct Case {
+        char const* allow;
+        bool everyAddress;
+    } const cases[] = {
+        {"true", true}, {"2", true}, {R"("True")", false}, {"false", false}, {nullptr, false},
+    };
+    for (auto const& c : cases) {
+        std::string const data =
+            c.allow ? std::string(R"({"port": 0, "allowRemoteAccess": )") + c.allow + "}" : R"({"port": 0})";
+        Serving server(data);
+        ASSERT_NE(server.port, 0) << data;
+        EXPECT_TRUE(answersAt(server.port, "127.0.0.1")) << data;
+        EXPECT_EQ(answersAt(server.port, "127.0.0.2"), c.everyAddress) << data;
     }
-    fs::path const data = tw7::Path::dataDirectory().string();
-    fs::create_directories(data);
-    std::ofstream(data / "ApiServer.json") << R"({"allowRemoteAccess": true})";
-    {
-        Serving server(R"({"port": 0, "allowRemoteAccess": "True"})");  // only "true" counts
-        ASSERT_NE(server.port, 0);
-        EXPECT_FALSE(otherAddress(server.port));
-    }
-    {
-        Serving server(R"({"port": 0, "allowRemoteAccess": 2})");
-        ASSERT_NE(server.port, 0);
-        EXPECT_TRUE(otherAddress(server.port));
-    }
-    ::unsetenv("TINTWISE_COMMON_APPDATA_DIR");
-    fs::remove_all(pattern);
 }
 
 TEST(ApiServerInput, PortAndRemoteAccessReadings) {

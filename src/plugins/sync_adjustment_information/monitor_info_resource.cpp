@@ -3,6 +3,7 @@
 #include "bridge/bridge_result.h"
 #include "monitor_info_cache.h"
 #include "monitor_info_records.h"
+#include "monitor_request_lock.h"
 #include "resources.h"
 #include "xml/monitor_info.h"
 
@@ -66,6 +67,7 @@ using namespace tw7::monitorinfoxml;
 
 BridgeResult Monitor_MonitorInfoXML::Get(char const* serial, char const* product, BridgeData const&) {
     uri += "/MonitorInfoXML";
+    sync_adjust_info::MonitorRequestLock const hold(product, serial);
     uint32_t slots = 0;
     try {
         Monitor const monitor(serial, product);
@@ -85,6 +87,7 @@ BridgeResult Monitor_MonitorInfoXML::Get(char const* serial, char const* product
 
 BridgeResult Monitor_MonitorInfoXML::Put(char const* serial, char const* product, BridgeData const& request) {
     uri += "/MonitorInfoXML";
+    sync_adjust_info::MonitorRequestLock const hold(product, serial);
     std::vector<std::string> const texts = sync_adjust_info::textsToStore(serial, product, request.data);
     Monitor const monitor(serial, product);
     WriteMonitorInfoXMLAction write(monitor);

@@ -23,10 +23,13 @@ bool isDirectory(char const* path) {
     return path && *path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Every account may add to it and none may empty it of others' files:
+// sticky and writable by all, as /tmp is.
+bool openToEveryAccount(struct stat const& st) { return (st.st_mode & 01777) == 01777; }
+
 // A folder that someone else made is used only when it is a real folder
-// (not a link) that every account may add to and none may empty of others'
-// files: sticky and writable by all, as /tmp is. A folder of our own is
-// given that mode. Fresh folders are made so.
+// (not a link) open to every account. A folder of our own is given that
+// mode. Fresh folders are made so.
 bool ensureFolder(std::string const& folder, bool shared) {
     if (mkdir(folder.c_str(), shared ? 01777 : 0700) == 0) {
         if (shared) chmod(folder.c_str(), 01777);  // undo the umask
@@ -35,15 +38,28 @@ bool ensureFolder(std::string const& folder, bool shared) {
     struct stat st {};
     if (errno != EEXIST || lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     if (!shared) return st.st_uid == geteuid();
-    if ((st.st_mode & 01777) == 01777) return true;
+    if (openToEveryAccount(st)) return true;
     return st.st_uid == geteuid() && chmod(folder.c_str(), 01777) == 0;
 }
 
 }  // namespace
 
+std::string machineLockRootGiven(std::string const& candidate) {
+    // Judged by the modes alone, never by trying to write: root could write
+    // anywhere, and every account must come to the same answer.
+    struct stat st {};
+    bool usable = stat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && openToEveryAccount(st);
+    // Where the system keeps its lock folder to itself, the packages have it
+    // make ours, owned by root and open to all.
+    std::string const ours = candidate + "/" + kFolderName;
+    if (!usable && lstat(ours.c_str(), &st) == 0)
+        usable = S_ISDIR(st.st_mode) && st.st_uid == 0 && openToEveryAccount(st);
+    return usable ? candidate : std::string("/tmp");
+}
+
 std::string machineLockRoot() {
     if (char const* test = std::getenv(kLockRootSetting); isDirectory(test)) return test;
-    return isDirectory("/run/lock") ? "/run/lock" : "/tmp";
+    return machineLockRootGiven("/run/lock");
 }
 
 std::string lockFolderFor(std::string const& name) {

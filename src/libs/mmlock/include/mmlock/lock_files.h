@@ -4,10 +4,13 @@
 // C++ only, linked statically into each user: not part of the library's
 // exported interface.
 //
-// The machine-wide folder is <root>/tintwise-locks, root /run/lock (/tmp
-// where the system has no /run/lock). It follows no per-user setting, so
-// every account, session and service unit (whatever its TMPDIR or private
-// /tmp) locks the same files.
+// The machine-wide folder is <root>/tintwise-locks, root /run/lock where
+// every account may write there (sticky and open to all, as Debian makes it)
+// or where the system made our folder there for all, else /tmp. The choice
+// follows no per-user setting, so every account, session and service unit
+// (whatever its TMPDIR or private /tmp) locks the same files. The packages
+// have the system make the folder, owned by root, so that no account owns it
+// and could empty it of others' locks.
 #pragma once
 
 #include <string>
@@ -21,6 +24,11 @@ inline constexpr char kLockRootSetting[] = "TINTWISE_LOCK_DIR";
 
 // The root of the machine-wide folder.
 std::string machineLockRoot();
+// The root the machine-wide folder takes when the system's lock folder is
+// `candidate`: the candidate when it is a folder whose mode is 1777
+// (sticky, open to all) or holds a tintwise-locks folder of root's of that
+// mode, else /tmp.
+std::string machineLockRootGiven(std::string const& candidate);
 // Folder of the lock files of a name's namespace: names beginning "Global\\"
 // share the machine-wide folder across accounts; other names use the user's
 // runtime folder ($XDG_RUNTIME_DIR, else the machine-wide folder).
