@@ -14,7 +14,7 @@ PACKAGES=(
   libusb-1.0-0-dev zip unzip poppler-utils libglib2.0-dev libtinyxml2-dev
   libx11-dev libxss-dev libxext-dev dbus desktop-file-utils
   libpoco-dev libxml2-utils libglib2.0-bin libdconf1
-  libxcb1-dev curl libudev-dev duktape-dev
+  libxcb1-dev curl libudev-dev duktape-dev libpsl-dev publicsuffix
 )
 
 missing=()

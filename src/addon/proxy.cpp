@@ -12,6 +12,7 @@
 #include <regex>
 #pragma GCC diagnostic pop
 
+#include "proxy_discovery.h"
 #include "proxy_script.h"
 
 namespace plg {
@@ -107,11 +108,10 @@ std::vector<std::string> proxyFromScript(const std::string& url, const std::stri
     return proxiesFromScript(url, scriptUrl);
 }
 
-// Discovery through DNS only; a second try "with automatic logon" would be
-// the same request, since no credentials are ever offered to a discovered
-// server.
+// A second try "with automatic logon" would be the same request, since no
+// credentials are ever offered to a discovered server.
 std::vector<std::string> proxyFromAutoDetection(const std::string& url) {
-    return proxiesFromDiscovery(url, discoveryScriptUrls(hostDomain()));
+    return proxiesFromDiscovery(url, autoDetectionScriptUrls(hostDomain()));
 }
 
 std::vector<std::string> proxyCandidates(const std::string& url, const UserProxySettings& settings) {

@@ -38,8 +38,8 @@ std::string chooseProxy(const std::string& url, const std::string& proxyList, co
 
 // The proxies that the configuration script at scriptUrl names for the URL
 // (proxy_script.h), and those of the script that automatic discovery finds
-// on the host's domain; empty for a direct answer or any failure. No
-// credentials are ever sent for a script.
+// through DHCP or on the host's domain (proxy_discovery.h); empty for a
+// direct answer or any failure. No credentials are ever sent for a script.
 std::vector<std::string> proxyFromScript(const std::string& url, const std::string& scriptUrl);
 std::vector<std::string> proxyFromAutoDetection(const std::string& url);
 

@@ -30,16 +30,4 @@ std::string fetchProxyScript(const std::string& scriptUrl);
 std::vector<std::string> proxiesFromScript(const std::string& url, const std::string& scriptUrl,
                                            int timeLimitMs = 5000);
 
-// Discovery: "http://wpad.<d>/wpad.dat" for the domain and each parent of it
-// that has at least two labels, nearest first.
-std::vector<std::string> discoveryScriptUrls(const std::string& domain);
-
-// The host's domain: that of its fully qualified name, else the resolver's
-// first search domain; empty when neither is known.
-std::string hostDomain();
-
-// The proxies of the first script among the addresses that can be fetched.
-std::vector<std::string> proxiesFromDiscovery(const std::string& url, const std::vector<std::string>& scriptUrls,
-                                              int timeLimitMs = 5000);
-
 }  // namespace plg

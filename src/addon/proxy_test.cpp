@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "proxy_discovery.h"
 #include "proxy_script.h"
 #include "test_servers.h"
 
@@ -181,21 +182,6 @@ TEST_F(ProxyScriptTest, HelperFunctions) {
     if (utcAfter.tm_hour != utc.tm_hour) GTEST_SKIP() << "the hour changed while the script ran";
     const std::string all(std::size(checks), '1');
     ASSERT_EQ(answer, "PROXY " + all + ":1");
-}
-
-TEST(ProxyDiscoveryTest, ScriptAddressesForTheDomainAndItsParents) {
-    struct Case {
-        const char* domain;
-        List urls;
-    } cases[] = {
-        {"a.b.example.invalid", {"http://wpad.a.b.example.invalid/wpad.dat", "http://wpad.b.example.invalid/wpad.dat",
-                                 "http://wpad.example.invalid/wpad.dat"}},
-        {"Example.INVALID.", {"http://wpad.example.invalid/wpad.dat"}},
-        {"invalid", {}},  // never above two labels
-        {"", {}},
-        {"a..invalid", {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(discoveryScriptUrls(c.domain), c.urls) << c.domain;
 }
 
 TEST_F(ProxyScriptTest, DiscoveryTakesTheFirstScriptThatCanBeFetched) {

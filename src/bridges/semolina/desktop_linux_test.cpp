@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "bus.h"
-#include "dbus_test.h"
+#include "twtest/dbus_test.h"
 #include "power.h"
 #include "semolina_test.h"
 #include "session.h"
@@ -22,6 +22,7 @@
 #include <X11/extensions/scrnsaver.h>
 
 using namespace semolina_test;
+using namespace twtest::dbus;
 namespace detail = brioche::detail;
 
 namespace {

@@ -2,7 +2,7 @@
 // changes, their debouncing, and logind's signals on a private bus.
 #include <cctype>
 
-#include "dbus_test.h"
+#include "twtest/dbus_test.h"
 #include "notification.h"
 #include "screens.h"
 #include "semolina_test.h"
@@ -10,6 +10,7 @@
 #include "worker.h"
 
 using namespace semolina_test;
+using namespace twtest::dbus;
 using namespace std::chrono_literals;
 using brioche::notification::NativeEventFilterWindows;
 

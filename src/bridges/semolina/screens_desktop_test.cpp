@@ -3,7 +3,7 @@
 // root window property of the X display.
 #include "screens.h"
 
-#include "dbus_test.h"
+#include "twtest/dbus_test.h"
 #include "semolina_test.h"
 // Xlib's macros after the test framework's headers.
 #include "x_test.h"
@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 
 using namespace semolina_test;
+using namespace twtest::dbus;
 using brioche::bridge::ScreenAtIndex;
 using brioche::bridge::Screens;
 

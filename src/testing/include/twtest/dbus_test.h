@@ -1,6 +1,7 @@
 // A private message bus of the tests (never the machine's) and a small
 // service on it: objects from introspection XML whose method calls and
 // property reads go to the test's functions, served on a thread of its own.
+// Over GIO: the test binary links gio-2.0 itself.
 #pragma once
 
 #include <fcntl.h>
@@ -21,7 +22,7 @@
 
 #include "twtest/twtest.h"
 
-namespace semolina_test {
+namespace twtest::dbus {
 
 class PrivateBus {
  public:
@@ -242,4 +243,4 @@ class FakeLogind {
   FakeService service;  // last: it serves the members above from its thread
 };
 
-}  // namespace semolina_test
+}  // namespace twtest::dbus
