@@ -54,9 +54,10 @@ BridgeResult Directory::Delete(BridgeData const& request) {
   fs::Path const path =
       required_path(request.data, "path", "'path' is required.", "Input path is not a directory or not existed.");
   BridgeCheckRequestCondition(fs::is_directory(path), "Input path is not a directory or not existed.");
-  // The file system's root and the user's home hold everything else: never
-  // removed as a whole, however the path names them. What lies below stays deletable.
-  BridgeCheckRequestCondition(!cream::is_root_or_home(path), "Input path cannot be removed.");
+  // The user's home and every folder above it, up to the root, hold the
+  // user's files: never removed as a whole, however the path names them.
+  // Folders beside or below the home stay deletable.
+  BridgeCheckRequestCondition(!cream::holds_home_or_root(path), "Input path cannot be removed.");
   BridgeCheckError(fs::remove_directory(path, request.data["recursive"].toBool(false)),
                    "Failed to remove directory.");
   return BridgeResultOK(pocketjson::Value());

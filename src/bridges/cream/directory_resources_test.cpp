@@ -97,12 +97,14 @@ TEST_F(DirectoryResources, DeleteNeedsRecursiveOnlyForSubfolders) {
             "Input path is not a directory or not existed.");
 }
 
-// The user's home folder itself is never removed, however it is named;
-// what lies below it stays deletable.
-TEST_F(DirectoryResources, DeleteRefusesTheHomeFolderItself) {
+// The user's home folder and the folders that hold it are never removed,
+// however they are named; what lies beside or below the home stays deletable.
+TEST_F(DirectoryResources, DeleteRefusesTheHomeFolderAndItsParents) {
   write_file(path("home/u/keep"), "k");
   write_file(path("home/u/sub/leaf"), "x");
+  write_file(path("home/user/leaf"), "x");
   std::filesystem::create_directory_symlink(path("home/u"), path("link"));
+  std::filesystem::create_directory_symlink(path("home"), path("up"));
   twtest::ScopedEnv home("HOME", path("home/u").c_str());
   struct Case {
     std::string path;
@@ -110,6 +112,8 @@ TEST_F(DirectoryResources, DeleteRefusesTheHomeFolderItself) {
   } const cases[] = {
       {":home", "true"},        {path("home/u"), "true"},    {path("home/u/"), "false"},
       {path("home/u/sub/.."), "true"}, {path("home//u/."), "true"}, {path("link"), "true"},
+      {path("home"), "true"},   {path("home"), "false"},     {":home/..", "true"},
+      {path("home/u/sub/../.."), "true"}, {path("up"), "true"}, {path("link/.."), "true"},
   };
   for (Case const& c : cases) {
     auto const refused =
@@ -121,15 +125,22 @@ TEST_F(DirectoryResources, DeleteRefusesTheHomeFolderItself) {
   }
   EXPECT_EQ(lib.del("Directory", R"({"path":":home/sub","recursive":true})").status, 200);
   EXPECT_FALSE(std::filesystem::exists(path("home/u/sub")));
+  // A name that starts like the home's is beside it, not above it.
+  EXPECT_EQ(lib.del("Directory", R"({"path":)" + quoted(path("home/user")) + R"(,"recursive":true})").status, 200);
+  EXPECT_FALSE(std::filesystem::exists(path("home/user")));
   EXPECT_EQ(read_file(path("home/u/keep")), "k");
 }
 
-// The root is tried only where it is a temporary folder: in a child process
-// with its own user and mount namespaces, its root changed to that folder.
-TEST_F(DirectoryResources, DeleteRefusesTheFileSystemRoot) {
+// The root and the folders above the home are tried only where they are
+// temporary folders: in a child process with its own user and mount
+// namespaces, its root changed to a folder laid out as "/home/u".
+TEST_F(DirectoryResources, DeleteRefusesTheRootAndEveryFolderThatHoldsTheHome) {
   write_file(path("root/keep"), "k");
   write_file(path("root/home/u/leaf"), "x");
+  write_file(path("root/home/u/x/leaf"), "x");
+  write_file(path("root/home/other/leaf"), "x");
   write_file(path("root/below/leaf"), "x");
+  std::filesystem::create_directory_symlink("/home", path("root/homelink"));
   int report[2];
   ASSERT_EQ(pipe(report), 0);
   uid_t const uid = getuid();
@@ -151,14 +162,27 @@ TEST_F(DirectoryResources, DeleteRefusesTheFileSystemRoot) {
         chdir("/") != 0) {
       out = "skip";
     } else {
-      setenv("HOME", "/home/u", 1);
-      for (char const* p : {"/", "//", "/.", "/home/..", ":home/../.."}) {
+      auto del = [&](char const* home, char const* p) {
+        setenv("HOME", home, 1);
         auto const a = lib.del("Directory", R"({"path":)" + quoted(p) + R"(,"recursive":true})");
-        out += std::to_string(a.status) + " " + a.errorMessage() + "\n";
+        out += std::string(p) + ": " + std::to_string(a.status) + " " + a.errorMessage() + "\n";
+      };
+      for (char const* p : {"/", "//", "/.", "/home/..", ":home/../..", ":home/..", "/home/u/..", "/home/u/../",
+                            "/home/u/x/../..", "/home/u/../..", "/home", "/homelink", "/homelink/"})
+        del("/home/u", p);
+      // A home named through a link is held by the folders that really hold it.
+      del("/homelink/u", "/home");
+      del("/homelink/u/", "/homelink/u/..");
+      out += std::filesystem::exists("/keep") && std::filesystem::exists("/home/u/leaf") &&
+                     std::filesystem::exists("/home/u/x/leaf") && std::filesystem::exists("/home/other/leaf")
+                 ? "kept\n"
+                 : "lost\n";
+      // Beside and below the home, and elsewhere below the root.
+      for (char const* p : {"/home/other", "/home/u/x", "/below"}) {
+        del("/home/u", p);
+        out += std::filesystem::exists(p) ? "there\n" : "gone\n";
       }
-      out += std::filesystem::exists("/keep") && std::filesystem::exists("/home/u/leaf") ? "kept\n" : "lost\n";
-      auto const below = lib.del("Directory", R"({"path":"/below","recursive":true})");
-      out += std::to_string(below.status) + (std::filesystem::exists("/below") ? " there" : " gone");
+      out += std::filesystem::exists("/home/u/leaf") && std::filesystem::exists("/keep") ? "kept\n" : "lost\n";
     }
     if (write(report[1], out.data(), out.size()) < 0) _exit(2);
     _exit(0);
@@ -172,9 +196,17 @@ TEST_F(DirectoryResources, DeleteRefusesTheFileSystemRoot) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   if (got == "skip") GTEST_SKIP() << "no user namespaces here";
-  std::string const refused = "400 Input path cannot be removed.\n";
-  EXPECT_EQ(got, refused + refused + refused + refused + refused + "kept\n200 gone");
+  std::string want;
+  for (char const* p : {"/", "//", "/.", "/home/..", ":home/../..", ":home/..", "/home/u/..", "/home/u/../",
+                        "/home/u/x/../..", "/home/u/../..", "/home", "/homelink", "/homelink/", "/home",
+                        "/homelink/u/.."})
+    want += std::string(p) + ": 400 Input path cannot be removed.\n";
+  want += "kept\n";
+  for (char const* p : {"/home/other", "/home/u/x", "/below"}) want += std::string(p) + ": 200 \ngone\n";
+  want += "kept\n";
+  EXPECT_EQ(got, want);
   EXPECT_EQ(read_file(path("root/keep")), "k");
+  EXPECT_EQ(read_file(path("root/home/u/leaf")), "x");
 }
 
 TEST_F(DirectoryResources, MoveNeverReplaces) {

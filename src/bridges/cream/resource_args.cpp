@@ -37,13 +37,18 @@ std::string account_home() {
 
 }  // namespace
 
-bool is_root_or_home(fs::Path const& folder) {
+bool holds_home_or_root(fs::Path const& folder) {
   std::string const real = real_folder(folder.string());
   if (real.empty()) return false;
   if (real == "/") return true;
   for (std::string const& home : {fs::home_directory().string(), account_home()}) {
     std::string const realHome = real_folder(home);
-    if (!realHome.empty() && real == realHome) return true;
+    if (realHome.empty()) continue;
+    // Both are resolved, so "holds" is a plain prefix up to a separator:
+    // "/home/u" holds "/home/u/x", not "/home/user".
+    if (realHome == real || (realHome.size() > real.size() && realHome.compare(0, real.size(), real) == 0 &&
+                             realHome[real.size()] == '/'))
+      return true;
   }
   return false;
 }

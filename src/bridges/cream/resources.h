@@ -80,10 +80,11 @@ namespace cream {
 // file here (a NUL, a root without folder, relative once resolved).
 fs::Path required_path(pocketjson::Value const& args, char const* key, std::string const& missing,
                        std::string const& invalid);
-// True when the existing folder is the file system's root or the user's home
-// folder (HOME, or the account's home when it differs), however the path
-// spells it ("//", "/home/u/..", a link to either).
-bool is_root_or_home(fs::Path const& folder);
+// True when the existing folder is the file system's root, the user's home
+// folder (HOME, or the account's home when it differs) or any folder that
+// holds that home, however the path spells it ("//", "/home/u/..", a link to
+// one of them). Folders beside or below the home are not held to it.
+bool holds_home_or_root(fs::Path const& folder);
 // The text form of a value: strings as they are, "true"/"false", numbers in
 // decimal; null, objects and arrays give "".
 std::string text_form(pocketjson::Value const& value);

@@ -291,12 +291,21 @@ std::array<double, 256> gammaTable(pocketjson::Value const& channel) {
   return table;
 }
 
+// The profile path of a request: absolute and whole, since the display layer
+// reads it as a C string and never against our working folder. Empty stays
+// empty: the display layer refuses it as a file that cannot be read.
+std::string profilePath(pocketjson::Value const& args) {
+  std::string path = args["profile"].toString();
+  if (!path.empty()) BridgeCheckAbsolutePath(path, "profile is invalid.");
+  return path;
+}
+
 BridgeResult ScreensPutMethod(std::vector<MiScreen> const& screens, BridgeData const& request) {
   pocketjson::Value const& data = request.data;
   auto& manager = ScreenManager::Instance();
   bool const hasProfile = data.hasKey("profile"), hasGamma = data.hasKey("gamma");
   if (hasProfile) {
-    std::string const path = data["profile"].toString();
+    std::string const path = profilePath(data);
     bool ok = true;
     for (MiScreen s : screens) {
       std::lock_guard g(manager.mutex());
@@ -326,7 +335,7 @@ BridgeResult ScreensPutMethod(std::vector<MiScreen> const& screens, BridgeData c
 
 BridgeResult ScreensDeleteMethod(std::vector<MiScreen> const& screens, BridgeData const& request) {
   if (request.query.hasKey("profile")) {
-    std::string path = request.query["profile"].toString();
+    std::string path = profilePath(request.query);
     string::utf8_to_ansi(path);
     bool ok = true;
     for (MiScreen s : screens)

@@ -1,8 +1,12 @@
 #include "screens.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "semolina_loaders.h"
 #include "semolina_test.h"
@@ -229,6 +233,105 @@ TEST_F(ScreensTest, DeleteRemovesOnlyTheScreensOwnProfileFile) {
             "Failed to remove screen profile.");
   // Without the key nothing is done.
   EXPECT_EQ(run<ScreenAtIndex>("DELETE", R"({"index":0})").statusCode, 200);
+}
+
+// A file that starts like a display profile: the header gives the file's size.
+std::string profileBytes(uint32_t declared, size_t size) {
+  std::string bytes(size, '\0');
+  for (int i = 0; i < 4; ++i) bytes[size_t(i)] = char(declared >> (24 - 8 * i));
+  bytes.replace(36, 4, "acsp");
+  return bytes;
+}
+
+// Profile paths that name no readable profile file change no screen, and
+// nothing that could block or never end (a FIFO, a device) is read.
+TEST_F(ScreensTest, ProfileIsSetOnlyFromAWholeAbsolutePathToARegularFileOfSensibleSize) {
+  screens();
+  std::string const before = dir / "before.icc", good = dir / "good.icc", lying = dir / "lying.icc";
+  std::string const folder = dir / "folder", fifo = dir / "fifo", big = dir / "big.icc";
+  twtest::write_file(before, profileBytes(132, 132));
+  twtest::write_file(good, profileBytes(300, 300));
+  twtest::write_file(lying, profileBytes(132, 300));
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  {
+    // 200 MB of holes behind a header that claims them all.
+    twtest::write_file(big, profileBytes(200u << 20, 128));
+    int const fd = ::open(big.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(200) << 20), 0);
+    ::close(fd);
+  }
+  std::string const relative = std::filesystem::relative(good).string();
+  ASSERT_NE(relative.front(), '/');
+
+  struct Screen {
+    char const* serial;
+    char const* product;
+    int part;
+  } const all[] = {{"71203001", "TW2740X", 0}, {"52000017", "TW3240Q", 0}, {"52000017", "TW3240Q", 1}};
+  auto stored = [](Screen const& s) {
+    char path[512] = {};
+    tws_screen_profile(s.serial, s.product, s.part, path, sizeof path);
+    return std::string(path);
+  };
+  struct Target {
+    char const* name;
+    std::function<BridgeResult(std::string const&)> put;
+    std::vector<size_t> screens;
+  } const targets[] = {
+      {"index", [](std::string const& d) { return run<ScreenAtIndex>("PUT", R"({"index":0})", "", d); }, {0}},
+      {"monitor",
+       [](std::string const& d) {
+         return run<ScreensForMonitor>("PUT", R"({"serial":"52000017","product":"TW3240Q"})", "", d);
+       },
+       {1, 2}},
+      {"point", [](std::string const& d) { return run<ScreensForPoint>("PUT", R"({"point":"3000x10"})", "", d); },
+       {1}},
+  };
+  struct Case {
+    std::string data;
+    int status;
+    char const* message;
+  } const cases[] = {
+      {R"({"profile":")" + good + R"(\u0000.bak"})", 400, "profile is invalid."},
+      {R"({"profile":")" + relative + R"("})", 400, "profile is invalid."},
+      {R"({"profile":"/dev/null"})", 500, "Failed to set screen profile."},
+      {R"({"profile":"/dev/zero"})", 500, "Failed to set screen profile."},
+      {R"({"profile":")" + folder + R"("})", 500, "Failed to set screen profile."},
+      {R"({"profile":")" + fifo + R"("})", 500, "Failed to set screen profile."},
+      {R"({"profile":")" + big + R"("})", 500, "Failed to set screen profile."},
+      {R"({"profile":")" + lying + R"("})", 500, "Failed to set screen profile."},
+      {R"({"profile":")" + good + R"("})", 200, ""},
+  };
+  for (Target const& t : targets) {
+    for (Case const& c : cases) {
+      for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(run<ScreenAtIndex>("PUT", R"({"index":)" + std::to_string(i) + "}", "",
+                                     R"({"profile":")" + before + R"("})")
+                      .statusCode,
+                  200);
+      auto const answer = t.put(c.data);
+      EXPECT_EQ(answer.statusCode, c.status) << t.name << " " << c.data;
+      EXPECT_EQ(answer.error.message, c.message) << t.name << " " << c.data;
+      for (size_t i = 0; i < 3; ++i) {
+        bool const changed =
+            c.status == 200 && std::find(t.screens.begin(), t.screens.end(), i) != t.screens.end();
+        EXPECT_EQ(stored(all[i]), changed ? good : before) << t.name << " " << c.data << " screen " << i;
+      }
+    }
+  }
+
+  // The profile query of a DELETE is read the same way: the screen keeps its
+  // profile and the file stays.
+  ASSERT_EQ(run<ScreenAtIndex>("PUT", R"({"index":0})", "", R"({"profile":")" + good + R"("})").statusCode, 200);
+  for (std::string const& query : {R"({"profile":")" + good + R"(\u0000x"})", R"({"profile":")" + relative + R"("})"}) {
+    auto const refused = run<ScreenAtIndex>("DELETE", R"({"index":0})", query);
+    EXPECT_EQ(refused.statusCode, 400) << query;
+    EXPECT_EQ(refused.error.message, "profile is invalid.") << query;
+    EXPECT_EQ(stored(all[0]), good) << query;
+    EXPECT_TRUE(std::filesystem::exists(good)) << query;
+  }
 }
 
 TEST_F(ScreensTest, ScreenChangedOnlyWhenTheDescriptionChanges) {

@@ -4,16 +4,19 @@
 #include "libdispinfo2.h"
 
 #include <X11/Xatom.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -263,10 +266,42 @@ std::vector<MiScreenObject*> forPoint(MiPoint p) {
 
 MiSize pack(int32_t width, int32_t height) { return uint64_t(uint32_t(width)) | (uint64_t(uint32_t(height)) << 32); }
 
-bool readFile(std::string const& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Display profiles run to a few megabytes; a larger file is none, and could
+// not go onto the root window in one request either.
+constexpr off_t kMaxProfileBytes = 8 << 20;
+constexpr size_t kIccHeaderBytes = 128;
+
+// The bytes of a profile file: a regular file of at most kMaxProfileBytes
+// whose header, when it has one, gives the file's own size. Opened without
+// blocking and checked on the open descriptor, so a FIFO, a device or a
+// file swapped in between is never read from.
+bool readProfile(char const* path, std::vector<uint8_t>& bytes) {
+  struct File {
+    int fd;
+    ~File() {
+      if (fd >= 0) ::close(fd);
+    }
+  } const file{::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+  int const fd = file.fd;
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxProfileBytes) return false;
+  size_t const size = size_t(st.st_size);
+  // One byte more than the size: a file that grew while read is refused.
+  bytes.assign(size + 1, 0);
+  size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t const n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  if (got != size) return false;
+  bytes.resize(size);
+  if (size >= kIccHeaderBytes) {
+    uint32_t const declared = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+    if (declared != size) return false;
+  }
   return true;
 }
 
@@ -457,7 +492,7 @@ int32_t MiSetScreenProfile(MiScreen s, char const* path) {
   MI_ENTER(fromInjected<int32_t>, s ? s->serial.c_str() : "", path);
   if (!shown(s) || !s->data.supportsProfile) return 0;
   std::vector<uint8_t> bytes;
-  if (path && !readFile(path, bytes)) return 0;
+  if (path && !readProfile(path, bytes)) return 0;
   if (auto done = twcolord::setDefaultProfile(colordDeviceId(*s), path ? path : nullptr)) return *done ? 1 : 0;
   tws::screenState(s->serial, s->product, s->part).profile = path ? path : "";
   publishProfile(s->index, path ? &bytes : nullptr);
