@@ -155,10 +155,13 @@ bool runHelper(const std::string& helper, const std::string& request, std::chron
     // Its output has ended, so it is exiting; it is given until the deadline.
     int status = 0;
     pid_t reaped = 0;
-    while (!failed && (reaped = ::waitpid(pid, &status, WNOHANG)) == 0) {
+    while ((reaped = ::waitpid(pid, &status, WNOHANG)) == 0 && !failed) {
         if (millisecondsUntil(deadline) == 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // Not ours any more (a host that ignores SIGCHLD has it reaped for it):
+    // its number may already be another process's.
+    if (reaped < 0) return false;
     if (reaped != pid) {
         ::kill(pid, SIGKILL);
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
