@@ -20,7 +20,8 @@ build="$root/build/run"
 
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target tintwise7 -j "$(nproc)"
+# libAddon runs proxy configuration scripts in its helper program, found beside it in bin.
+cmake --build "$build" --target tintwise7 tw_proxy_script_helper -j "$(nproc)"
 # The libraries the page loads by name come from the registry's exports folder.
 cmake --build "$build" -j "$(nproc)" || echo "note: some libraries did not build; the program runs without them" >&2
 

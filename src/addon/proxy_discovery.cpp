@@ -211,9 +211,9 @@ std::vector<std::string> proxiesFromDiscovery(const std::string& url, const std:
     for (const std::string& scriptUrl : scriptUrls) {
         const std::string script = fetchProxyScript(scriptUrl);
         if (script.empty()) continue;
-        std::string answer;
-        if (!runProxyScript(script, url, timeLimitMs, answer)) return {};
-        return proxiesFromAnswer(answer);
+        std::vector<std::string> proxies;
+        runProxyScript(script, url, timeLimitMs, proxies);
+        return proxies;
     }
     return {};
 }

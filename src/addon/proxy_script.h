@@ -1,8 +1,8 @@
 // Proxy configuration scripts: fetched without a proxy, run by an embedded
-// script engine with the usual helper functions, in a child process of its
-// own so that a script that loops or crashes costs only its time limit.
-// Automatic discovery looks for such a script under the well-known name on
-// the host's domain and its parents. Caller's thread; nothing is kept.
+// script engine with the usual helper functions in a helper program of our
+// own (tools/proxy_script_helper.cpp), so that a script that loops, crashes
+// or allocates without end costs only its time limit. Caller's thread;
+// nothing is kept but the helper's path.
 #pragma once
 
 #include <string>
@@ -10,17 +10,23 @@
 
 namespace plg {
 
-// The script's answer for the URL ("PROXY h:p; DIRECT" and the like); false
-// when the script does not compile, throws, gives no text or runs past the
-// time limit. The URL of a secure address is given without path and query,
-// which are the page's business, not the script's.
-bool runProxyScript(const std::string& script, const std::string& url, int timeLimitMs, std::string& answer);
+// The proxies that the script names for the URL, in its order and up to
+// its first direct entry: "PROXY h:p" and "HTTP h:p" give "h:p", "HTTPS h:p"
+// "https://h:p", "SOCKS h:p" and "SOCKS4 h:p" "socks4://h:p", "SOCKS5 h:p"
+// "socks5://h:p"; other entries are skipped. False when the script does not
+// compile, throws, gives no text, reaches its heap's cap or runs past the
+// time limit, and when the helper is missing, crashes, is killed or ends
+// without an answer. The URL of a secure address is given without path and
+// query, which are the page's business, not the script's.
+bool runProxyScript(const std::string& script, const std::string& url, int timeLimitMs,
+                    std::vector<std::string>& proxies);
 
-// The proxies of an answer, in its order, up to the first direct entry:
-// "PROXY h:p" and "HTTP h:p" give "h:p", "HTTPS h:p" "https://h:p",
-// "SOCKS h:p" and "SOCKS4 h:p" "socks4://h:p", "SOCKS5 h:p" "socks5://h:p";
-// other entries are skipped.
-std::vector<std::string> proxiesFromAnswer(const std::string& answer);
+// The helper program that runs the scripts: the one tests named, else
+// "tw_proxy_script_helper" beside the file that holds libAddon's code (or
+// beside the file that a link of that name points to).
+std::string proxyScriptHelper();
+// For tests: the helper to run from now on; empty for the default one.
+void setProxyScriptHelper(const std::string& path);
 
 // The script at the address (http, https or file), fetched directly: never
 // through a proxy, never with credentials. Empty on any failure.

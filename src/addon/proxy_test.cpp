@@ -53,9 +53,11 @@ TEST(ProxyTest, ChooseProxyTable) {
 }
 
 // A proxy configuration script served on the loopback; every request for
-// it is answered with the current script.
+// it is answered with the current script, which the built helper program runs.
 class ProxyScriptTest : public ::testing::Test {
 protected:
+    ProxyScriptTest() { setProxyScriptHelper(ADDON_PROXY_SCRIPT_HELPER); }
+    ~ProxyScriptTest() override { setProxyScriptHelper(""); }
     std::string script = "function FindProxyForURL(url, host) { return 'DIRECT'; }";
     int status = 200;
     plgtest::HttpServer server{[this](const plgtest::HttpRequest&) {
@@ -174,14 +176,14 @@ TEST_F(ProxyScriptTest, HelperFunctions) {
         body += "r += (" + check + ") ? '1' : '0';";
     }
     script = "function FindProxyForURL(url, host) {" + body + " return 'PROXY ' + r + ':1'; }";
-    std::string answer;
+    List answer;
     ASSERT_TRUE(runProxyScript(script, "http://a.invalid/", 10000, answer));
     std::time_t after = std::time(nullptr);
     std::tm utcAfter{};
     gmtime_r(&after, &utcAfter);
     if (utcAfter.tm_hour != utc.tm_hour) GTEST_SKIP() << "the hour changed while the script ran";
     const std::string all(std::size(checks), '1');
-    ASSERT_EQ(answer, "PROXY " + all + ":1");
+    ASSERT_EQ(answer, List{all + ":1"});
 }
 
 TEST_F(ProxyScriptTest, DiscoveryTakesTheFirstScriptThatCanBeFetched) {

@@ -3,6 +3,7 @@
 // own TLS servers.
 #include <string>
 
+#include "proxy_script.h"
 #include "signature.h"
 #include "updater.h"
 
@@ -17,5 +18,12 @@ __attribute__((visibility("default"))) void AddonTest_SetTrustedCaFile(const cha
 
 __attribute__((visibility("default"))) void AddonTest_SetResendPause(int milliseconds) {
     plg::Updater::instance().resendPauseMs = milliseconds;
+}
+
+// The proxy script helper that this copy of the library would run now.
+__attribute__((visibility("default"))) const char* AddonTest_ProxyScriptHelper() {
+    static std::string helper;
+    helper = plg::proxyScriptHelper();
+    return helper.c_str();
 }
 }
