@@ -1,11 +1,10 @@
 // The network plug-in's agent, inside the application, on the built-in
 // monitor against a management server on the loopback: the page stored the
 // monitor's document and the connection and started the agent; it reports
-// the monitor in detail, runs the server's AssetInfo command on the stored
-// document and tells the server it succeeded.
+// the monitor in detail, runs the server's AssetInfo and post-process
+// commands on the stored document and tells the server they succeeded.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,65 +49,137 @@ TEST(Journey, InAppAgentReportsTheBuiltInMonitorAndCarriesOutTheServersAssetComm
 
 namespace {
 
-// The server's post-process for the built-in monitor carries its colour
-// modes without profile policies or parameter settings: the agent keeps
-// the ones the page stored, and the page still reads the document.
-TEST(Journey, InAppAgentPostProcessWithoutPoliciesLeavesTheDocumentReadable) {
+// A post-process command (code 6) for the built-in monitor: its colour modes
+// (the inner XML of ColorModeSettings), or none at all when empty.
+std::string postProcessCommand(std::string const& id, std::string const& modes) {
+  std::string const settings =
+      modes.empty() ? std::string()
+                    : R"(<ColorModeSettings Version="2" MinorVersion="0">)" + modes + "</ColorModeSettings>";
+  return std::string("<RemoteCommand><MonitorSerial>") + journey::kSerial + "</MonitorSerial><MonitorProduct>" +
+         journey::kProduct + "</MonitorProduct><Record><Command>6</Command><RemoteIDCode>" + id +
+         R"(</RemoteIDCode><MonitorConfiguration Version="2" MinorVersion="0">)" + settings +
+         "<KeyLock>0</KeyLock></MonitorConfiguration></Record></RemoteCommand>";
+}
+
+// The page's modes as the server names them, with `inner` (a profile
+// policy, say) in mode 0; no targets.
+std::string serverModes(pocketjson::Value const& read, std::string const& inner = "") {
+  std::string modes;
+  for (unsigned long i = 0; i < 4; ++i)
+    modes += "<ColorMode Type=\"Standard\"><Index>" + std::to_string(i) + "</Index><Name>" +
+             read["modes"][i]["name"].toString("") + "</Name><Availability>1</Availability>" + (i == 0 ? inner : "") +
+             "</ColorMode>";
+  return modes;
+}
+
+// The server's report of the command `id`; empty until it came.
+std::string reportOf(na::FakeServer const& server, std::string const& id) {
+  for (na::RecordedRequest const& r : aj::reports(server, "CommandSetB", journey::kSerial))
+    if (r.param.find("<RemoteIDCode>" + id + "</RemoteIDCode>") != std::string::npos) return r.param;
+  return "";
+}
+
+// Runs the in-app agent until the server heard of every command in `ids`
+// and the monitor's session ended well; every command's result is 0.
+void carryOut(journey::Program& p, na::FakeServer& server, std::vector<std::string> const& ids) {
+  std::string const logPath = aj::inAppAgentLog(p);
+  ASSERT_TRUE(aj::runInAppAgent(p, server, [&] {
+    for (std::string const& id : ids)
+      if (reportOf(server, id).empty()) return false;
+    return aj::sessionSucceeded(logPath, journey::kProduct, journey::kSerial);
+  })) << twtest::read_file(logPath);
+  std::string const log = twtest::read_file(logPath);
+  EXPECT_EQ(twtest::count(log, "<PostProcess> TW2740X(71203001) Command succeed."), ids.size()) << log;
+  EXPECT_EQ(twtest::count(log, "Failed to execute post process"), 0u) << log;
+  for (std::string const& id : ids) {
+    std::string const report = reportOf(server, id);
+    EXPECT_NE(report.find("<CommandResult>0</CommandResult>"), std::string::npos) << id << "\n" << report;
+  }
+}
+
+// The server's post-process for the built-in monitor, once with its colour
+// modes (without profile policies or targets) and once without any: the
+// agent carries out both on the monitor as it ships, and keeps in the
+// document what the page stored of each mode: its target, profile policy,
+// the target's name and protection and both naming flags.
+TEST(Journey, InAppAgentPostProcessKeepsWhatThePageStored) {
   journey::Program& p = journey::program();
   ASSERT_EQ(p.startError(), "");
-  // The post-process rewrites the mode-skip table, which the built-in world
-  // does not give yet: a table of its four modes on every input, when the
-  // world has none.
-  if (journey::setting("claritones", -1).empty()) {
-    std::vector<double> const claritones{0, 1, 2, 3};
-    ASSERT_EQ(tws_set_setting(journey::kSerial, journey::kProduct, "claritones", TWS_MODE_MONITOR,
-                              claritones.data(), uint32_t(claritones.size())),
-              0);
+  pocketjson::Value document = sync_journey::pageDocument();
+  for (unsigned long i = 0; i < 4; ++i) {
+    pocketjson::Value& target = document["modes"][i]["target"];
+    target["name"] = "Proof " + std::to_string(i);
+    target["protection"] = true;
+    target["useTargetNameAsProfileName"] = true;
   }
-  if (journey::setting("modeSkipAll", -1).empty()) {
-    std::vector<double> const skip(8, 0);
-    ASSERT_EQ(tws_set_setting(journey::kSerial, journey::kProduct, "modeSkipAll", TWS_MODE_MONITOR, skip.data(),
-                              uint32_t(skip.size())),
-              0);
-  }
-  Answer const stored = sync_journey::document(p, journey::kSerial, "PUT",
-                                               journey::serialize(sync_journey::pageDocument()));
+  Answer const stored = sync_journey::document(p, journey::kSerial, "PUT", journey::serialize(document));
   ASSERT_EQ(stored.status, 200) << stored.text;
   Answer const before = sync_journey::document(p, journey::kSerial, "GET");
   ASSERT_EQ(before.status, 200) << before.text;
 
-  std::string modes;
-  for (int i = 0; i < 4; ++i)
-    modes += "<ColorMode Type=\"Standard\"><Index>" + std::to_string(i) + "</Index><Name>M" + std::to_string(i) +
-             "</Name><Availability>1</Availability></ColorMode>";
-  std::string const command =
-      std::string("<RemoteCommand><MonitorSerial>") + journey::kSerial + "</MonitorSerial><MonitorProduct>" +
-      journey::kProduct +
-      "</MonitorProduct><Record><Command>6</Command><RemoteIDCode>post-1</RemoteIDCode>"
-      R"(<MonitorConfiguration Version="2" MinorVersion="0"><ColorModeSettings Version="2" MinorVersion="0">)" +
-      modes + "</ColorModeSettings><KeyLock>0</KeyLock></MonitorConfiguration></Record></RemoteCommand>";
   na::FakeServer server;
-  server.queueCommand(journey::kSerial, command);
-  std::string const logPath = aj::inAppAgentLog(p);
-  ASSERT_TRUE(aj::runInAppAgent(p, server, [&] {
-    for (na::RecordedRequest const& r : aj::reports(server, "CommandSetB", journey::kSerial))
-      if (r.param.find("<RemoteIDCode>post-1</RemoteIDCode>") != std::string::npos)
-        return aj::sessionSucceeded(logPath, journey::kProduct, journey::kSerial);
-    return false;
-  })) << twtest::read_file(logPath);
-  std::string const log = twtest::read_file(logPath);
-  EXPECT_EQ(twtest::count(log, "<PostProcess> TW2740X(71203001) Command succeed."), 1u) << log;
+  server.queueCommand(journey::kSerial, postProcessCommand("post-1", serverModes(before.value())));
+  server.queueCommand(journey::kSerial, postProcessCommand("post-2", ""));
+  carryOut(p, server, {"post-1", "post-2"});
 
   Answer const read = sync_journey::document(p, journey::kSerial, "GET");
   ASSERT_EQ(read.status, 200) << read.text;
   for (unsigned long i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     pocketjson::Value const& target = read.value()["modes"][i]["target"];
-    EXPECT_EQ(journey::serialize(target["profilePolicy"]),
-              journey::serialize(before.value()["modes"][i]["target"]["profilePolicy"]));
-    EXPECT_EQ(journey::serialize(target["targetSetting"]),
-              journey::serialize(before.value()["modes"][i]["target"]["targetSetting"]));
+    pocketjson::Value const& was = before.value()["modes"][i]["target"];
+    EXPECT_EQ(target["name"].toString(""), "Proof " + std::to_string(i)) << journey::serialize(target);
+    EXPECT_TRUE(target["protection"].toBool(false));
+    EXPECT_TRUE(target["useTargetNameAsProfileName"].toBool(false));
+    ASSERT_TRUE(was.hasKey("modeName")) << journey::serialize(was);
+    EXPECT_EQ(journey::serialize(target["modeName"]), journey::serialize(was["modeName"]));
+    EXPECT_EQ(journey::serialize(target["profilePolicy"]), journey::serialize(was["profilePolicy"]));
+    EXPECT_EQ(journey::serialize(target["targetSetting"]), journey::serialize(was["targetSetting"]));
   }
+}
+
+// A profile the server gives a mode ("Concrete": its description and
+// content) is what the page reads of it, and a page that stores what it read
+// keeps it; storing it once more writes nothing.
+TEST(Journey, InAppAgentStoresTheServersConcreteProfileAndThePageKeepsIt) {
+  journey::Program& p = journey::program();
+  ASSERT_EQ(p.startError(), "");
+  Answer const stored = sync_journey::document(p, journey::kSerial, "PUT",
+                                               journey::serialize(sync_journey::pageDocument()));
+  ASSERT_EQ(stored.status, 200) << stored.text;
+  Answer const before = sync_journey::document(p, journey::kSerial, "GET");
+  ASSERT_EQ(before.status, 200) << before.text;
+
+  std::string const policy =
+      R"(<ProfilePolicy Version="3" MinorVersion="0"><UpdateRule Type="Concrete">)"
+      "<ProfileDescription>Server proof</ProfileDescription><Content>QUJDRA==</Content></UpdateRule>"
+      "<ProfileVersion>4.2</ProfileVersion><ToneCurve>LUT</ToneCurve><ReflectBlackLevels>false</ReflectBlackLevels>"
+      "</ProfilePolicy>";
+  na::FakeServer server;
+  server.queueCommand(journey::kSerial, postProcessCommand("post-1", serverModes(before.value(), policy)));
+  carryOut(p, server, {"post-1"});
+
+  auto expectConcrete = [](Answer const& a) {
+    ASSERT_EQ(a.status, 200) << a.text;
+    pocketjson::Value const& target = a.value()["modes"][0ul]["target"];
+    EXPECT_EQ(target["profileUpdateRule"].toString(""), "Concrete") << journey::serialize(target);
+    EXPECT_EQ(target["profileData"]["concreteBinary"]["profileDescription"].toString(""), "Server proof");
+    EXPECT_EQ(target["profileData"]["concreteBinary"]["profileContent"].toString(""), "QUJDRA==");
+    EXPECT_EQ(a.value()["modes"][1ul]["target"]["profileUpdateRule"].toString(""), "Everytime");
+  };
+  Answer const read = sync_journey::document(p, journey::kSerial, "GET");
+  expectConcrete(read);
+  std::string const answered = journey::serialize(read.value());
+  Answer const put = sync_journey::document(p, journey::kSerial, "PUT", answered);
+  ASSERT_EQ(put.status, 200) << put.text;
+  Answer const again = sync_journey::document(p, journey::kSerial, "GET");
+  expectConcrete(again);
+
+  tws_clear_faults();
+  Answer const same = sync_journey::document(p, journey::kSerial, "PUT", answered);
+  ASSERT_EQ(same.status, 200) << same.text;
+  EXPECT_EQ(tws_call_count("MmCtrlFSSetCalDataData"), 0u);
+  expectConcrete(sync_journey::document(p, journey::kSerial, "GET"));
 }
 
 }  // namespace

@@ -156,6 +156,84 @@ TEST_F(StageCommands, PostProcessKeepsTheStoredPoliciesACommandLeftOut) {
   EXPECT_EQ(twtest::count(text, "<ParameterSetting"), 1u) << text;
 }
 
+// The page's own members of a mode (its target's name and protection, and
+// whether the mode's name and the target's name were chosen) stay in the
+// stored document while the command leaves that mode's target as stored,
+// and go with a new target.
+TEST_F(StageCommands, PostProcessKeepsThePagesMembersOfAnUnchangedTarget) {
+  auto storedMode = [](uint32_t index, char const* name, std::string const& parameters) {
+    return "<ColorMode Type=\"Standard\"><Index>" + std::to_string(index) + "</Index><Name>" + name +
+           "</Name><ModeNameSpecified>true</ModeNameSpecified><Availability>1</Availability>" + parameters +
+           R"(<ProfilePolicy Version="3" MinorVersion="0"><UpdateRule Type="Everytime"/><ProfileVersion>4.2</ProfileVersion>)"
+           "<ToneCurve>LUT</ToneCurve><ReflectBlackLevels>false</ReflectBlackLevels>"
+           "<UseTargetNameAsProfileName>true</UseTargetNameAsProfileName></ProfilePolicy>"
+           "<Protected>true</Protected><TargetName>Proof " + name + "</TargetName></ColorMode>";
+  };
+  std::string const otherParameters =
+      R"(<ParameterSetting Version="2" MinorVersion="0"><Brightness Type="Percent"><Value>80</Value></Brightness>)"
+      R"(<Gamma Type="Value"><Value>180</Value></Gamma></ParameterSetting>)";
+  std::string const stored =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MonitorInfo Version=\"2\" MinorVersion=\"2\"><UUID>flat-1</UUID>"
+      R"(<MonitorConfiguration Version="2" MinorVersion="0"><ColorModeSettings Version="3" MinorVersion="0">)" +
+      storedMode(0, "Office", world::kPercentParameters) + storedMode(1, "Print", otherParameters) +
+      "</ColorModeSettings></MonitorConfiguration></MonitorInfo>\n";
+  DetailConfig::instance().EnableProfileCreation.set(false);
+
+  data::RemoteCommand::Response withoutModes = world::recordOf(world::kFlatV1, "");
+  withoutModes.MonitorConfiguration.value.colorModeSettings = {};
+  struct Case {
+    char const* what;
+    data::RemoteCommand::Response entry;
+    bool keptFirst;  // the second mode's target is left out every time
+  } const cases[] = {
+      {"no colour modes", withoutModes, true},
+      {"the stored target",
+       world::recordOf(world::kFlatV1, world::modeXml("Standard", 0, "Office", 1, world::kPercentParameters) +
+                                           world::modeXml("Standard", 1, "Print", 1)),
+       true},
+      {"a new target",
+       world::recordOf(world::kFlatV1, world::modeXml("Standard", 0, "Office", 1, otherParameters) +
+                                           world::modeXml("Standard", 1, "Print", 1)),
+       false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(control(world::kFlatV1)->saveMonitorInfoModeData(stored), 0);
+    data::RemoteCommand::Response entry = c.entry;
+    entry.Command.set(6);
+    PostProcessCommand command(&answer, &entry);
+    ASSERT_TRUE(command.execute());
+    ASSERT_TRUE(command.result);
+    EXPECT_EQ(command.result->status.value, 0) << lines->all();
+
+    std::string text;
+    control(world::kFlatV1)->loadMonitorInfoModeData(text);
+    tw::MonitorInfo info;
+    ASSERT_TRUE(info.fromXMLString(text)) << text;
+    auto const& modes = info.monitorConfiguration.value.colorModeSettings.value.entries;
+    ASSERT_EQ(modes.size(), 2u) << text;
+    for (size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      tw::ColorModeSettingsObject const& mode = modes[i];
+      bool const kept = i == 1 || c.keptFirst;
+      EXPECT_EQ(mode.modeNameSpecified.present, kept) << text;
+      EXPECT_EQ(mode.protectedTarget.present, kept);
+      EXPECT_EQ(mode.targetName.present, kept);
+      EXPECT_EQ(mode.profilePolicy.value.useTargetNameAsProfileName.present, kept);
+      if (kept) {
+        EXPECT_EQ(mode.modeNameSpecified.value, "true");
+        EXPECT_EQ(mode.protectedTarget.value, "true");
+        EXPECT_EQ(mode.targetName.value, std::string("Proof ") + (i == 0 ? "Office" : "Print"));
+        EXPECT_EQ(mode.profilePolicy.value.useTargetNameAsProfileName.value, "true");
+      }
+      ASSERT_TRUE(mode.parameterSetting.present);
+      EXPECT_EQ(mode.parameterSetting.value.brightness.value, i == 0 && c.keptFirst ? 50u : 80u);
+    }
+    // What the page reads back of the monitor is the stored form too.
+    EXPECT_EQ(command.monitorInfoText, text);
+  }
+}
+
 TEST_F(StageCommands, FifthGenerationStatusCarriesItsResults) {
   world::set(world::kSelfV5, "power", {1});
   world::set(world::kSelfV5, "selfTargetEnable", {1});  // target 0 took part

@@ -30,14 +30,38 @@ void readStored(tw::MonitorInfo& info, std::string const& text) {
   if (document.parse(text)) info.fromXML(document.rootElement());
 }
 
+// A setting of the command that leaves the stored one as it is: none, or
+// the same as the document would hold it.
+template <class Setting>
+bool leavesStored(tw::Optional<Setting> const& given, tw::Optional<Setting> const& stored, bool hlg) {
+  if (!given.present) return true;
+  if (!stored.present) return false;
+  given.value.writeHlgSystemGamma = hlg;
+  stored.value.writeHlgSystemGamma = hlg;
+  return given.value.toXMLString(false) == stored.value.toXMLString(false);
+}
+
+// The page's own members of a mode come from the stored document only, and
+// stay there while the mode keeps the target they describe.
+void keepPageMembers(tw::ColorModeSettingsObject& mode, tw::ColorModeSettingsObject const* old, bool sameTarget) {
+  bool const keep = old && sameTarget;
+  mode.modeNameSpecified = keep ? old->modeNameSpecified : tw::Optional<std::string>();
+  mode.protectedTarget = keep ? old->protectedTarget : tw::Optional<std::string>();
+  mode.targetName = keep ? old->targetName : tw::Optional<std::string>();
+  mode.profilePolicy.value.useTargetNameAsProfileName =
+      keep ? old->profilePolicy.value.useTargetNameAsProfileName : tw::Optional<std::string>();
+}
+
 // The command's configuration takes the place of the stored one, but what
 // the command left out is kept as stored: the monitor's name, model and
 // serial (else the monitor's own), the schedule and the other settings, and
-// a colour mode's profile policy, parameter and target setting. What neither has of a colour mode is left out of the document
-// rather than written empty: its readers refuse that.
+// a colour mode's profile policy, parameter and target setting, and the
+// page's own members of a mode whose target the command leaves as stored.
+// What neither has of a colour mode is left out of the document rather than
+// written empty: its readers refuse that.
 tw::MonitorConfiguration withStoredSettings(tw::MonitorConfiguration configuration,
                                             tw::MonitorConfiguration const& stored,
-                                            data::RemoteCommand::Response const& entry) {
+                                            data::RemoteCommand::Response const& entry, bool hlg) {
   auto keep = [](tw::Optional<std::string>& field, tw::Optional<std::string> const& old, std::string const& own) {
     if (field.present) return;
     if (old.present)
@@ -57,13 +81,20 @@ tw::MonitorConfiguration withStoredSettings(tw::MonitorConfiguration configurati
   keepStored(configuration.offModeTimer, stored.offModeTimer);
   keepStored(configuration.syncSignal, stored.syncSignal);
   for (tw::ColorModeSettingsObject& mode : configuration.colorModeSettings.value.entries) {
-    for (tw::ColorModeSettingsObject const& old : stored.colorModeSettings.value.entries) {
-      if (!mode.index.present || !old.index.present || old.index.value != mode.index.value) continue;
-      if (!mode.profilePolicy.present) mode.profilePolicy = old.profilePolicy;
-      if (!mode.parameterSetting.present) mode.parameterSetting = old.parameterSetting;
-      if (!mode.targetSetting.present) mode.targetSetting = old.targetSetting;
-      break;
+    tw::ColorModeSettingsObject const* match = nullptr;
+    for (tw::ColorModeSettingsObject const& old : stored.colorModeSettings.value.entries)
+      if (mode.index.present && old.index.present && old.index.value == mode.index.value) {
+        match = &old;
+        break;
+      }
+    bool const sameTarget = match && leavesStored(mode.parameterSetting, match->parameterSetting, hlg) &&
+                            leavesStored(mode.targetSetting, match->targetSetting, hlg);
+    if (match) {
+      if (!mode.profilePolicy.present) mode.profilePolicy = match->profilePolicy;
+      if (!mode.parameterSetting.present) mode.parameterSetting = match->parameterSetting;
+      if (!mode.targetSetting.present) mode.targetSetting = match->targetSetting;
     }
+    keepPageMembers(mode, match, sameTarget);
   }
   return configuration;
 }
@@ -148,7 +179,8 @@ bool PostProcessCommand::execute(ResponseBase const* answer, data::RemoteCommand
     if (MmCtrlSupportedBrightRegulator(serial.c_str(), product.c_str()))
       TW_MM_CHECK(MmCtrlSetBrightRegulator(serial.c_str(), product.c_str(), 0));
     tw::MonitorConfiguration const configuration =
-        withStoredSettings(entry->MonitorConfiguration.value, info.monitorConfiguration.value, *entry);
+        withStoredSettings(entry->MonitorConfiguration.value, info.monitorConfiguration.value, *entry,
+                           info.writeHlgSystemGamma);
     tw::MonitorConfiguration const& stored = info.monitorConfiguration.value;
     tw::SelfCalibrationSchedule schedule = stored.selfCalibrationSchedule.value;
     bool const keep = stored.selfCalibrationSchedule.present && schedule.type.value != 0;

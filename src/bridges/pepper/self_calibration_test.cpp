@@ -343,6 +343,7 @@ TEST_F(SelfCalibrationTest, IndexOfMonitorsPairingTargetsWithModes) {
 
 TEST_F(SelfCalibrationTest, IndexOfOtherMonitorsIsAnIndexAndAClaritone) {
   support("Mode", 0);
+  set("claritones", {1, 4, 28}, TWS_MODE_MONITOR);  // a self index names one of them
   set("selfIndex", {4, 1}, TWS_MODE_MONITOR);
   set("selfIndexCount", {3}, TWS_MODE_MONITOR);
   EXPECT_EQ(valueText(get("SelfCalibrationIndex")), R"({"claritone":4,"index":1})");

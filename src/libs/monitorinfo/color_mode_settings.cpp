@@ -10,10 +10,13 @@ bool ColorModeSettings::fromXML(XMLElement const& element) {
         entry.type.present = mode.getAttribute("Type", entry.type.value).isValid();
         mode.getChildText("Index", entry.index);
         mode.getChildText("Name", entry.name);
+        mode.getChildText("ModeNameSpecified", entry.modeNameSpecified);
         mode.getChildText("Availability", entry.availability);
         readNested(mode, "ParameterSetting", entry.parameterSetting);
         readNested(mode.firstChildElement("Target"), "TargetSetting", entry.targetSetting);
         readNested(mode, "ProfilePolicy", entry.profilePolicy);
+        mode.getChildText("Protected", entry.protectedTarget);
+        mode.getChildText("TargetName", entry.targetName);
         return true;
     });
     return true;
@@ -26,6 +29,7 @@ XMLElement ColorModeSettings::toXML(XMLNode const& parent) const {
         mode.setAttribute("Type", entry.type.value);
         mode.addChildElement("Index", entry.index);
         mode.addChildElement("Name", entry.name);
+        if (leaveOutAbsent) mode.addChildElement("ModeNameSpecified", entry.modeNameSpecified);
         mode.addChildElement("Availability", entry.availability);
         std::string const& type = entry.type.value;
         if (type == "Standard" || type == "SyncSignal") {
@@ -38,7 +42,14 @@ XMLElement ColorModeSettings::toXML(XMLNode const& parent) const {
             entry.targetSetting.value.writeHlgSystemGamma = writeHlgSystemGamma;
             entry.targetSetting.value.toXML(target);
         }
-        if (!leaveOutAbsent || entry.profilePolicy.present) entry.profilePolicy.value.toXML(mode);
+        if (!leaveOutAbsent || entry.profilePolicy.present) {
+            entry.profilePolicy.value.writePageMembers = leaveOutAbsent;
+            entry.profilePolicy.value.toXML(mode);
+        }
+        if (leaveOutAbsent) {
+            mode.addChildElement("Protected", entry.protectedTarget);
+            mode.addChildElement("TargetName", entry.targetName);
+        }
     }
     return element;
 }

@@ -118,6 +118,61 @@ TEST(ColorModeSettings, LeavingOutAbsentSettings) {
     EXPECT_EQ(mitest::written(back), text);
 }
 
+// The page's own members of a mode are read always and written back, as
+// they were, only in the stored form; a report leaves them out.
+TEST(ColorModeSettings, PageMembersOnlyInTheStoredForm) {
+    std::string const page =
+        "<ColorModeSettings Version=\"3\" MinorVersion=\"0\"><ColorMode Type=\"Calibration\"><Index>3</Index>"
+        "<Name>CAL1</Name><ModeNameSpecified>true</ModeNameSpecified><Availability>1</Availability>"
+        "<ProfilePolicy Version=\"3\" MinorVersion=\"0\"><UpdateRule Type=\"Everytime\"/>"
+        "<UseTargetNameAsProfileName>TRUE</UseTargetNameAsProfileName></ProfilePolicy>"
+        "<Protected>true</Protected><TargetName>Proof &amp; print</TargetName></ColorMode>"
+        "<ColorMode Type=\"Standard\"><Index>0</Index><TargetName></TargetName></ColorMode></ColorModeSettings>";
+    tw::ColorModeSettings settings;
+    ASSERT_TRUE(settings.fromXMLString(page));
+    ASSERT_EQ(settings.entries.size(), 2u);
+    tw::ColorModeSettingsObject const& calibration = settings.entries[0];
+    EXPECT_EQ(calibration.modeNameSpecified.value, "true");
+    EXPECT_EQ(calibration.protectedTarget.value, "true");
+    EXPECT_EQ(calibration.targetName.value, "Proof & print");
+    EXPECT_EQ(calibration.profilePolicy.value.useTargetNameAsProfileName.value, "TRUE");
+    EXPECT_TRUE(settings.entries[1].targetName.present);
+    EXPECT_FALSE(settings.entries[1].protectedTarget.present);
+
+    std::string const report = mitest::written(settings);
+    for (char const* name : {"ModeNameSpecified", "Protected", "TargetName", "UseTargetNameAsProfileName"})
+        EXPECT_EQ(report.find(name), std::string::npos) << name << "\n" << report;
+
+    settings.leaveOutAbsent = true;
+    std::string const stored = mitest::written(settings);
+    EXPECT_EQ(stored,
+              "<ColorModeSettings Version=\"3\" MinorVersion=\"0\">\n"
+              "    <ColorMode Type=\"Calibration\">\n"
+              "        <Index>3</Index>\n"
+              "        <Name>CAL1</Name>\n"
+              "        <ModeNameSpecified>true</ModeNameSpecified>\n"
+              "        <Availability>1</Availability>\n"
+              "        <ProfilePolicy Version=\"3\" MinorVersion=\"0\">\n"
+              "            <UpdateRule Type=\"Everytime\"/>\n"
+              "            <UseTargetNameAsProfileName>TRUE</UseTargetNameAsProfileName>\n"
+              "        </ProfilePolicy>\n"
+              "        <Protected>true</Protected>\n"
+              "        <TargetName>Proof &amp; print</TargetName>\n"
+              "    </ColorMode>\n"
+              "    <ColorMode Type=\"Standard\">\n"
+              "        <Index>0</Index>\n"
+              "        <TargetName></TargetName>\n"
+              "    </ColorMode>\n"
+              "</ColorModeSettings>\n");
+    tw::ColorModeSettings back;
+    ASSERT_TRUE(back.fromXMLString(stored));
+    back.leaveOutAbsent = true;
+    EXPECT_EQ(mitest::written(back), stored);
+    // A report after a stored write still leaves them out.
+    settings.leaveOutAbsent = false;
+    EXPECT_EQ(mitest::written(settings), report);
+}
+
 TEST(ColorModeSettings, TargetSettingOutsideTargetIsNotRead) {
     tw::ColorModeSettings settings;
     ASSERT_TRUE(settings.fromXMLString(

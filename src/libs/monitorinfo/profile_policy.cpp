@@ -14,6 +14,7 @@ bool ProfilePolicy::fromXML(XMLElement const& element) {
     element.getChildText("ReflectBlackLevels", reflectBlackLevels);
     element.getChildText("Create3DLut", create3DLut);
     element.getChildText("CreateLuminanceTag", createLuminanceTag);
+    element.getChildText("UseTargetNameAsProfileName", useTargetNameAsProfileName);
     return true;
 }
 
@@ -31,6 +32,7 @@ XMLElement ProfilePolicy::toXML(XMLNode const& parent) const {
     element.addChildElement("ReflectBlackLevels", reflectBlackLevels);
     element.addChildElement("Create3DLut", create3DLut);
     element.addChildElement("CreateLuminanceTag", createLuminanceTag);
+    if (writePageMembers) element.addChildElement("UseTargetNameAsProfileName", useTargetNameAsProfileName);
     return element;
 }
 

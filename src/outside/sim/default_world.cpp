@@ -95,7 +95,7 @@ std::string const& World::defaultWorldText() {
         "selfTargetPairing": [0, 1, 2, 3], "selfTargetIndex": 3, "selfCalibrationSlots": 1,
         "sixColorsHue2": [0, 0, 0, 0, 0, 0], "sixColorsHue2Range": [50, -50],
         "sixColorsSaturation2": [0, 0, 0, 0, 0, 0], "sixColorsSaturation2Range": [100, -100],
-        "modeSkip": [0, 0, 0, 0], "modeSkipAll": [[0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]],
+        "modeSkip": [0, 0, 0, 0], "modeSkipAll": [[0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]], "claritones": [5, 4, 34, 28],
         "usageTime": [12840, 0], "calibrationExecutionTime": 200, "calibrationDataSlots": [16384, 5],
         "currentInputPort": 1, "selfCalibrationAgingTime": 30, "selfCalibrationAgingTimeForBrightnessChange": 10,
         "systemChromaticityAll": [0.680, 0.320, 0.265, 0.690, 0.150, 0.060, 0.3127, 0.3290]

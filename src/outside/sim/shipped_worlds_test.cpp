@@ -461,6 +461,22 @@ void expectListsSizedToTheModes(tws::Monitor const& m, char const* world) {
     EXPECT_GT(sizeOf(m, "modeSkipAll"), 0u);
     if (modes) EXPECT_EQ(sizeOf(m, "modeSkipAll") % modes, 0u);
   }
+  // The agent's post-process reads a skip table as the Claritone count's
+  // columns (on monitors with colour modes too) by the input count's rows,
+  // and names every mode it writes: a monitor with a skip table lists a
+  // Claritone value per column of it, and keeps names.
+  if (has(m, "modeSkipAll")) {
+    size_t const columns = supports("Mode") ? modes : sizeOf(m, "claritones");
+    EXPECT_GT(columns, 0u) << "a skip table without columns";
+    EXPECT_EQ(sizeOf(m, "claritones"), columns) << "one Claritone value per colour mode";
+    if (columns) {
+      EXPECT_EQ(sizeOf(m, "modeSkipAll") % columns, 0u);
+      if (auto const n = m.settings.find("supportedInputPortCount"); n != m.settings.end() && !n->second.empty()) {
+        EXPECT_EQ(size_t(n->second[0]), sizeOf(m, "modeSkipAll") / columns) << "a skip row per input";
+      }
+    }
+    EXPECT_FALSE(m.modes.empty()) << "no colour mode to name";
+  }
   if (supports("SelfTargetPairing")) EXPECT_GE(sizeOf(m, "selfTargetPairing"), modes);
   if (supports("SelfCalibration") && !supports("SelfCalibrationV5")) EXPECT_EQ(sizeOf(m, "selfQCEnable"), 16u);
   EXPECT_EQ(sizeOf(m, "calibrationDataSlots"), 2u);

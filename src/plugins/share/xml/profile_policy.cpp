@@ -18,7 +18,19 @@ void writeProfilePolicy(std::string const& serial, std::string const& product, p
     setVersion(element, 3, 0);
     pocketjson::Value const& policy = target.isObject() ? target["profilePolicy"] : pocketjson::Value::s_null();
 
-    addTextElement(element, "UpdateRule", "")->SetAttribute("Type", "Everytime");
+    // A profile the server gave ("Concrete") is kept with both its texts; the
+    // reader refuses a Concrete rule without them, so such a target is
+    // written as every other one.
+    pocketjson::Value const& binary =
+        target.isObject() ? target["profileData"]["concreteBinary"] : pocketjson::Value::s_null();
+    bool const concrete = target.isObject() && target["profileUpdateRule"].toString("") == "Concrete" &&
+                          binary["profileDescription"].isString() && binary["profileContent"].isString();
+    tinyxml2::XMLElement* rule = addTextElement(element, "UpdateRule", "");
+    rule->SetAttribute("Type", concrete ? "Concrete" : "Everytime");
+    if (concrete) {
+        addTextElement(rule, "ProfileDescription", binary["profileDescription"].toString(""));
+        addTextElement(rule, "Content", binary["profileContent"].toString(""));
+    }
     addTextElement(element, "ProfileVersion", policy["profileVersion"].toString(""));
     std::string const toneCurve = policy["toneCurve"].toString("");
     addTextElement(element, "ToneCurve", toneCurve == "GammaValue" ? std::string("Gamma value") : toneCurve);

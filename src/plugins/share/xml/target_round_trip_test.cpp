@@ -214,22 +214,43 @@ TEST_F(TargetRoundTrip, LutsAtEveryPrecision) {
     EXPECT_NEAR(calibrationRoundTrip(ts)["gamma"]["value"][128].toDouble(0), 128 / 255.0, 1e-4);
 }
 
+// A profile the server gave is kept with its two texts; without both, or
+// under any other rule, the stored rule is "Everytime".
 TEST_F(TargetRoundTrip, ProfilePolicyUnderEveryUpdateRule) {
-    // The stored rule is always "Everytime", so a concrete profile is not kept.
-    for (char const* rule : {"Everytime", "Once", "Concrete"}) {
-        pocketjson::Value target = json(R"({"profilePolicy":{"profileVersion":"4.2","toneCurve":"GammaValue","reflectBlackLevels":true},
-            "profileData":{"concreteBinary":{"profileDescription":"D","profileContent":"QUJD"}}})");
-        target["profileUpdateRule"] = rule;
+    char const* const policy =
+        R"("profilePolicy":{"profileVersion":"4.2","reflectBlackLevels":true,"toneCurve":"GammaValue"},)";
+    std::string const everytime = std::string("{") + policy + R"("profileUpdateRule":"Everytime"})";
+    struct Case {
+        char const* rule;
+        char const* data;  // profileData
+        std::string back;
+    } const cases[] = {
+        {"Everytime", R"({"concreteBinary":{"profileDescription":"D","profileContent":"QUJD"}})", everytime},
+        {"Once", R"({"concreteBinary":{"profileDescription":"D","profileContent":"QUJD"}})", everytime},
+        {"Concrete", R"({"concreteBinary":{"profileDescription":"D","profileContent":"QUJD"}})",
+         R"({"profileData":{"concreteBinary":{"profileContent":"QUJD","profileDescription":"D"}},)" +
+             std::string(policy) + R"("profileUpdateRule":"Concrete"})"},
+        {"Concrete", R"({"concreteBinary":{"profileDescription":"","profileContent":""}})",
+         R"({"profileData":{"concreteBinary":{"profileContent":"","profileDescription":""}},)" + std::string(policy) +
+             R"("profileUpdateRule":"Concrete"})"},
+        {"Concrete", R"({"concreteBinary":{"profileDescription":"D"}})", everytime},
+        {"Concrete", R"({"concreteBinary":{"profileContent":"QUJD"}})", everytime},
+        {"Concrete", R"({"concreteBinary":{"profileDescription":"D","profileContent":7}})", everytime},
+        {"Concrete", "null", everytime},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + " " + c.data);
+        pocketjson::Value target = json(
+            R"({"profilePolicy":{"profileVersion":"4.2","toneCurve":"GammaValue","reflectBlackLevels":true}})");
+        target["profileUpdateRule"] = c.rule;
+        target["profileData"] = json(c.data);
         tinyxml2::XMLDocument doc;
-        tinyxml2::XMLElement const* policy =
+        tinyxml2::XMLElement const* written =
             stored(doc, [&](tinyxml2::XMLElement* m) { xml::writeProfilePolicy(S, P, target, m); })
                 ->FirstChildElement("ProfilePolicy");
         pocketjson::Value back;
-        xml::readProfilePolicy(policy, back);
-        EXPECT_EQ(text(back),
-                  R"({"profilePolicy":{"profileVersion":"4.2","reflectBlackLevels":true,"toneCurve":"GammaValue"},)"
-                  R"("profileUpdateRule":"Everytime"})")
-            << rule;
+        xml::readProfilePolicy(written, back);
+        EXPECT_EQ(text(back), c.back);
     }
 }
 

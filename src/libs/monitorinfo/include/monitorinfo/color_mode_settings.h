@@ -21,6 +21,11 @@ struct ColorModeSettingsObject {
     Optional<ParameterSetting> parameterSetting;
     Optional<TargetSetting> targetSetting;  // under "Target" in the XML
     Optional<ProfilePolicy> profilePolicy;
+    // The page's own members of a mode, as texts: read always, written only
+    // in the stored form (leaveOutAbsent), never into reports.
+    Optional<std::string> modeNameSpecified;  // "ModeNameSpecified"
+    Optional<std::string> protectedTarget;    // "Protected"
+    Optional<std::string> targetName;         // "TargetName"
 };
 
 class ColorModeSettings : public DataArrayObject<ColorModeSettingsObject> {
@@ -34,8 +39,10 @@ public:
     XMLElement toXML(XMLNode const& parent) const override;
 
     // Leaves out the parameter, target and profile-policy elements of entries
-    // that have none, instead of writing them empty: the monitor's stored
-    // document is written so, as its readers refuse empty ones.
+    // that have none, instead of writing them empty, and writes the page's own
+    // members of each mode and of its profile policy: the monitor's stored
+    // document is written so, as its readers refuse empty ones and the page
+    // reads its members back.
     bool leaveOutAbsent = false;
 };
 

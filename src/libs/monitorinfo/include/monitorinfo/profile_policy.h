@@ -27,6 +27,10 @@ public:
     Optional<bool> reflectBlackLevels;
     Optional<bool> create3DLut;
     Optional<bool> createLuminanceTag;
+    // The page's flag, as its text; written only with writePageMembers, which
+    // the colour-mode settings hand down in their stored form.
+    Optional<std::string> useTargetNameAsProfileName;
+    mutable bool writePageMembers = false;
 };
 
 }  // namespace tw
