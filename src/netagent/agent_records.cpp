@@ -230,9 +230,11 @@ bool PCConfig::save(std::string const& path) const {
 // ---------------------------------------------------------------- Proxy
 
 std::string const& AgentDataKey() {
-  static std::string const key = TW_NETAGENT_DATA_KEY;
-  assert(key.size() == 32);
-  return key;
+  // Never destroyed: the agent's thread may read a proxy file while the
+  // process ends.
+  static std::string const* const key = new std::string(TW_NETAGENT_DATA_KEY);
+  assert(key->size() == 32);
+  return *key;
 }
 
 Poco::Crypto::Cipher* AgentDataCipher() {

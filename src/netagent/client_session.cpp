@@ -8,12 +8,15 @@
 #include <Poco/Net/NetException.h>
 #include <Poco/Net/SSLManager.h>
 #include <Poco/String.h>
+#include <openssl/crypto.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <sstream>
 #include <thread>
+
+#include <sys/socket.h>
 
 #include "netagent/agent_files.h"
 #include "netagent/agent_records.h"
@@ -28,8 +31,11 @@ namespace {
 std::atomic<bool> running{false};
 std::atomic<bool> exitRequested{false};
 
+// The synchronous exchange under way, while it is under way; `aborted` is
+// the last one aborted, for its log line.
 std::mutex currentMutex;
 std::shared_ptr<Poco::Net::HTTPClientSession> current;
+std::weak_ptr<Poco::Net::HTTPClientSession> aborted;
 
 constexpr char kCiphers[] = "ALL:!ADH:!LOW:!EXP:!MD5:@STRENGTH";
 
@@ -76,6 +82,38 @@ std::shared_ptr<Poco::Net::HTTPClientSession> makeSession(Poco::URI const& serve
   session->setProxyConfig(proxy);
   return session;
 }
+
+// Cuts short what the session's own thread waits for (connecting, sending,
+// receiving): it then fails and closes the session itself. Nothing more is
+// done from here: closing would free what that thread is still using (the
+// TLS state above all).
+void shutDown(Poco::Net::HTTPClientSession& session) {
+  poco_socket_t const fd = session.socket().impl()->sockfd();
+  if (fd != POCO_INVALID_SOCKET) ::shutdown(fd, SHUT_RDWR);
+}
+
+// The synchronous exchange's session, reachable by AbortClientSession for
+// the scope, unless the exit was requested before.
+class Published {
+public:
+  explicit Published(std::shared_ptr<Poco::Net::HTTPClientSession> const& session) : session_(session) {
+    std::lock_guard lock(currentMutex);
+    if (exitRequested) return;
+    current = session;
+    published_ = true;
+  }
+  ~Published() {
+    std::lock_guard lock(currentMutex);
+    if (current == session_) current.reset();
+  }
+  Published(Published const&) = delete;
+  Published& operator=(Published const&) = delete;
+  explicit operator bool() const { return published_; }
+
+private:
+  std::shared_ptr<Poco::Net::HTTPClientSession> const session_;
+  bool published_ = false;
+};
 
 bool isConnectTimeout(Poco::TimeoutException const& e) { return e.message().rfind("connect timed out", 0) == 0; }
 
@@ -132,6 +170,11 @@ struct RunningReset {
 
 }  // namespace
 
+// The TLS library's exit handler: registered now, it runs after the host's.
+// The library itself is set up on the first secure exchange, once the host
+// has given its provider folder.
+void PrepareClientSessions() { OPENSSL_init_crypto(0, nullptr); }
+
 void SetRunningClientSession(bool value) { running = value; }
 bool GetRunningClientSession() { return running; }
 void SetExitRequested(bool requested) { exitRequested = requested; }
@@ -155,10 +198,8 @@ std::string ClientSession::sendRequest(Poco::URI const& server, api::RequestBase
     warnUnverified(server, verify, "");
     auto const session = makeSession(server, proxy.Host.value, proxy.Port.value, proxy.Username.value,
                                      proxy.Password.value, verify, config.CertificateFile.value);
-    {
-      std::lock_guard lock(currentMutex);
-      current = session;
-    }
+    Published const published(session);
+    if (!published) return {};
     send(*session, *http, body, fromSeconds(config.ConnectTimeout.value), fromSeconds(config.SendTimeout.value),
          fromSeconds(config.ReceiveTimeout.value), fromSeconds(config.ConnectTimeoutRetry.value),
          [] { return running.load(); }, "");
@@ -176,15 +217,10 @@ std::string ClientSession::sendRequest(Poco::URI const& server, api::RequestBase
 void AbortClientSession() {
   std::lock_guard lock(currentMutex);
   if (!current) return;
-  auto& log = GetLogStream();
-  try {
-    current->abort();
-    log.information() << "<ClientSession> Aborted client session." << std::endl;
-  } catch (Poco::Net::InvalidSocketException const&) {
-    log.warning() << "<ClientSession> Failed to abort the process because the socket state is invalid." << std::endl;
-  } catch (...) {
-    log.warning() << "<ClientSession> Failed to abort the process." << std::endl;
-  }
+  shutDown(*current);
+  // Repeated aborts of one exchange (an exit waiting for the loop) log once.
+  if (aborted.lock() != current) GetLogStream().information() << "<ClientSession> Aborted client session." << std::endl;
+  aborted = current;
   running = false;
 }
 
@@ -213,6 +249,19 @@ ClientSession::~ClientSession() {
     std::lock_guard lock(connection->mutex);
     connection->observer = nullptr;
   }
+  endWorker();
+}
+
+void ClientSession::endWorker() {
+  if (!worker_.joinable()) return;
+  // Nobody waits for its answer any more: its waits are cut short until it
+  // has ended, so that it never outlives what it uses.
+  while (!workerConnection_->done) {
+    if (workerConnection_->session) shutDown(*workerConnection_->session);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  worker_.join();
+  workerConnection_.reset();
 }
 
 namespace {
@@ -221,6 +270,10 @@ namespace {
 void workerExchange(std::shared_ptr<ClientSessionConnection> connection, std::string body,
                     std::shared_ptr<Poco::Net::HTTPRequest> http, std::string xml, uint32_t connectMs,
                     uint32_t sendMs, uint32_t receiveMs, uint32_t retryMs) {
+  struct Done {
+    ~Done() { connection->done = true; }
+    ClientSessionConnection* connection;
+  } const done{connection.get()};
   auto& log = GetLogStream();
   try {
     if (body.empty()) throw Poco::Exception(WithThreadIdPrefix("Cannot create post parameter.", false));
@@ -261,9 +314,9 @@ std::pair<int32_t, std::string> ClientSession::exchange(uint32_t connectMs, uint
     std::shared_ptr<Poco::Net::HTTPRequest> http;
     if (!body.empty()) http = request.createHttpRequest(connection_->server, body);
     std::string xml = body.empty() ? std::string() : request.toXML();
-    std::thread(workerExchange, connection_, std::move(body), std::move(http), std::move(xml), connectMs, sendMs,
-                receiveMs, retryMs)
-        .detach();
+    workerConnection_ = connection_;
+    worker_ = std::thread(workerExchange, connection_, std::move(body), std::move(http), std::move(xml), connectMs,
+                          sendMs, receiveMs, retryMs);
   }
   for (;;) {
     {
@@ -309,17 +362,8 @@ void ClientSession::abort() {
     busy_ = false;
   }
   if (!connection->session) return;
-  auto& log = GetLogStream();
-  log.information() << WithThreadIdPrefix("<ClientSession> Abort.", false) << std::endl;
-  try {
-    connection->session->abort();
-  } catch (Poco::Net::InvalidSocketException const&) {
-    log.warning() << WithThreadIdPrefix(
-                         "<ClientSession> Failed to abort the process because the socket state is invalid.", false)
-                  << std::endl;
-  } catch (...) {
-    log.warning() << WithThreadIdPrefix("<ClientSession> Failed to abort the process.", false) << std::endl;
-  }
+  GetLogStream().information() << WithThreadIdPrefix("<ClientSession> Abort.", false) << std::endl;
+  shutDown(*connection->session);
 }
 
 }  // namespace tw::netagent

@@ -4,6 +4,8 @@
 #include <Poco/Exception.h>
 #include <Poco/Format.h>
 
+#include <string_view>
+
 #include "netagent/agent_records.h"
 #include "netagent/clock.h"
 #include "netagent/date_time.h"
@@ -47,8 +49,10 @@ std::string PercentDecode(std::string const& text) {
 }
 
 std::string MaskConnectionCodes(std::string const& xml) {
-  static std::string const open = "<ConnectionCode>";
-  static std::string const close = "</ConnectionCode>";
+  // Plain constants: the agent's thread may still mask a line while the
+  // process ends and destroys its statics.
+  constexpr std::string_view open = "<ConnectionCode>";
+  constexpr std::string_view close = "</ConnectionCode>";
   std::string out = xml;
   for (size_t at = out.find(open); at != std::string::npos; at = out.find(open, at)) {
     size_t const begin = at + open.size();

@@ -34,6 +34,21 @@ struct StreamSlot {
 };
 
 struct StreamSlots {
+  // The runtime sets its thread-exit notifications up on their first use
+  // and takes them down at exit, in the reverse order of set-up. Set up
+  // here, with the library, they outlast any exit handler registered later
+  // (a host's, which ends the agent's threads); set up on an agent thread,
+  // they would go before it and the thread's notification be lost.
+  StreamSlots() {
+    struct Primer {
+      std::mutex mutex;
+      std::condition_variable ended;
+    };
+    static Primer* const primer = new Primer;  // the notification may come after this library went
+    std::unique_lock<std::mutex> held(primer->mutex, std::try_to_lock);
+    if (held.owns_lock()) std::notify_all_at_thread_exit(primer->ended, std::move(held));
+  }
+
   std::mutex lock;
   StreamSlot* head = nullptr;
 
@@ -88,11 +103,34 @@ Poco::Channel::Ptr behindAsync(Poco::Channel::Ptr channel, bool asynchronous) {
   return async;
 }
 
+// The root logger uses its channel without a lock, so a channel it has must
+// outlive every line in flight on any thread: the chain below the root is
+// made once and never replaced. Set-up and release change only the outputs
+// of its splitter, which logs and changes them under its own lock. Never
+// destroyed: lines may still come while the process ends.
+struct Chain {
+  Chain() {
+    formatter = new Poco::PatternFormatter("%Y-%m-%d %H:%M:%S.%i%Z\t[%p]\t%t");
+    formatter->setProperty("times", "local");
+    outputs = new Poco::SplitterChannel;
+    formatting = new Poco::FormattingChannel(formatter, outputs);
+  }
+  Poco::AutoPtr<Poco::PatternFormatter> formatter;
+  Poco::AutoPtr<Poco::SplitterChannel> outputs;
+  Poco::AutoPtr<Poco::FormattingChannel> formatting;
+};
+
+Chain& chain() {
+  static Chain* const made = new Chain;
+  return *made;
+}
+
 }  // namespace
 
 void SetupLogger(std::string const& path, bool asynchronous, bool console) {
-  Poco::AutoPtr<Poco::SplitterChannel> splitter(new Poco::SplitterChannel);
-  if (console) splitter->addChannel(behindAsync(new Poco::ConsoleChannel, asynchronous));
+  Chain& c = chain();
+  c.outputs->close();
+  if (console) c.outputs->addChannel(behindAsync(new Poco::ConsoleChannel, asynchronous));
   if (!path.empty()) {
     Poco::AutoPtr<Poco::FileChannel> file(new Poco::FileChannel(path));
     file->setProperty("rotation", "10 M");
@@ -100,13 +138,10 @@ void SetupLogger(std::string const& path, bool asynchronous, bool console) {
     file->setProperty("purgeCount", "5");
     file->setProperty("times", "local");
     file->setProperty("compress", "false");
-    splitter->addChannel(behindAsync(file, asynchronous));
+    c.outputs->addChannel(behindAsync(file, asynchronous));
   }
-  Poco::AutoPtr<Poco::PatternFormatter> formatter(new Poco::PatternFormatter("%Y-%m-%d %H:%M:%S.%i%Z\t[%p]\t%t"));
-  formatter->setProperty("times", "local");
-  Poco::AutoPtr<Poco::FormattingChannel> formatting(new Poco::FormattingChannel(formatter, splitter));
   Poco::Logger& root = Poco::Logger::root();
-  root.setChannel(formatting);
+  if (root.getChannel().get() != c.formatting.get()) root.setChannel(c.formatting);
   root.setLevel(Poco::Message::PRIO_INFORMATION);
 }
 
@@ -125,6 +160,8 @@ Poco::LogStream& GetLogStream() {
 
 void SetLogLevel(std::string const& level) { Poco::Logger::root().setLevel(level); }
 
-void ReleaseLogger() { Poco::Logger::root().setChannel(nullptr); }
+// The outputs go (the file is closed once no line is being written to it);
+// the chain stays for the lines still under way.
+void ReleaseLogger() { chain().outputs->close(); }
 
 }  // namespace tw::netagent

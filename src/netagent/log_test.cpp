@@ -9,8 +9,10 @@
 #include <Poco/FormattingChannel.h>
 #include <Poco/SplitterChannel.h>
 
+#include <atomic>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "twtest/twtest.h"
 
@@ -69,6 +71,28 @@ TEST_F(AgentLog, NothingIsWrittenAfterRelease) {
   auto const written = lines(path);
   ASSERT_EQ(written.size(), 1u);
   EXPECT_NE(written[0].find("kept"), std::string::npos);
+}
+
+// The agent's loop releases the log as it ends while a host thread may be
+// writing its own line (the exit request): the line is written or dropped,
+// and nothing it uses goes under it.
+TEST_F(AgentLog, LinesWhileAnotherThreadSetsUpAndReleases) {
+  SetupLogger(path, false, false);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 20000; ++i) GetLogStream().information() << "<Application> line " << i << std::endl;
+    done = true;
+  });
+  while (!done) {
+    ReleaseLogger();
+    SetupLogger(path, false, false);
+  }
+  writer.join();
+  GetLogStream().information() << "<Application> last" << std::endl;
+  ReleaseLogger();
+  auto const written = lines(path);
+  ASSERT_FALSE(written.empty());
+  EXPECT_NE(written.back().find("<Application> last"), std::string::npos);
 }
 
 TEST_F(AgentLog, FileRotatesAtTenMegabytes) {

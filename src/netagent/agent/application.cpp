@@ -21,9 +21,12 @@
 #include "libmmc.h"
 #include "mmlock/mmlock.h"
 #include "netagent/agent_files.h"
+#include "netagent/agent_records.h"
 #include "netagent/client_session.h"
 #include "netagent/connectability_checker.h"
+#include "netagent/data/records.h"
 #include "netagent/detail_config.h"
+#include "netagent/device/caldata_blocks.h"
 #include "netagent/log.h"
 #include "netagent/mm_error.h"
 #include "netagent/notifications.h"
@@ -42,9 +45,13 @@ void Wait(int ms, bool stopOnExit) {
   brioche::scaledSleep(std::chrono::milliseconds(ms), [&] { return stopOnExit && IsExitRequested(); });
 }
 
-// A real wait for the host-side polls (exit, pause): they watch another
-// thread's progress, whatever the time scale.
+// A real wait for the host-side polls (pause): they watch another thread's
+// progress, whatever the time scale.
 void PollWait() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+
+// How often the end of the loop thread is looked for, and an exchange that
+// started after the last abort is aborted again.
+constexpr long kExitPollMs = 100;
 
 class ApplicationImpl;
 
@@ -63,6 +70,15 @@ public:
   ApplicationImpl() : worker(this) {
     std::string const folder = GetAgentDataFolder(false);
     detailConfigPath = folder + "/detail_config.xml";
+    // The process-wide objects the loop uses exist before the host can
+    // register its exit handler (once it has an agent), so that handler,
+    // which ends the loop, runs before they are destroyed.
+    ConnectionConfig::instance();
+    PCConfig::instance();
+    ProxyConfig::instance();
+    device::MonitorInfoCache::instance();
+    data::GatherPCFacts();  // the system library's cache of them
+    PrepareClientSessions();
   }
   virtual ~ApplicationImpl();
 
@@ -73,6 +89,11 @@ public:
   }
   int runLoop();
   void tick();
+  // Starts the loop thread; false while one runs.
+  bool startLoop();
+  // Asks the loop thread to end and joins it, aborting every exchange it is
+  // in meanwhile; nothing when no thread was started since the last join.
+  void endLoop();
 
   std::vector<std::string> arguments;
   task::MainPollingTask polling;
@@ -84,6 +105,10 @@ public:
   std::string detailConfigPath;
   ApplicationWorker worker;
   Poco::Thread thread{"TWNetAgent"};
+  // Guards `thread` and `started`: started until joined, even once the
+  // loop has returned (the thread still ends after that).
+  std::mutex threadMutex;
+  bool started = false;
 };
 
 // The one implementation; the mutex only guards the link itself.
@@ -173,12 +198,28 @@ int ApplicationImpl::runLoop() {
   return 0;
 }
 
+bool ApplicationImpl::startLoop() {
+  std::lock_guard lock(threadMutex);
+  if (thread.isRunning()) return false;
+  if (started) thread.join();  // the last run's thread, ended by itself
+  thread.start(worker);
+  started = true;
+  return true;
+}
+
+void ApplicationImpl::endLoop() {
+  std::lock_guard lock(threadMutex);
+  if (!started) return;
+  // The request comes first, so that an exchange starting from now on sees
+  // it; the abort is repeated for one that was already past that check.
+  SetExitRequested(true);
+  AbortClientSession();
+  while (!thread.tryJoin(kExitPollMs)) AbortClientSession();
+  started = false;
+}
+
 ApplicationImpl::~ApplicationImpl() {
-  if (thread.isRunning()) {
-    SetExitRequested(true);
-    if (GetRunningClientSession()) AbortClientSession();
-    thread.join();
-  }
+  if (!onLoopThread) endLoop();
   observers.clear();
 }
 
@@ -286,11 +327,8 @@ void Application::deleteConnectabilityChecker(ConnectabilityChecker* checker) { 
 int Application::run(bool onOwnThread) {
   auto* i = Impl();
   if (!i) return 1;
+  if (onOwnThread) return i->startLoop() ? 0 : 1;
   if (i->thread.isRunning()) return 1;
-  if (onOwnThread) {
-    i->thread.start(i->worker);
-    return 0;
-  }
   return i->runLoop();
 }
 
@@ -298,13 +336,23 @@ void Application::exit() {
   auto* i = Impl();
   if (!i) return;
   GetLogStream().information() << "<Application> Run exit process." << std::endl;
-  if (GetRunningClientSession()) AbortClientSession();
-  bool const wasFinished = i->finished;
+  if (onLoopThread) {  // the loop sees the request after this cycle
+    SetExitRequested(true);
+    return;
+  }
+  // A loop on its own thread is joined; one on a host thread (run false)
+  // is waited for.
+  bool const ownThread = [&] {
+    std::lock_guard lock(i->threadMutex);
+    return i->started;
+  }();
+  if (ownThread) {
+    i->endLoop();
+    return;
+  }
   SetExitRequested(true);
-  if (onLoopThread) return;  // the loop sees the request after this cycle
-  if (!wasFinished)
-    while (!i->finished) PollWait();
-  if (i->thread.isRunning()) i->thread.join();
+  AbortClientSession();
+  while (!i->finished) PollWait();
 }
 
 void Application::pause() {

@@ -43,6 +43,9 @@ std::unique_ptr<Application> NetAgent::createAgent() {
     // The agent owns its observers and frees them with itself, after its
     // loop has ended.
     agent->addObserver(new NetAgentObserver());
+    // The module's logger, which destroyAgent may use, goes after the
+    // handler too.
+    TWNetworkLogger::Instance();
     static bool const registered = std::atexit(destroyAtExit) == 0;
     (void)registered;
     return agent;

@@ -2,9 +2,10 @@
 // every installed plug-in, calls one resource of each module and ends in the
 // way its mode says:
 //
-//   exit_probe <registry> <bin> <exports> <mode> <module file>:<export>...
+//   exit_probe <registry> <bin> <exports> <mode> <module file>:<export>[:<method>]...
 //
-// An empty export name only checks that the module is loaded. An argument
+// A call is a GET with no data unless a method is given (its data is then
+// "{}"). An empty export name only checks that the module is loaded. An argument
 // "serve:<module file>:<export>" instead starts that module's HTTP server as
 // the page does, through an asynchronous call on a thread of its own that
 // holds the module while the call runs, and leaves two connections open on
@@ -177,8 +178,10 @@ int main(int argc, char** argv) {
             continue;
         }
         std::size_t const colon = pair.find(':');
+        std::size_t const second = pair.find(':', colon + 1);
         std::string const file = pair.substr(0, colon);
-        std::string const name = pair.substr(colon + 1);
+        std::string const name = pair.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
+        std::string const method = second == std::string::npos ? "GET" : pair.substr(second + 1);
         void* module = ::dlopen((exports / file).c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (name.empty()) {  // a module of hooks, no resources: only loaded
             std::printf("%s %s\n", file.c_str(), module ? "loaded" : "missing");
@@ -190,7 +193,8 @@ int main(int argc, char** argv) {
             std::printf("%s missing\n", name.c_str());
             continue;
         }
-        std::uint32_t const id = resource(R"({"method":"GET"})", "{}", "{}", "");
+        std::string const settings = "{\"method\":\"" + method + "\"}";
+        std::uint32_t const id = resource(settings.c_str(), "{}", "{}", method == "GET" ? "" : "{}");
         std::size_t length = 0;
         std::int32_t const answered = get(id, nullptr, &length);
         std::vector<char> text(length ? length : 1, '\0');

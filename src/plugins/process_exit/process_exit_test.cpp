@@ -6,9 +6,14 @@
 // before the code that holds it goes, and once Plg_Terminate has returned
 // nothing the framework loaded is still mapped. Hosts that are not ours (a
 // C program, a Python script through ctypes) end the same way.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -70,11 +75,16 @@ struct ProbeRun {
     std::string output;
 };
 
-ProbeRun runProbe(std::string const& command) {
+// A probe that hangs at its end fails with what it printed, not the whole
+// test's timeout. Its standard error comes with its output, so that a
+// sanitizer's report is there whole.
+FILE* startProbe(std::string const& command, int seconds = 120) {
+    return ::popen(("timeout -s KILL " + std::to_string(seconds) + " " + command + " 2>&1").c_str(), "r");
+}
+
+// Everything the started probe prints, and how it ended.
+ProbeRun finishProbe(FILE* pipe) {
     ProbeRun run;
-    // A probe that hangs at its end fails with what it printed, not the
-    // whole test's timeout.
-    FILE* pipe = ::popen(("timeout -s KILL 120 " + command + " 2>&1").c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
     size_t n;
@@ -84,7 +94,21 @@ ProbeRun runProbe(std::string const& command) {
     return run;
 }
 
+ProbeRun runProbe(std::string const& command) { return finishProbe(startProbe(command)); }
+
 std::string quoted(std::string const& text) { return "'" + text + "'"; }
+
+// The probe over the environment's registry, ending in the mode given.
+std::string probeCommand(twtest::PluginEnvironment& env, std::string const& mode, std::string const& calls) {
+    return quoted(TW_EXIT_PROBE) + " " + quoted(env.registryFolder()) + " " + quoted(TW_BIN_DIR) + " " +
+           quoted(env.exportsFolder()) + " " + mode + calls;
+}
+
+// No sanitizer spoke; its report, if any, comes whole with the message.
+void expectNoSanitizerReport(ProbeRun const& run, std::string const& what) {
+    for (char const* report : {"runtime error", "AddressSanitizer", "LeakSanitizer", "ThreadSanitizer"})
+        EXPECT_EQ(run.output.find(report), std::string::npos) << what << "\n" << run.output;
+}
 
 class ProcessExit : public testing::Test {
 protected:
@@ -109,8 +133,7 @@ protected:
 void expectCleanEnds(twtest::PluginEnvironment& env, std::string const& calls,
                      std::vector<std::string> const& serving = {}) {
     for (char const* mode : {"teardown", "terminate", "return"}) {
-        ProbeRun const run = runProbe(quoted(TW_EXIT_PROBE) + " " + quoted(env.registryFolder()) + " " +
-                                 quoted(TW_BIN_DIR) + " " + quoted(env.exportsFolder()) + " " + mode + calls);
+        ProbeRun const run = runProbe(probeCommand(env, mode, calls));
         EXPECT_EQ(run.status, 0) << mode << "\n" << run.output;
         EXPECT_NE(run.output.find("plugins 14\n"), std::string::npos) << mode << "\n" << run.output;
         for (Module const& m : kModules) {
@@ -128,8 +151,7 @@ void expectCleanEnds(twtest::PluginEnvironment& env, std::string const& calls,
             for (std::string const& module : modulesStillMapped(run.output))
                 ADD_FAILURE() << mode << ": " << module << " stays mapped\n" << run.output;
         }
-        for (char const* report : {"runtime error", "AddressSanitizer", "LeakSanitizer", "ThreadSanitizer"})
-            EXPECT_EQ(run.output.find(report), std::string::npos) << mode << "\n" << run.output;
+        expectNoSanitizerReport(run, mode);
     }
 }
 
@@ -195,9 +217,85 @@ TEST_F(ProcessExit, OtherHostsEndCleanlyWithAndWithoutPlgTerminate) {
             if (std::string(mode) == "terminate") {
                 EXPECT_NE(run.output.find("Plg_Terminate 0\n"), std::string::npos) << what;
             }
-            for (char const* report : {"runtime error", "AddressSanitizer", "LeakSanitizer"})
-                EXPECT_EQ(run.output.find(report), std::string::npos) << what;
+            expectNoSanitizerReport(run, what);
         }
+    }
+}
+
+// The network agent started by the page and the process ended at once, in
+// each way a host ends, over and over and several processes at a time: the
+// end meets the agent's loop at a different step each run. Once without a
+// connection file (the loop ends by itself as the process ends) and once
+// against a server that never answers (the loop waits in its exchange).
+class AgentAtExit : public testing::Test {
+protected:
+    void SetUp() override {
+        env_.linkBuiltLibraries(TW_BIN_DIR, TW_PLUGIN_DATA_DIR);
+        twtest::PluginRegistry registry(env_, TW_BIN_DIR, {});
+        ASSERT_TRUE(registry.ok());
+        ASSERT_GE(registry.install(std::string(TW_PACKAGE_DIR) + "/libtw7TWNetwork.zip", false), 0);
+    }
+    void TearDown() override {
+        if (listener_ >= 0) ::close(listener_);
+    }
+
+    // A loopback port that takes connections and never reads them.
+    std::uint16_t silentServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 1024) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return 0;
+        return ntohs(address.sin_port);
+    }
+    void writeConnection(std::uint16_t port) const {
+        twtest::write_file(env_.dataFolder() + "/NetAgent/Connection.xml",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+                           "<Connection version=\"1\">\n  <URL>http://127.0.0.1:" +
+                               std::to_string(port) + "/api</URL>\n  <ConnectionCode>CODE-1</ConnectionCode>\n</Connection>\n");
+    }
+
+    // Rounds of probes started together, each starting the agent and ending
+    // in the mode given.
+    void expectCleanEndsAfterStart(char const* mode, int rounds, int atOnce) {
+        std::string const command =
+            probeCommand(env_, mode, " libtw7TWNetwork_x64.so:TWNetwork_NetAgent:POST");
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<FILE*> probes;
+            // Each ends within seconds, even when its agent waits for the server.
+            for (int i = 0; i < atOnce; ++i) probes.push_back(startProbe(command, 30));
+            for (FILE* probe : probes) {
+                ProbeRun const run = finishProbe(probe);
+                std::string const what = std::string(mode) + " round " + std::to_string(round);
+                EXPECT_EQ(run.status, 0) << what << "\n" << run.output;
+                EXPECT_NE(run.output.find("TWNetwork_NetAgent 200\n"), std::string::npos) << what << "\n" << run.output;
+                expectNoSanitizerReport(run, what);
+            }
+        }
+    }
+
+    twtest::PluginEnvironment env_;
+    int listener_ = -1;
+};
+
+// Rounds of six probes at once, for every way a host ends: some 200 runs in
+// all, a few seconds.
+TEST_F(AgentAtExit, AgentStartedThenProcessEndedAtOnceEndsCleanly) {
+    struct Case {
+        char const* name;
+        bool serverWaits;
+    };
+    for (Case const c : {Case{"without a connection file", false}, Case{"waiting for its server", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.serverWaits) {
+            std::uint16_t const port = silentServer();
+            ASSERT_NE(port, 0);
+            writeConnection(port);
+        }
+        for (char const* mode : {"teardown", "terminate", "return"}) expectCleanEndsAfterStart(mode, 6, 6);
     }
 }
 

@@ -8,12 +8,14 @@
 #include <Poco/Net/HTTPClientSession.h>
 #include <Poco/URI.h>
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "netagent/export.h"
@@ -51,6 +53,7 @@ public:
   ClientSessionAsyncObserver* observer = nullptr;
   std::shared_ptr<Poco::Net::HTTPClientSession> session;
   Poco::URI server;
+  std::atomic<bool> done{false};  // the worker has finished with it
 };
 
 class ClientSession : public ClientSessionAsyncObserver {
@@ -75,6 +78,9 @@ public:
   void onResponse(int32_t status, std::string const& body, std::exception_ptr failure) override;
 
 private:
+  // Joins the worker, cutting its exchange short until it has ended.
+  void endWorker();
+
   std::shared_ptr<ClientSessionConnection> connection_;
   int32_t status_ = 200;
   std::string body_;
@@ -83,10 +89,16 @@ private:
   std::mutex stateMutex_;
   bool aborted_ = false;
   bool busy_ = false;
+  // The exchange's worker and what it works on, until it is joined.
+  std::thread worker_;
+  std::shared_ptr<ClientSessionConnection> workerConnection_;
 };
 
-// Aborts the synchronous exchange under way (or the last one).
+// Aborts the synchronous exchange under way, if any: its thread sees its
+// connection end and closes it itself.
 void AbortClientSession();
+// Makes the process-wide objects of the exchanges (the TLS library's).
+void PrepareClientSessions();
 TW_NETAGENT_API void SetRunningClientSession(bool running);
 TW_NETAGENT_API bool GetRunningClientSession();
 
