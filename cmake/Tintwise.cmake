@@ -41,7 +41,8 @@ function(tw_sources var dir)
 endfunction()
 
 # Tests whose outcome can differ by build (the JSON pool, the process exits,
-# the journeys, load) carry the ctest label "release" and are also run in the
+# the journeys, load, the checks of what comes from outside) carry the ctest
+# label "release" and are also run in the
 # optimised tree; the target release_tests builds everything they need, so
 # that tree builds only those:
 #   cmake --build build/release --target release_tests
