@@ -5,6 +5,7 @@
 // commands on the stored document and tells the server they succeeded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,12 +84,15 @@ std::string reportOf(na::FakeServer const& server, std::string const& id) {
 // and the monitor's session ended well; every command's result is 0.
 void carryOut(journey::Program& p, na::FakeServer& server, std::vector<std::string> const& ids) {
   std::string const logPath = aj::inAppAgentLog(p);
+  // The program's log outlives one agent run: only what this run wrote counts.
+  size_t const start = twtest::read_file(logPath).size();
   ASSERT_TRUE(aj::runInAppAgent(p, server, [&] {
     for (std::string const& id : ids)
       if (reportOf(server, id).empty()) return false;
     return aj::sessionSucceeded(logPath, journey::kProduct, journey::kSerial);
   })) << twtest::read_file(logPath);
-  std::string const log = twtest::read_file(logPath);
+  std::string log = twtest::read_file(logPath);
+  log.erase(0, std::min(start, log.size()));
   EXPECT_EQ(twtest::count(log, "<PostProcess> TW2740X(71203001) Command succeed."), ids.size()) << log;
   EXPECT_EQ(twtest::count(log, "Failed to execute post process"), 0u) << log;
   for (std::string const& id : ids) {

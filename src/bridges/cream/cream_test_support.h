@@ -19,11 +19,6 @@ namespace creamtest {
 
 inline std::string lib_dir() { return TW_TEST_LIB_DIR; }
 
-// The plug-in framework as the shell has it: loaded before any bridge. An
-// optimised link drops libcream's own reference to it (nothing of it is bound
-// at link time), so the tests load it themselves rather than expect it loaded.
-inline void* framework() { return dlopen((lib_dir() + "/libAddon_x64.so").c_str(), RTLD_NOW); }
-
 struct Answer {
   int32_t status = 0;
   std::string text;

@@ -110,7 +110,7 @@ class FileDownloadResource : public creamtest::CreamTest {
     env.set("NO_PROXY", "*");
     for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
       env.unset(name);
-    addon = creamtest::framework();
+    addon = dlopen((creamtest::lib_dir() + "/libAddon_x64.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(addon, nullptr);
     auto setRegistry = reinterpret_cast<void (*)(char const*)>(dlsym(addon, "Plg_SetRegistryPath"));
     cancel = reinterpret_cast<int32_t (*)()>(dlsym(addon, "Plg_CancelDownloading"));

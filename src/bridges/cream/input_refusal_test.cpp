@@ -22,7 +22,7 @@ class InputRefusal : public creamtest::CreamTest {
  protected:
   void SetUp() override {
     CreamTest::SetUp();
-    addon = creamtest::framework();
+    addon = dlopen((creamtest::lib_dir() + "/libAddon_x64.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(addon, nullptr);
     auto setRegistry = reinterpret_cast<void (*)(char const*)>(dlsym(addon, "Plg_SetRegistryPath"));
     auto getRegistry = reinterpret_cast<char const* (*)()>(dlsym(addon, "Plg_GetRegistryPath"));

@@ -14,8 +14,8 @@ class PathResource : public creamtest::CreamTest {
     env.set("TMPDIR", dir.path() + "/tmp/");
     env.set("XDG_CONFIG_HOME", dir.path() + "/config");
     env.set("XDG_DESKTOP_DIR", dir.path() + "/Schreibtisch");
-    addon = creamtest::framework();
-    ASSERT_NE(addon, nullptr) << dlerror();
+    addon = dlopen((creamtest::lib_dir() + "/libAddon_x64.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(addon, nullptr) << "libcream brings the framework library with it";
     auto setRegistry = reinterpret_cast<void (*)(char const*)>(dlsym(addon, "Plg_SetRegistryPath"));
     ASSERT_NE(setRegistry, nullptr);
     setRegistry(path("registry").c_str());
