@@ -16,7 +16,9 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include "netagent/agent_files.h"
 #include "netagent/agent_records.h"
@@ -26,6 +28,56 @@
 
 namespace tw::netagent {
 
+// What an abort from another thread may touch of an exchange. The session's
+// socket itself is never read from there: the exchange's thread closes and
+// remakes it, and a closed number may already name another descriptor of the
+// process. That thread leaves here, under the lock, a duplicate of the socket
+// it connects; the duplicate closes only under the lock too, so a shutdown
+// through it reaches that socket and nothing else. An abort that comes before
+// the socket exists is kept and applied as soon as it does.
+class ClientSessionStop {
+public:
+  ClientSessionStop() = default;
+  ~ClientSessionStop() { release(); }
+  ClientSessionStop(ClientSessionStop const&) = delete;
+  ClientSessionStop& operator=(ClientSessionStop const&) = delete;
+
+  // Cuts short what the exchange's thread waits for (connecting, sending,
+  // receiving): it then fails and closes its socket itself. Nothing more is
+  // done from here: closing would free what that thread is still using (the
+  // TLS state above all).
+  void abort() {
+    std::lock_guard lock(mutex_);
+    aborted_ = true;
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+  }
+
+  // The exchange's thread: the socket it uses from now on.
+  void use(poco_socket_t fd) {
+    std::lock_guard lock(mutex_);
+    closeDuplicate();
+    if (fd == POCO_INVALID_SOCKET) return;
+    fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (aborted_) ::shutdown(fd, SHUT_RDWR);
+  }
+
+  // The exchange's thread, once it is done: its socket closes when it does.
+  void release() {
+    std::lock_guard lock(mutex_);
+    closeDuplicate();
+  }
+
+private:
+  void closeDuplicate() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+  std::mutex mutex_;
+  bool aborted_ = false;
+  int fd_ = -1;  // -1 when there is none
+};
+
 namespace {
 
 std::atomic<bool> running{false};
@@ -34,8 +86,8 @@ std::atomic<bool> exitRequested{false};
 // The synchronous exchange under way, while it is under way; `aborted` is
 // the last one aborted, for its log line.
 std::mutex currentMutex;
-std::shared_ptr<Poco::Net::HTTPClientSession> current;
-std::weak_ptr<Poco::Net::HTTPClientSession> aborted;
+std::shared_ptr<ClientSessionStop> current;
+std::weak_ptr<ClientSessionStop> aborted;
 
 constexpr char kCiphers[] = "ALL:!ADH:!LOW:!EXP:!MD5:@STRENGTH";
 
@@ -54,19 +106,48 @@ void warnUnverified(Poco::URI const& server, bool verify, std::string const& pre
                              << std::endl;
 }
 
+// A session that leaves every socket it connects with `stop`: a plain one
+// before it connects, so that an abort also cuts the connect short; a TLS one,
+// made inside the connect, right after it.
+template <class Base>
+class StoppableSession : public Base {
+public:
+  template <class... Args>
+  explicit StoppableSession(std::shared_ptr<ClientSessionStop> stop, Args&&... args)
+      : Base(std::forward<Args>(args)...), stop_(std::move(stop)) {}
+
+protected:
+  void connect(Poco::Net::SocketAddress const& address) override {
+    if (this->secure()) {
+      stop_->use(POCO_INVALID_SOCKET);
+    } else {
+      this->attachSocket(Poco::Net::StreamSocket(address.family()));
+      stop_->use(this->socket().impl()->sockfd());
+    }
+    Base::connect(address);
+    if (this->secure()) stop_->use(this->socket().impl()->sockfd());
+  }
+
+private:
+  std::shared_ptr<ClientSessionStop> const stop_;
+};
+
 std::shared_ptr<Poco::Net::HTTPClientSession> makeSession(Poco::URI const& server, std::string const& proxyHost,
                                                           uint32_t proxyPort, std::string const& proxyUser,
                                                           std::string const& proxyPassword, bool verify,
-                                                          std::string const& caLocation) {
+                                                          std::string const& caLocation,
+                                                          std::shared_ptr<ClientSessionStop> const& stop) {
   std::shared_ptr<Poco::Net::HTTPClientSession> session;
   if (server.getScheme() == "https") {
     initialiseTls();
     Poco::Net::Context::Ptr context = new Poco::Net::Context(
         Poco::Net::Context::CLIENT_USE, "", "", caLocation,
         verify ? Poco::Net::Context::VERIFY_RELAXED : Poco::Net::Context::VERIFY_NONE, 9, true, kCiphers);
-    session = std::make_shared<Poco::Net::HTTPSClientSession>(server.getHost(), server.getPort(), context);
+    session = std::make_shared<StoppableSession<Poco::Net::HTTPSClientSession>>(stop, server.getHost(),
+                                                                                server.getPort(), context);
   } else {
-    session = std::make_shared<Poco::Net::HTTPClientSession>(server.getHost(), server.getPort());
+    session = std::make_shared<StoppableSession<Poco::Net::HTTPClientSession>>(stop, server.getHost(),
+                                                                               server.getPort());
   }
   Poco::Net::HTTPClientSession::ProxyConfig proxy;
   proxy.authMethod = Poco::Net::HTTPClientSession::PROXY_AUTH_NONE;
@@ -83,35 +164,26 @@ std::shared_ptr<Poco::Net::HTTPClientSession> makeSession(Poco::URI const& serve
   return session;
 }
 
-// Cuts short what the session's own thread waits for (connecting, sending,
-// receiving): it then fails and closes the session itself. Nothing more is
-// done from here: closing would free what that thread is still using (the
-// TLS state above all).
-void shutDown(Poco::Net::HTTPClientSession& session) {
-  poco_socket_t const fd = session.socket().impl()->sockfd();
-  if (fd != POCO_INVALID_SOCKET) ::shutdown(fd, SHUT_RDWR);
-}
-
 // The synchronous exchange's session, reachable by AbortClientSession for
 // the scope, unless the exit was requested before.
 class Published {
 public:
-  explicit Published(std::shared_ptr<Poco::Net::HTTPClientSession> const& session) : session_(session) {
+  explicit Published(std::shared_ptr<ClientSessionStop> const& stop) : stop_(stop) {
     std::lock_guard lock(currentMutex);
     if (exitRequested) return;
-    current = session;
+    current = stop;
     published_ = true;
   }
   ~Published() {
     std::lock_guard lock(currentMutex);
-    if (current == session_) current.reset();
+    if (current == stop_) current.reset();
   }
   Published(Published const&) = delete;
   Published& operator=(Published const&) = delete;
   explicit operator bool() const { return published_; }
 
 private:
-  std::shared_ptr<Poco::Net::HTTPClientSession> const session_;
+  std::shared_ptr<ClientSessionStop> const stop_;
   bool published_ = false;
 };
 
@@ -196,9 +268,10 @@ std::string ClientSession::sendRequest(Poco::URI const& server, api::RequestBase
     ProxyConfig const& proxy = ProxyConfig::instance();
     bool const verify = config.HttpsVerification.value;
     warnUnverified(server, verify, "");
+    auto const stop = std::make_shared<ClientSessionStop>();
     auto const session = makeSession(server, proxy.Host.value, proxy.Port.value, proxy.Username.value,
-                                     proxy.Password.value, verify, config.CertificateFile.value);
-    Published const published(session);
+                                     proxy.Password.value, verify, config.CertificateFile.value, stop);
+    Published const published(stop);
     if (!published) return {};
     send(*session, *http, body, fromSeconds(config.ConnectTimeout.value), fromSeconds(config.SendTimeout.value),
          fromSeconds(config.ReceiveTimeout.value), fromSeconds(config.ConnectTimeoutRetry.value),
@@ -217,7 +290,7 @@ std::string ClientSession::sendRequest(Poco::URI const& server, api::RequestBase
 void AbortClientSession() {
   std::lock_guard lock(currentMutex);
   if (!current) return;
-  shutDown(*current);
+  current->abort();
   // Repeated aborts of one exchange (an exit waiting for the loop) log once.
   if (aborted.lock() != current) GetLogStream().information() << "<ClientSession> Aborted client session." << std::endl;
   aborted = current;
@@ -230,9 +303,9 @@ ClientSessionConnection::ClientSessionConnection(std::string const& address, std
                                                  uint32_t proxyPort, std::string const& proxyUsername,
                                                  std::string const& proxyPassword, bool verify,
                                                  std::string const& caLocation)
-    : server(address) {
+    : server(address), stop(std::make_shared<ClientSessionStop>()) {
   warnUnverified(server, verify, WithThreadIdPrefix("", false));
-  session = makeSession(server, proxyHost, proxyPort, proxyUsername, proxyPassword, verify, caLocation);
+  session = makeSession(server, proxyHost, proxyPort, proxyUsername, proxyPassword, verify, caLocation, stop);
 }
 
 ClientSession::ClientSession(std::shared_ptr<ClientSessionConnection> connection)
@@ -257,7 +330,7 @@ void ClientSession::endWorker() {
   // Nobody waits for its answer any more: its waits are cut short until it
   // has ended, so that it never outlives what it uses.
   while (!workerConnection_->done) {
-    if (workerConnection_->session) shutDown(*workerConnection_->session);
+    workerConnection_->stop->abort();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   worker_.join();
@@ -271,7 +344,10 @@ void workerExchange(std::shared_ptr<ClientSessionConnection> connection, std::st
                     std::shared_ptr<Poco::Net::HTTPRequest> http, std::string xml, uint32_t connectMs,
                     uint32_t sendMs, uint32_t receiveMs, uint32_t retryMs) {
   struct Done {
-    ~Done() { connection->done = true; }
+    ~Done() {
+      connection->stop->release();
+      connection->done = true;
+    }
     ClientSessionConnection* connection;
   } const done{connection.get()};
   auto& log = GetLogStream();
@@ -361,9 +437,8 @@ void ClientSession::abort() {
     aborted_ = true;
     busy_ = false;
   }
-  if (!connection->session) return;
   GetLogStream().information() << WithThreadIdPrefix("<ClientSession> Abort.", false) << std::endl;
-  shutDown(*connection->session);
+  connection->stop->abort();
 }
 
 }  // namespace tw::netagent

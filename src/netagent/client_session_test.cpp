@@ -8,8 +8,15 @@
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/Net/StreamSocket.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <list>
+#include <random>
 #include <thread>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "netagent/agent_records.h"
 #include "netagent/api/messages.h"
@@ -271,6 +278,27 @@ TEST_F(Session, ConnectTimeoutThenSuccessOnTheRetry) {
   EXPECT_EQ(log.count("<ClientSession> Retry send request."), 1u);
 }
 
+TEST_F(Session, AbortCutsAConnectShort) {
+  FullQueue queue;
+  DetailConfig::instance().ConnectTimeout.set(10);
+  std::atomic<bool> ended{false};
+  std::thread host([&] {
+    while (!ended) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      AbortClientSession();
+    }
+  });
+  try {
+    send(queue.url());
+    ADD_FAILURE() << "connected to a full queue";
+  } catch (Poco::TimeoutException const& e) {
+    ADD_FAILURE() << "the abort did not reach the connect: " << e.displayText();
+  } catch (Poco::Exception const&) {
+  }
+  ended = true;
+  host.join();
+}
+
 TEST_F(Session, ReceiveTimeout) {
   FakeServer server;
   server.script("RegisterPC", "", -1, late(2500));
@@ -280,18 +308,23 @@ TEST_F(Session, ReceiveTimeout) {
 }
 
 TEST_F(Session, AbortFromAnotherThread) {
-  FakeServer server;
-  server.script("RegisterPC", "", -1, late(2500));
-  auto const start = std::chrono::steady_clock::now();
-  std::thread host([&] {
-    twtest::eventually([&] { return server.requestCount() == 1; });
-    AbortClientSession();
-  });
-  EXPECT_THROW(send(server.url()), Poco::Exception);
-  host.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
-  EXPECT_TRUE(log.has("<ClientSession> Aborted client session.", Poco::Message::PRIO_INFORMATION));
-  EXPECT_FALSE(GetRunningClientSession());
+  auto const certificates = testing::MakeTestCertificates(dir.path(), "trusted");
+  DetailConfig::instance().CertificateFile.set(certificates.caFile);
+  for (bool const tls : {false, true}) {
+    SCOPED_TRACE(tls ? "https" : "http");
+    FakeServer server(tls ? &certificates : nullptr);
+    server.script("RegisterPC", "", -1, late(2500));
+    auto const start = std::chrono::steady_clock::now();
+    std::thread host([&] {
+      twtest::eventually([&] { return server.requestCount() == 1; });
+      AbortClientSession();
+    });
+    EXPECT_THROW(send(server.url()), Poco::Exception);
+    host.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    EXPECT_TRUE(log.has("<ClientSession> Aborted client session.", Poco::Message::PRIO_INFORMATION));
+    EXPECT_FALSE(GetRunningClientSession());
+  }
 }
 
 std::shared_ptr<ClientSession> workerSession(std::string const& url) {
@@ -340,6 +373,124 @@ TEST_F(Session, WorkerAbortAndDeletionRightAfter) {
   EXPECT_EQ(session->exchange(5000, 5000, 5000, 5000, request).first, 102);
   first.join();
   std::this_thread::sleep_for(std::chrono::milliseconds(1600));  // let the aborted workers end
+}
+
+// Takes every connection and never answers: an exchange with it ends only
+// by an abort (or its time-out).
+class Silent {
+public:
+  Silent() : socket_(Poco::Net::SocketAddress("127.0.0.1", 0), 64), thread_([this] { serve(); }) {}
+  ~Silent() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(socket_.address().port()) + "/agent/api"; }
+
+private:
+  void serve() {
+    while (!stop_)
+      if (socket_.poll(Poco::Timespan(0, 20000), Poco::Net::Socket::SELECT_READ))
+        held_.push_back(socket_.acceptConnection());
+  }
+
+  Poco::Net::ServerSocket socket_;
+  std::atomic<bool> stop_{false};
+  std::vector<Poco::Net::StreamSocket> held_;
+  std::thread thread_;
+};
+
+// A descriptor of the process that is none of the exchanges' business; it
+// must keep working both ways.
+struct HeldPair {
+  HeldPair() { EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fd), 0); }
+  ~HeldPair() {
+    ::close(fd[0]);
+    ::close(fd[1]);
+  }
+  HeldPair(HeldPair const&) = delete;
+  HeldPair& operator=(HeldPair const&) = delete;
+  bool works() const {
+    for (int from = 0; from < 2; ++from) {
+      char c = 'x';
+      if (::send(fd[from], &c, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) return false;
+      if (::recv(fd[1 - from], &c, 1, MSG_DONTWAIT) != 1) return false;
+    }
+    return true;
+  }
+  int fd[2] = {-1, -1};
+};
+
+// Aborts at any moment (before, while and after connecting) end their own
+// exchange, in both forms, and reach no other descriptor: the numbers each
+// ended exchange frees are taken at once by pairs the test holds.
+TEST_F(Session, AbortsEndTheirOwnExchangeAndTouchNothingElse) {
+  Silent server;
+  auto& config = DetailConfig::instance();
+  config.ConnectTimeout.set(10);
+  config.SendTimeout.set(10);
+  config.ReceiveTimeout.set(10);
+  std::mt19937 random(20261228);
+  std::uniform_int_distribution<int> pauseUs(0, 800);
+  std::list<HeldPair> held;
+  // Meanwhile descriptors come and go at every moment, as in a busy process.
+  std::atomic<bool> over{false};
+  std::atomic<int> broken{0};
+  std::thread churn([&] {
+    while (!over) {
+      HeldPair pair;
+      std::this_thread::yield();
+      if (!pair.works()) ++broken;
+    }
+  });
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    std::chrono::microseconds const pause(pauseUs(random));
+
+    // The host's form, repeated until the exchange has ended, as an exit does.
+    held.emplace_back();
+    std::atomic<bool> ended{false};
+    std::thread host([&] {
+      std::this_thread::sleep_for(pause);
+      while (!ended) {
+        AbortClientSession();
+        std::this_thread::yield();
+      }
+    });
+    try {
+      send(server.url());
+      ADD_FAILURE() << "an answer from a server that never answers";
+    } catch (Poco::TimeoutException const& e) {
+      ADD_FAILURE() << "the abort was lost: " << e.displayText();
+    } catch (Poco::Exception const&) {
+    }
+    ended = true;
+    host.join();
+
+    // The checker's form, once; before the exchange it leaves nothing to run.
+    held.emplace_back();
+    auto const connection = std::make_shared<ClientSessionConnection>(server.url(), "", 0, "", "", true, "");
+    auto session = std::make_shared<ClientSession>(connection);
+    std::thread checker([&] {
+      std::this_thread::sleep_for(pause);
+      session->abort();
+    });
+    bool ran = true;
+    try {
+      EXPECT_EQ(session->exchange(10000, 10000, 10000, 10000, request).first, 400);
+      ran = false;
+    } catch (ClientSessionAbortException const&) {
+    }
+    checker.join();
+    if (ran) {
+      EXPECT_TRUE(twtest::eventually([&] { return connection->done.load(); })) << "the abort was lost";
+    }
+    session.reset();
+
+    EXPECT_TRUE(std::all_of(held.begin(), held.end(), [](HeldPair const& pair) { return pair.works(); }));
+  }
+  over = true;
+  churn.join();
+  EXPECT_EQ(broken, 0);
 }
 
 }  // namespace

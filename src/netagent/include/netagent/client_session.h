@@ -40,6 +40,8 @@ public:
   virtual void onResponse(int32_t status, std::string const& body, std::exception_ptr failure) = 0;
 };
 
+class ClientSessionStop;
+
 // What a worker exchange works on; shared by the worker and abort, so
 // either may be the last to let go of it.
 class ClientSessionConnection {
@@ -53,6 +55,7 @@ public:
   ClientSessionAsyncObserver* observer = nullptr;
   std::shared_ptr<Poco::Net::HTTPClientSession> session;
   Poco::URI server;
+  std::shared_ptr<ClientSessionStop> stop;  // what an abort reaches of the session
   std::atomic<bool> done{false};  // the worker has finished with it
 };
 
