@@ -44,18 +44,20 @@ TEST(ScreenProfileOnX, RootPropertiesCarryTheProfileBytesPerScreen) {
   loadWorld(kTwoMonitors);
   ASSERT_EQ(run<Screens>("GET").value.size(), 3u);
   twtest::TempDir dir;
-  twtest::write_file(dir / "a.icc", "first profile");
-  twtest::write_file(dir / "b.icc", "second profile");
+  std::string const first = twtest::icc_profile_bytes("first profile");
+  std::string const second = twtest::icc_profile_bytes("second profile");
+  twtest::write_file(dir / "a.icc", first);
+  twtest::write_file(dir / "b.icc", second);
   ASSERT_EQ(run<ScreenAtIndex>("PUT", R"({"index":0})", "", text(profileData(dir / "a.icc"))).statusCode, 200);
   ASSERT_EQ(run<ScreenAtIndex>("PUT", R"({"index":2})", "", text(profileData(dir / "b.icc"))).statusCode, 200);
-  EXPECT_EQ(rootProperty(x.display(), "_ICC_PROFILE"), "first profile");
-  EXPECT_EQ(rootProperty(x.display(), "_ICC_PROFILE_2"), "second profile");
+  EXPECT_EQ(rootProperty(x.display(), "_ICC_PROFILE"), first);
+  EXPECT_EQ(rootProperty(x.display(), "_ICC_PROFILE_2"), second);
   EXPECT_EQ(run<ScreenAtIndex>("GET", R"({"index":2})", R"({"profile":1})").value.toString(), dir / "b.icc");
   pocketjson::Value query;
   query["profile"] = dir / "b.icc";
   ASSERT_EQ(run<ScreenAtIndex>("DELETE", R"({"index":2})", text(query)).statusCode, 200);
   EXPECT_EQ(rootProperty(x.display(), "_ICC_PROFILE_2"), "(none)");
-  EXPECT_EQ(rootProperty(x.display(), "_ICC_PROFILE"), "first profile");
+  EXPECT_EQ(rootProperty(x.display(), "_ICC_PROFILE"), first);
 }
 
 constexpr char kColordXml[] = R"xml(<node>
@@ -174,8 +176,8 @@ TEST(ScreenProfileWithColord, TheDevicesDefaultProfileIsSetAndReadBack) {
   loadWorld(kTwoMonitors);
   ASSERT_EQ(run<Screens>("GET").value.size(), 3u);
   twtest::TempDir dir;
-  twtest::write_file(dir / "a.icc", "a");
-  twtest::write_file(dir / "b.icc", "b");
+  twtest::write_file(dir / "a.icc", twtest::icc_profile_bytes("a"));
+  twtest::write_file(dir / "b.icc", twtest::icc_profile_bytes("b"));
   ASSERT_EQ(run<ScreenAtIndex>("PUT", R"({"index":0})", "", text(profileData(dir / "a.icc"))).statusCode, 200);
   ASSERT_EQ(run<ScreenAtIndex>("PUT", R"({"index":0})", "", text(profileData(dir / "b.icc"))).statusCode, 200);
   EXPECT_EQ(colord.deviceProfiles(), (std::vector<std::string>{dir / "b.icc", dir / "a.icc"}));

@@ -176,7 +176,7 @@ TEST_F(ScreensTest, GammaRampsRoundTripAndShortTablesAreRefused) {
 TEST_F(ScreensTest, ProfileSetByPutReadsBackOnEveryScreenOfTheMonitor) {
   screens();
   std::string const profile = dir / "TW3240Q(52000017)01.icc";
-  twtest::write_file(profile, "profile bytes");
+  twtest::write_file(profile, twtest::icc_profile_bytes("profile bytes"));
   pocketjson::Value data;
   data["profile"] = profile;
   std::string const monitor = R"({"serial":"52000017","product":"TW3240Q"})";
@@ -198,8 +198,8 @@ TEST_F(ScreensTest, ProfileSetByPutReadsBackOnEveryScreenOfTheMonitor) {
 TEST_F(ScreensTest, DeleteRemovesOnlyTheScreensOwnProfileFile) {
   screens();
   std::string const own = dir / "own.icc", other = dir / "other.icc";
-  twtest::write_file(own, "own");
-  twtest::write_file(other, "other");
+  twtest::write_file(own, twtest::icc_profile_bytes("own"));
+  twtest::write_file(other, twtest::icc_profile_bytes("other"));
   pocketjson::Value data;
   data["profile"] = own;
   ASSERT_EQ(run<ScreenAtIndex>("PUT", R"({"index":0})", "", text(data)).statusCode, 200);
@@ -219,7 +219,7 @@ TEST_F(ScreensTest, DeleteRemovesOnlyTheScreensOwnProfileFile) {
   EXPECT_FALSE(std::filesystem::exists(own));
 
   // A link to a file is not a regular file: only detached.
-  twtest::write_file(own, "own");
+  twtest::write_file(own, twtest::icc_profile_bytes("own"));
   std::string const link = dir / "link.icc";
   std::filesystem::create_symlink(own, link);
   data["profile"] = link;
@@ -235,11 +235,10 @@ TEST_F(ScreensTest, DeleteRemovesOnlyTheScreensOwnProfileFile) {
   EXPECT_EQ(run<ScreenAtIndex>("DELETE", R"({"index":0})").statusCode, 200);
 }
 
-// A file that starts like a display profile: the header gives the file's size.
+// A display profile of `size` bytes whose header claims `declared`.
 std::string profileBytes(uint32_t declared, size_t size) {
-  std::string bytes(size, '\0');
+  std::string bytes = twtest::icc_profile_bytes(std::string(size - 128, '\0'));
   for (int i = 0; i < 4; ++i) bytes[size_t(i)] = char(declared >> (24 - 8 * i));
-  bytes.replace(36, 4, "acsp");
   return bytes;
 }
 
@@ -249,9 +248,16 @@ TEST_F(ScreensTest, ProfileIsSetOnlyFromAWholeAbsolutePathToARegularFileOfSensib
   screens();
   std::string const before = dir / "before.icc", good = dir / "good.icc", lying = dir / "lying.icc";
   std::string const folder = dir / "folder", fifo = dir / "fifo", big = dir / "big.icc";
+  std::string const token = dir / "token.icc", signless = dir / "signless.icc";
   twtest::write_file(before, profileBytes(132, 132));
   twtest::write_file(good, profileBytes(300, 300));
   twtest::write_file(lying, profileBytes(132, 300));
+  // Shorter than a profile header: a key or a token, never a profile.
+  twtest::write_file(token, "secret-token\n");
+  // The right size but not the profile signature.
+  std::string noSignature = profileBytes(300, 300);
+  noSignature.replace(36, 4, "abcd");
+  twtest::write_file(signless, noSignature);
   std::filesystem::create_directory(folder);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   {
@@ -302,6 +308,8 @@ TEST_F(ScreensTest, ProfileIsSetOnlyFromAWholeAbsolutePathToARegularFileOfSensib
       {R"({"profile":")" + fifo + R"("})", 500, "Failed to set screen profile."},
       {R"({"profile":")" + big + R"("})", 500, "Failed to set screen profile."},
       {R"({"profile":")" + lying + R"("})", 500, "Failed to set screen profile."},
+      {R"({"profile":")" + token + R"("})", 500, "Failed to set screen profile."},
+      {R"({"profile":")" + signless + R"("})", 500, "Failed to set screen profile."},
       {R"({"profile":")" + good + R"("})", 200, ""},
   };
   for (Target const& t : targets) {

@@ -130,7 +130,7 @@ TEST_F(Profiles, OneFilePerModeTheCurrentOneAppliedAndStaleFilesRemoved) {
 TEST_F(Profiles, ReadBackRetriesAnEmptyAnswerAndSetsAgainOverAnotherProfile) {
   std::filesystem::create_directories(folder);
   std::string const a = file("a.icc"), b = file("b.icc");
-  for (auto const& path : {a, b}) std::ofstream(path) << "x";
+  for (auto const& path : {a, b}) twtest::write_file(path, twtest::icc_profile_bytes());
   auto const log = [&] { return twtest::read_file(dir / "agent.log"); };
   std::string const retry = "<Profile> TW3240H(83240001) Failed to get applied profile path. Retry now.";
   std::string const again = "<Profile> TW3240H(83240001) Retry to apply profile because another profile is applied";
@@ -156,7 +156,7 @@ TEST_F(Profiles, ReadBackRetriesAnEmptyAnswerAndSetsAgainOverAnotherProfile) {
   // The same path in another letter case is another profile.
   tws_clear_faults();
   std::string const upper = file("B.icc");
-  std::ofstream(upper) << "x";
+  twtest::write_file(upper, twtest::icc_profile_bytes());
   tws_inject("MiSetScreenProfile", 1, 1);
   EXPECT_EQ(ApplyProfileToMonitor(S, P, upper), 0);
   EXPECT_EQ(tws_call_count("MiSetScreenProfile"), 2u);

@@ -270,11 +270,14 @@ MiSize pack(int32_t width, int32_t height) { return uint64_t(uint32_t(width)) | 
 // not go onto the root window in one request either.
 constexpr off_t kMaxProfileBytes = 8 << 20;
 constexpr size_t kIccHeaderBytes = 128;
+constexpr size_t kIccSignatureAt = 36;
 
 // The bytes of a profile file: a regular file of at most kMaxProfileBytes
-// whose header, when it has one, gives the file's own size. Opened without
-// blocking and checked on the open descriptor, so a FIFO, a device or a
-// file swapped in between is never read from.
+// with a whole profile header that gives the file's own size and carries the
+// profile signature. The bytes go onto the root window for every client of
+// the display to read, so anything else (a key, a token) is refused. Opened
+// without blocking and checked on the open descriptor, so a FIFO, a device or
+// a file swapped in between is never read from.
 bool readProfile(char const* path, std::vector<uint8_t>& bytes) {
   struct File {
     int fd;
@@ -298,11 +301,9 @@ bool readProfile(char const* path, std::vector<uint8_t>& bytes) {
   }
   if (got != size) return false;
   bytes.resize(size);
-  if (size >= kIccHeaderBytes) {
-    uint32_t const declared = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-    if (declared != size) return false;
-  }
-  return true;
+  if (size < kIccHeaderBytes) return false;
+  uint32_t const declared = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+  return declared == size && std::memcmp(bytes.data() + kIccSignatureAt, "acsp", 4) == 0;
 }
 
 // The X root property that carries a screen's profile; nothing when no

@@ -23,7 +23,7 @@ protected:
         icc = tw7::Path::colorDirectory().string();
         tw7::make_directory(tw7::Path(icc));
         profile = icc + "/TW3240H(83240001)01Print.icc";
-        twtest::write_file(profile, "profile bytes");
+        twtest::write_file(profile, twtest::icc_profile_bytes("profile bytes"));
     }
     void TearDown() override {
         tws_clear_screens();
@@ -54,13 +54,13 @@ TEST_F(ScreenProfiles, EveryScreenOfTheMonitor) {
 
     // The monitor's older profile is let go first; another's is not.
     std::string const newer = icc + "/TW3240H(83240001)01Newer.icc";
-    twtest::write_file(newer, "newer");
+    twtest::write_file(newer, twtest::icc_profile_bytes("newer"));
     tws_clear_faults();
     apply(Value(), newer);
     EXPECT_EQ(associated(1), newer);
     EXPECT_EQ(tws_call_count("MiSetScreenProfile"), 4u);
     std::string const foreign = icc + "/TW3240H(83240001)Print.icc";
-    twtest::write_file(foreign, "not a mode profile");
+    twtest::write_file(foreign, twtest::icc_profile_bytes("not a mode profile"));
     apply(Value(), foreign);
     tws_clear_faults();
     apply();
@@ -79,7 +79,7 @@ TEST_F(ScreenProfiles, EveryScreenOfTheMonitor) {
 TEST_F(ScreenProfiles, OnlyProfilesOfTheColourFolder) {
     twtest::TempDir other;
     std::string const elsewhere = other / "TW3240H(83240001)01Print.icc";
-    twtest::write_file(elsewhere, "x");
+    twtest::write_file(elsewhere, twtest::icc_profile_bytes("x"));
     for (std::string const& path :
          std::vector<std::string>{elsewhere, icc + "/sub/TW3240H(83240001)01Print.icc", "TW3240H(83240001)01P.icc"}) {
         apply(Value(), path);

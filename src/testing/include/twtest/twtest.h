@@ -99,6 +99,17 @@ inline std::string read_file(std::string const& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A file that passes for a display profile: a 128-byte header that gives the
+// whole length and the profile signature, then `tail`.
+inline std::string icc_profile_bytes(std::string const& tail = {}) {
+    std::string bytes(128, '\0');
+    bytes += tail;
+    auto const size = static_cast<unsigned long>(bytes.size());
+    for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(size >> (24 - 8 * i));
+    bytes.replace(36, 4, "acsp");
+    return bytes;
+}
+
 inline std::vector<std::string> lines(std::string const& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
