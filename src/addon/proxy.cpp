@@ -23,6 +23,11 @@ const char* const kSeparators = "\n\r\t ;";
 
 }  // namespace
 
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::vector<std::string> splitAny(const std::string& text, const std::string& separators) {
     std::vector<std::string> out;
     std::string token;
@@ -79,8 +84,7 @@ std::string chooseProxy(const std::string& url, const std::string& proxyList, co
     } else {
         for (const std::string& token : splitAny(proxyList, kSeparators)) {
             auto eq = token.find('=');
-            std::string key = token.substr(0, eq);
-            for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string key = lowered(token.substr(0, eq));
             if (key == parts.scheme) {
                 proxy = eq == std::string::npos ? std::string() : token.substr(eq + 1);
                 break;

@@ -31,6 +31,8 @@ bool readUserProxySettings(UserProxySettings& settings);
 
 UrlParts parseUrl(const std::string& url);
 std::vector<std::string> splitAny(const std::string& text, const std::string& separators);
+// The text with ASCII letters in lower case (schemes, keywords, host names).
+std::string lowered(std::string text);
 
 // The proxy for the URL out of a list, empty when the URL bypasses it or no
 // entry applies.

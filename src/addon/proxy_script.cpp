@@ -181,11 +181,6 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-std::string lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 std::string proxyScriptHelper() {
