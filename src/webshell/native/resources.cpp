@@ -78,8 +78,10 @@ bool isLauncherEntry(QString const& path) { return path.endsWith(QLatin1String("
 // Content types the desktop runs rather than shows: programs and libraries,
 // scripts, launcher entries, Windows and Java programs (run through their
 // runtimes), and package installers. A type stands for its aliases and for every
-// type that inherits it (most scripts inherit the program type).
-bool runsCode(QMimeType const& type) {
+// type that inherits it (most scripts inherit the program type), except through
+// JSON: the database has JSON inherit the script types, yet a JSON document is
+// data, and so is every type built on it.
+bool runsCode(QMimeDatabase const& database, QMimeType const& type, QStringList& seen) {
     static char const* const kCodeTypes[] = {
         "application/x-executable", "application/x-sharedlib", "application/x-ms-dos-executable",
         "application/vnd.microsoft.portable-executable", "application/x-ms-ne-executable", "application/x-msi",
@@ -92,9 +94,18 @@ bool runsCode(QMimeType const& type) {
         "application/vnd.debian.binary-package", "application/x-rpm", "application/vnd.flatpak",
         "application/vnd.flatpak.ref", "application/vnd.flatpak.repo", "application/vnd.snap",
     };
+    if (!type.isValid() || seen.contains(type.name())) return false;
+    seen << type.name();
+    if (type == database.mimeTypeForName(QStringLiteral("application/json"))) return false;
     for (char const* code : kCodeTypes)
-        if (type.inherits(QLatin1String(code))) return true;
+        if (type == database.mimeTypeForName(QLatin1String(code))) return true;
+    for (QString const& parent : type.parentMimeTypes())
+        if (runsCode(database, database.mimeTypeForName(parent), seen)) return true;
     return false;
+}
+bool runsCode(QMimeDatabase const& database, QMimeType const& type) {
+    QStringList seen;
+    return runsCode(database, type, seen);
 }
 
 // Judged by every type the name may give and by the type the content shows,
@@ -103,9 +114,9 @@ bool runsCode(QMimeType const& type) {
 bool runsCode(QString const& path, QFile& content) {
     QMimeDatabase const database;
     if (!database.mimeTypeForName(QStringLiteral("application/x-executable")).isValid()) return true;
-    if (runsCode(database.mimeTypeForData(&content))) return true;
+    if (runsCode(database, database.mimeTypeForData(&content))) return true;
     for (QMimeType const& type : database.mimeTypesForFileName(path))
-        if (runsCode(type)) return true;
+        if (runsCode(database, type)) return true;
     return false;
 }
 
@@ -148,7 +159,13 @@ QUrl openableFile(QUrl const& url) {
 QUrl openableUrl(QUrl const& url) {
     if (!url.isValid()) return {};
     QString const scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("file")) return openableFile(url);
+    if (scheme == QLatin1String("file")) {
+        // The anchor stays, so a local page opens where it points; the query
+        // does not, as the desktop's opener would take it for part of the name.
+        QUrl file = openableFile(url);
+        if (!file.isEmpty() && url.hasFragment()) file.setFragment(url.fragment(QUrl::FullyEncoded));
+        return file;
+    }
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
         return url;
     return {};

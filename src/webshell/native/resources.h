@@ -155,7 +155,8 @@ void buildTrayMenu(QMenu* menu, QVariantList const& items);
 // What a page may hand to the desktop: web and mail addresses, folders, and
 // files that are plainly documents (no execute bit, no launcher entry, no
 // content type that runs code by name or by content). The URL to open (a file
-// by its resolved path), or an empty one when refused.
+// by its resolved path, with the fragment but not the query it came with), or
+// an empty one when refused.
 QUrl openableUrl(QUrl const& url);
 // Hands a URL to the desktop's program for it; tests put their own in place.
 std::function<bool(QUrl const&)>& desktopUrlOpener();

@@ -115,7 +115,9 @@ TEST_F(OpenUrlTest, WebAddressesFoldersAndDocumentsGoToTheDesktop) {
         {QStringLiteral("http://example.org/"), QStringLiteral("http://example.org/")},
         {QStringLiteral("mailto:someone@example.org"), QStringLiteral("mailto:someone@example.org")},
         {file("report.pdf"), resolved("report.pdf")},
-        {file("report.pdf") + QStringLiteral("?x=1#top"), resolved("report.pdf")},  // by the path that was checked
+        // By the path that was checked, at its anchor; a query would read as part of the name.
+        {file("report.pdf") + QStringLiteral("?x=1#top"), resolved("report.pdf") + QStringLiteral("#top")},
+        {file("link.pdf") + QStringLiteral("#page=2"), resolved("report.pdf") + QStringLiteral("#page=2")},
         {file("link.pdf"), resolved("report.pdf")},                                 // by the file it names
         {file("folder"), resolved("folder")},
         {file("folder.desktop"), resolved("folder.desktop")},  // a folder whatever its name
@@ -134,11 +136,18 @@ TEST_F(OpenUrlTest, DocumentsByNameAndContentGoToTheDesktop) {
     make("photo.jpg", 0644, kPng);  // a document under another document's name
     make("bundle.zip", 0644, kJar);  // an archive: the desktop shows what it holds
     make("empty.odt", 0644, "");
+    // JSON and the types built on it, which the database has inherit the script types.
+    make("settings.json", 0644, "{\"gamma\": 2.2}\n");
+    make("regions.geojson", 0644, "{\"type\": \"FeatureCollection\", \"features\": []}\n");
+    make("analysis.ipynb", 0644, "{\"cells\": [], \"metadata\": {}, \"nbformat\": 4, \"nbformat_minor\": 5}\n");
     Case const cases[] = {
         {file("paper.pdf"), resolved("paper.pdf")},     {file("picture.png"), resolved("picture.png")},
         {file("plain.txt"), resolved("plain.txt")},     {file("readme"), resolved("readme")},
         {file("photo.jpg"), resolved("photo.jpg")},     {file("bundle.zip"), resolved("bundle.zip")},
         {file("empty.odt"), resolved("empty.odt")},     {file("folder"), resolved("folder")},
+        {file("settings.json"), resolved("settings.json")},
+        {file("regions.geojson"), resolved("regions.geojson")},
+        {file("analysis.ipynb"), resolved("analysis.ipynb")},
     };
     checkOpened(cases);
 }
@@ -163,6 +172,9 @@ TEST_F(OpenUrlTest, FilesWhoseTypeRunsCodeAreRefusedUnopened) {
         {"tool.rb", "puts 1\n"},
         {"page.php", "<?php echo 1; ?>\n"},
         {"page.js", "alert(1)\n"},
+        {"data.json", elfHeader(2)},  // programs and scripts under a JSON name
+        {"config.json", "#!/bin/sh\necho configured\n"},
+        {"module.json", "#!/usr/bin/gjs\nprint(1);\n"},
         {"macro.vbs", "MsgBox 1\n"},
         {"entry.txt", "[Desktop Entry]\nType=Application\nExec=/bin/true\n"},  // a launcher under a text's name
         {"Tool.AppImage", elfHeader(2)},
