@@ -37,6 +37,10 @@ bool has_foreign_write_lock(int fd) {
 // Holds the write lock of an existing file while it is replaced or removed, so
 // no FileLock can take it meanwhile. acquire() is false when another holder
 // has it; a missing file, a folder or a file system without locks hold nothing.
+// With Links::Own the path's own entry counts: a link there holds nothing,
+// since only the link is replaced, never the file it points to.
+enum class Links { Follow, Own };
+
 class ExclusiveUse {
  public:
   ExclusiveUse() = default;
@@ -46,12 +50,14 @@ class ExclusiveUse {
     if (fd_ >= 0) ::close(fd_);
   }
 
-  bool acquire(Path const& path) {
-    int const fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  bool acquire(Path const& path, Links links = Links::Follow) {
+    int const flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (links == Links::Own ? O_NOFOLLOW : 0);
+    int const fd = ::open(path.c_str(), O_RDWR | flags);
     if (fd < 0) {
       if (errno == ENOENT || errno == ENOTDIR || errno == EISDIR) return true;
+      if (links == Links::Own && errno == ELOOP) return true;
       // Not writable by us: we can still see whether someone holds it.
-      int const probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+      int const probe = ::open(path.c_str(), O_RDONLY | flags);
       if (probe < 0) return true;
       bool const locked = has_foreign_write_lock(probe);
       ::close(probe);
@@ -69,12 +75,7 @@ class ExclusiveUse {
   int fd_ = -1;
 };
 
-bool lexists(Path const& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-bool copy_tree(Path const& source, Path const& destination, bool recursive, bool replace, FolderWalk& walk) {
+bool copy_tree(Path const& source, Path const& destination, bool recursive, FolderWalk& walk) {
   FolderWalkStep const step(walk, source);
   if (!step) return false;
   if (!is_directory(destination) && !make_directory(destination)) return false;
@@ -90,9 +91,9 @@ bool copy_tree(Path const& source, Path const& destination, bool recursive, bool
     if (S_ISDIR(st.st_mode)) {
       // A folder already walked (a link back up, or the destination inside
       // the source) fails in the walk's step instead of repeating.
-      if (!recursive || !copy_tree(from, to, recursive, replace, walk)) return false;
+      if (!recursive || !copy_tree(from, to, recursive, walk)) return false;
     } else if (S_ISREG(st.st_mode)) {
-      if (!copy_unlocked_file(from, to, replace)) return false;
+      if (!copy_unlocked_file(from, to)) return false;
     } else {
       return false;  // pipes, sockets and devices have no content to copy
     }
@@ -193,36 +194,39 @@ bool remove_unlocked_file(Path const& path) {
   return remove_file(path);
 }
 
-bool copy_unlocked_file(Path const& source, Path const& destination, bool replace) {
-  if (replace) {
-    ExclusiveUse use;
-    if (!use.acquire(destination)) return false;
-    return copy_file(source, destination);
-  }
-  if (lexists(destination)) return false;
-  // Copy beside the destination, then a rename that refuses to replace, so a
-  // file that appeared meanwhile is not overwritten either.
-  std::string const id = uuid::create();
-  Path temp = parent_directory(destination);
-  std::string const& dst = destination.string();
-  temp.appendPathComponent("." + dst.substr(dst.find_last_of('/') + 1) + "." + id.substr(0, 8) + ".part");
-  if (!copy_file(source, temp)) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (move_file(temp, destination)) return true;
-  ::unlink(temp.c_str());
-  return false;
+Path temporary_beside(Path const& path) {
+  std::string const& text = path.string();
+  Path temp = parent_directory(path);
+  std::string const name = text.substr(text.find_last_of('/') + 1);
+  temp.appendPathComponent("." + name + "." + uuid::create().substr(0, 8) + ".part");
+  return temp;
 }
 
-bool move_unlocked_file(Path const& source, Path const& destination, bool replace) {
+bool replace_unlocked_file(Path const& source, Path const& destination) {
+  ExclusiveUse use;
+  if (!use.acquire(destination, Links::Own)) return false;
+  // rename() swaps the entry itself: a link is replaced, its target untouched.
+  return ::rename(source.c_str(), destination.c_str()) == 0;
+}
+
+bool copy_unlocked_file(Path const& source, Path const& destination) {
+  struct stat st;
+  bool const existing = ::lstat(destination.c_str(), &st) == 0;
+  if (existing && S_ISDIR(st.st_mode)) return false;
+  // The whole copy is made beside the destination first, so a failure at any
+  // point leaves the old file in place.
+  Path const temp = temporary_beside(destination);
+  bool ok = copy_file(source, temp);
+  if (ok && existing && S_ISREG(st.st_mode)) ok = ::chmod(temp.c_str(), st.st_mode & 07777) == 0;
+  if (ok) ok = replace_unlocked_file(temp, destination);
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool move_unlocked_file(Path const& source, Path const& destination) {
   ExclusiveUse use_source;
   if (!use_source.acquire(source)) return false;
-  if (!replace) return move_file(source, destination);
-  if (is_directory(destination)) return false;
-  ExclusiveUse use_destination;
-  if (!use_destination.acquire(destination)) return false;
-  return ::rename(source.c_str(), destination.c_str()) == 0;
+  return move_file(source, destination);
 }
 
 void paths_in_directory(std::vector<Path>& paths, Path const& folder) {
@@ -240,13 +244,13 @@ bool remove_directory(Path const& folder, bool recursive) {
   return remove_tree(folder, recursive, walk);
 }
 
-bool copy_directory(Path const& source, Path const& destination, bool recursive, bool replace) {
+bool copy_directory(Path const& source, Path const& destination, bool recursive) {
   if (!is_directory(destination) && !make_directory(destination)) return false;
   // The destination counts as walked, so copying a folder into a folder of
   // its own stops there instead of copying its copies.
   FolderWalk walk;
   walk.exclude(destination);
-  return copy_tree(source, destination, recursive, replace, walk);
+  return copy_tree(source, destination, recursive, walk);
 }
 
 }  // namespace fs

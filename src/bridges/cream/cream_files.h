@@ -42,14 +42,21 @@ bool write_string_to_file(Path const& path, std::string const& text, bool utf8BO
 // Whether another holder has the file's write lock.
 bool is_write_locked(Path const& path);
 
+// A fresh name for a temporary file in the same folder as path.
+Path temporary_beside(Path const& path);
+
 // Removes a file unless another holder has its lock.
 bool remove_unlocked_file(Path const& path);
-// fs::copy_file unless the destination exists and (replace is false, or
-// another holder has its lock).
-bool copy_unlocked_file(Path const& source, Path const& destination, bool replace);
-// fs::move_file of an unlocked source; with replace, an existing unlocked
-// destination file is replaced.
-bool move_unlocked_file(Path const& source, Path const& destination, bool replace);
+// Renames source over destination, replacing what is there unless another
+// holder has that file's lock. A link there is replaced itself, never the
+// file it points to; a folder there is not replaced.
+bool replace_unlocked_file(Path const& source, Path const& destination);
+// Copies the file to a temporary beside destination, then replaces with
+// replace_unlocked_file: a failed copy leaves the destination as it was. A
+// replaced file keeps its permission bits.
+bool copy_unlocked_file(Path const& source, Path const& destination);
+// fs::move_file of an unlocked source; never replaces an existing destination.
+bool move_unlocked_file(Path const& source, Path const& destination);
 
 // The entries of a folder as full paths, in listing order.
 void paths_in_directory(std::vector<Path>& paths, Path const& folder);
@@ -61,10 +68,11 @@ void paths_in_directory(std::vector<Path>& paths, Path const& folder);
 bool remove_directory(Path const& folder, bool recursive);
 
 // Copies the folder's contents into destination (made with its parents when
-// missing). Without recursive a subfolder stops it with false; without replace
-// an existing file of the same name does. Only regular files and folders are
-// copied; a folder that contains itself through a link, the destination met
-// inside the source and a folder deeper than kMaxFolderDepth fail.
-bool copy_directory(Path const& source, Path const& destination, bool recursive, bool replace);
+// missing), merging: files of the same name are replaced (copy_unlocked_file),
+// others stay. Without recursive a subfolder stops it with false. Only regular
+// files and folders are copied; a folder that contains itself through a link,
+// the destination met inside the source and a folder deeper than
+// kMaxFolderDepth fail.
+bool copy_directory(Path const& source, Path const& destination, bool recursive);
 
 }  // namespace fs

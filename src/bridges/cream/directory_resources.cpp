@@ -77,9 +77,7 @@ BridgeResult DirectoryCopy::Post(BridgeData const& request) {
   auto const paths =
       cream::source_and_destination(request.data, "Input source path is not a directory or not existed.");
   BridgeCheckRequestCondition(fs::is_directory(paths.source), "Input source path is not a directory or not existed.");
-  // Files already in the destination are replaced only when the request asks for it.
-  BridgeCheckError(fs::copy_directory(paths.source, paths.destination, request.data["recursive"].toBool(false),
-                                      request.data["overwrite"].toBool(false)),
+  BridgeCheckError(fs::copy_directory(paths.source, paths.destination, request.data["recursive"].toBool(false)),
                    "Failed to copy directory.");
   return BridgeResultOK(pocketjson::Value());
 }

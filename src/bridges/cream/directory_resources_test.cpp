@@ -228,8 +228,9 @@ TEST_F(DirectoryResources, MoveNeverReplaces) {
             "Input source path is not a directory or not existed.");
 }
 
-TEST_F(DirectoryResources, CopyCopiesContentsAndMergesOnlyWhenAsked) {
+TEST_F(DirectoryResources, CopyMergesIntoTheDestinationReplacingSameNamedFiles) {
   write_file(path("src/a"), "new a");
+  write_file(path("src/c"), "new c");
   write_file(path("src/sub/b"), "b");
   std::string const src = quoted(path("src"));
 
@@ -246,13 +247,22 @@ TEST_F(DirectoryResources, CopyCopiesContentsAndMergesOnlyWhenAsked) {
 
   write_file(path("dst/a"), "old a");
   write_file(path("dst/other"), "o");
-  std::string const body = R"({"srcPath":)" + src + R"(,"dstPath":)" + quoted(path("dst")) + R"(,"recursive":true)";
-  EXPECT_EQ(lib.post("DirectoryCopy", body + "}").status, 500);
-  EXPECT_EQ(read_file(path("dst/a")), "old a") << "an existing file is not replaced silently";
-  EXPECT_EQ(lib.post("DirectoryCopy", body + R"(,"overwrite":true})").status, 200);
+  write_file(path("dst/sub/b"), "old b");
+  write_file(path("outside"), "outside");
+  // A same-named link is replaced by the file, never written through.
+  std::filesystem::create_symlink(path("outside"), path("dst/c"));
+  EXPECT_EQ(lib.post("DirectoryCopy", R"({"srcPath":)" + src + R"(,"dstPath":)" + quoted(path("dst")) +
+                                          R"(,"recursive":true})")
+                .status,
+            200);
   EXPECT_EQ(read_file(path("dst/a")), "new a");
   EXPECT_EQ(read_file(path("dst/sub/b")), "b");
   EXPECT_EQ(read_file(path("dst/other")), "o");
+  EXPECT_FALSE(std::filesystem::is_symlink(path("dst/c")));
+  EXPECT_EQ(read_file(path("dst/c")), "new c");
+  EXPECT_EQ(read_file(path("outside")), "outside");
+  EXPECT_EQ(sorted_names(lib.get("Directory", R"({"path":)" + quoted(path("dst")) + "}").value()["items"]),
+            (std::vector<std::string>{"a", "c", "other", "sub"}));
 }
 
 TEST_F(DirectoryResources, CopyIntoItselfEnds) {

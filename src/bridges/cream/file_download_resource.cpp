@@ -6,7 +6,6 @@
 
 #include "bridge/library_loaders.h"
 #include "bridge/string_util.h"
-#include "bridge/uuid.h"
 #include "cream_files.h"
 #include "bridge/plg_error.h"
 #include "bridge/request_text.h"
@@ -110,10 +109,7 @@ BridgeResult FileDownload::Post(BridgeData const& request) {
   // The transfer lands beside the destination and replaces it only when
   // complete: a failed or cancelled download leaves no partial file, and an
   // earlier file of that name stays as it was.
-  std::string const& target = destination.string();
-  fs::Path temp = fs::parent_directory(destination);
-  temp.appendPathComponent("." + target.substr(target.find_last_of('/') + 1) + "." + uuid::create().substr(0, 8) +
-                           ".part");
+  fs::Path const temp = fs::temporary_beside(destination);
   std::int32_t code;
   {
     std::lock_guard<std::mutex> one_at_a_time(download_mutex());
@@ -130,7 +126,7 @@ BridgeResult FileDownload::Post(BridgeData const& request) {
   }
   if (code < 0) fs::remove_file(temp);
   BridgeCheckPlgError(code, "Download file.");
-  if (!fs::move_unlocked_file(temp, destination, true)) {
+  if (fs::is_directory(destination) || !fs::replace_unlocked_file(temp, destination)) {
     fs::remove_file(temp);
     throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Failed to write downloaded file.");
   }

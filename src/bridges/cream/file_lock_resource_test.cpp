@@ -47,7 +47,7 @@ class FileLockResource : public creamtest::CreamTest {
     EXPECT_EQ(del.errorMessage(), "Failed to remove file.");
     write_file(path("other.txt"), "other");
     auto const copy = lib.post("FileCopy", R"({"srcPath":)" + quoted(path("other.txt")) + R"(,"dstPath":)" +
-                                               quoted(file) + R"(,"overwrite":true})");
+                                               quoted(file) + "}");
     EXPECT_EQ(copy.errorMessage(), "Failed to copy file.");
     auto const move = lib.post("FileMove", R"({"srcPath":)" + quoted(file) + R"(,"dstPath":)" +
                                                quoted(path("moved.txt")) + "}");
@@ -103,18 +103,31 @@ TEST_F(FileLockResource, HeldFileRefusesWritersUntilUnlocked) {
   EXPECT_EQ(lib.del("File", R"({"path":)" + quoted(file) + "}").status, 200);
 }
 
-TEST_F(FileLockResource, FolderDeleteAndCopyStopAtAHeldFile) {
+TEST_F(FileLockResource, FolderDeleteAndMergingCopySpareAHeldFile) {
   std::string const file = path("tree/held.txt");
   std::string const id = lock(file);
   EXPECT_EQ(lib.del("Directory", R"({"path":)" + quoted(path("tree")) + R"(,"recursive":true})").errorMessage(),
             "Failed to remove directory.");
   write_file(path("src/held.txt"), "copy");
-  EXPECT_EQ(lib.post("DirectoryCopy", R"({"srcPath":)" + quoted(path("src")) + R"(,"dstPath":)" +
-                                          quoted(path("tree")) + R"(,"overwrite":true})")
-                .errorMessage(),
-            "Failed to copy directory.");
+  auto copy_into = [&](char const* folder) {
+    return lib.post("DirectoryCopy", R"({"srcPath":)" + quoted(path("src")) + R"(,"dstPath":)" +
+                                         quoted(path(folder)) + "}");
+  };
+  EXPECT_EQ(copy_into("tree").errorMessage(), "Failed to copy directory.");
   EXPECT_EQ(read_file(file), "held");
+
+  // A link to the held file is replaced itself; the held file is not touched.
+  std::filesystem::create_directory(path("links"));
+  std::filesystem::create_symlink(file, path("links/held.txt"));
+  EXPECT_EQ(copy_into("links").status, 200);
+  EXPECT_FALSE(std::filesystem::is_symlink(path("links/held.txt")));
+  EXPECT_EQ(read_file(path("links/held.txt")), "copy");
+  EXPECT_EQ(read_file(file), "held");
+
+  // Released, it is replaced like any other file.
   EXPECT_EQ(unlock(id), 200);
+  EXPECT_EQ(copy_into("tree").status, 200);
+  EXPECT_EQ(read_file(file), "copy");
 }
 
 TEST_F(FileLockResource, ChecksItsArguments) {

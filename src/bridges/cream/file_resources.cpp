@@ -106,8 +106,7 @@ BridgeResult FileMove::Post(BridgeData const& request) {
   uri += "FileSystem/File/Move";
   auto const paths = cream::source_and_destination(request.data, "Input source path is not a file or not existed.");
   BridgeCheckRequestCondition(fs::is_file(paths.source), "Input source path is not a file or not existed.");
-  bool const replace = request.data["overwrite"].toBool(false);
-  BridgeCheckError(fs::move_unlocked_file(paths.source, paths.destination, replace), "Failed to move file.");
+  BridgeCheckError(fs::move_unlocked_file(paths.source, paths.destination), "Failed to move file.");
   return BridgeResultOK(pocketjson::Value());
 }
 
@@ -115,9 +114,7 @@ BridgeResult FileCopy::Post(BridgeData const& request) {
   uri += "FileSystem/File/Copy";
   auto const paths = cream::source_and_destination(request.data, "Input source path is not a file or not existed.");
   BridgeCheckRequestCondition(fs::is_file(paths.source), "Input source path is not a file or not existed.");
-  // An existing destination is replaced only when the request asks for it.
-  bool const replace = request.data["overwrite"].toBool(false);
-  BridgeCheckError(fs::copy_unlocked_file(paths.source, paths.destination, replace), "Failed to copy file.");
+  BridgeCheckError(fs::copy_unlocked_file(paths.source, paths.destination), "Failed to copy file.");
   return BridgeResultOK(pocketjson::Value());
 }
 

@@ -1,4 +1,6 @@
 // File, FileMove and FileCopy through the exports, on real files.
+#include <functional>
+
 #include "cream_test_support.h"
 
 namespace {
@@ -137,35 +139,66 @@ TEST_F(FileResources, DeleteRemovesOnlyExistingFiles) {
   EXPECT_EQ(lib.del("File", "{}").errorMessage(), "'path' is required.");
 }
 
-TEST_F(FileResources, MoveAndCopyNeverReplaceUnlessAsked) {
+TEST_F(FileResources, CopyReplacesWhatIsAtTheDestinationMoveNever) {
+  namespace sfs = std::filesystem;
   write_file(path("a.txt"), "A");
-  write_file(path("b.txt"), "B");
+  write_file(path("aside.txt"), "aside");
   std::string const a = quoted(path("a.txt"));
   std::string const b = quoted(path("b.txt"));
 
-  for (char const* resource : {"FileMove", "FileCopy"}) {
-    SCOPED_TRACE(resource);
-    auto const answer = lib.post(resource, R"({"srcPath":)" + a + R"(,"dstPath":)" + b + "}");
+  // What stands at the destination before the copy.
+  struct Case {
+    char const* name;
+    std::function<void(std::string const&)> make;
+    int status;
+  };
+  std::vector<Case> const cases = {
+      {"nothing", [](std::string const&) {}, 200},
+      {"a file", [](std::string const& to) { write_file(to, "a longer old content"); }, 200},
+      // The link itself is replaced; the file it points to is not written.
+      {"a link to a file", [&](std::string const& to) { sfs::create_symlink(path("aside.txt"), to); }, 200},
+      {"a dangling link", [&](std::string const& to) { sfs::create_symlink(path("nowhere.txt"), to); }, 200},
+      {"a folder", [](std::string const& to) { sfs::create_directory(to); }, 500},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    sfs::remove_all(path("b.txt"));
+    c.make(path("b.txt"));
+    auto const answer = lib.post("FileCopy", R"({"srcPath":)" + a + R"(,"dstPath":)" + b + "}");
+    EXPECT_EQ(answer.status, c.status) << answer.text;
+    if (c.status == 200) {
+      EXPECT_FALSE(sfs::is_symlink(path("b.txt")));
+      EXPECT_EQ(read_file(path("b.txt")), "A");
+    } else {
+      EXPECT_EQ(answer.errorMessage(), "Failed to copy file.");
+      EXPECT_TRUE(sfs::is_directory(path("b.txt")));
+    }
+    EXPECT_EQ(read_file(path("aside.txt")), "aside");
+    EXPECT_FALSE(sfs::exists(path("nowhere.txt")));
+    // No temporary file is left beside the copy.
+    EXPECT_EQ(std::distance(sfs::directory_iterator(dir.path()), sfs::directory_iterator()), 3);
+  }
+
+  // A replaced file keeps its permission bits.
+  sfs::remove_all(path("b.txt"));
+  write_file(path("b.txt"), "B");
+  sfs::permissions(path("b.txt"), sfs::perms::owner_read | sfs::perms::owner_write | sfs::perms::group_read);
+  ASSERT_EQ(lib.post("FileCopy", R"({"srcPath":)" + a + R"(,"dstPath":)" + b + "}").status, 200);
+  EXPECT_EQ(sfs::status(path("b.txt")).permissions() & sfs::perms::all,
+            sfs::perms::owner_read | sfs::perms::owner_write | sfs::perms::group_read);
+
+  // A move never replaces, whatever else the request carries.
+  write_file(path("b.txt"), "B");
+  for (std::string const extra : {"", R"(,"overwrite":true)"}) {
+    auto const answer = lib.post("FileMove", R"({"srcPath":)" + a + R"(,"dstPath":)" + b + extra + "}");
     EXPECT_EQ(answer.status, 500);
-    EXPECT_EQ(answer.errorMessage(), std::string(resource) == "FileMove" ? "Failed to move file." : "Failed to copy file.");
+    EXPECT_EQ(answer.errorMessage(), "Failed to move file.");
     EXPECT_EQ(read_file(path("a.txt")), "A");
     EXPECT_EQ(read_file(path("b.txt")), "B");
   }
-
-  EXPECT_EQ(lib.post("FileCopy", R"({"srcPath":)" + a + R"(,"dstPath":)" + b + R"(,"overwrite":true})").status, 200);
-  EXPECT_EQ(read_file(path("b.txt")), "A");
-  write_file(path("a.txt"), "A2");
-  EXPECT_EQ(lib.post("FileMove", R"({"srcPath":)" + a + R"(,"dstPath":)" + b + R"(,"overwrite":true})").status, 200);
-  EXPECT_EQ(read_file(path("b.txt")), "A2");
-  EXPECT_FALSE(std::filesystem::exists(path("a.txt")));
-
-  EXPECT_EQ(lib.post("FileCopy", R"({"srcPath":)" + b + R"(,"dstPath":)" + quoted(path("c.txt")) + "}").status, 200);
-  EXPECT_EQ(lib.post("FileMove", R"({"srcPath":)" + b + R"(,"dstPath":)" + quoted(path("d.txt")) + "}").status, 200);
-  EXPECT_EQ(read_file(path("c.txt")), "A2");
-  EXPECT_EQ(read_file(path("d.txt")), "A2");
-  EXPECT_FALSE(std::filesystem::exists(path("b.txt")));
-  // No temporary file is left beside the copies.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
+  EXPECT_EQ(lib.post("FileMove", R"({"srcPath":)" + a + R"(,"dstPath":)" + quoted(path("d.txt")) + "}").status, 200);
+  EXPECT_EQ(read_file(path("d.txt")), "A");
+  EXPECT_FALSE(sfs::exists(path("a.txt")));
 }
 
 TEST_F(FileResources, MoveAndCopyCheckTheirArguments) {

@@ -153,11 +153,15 @@ bool ScreenManager::removeScreenProfile(MiScreen screen, std::string const& path
   std::string current;
   bool const hadCurrent = getScreenProfile(screen, current);
   if (!MiSetScreenProfile(screen, nullptr)) return false;
-  // Only the screen's own profile file goes, and never through a link or
-  // onto something that is not a plain file.
+  // Only the screen's own profile file goes, named whole (absolute, and no NUL
+  // that would cut it down to that name), and never through a link or onto
+  // something that is not a plain file.
+  if (path.empty() || path.front() != '/' || holds_nul(path)) return true;
+  std::string file = path;
+  string::utf8_to_ansi(file);
   struct stat st {};
-  if (!path.empty() && hadCurrent && current == path && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    ::unlink(path.c_str());
+  if (hadCurrent && current == file && ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    ::unlink(file.c_str());
   return true;
 }
 
@@ -335,8 +339,8 @@ BridgeResult ScreensPutMethod(std::vector<MiScreen> const& screens, BridgeData c
 
 BridgeResult ScreensDeleteMethod(std::vector<MiScreen> const& screens, BridgeData const& request) {
   if (request.query.hasKey("profile")) {
-    std::string path = profilePath(request.query);
-    string::utf8_to_ansi(path);
+    // Detached whatever the path is; removeScreenProfile decides about the file.
+    std::string const path = request.query["profile"].toString();
     bool ok = true;
     for (MiScreen s : screens)
       if (!ScreenManager::Instance().removeScreenProfile(s, path)) ok = false;

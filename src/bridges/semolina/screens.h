@@ -26,8 +26,9 @@ class ScreenManager {
   pocketjson::Value getScreenInfo(MiScreen screen);
   std::string getScreensInfoString();
   bool getScreenProfile(MiScreen screen, std::string& path);
-  // Detaches the screen's profile; the file at `path` is deleted as well, but
-  // only when it was this screen's profile and is a regular file.
+  // Detaches the screen's profile; the file at `path` (UTF-8, as received) is
+  // deleted as well, but only when the path is absolute, holds no NUL, was
+  // this screen's profile and names a regular file.
   bool removeScreenProfile(MiScreen screen, std::string const& path);
   // After a display change: search again and raise "screenChanged" when the
   // description of the screens changed (and is not empty).

@@ -330,15 +330,24 @@ TEST_F(ScreensTest, ProfileIsSetOnlyFromAWholeAbsolutePathToARegularFileOfSensib
     }
   }
 
-  // The profile query of a DELETE is read the same way: the screen keeps its
-  // profile and the file stays.
-  ASSERT_EQ(run<ScreenAtIndex>("PUT", R"({"index":0})", "", R"({"profile":")" + good + R"("})").statusCode, 200);
-  for (std::string const& query : {R"({"profile":")" + good + R"(\u0000x"})", R"({"profile":")" + relative + R"("})"}) {
-    auto const refused = run<ScreenAtIndex>("DELETE", R"({"index":0})", query);
-    EXPECT_EQ(refused.statusCode, 400) << query;
-    EXPECT_EQ(refused.error.message, "profile is invalid.") << query;
-    EXPECT_EQ(stored(all[0]), good) << query;
-    EXPECT_TRUE(std::filesystem::exists(good)) << query;
+  // A DELETE detaches whatever its profile query is, but deletes the file
+  // only for the screen's own path, whole: neither a relative name of that
+  // file nor its path followed by a NUL and more.
+  struct Removal {
+    std::string query;
+    bool deletes;
+  } const removals[] = {
+      {R"({"profile":")" + good + R"(\u0000x"})", false},
+      {R"({"profile":")" + relative + R"("})", false},
+      {R"({"profile":")" + good + R"("})", true},
+  };
+  for (Removal const& r : removals) {
+    ASSERT_EQ(run<ScreenAtIndex>("PUT", R"({"index":0})", "", R"({"profile":")" + good + R"("})").statusCode, 200);
+    auto const answer = run<ScreenAtIndex>("DELETE", R"({"index":0})", r.query);
+    EXPECT_EQ(answer.statusCode, 200) << r.query;
+    EXPECT_EQ(answer.error.message, "") << r.query;
+    EXPECT_EQ(stored(all[0]), "") << r.query;
+    EXPECT_EQ(std::filesystem::exists(good), !r.deletes) << r.query;
   }
 }
 
