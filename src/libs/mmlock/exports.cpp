@@ -23,11 +23,16 @@ bool makeKey(char const* product, char const* serial, Key* key) {
     return true;
 }
 
+// Without a registry only locks taken before another user's MMLRelease
+// remain to be freed.
+bool release(std::shared_ptr<CLockControl> const& reg, Key const& key, Kind kind) {
+    return reg ? reg->release(key, kind) : releaseCarriedOver(key, kind);
+}
+
 int32_t unlockOne(char const* product, char const* serial, Kind kind) {
-    auto reg = currentRegistry();
     Key key;
-    if (!reg || !makeKey(product, serial, &key)) return MML_FAILED;
-    return reg->release(key, kind) ? MML_OK : MML_FAILED;
+    if (!makeKey(product, serial, &key)) return MML_FAILED;
+    return release(currentRegistry(), key, kind) ? MML_OK : MML_FAILED;
 }
 
 }  // namespace
@@ -106,11 +111,11 @@ MMLOCK_EXPORT int32_t MMLLongProcLock(char const*, char const* product, char con
 }
 
 MMLOCK_EXPORT int32_t MMLLongProcUnlock(char const*, char const* product, char const* serial) {
-    auto reg = currentRegistry();
     Key key;
-    if (!reg || !makeKey(product, serial, &key)) return MML_FAILED;
-    bool const shortFreed = reg->release(key, Kind::Short);
-    bool const longFreed = reg->release(key, Kind::Long);
+    if (!makeKey(product, serial, &key)) return MML_FAILED;
+    auto const reg = currentRegistry();
+    bool const shortFreed = release(reg, key, Kind::Short);
+    bool const longFreed = release(reg, key, Kind::Long);
     return shortFreed && longFreed ? MML_OK : MML_FAILED;
 }
 

@@ -1,10 +1,9 @@
 #include "lock_registry.h"
 
-#include <vector>
-
 namespace mmlock {
 
 namespace {
+
 char const* kindWord(Kind kind) {
     switch (kind) {
         case Kind::Order: return "Order";
@@ -13,22 +12,67 @@ char const* kindWord(Kind kind) {
     }
     return "";
 }
+
+// Held locks of registries that have gone. Their handles stay open: closing
+// them would free locks that their threads still hold. Made once and never
+// destroyed, so an unlock late in an exit still finds it.
+struct CarriedOver {
+    std::mutex lock;  // taken before any control's guard
+    std::map<Key, std::shared_ptr<CMutexControl>> maps[3];
+};
+
+CarriedOver& carriedOver() {
+    static auto* carried = new CarriedOver();
+    return *carried;
+}
+
+// Acquisitions whose thread ended were freed by that thread's end.
+void dropEnded(std::deque<std::unique_ptr<MutexHandle>>& held) {
+    std::erase_if(held, [](auto const& handle) { return !handle->stillHeld(); });
+}
+
+// Through the oldest handle still held; the caller holds the guard.
+bool releaseOldest(std::deque<std::unique_ptr<MutexHandle>>& held) {
+    dropEnded(held);
+    if (held.empty() || !held.front()->release()) return false;
+    held.pop_front();
+    return true;
+}
+
 }  // namespace
+
+bool releaseCarriedOver(Key const& key, Kind kind) {
+    CarriedOver& carried = carriedOver();
+    std::lock_guard<std::mutex> guard(carried.lock);
+    auto& map = carried.maps[static_cast<int>(kind)];
+    auto it = map.find(key);
+    if (it == map.end()) return false;
+    bool freed, empty;
+    {
+        std::lock_guard<std::mutex> held(it->second->guard);
+        freed = releaseOldest(it->second->held);
+        empty = it->second->held.empty();
+    }
+    if (empty) map.erase(it);
+    return freed;
+}
 
 std::string mutexName(Key const& key, Kind kind) {
     return std::string("Global\\MIRELO.") + key.first + "." + key.second + "." + kindWord(kind);
 }
 
 CLockControl::~CLockControl() {
-    // Held locks stay held by their threads: their handles are kept for the
-    // life of the process instead of being closed, which would free them.
-    static std::mutex orphansLock;
-    static auto* orphans = new std::vector<std::unique_ptr<MutexHandle>>();
-    std::lock_guard<std::mutex> guard(orphansLock);
-    for (auto& map : maps_)
-        for (auto& [key, control] : map) {
+    CarriedOver& carried = carriedOver();
+    std::lock_guard<std::mutex> guard(carried.lock);
+    for (int kind = 0; kind < 3; ++kind)
+        for (auto& [key, control] : maps_[kind]) {
             std::lock_guard<std::mutex> held(control->guard);
-            for (auto& handle : control->held) orphans->push_back(std::move(handle));
+            dropEnded(control->held);
+            if (control->held.empty()) continue;
+            auto& slot = carried.maps[kind][key];
+            if (!slot) slot = std::make_shared<CMutexControl>();
+            std::lock_guard<std::mutex> kept(slot->guard);
+            for (auto& handle : control->held) slot->held.push_back(std::move(handle));
             control->held.clear();
         }
 }
@@ -49,18 +93,18 @@ WaitResult CLockControl::acquire(Key const& key, Kind kind, bool wait) {
     WaitResult result = handle->acquire(wait);
     if (result == WaitResult::Acquired) {
         std::lock_guard<std::mutex> guard(ctl->guard);
+        dropEnded(ctl->held);
         ctl->held.push_back(std::move(handle));
     }
     return result;
 }
 
 bool CLockControl::release(Key const& key, Kind kind) {
-    auto ctl = control(key, kind, false);
-    if (!ctl) return false;
-    std::lock_guard<std::mutex> guard(ctl->guard);
-    if (ctl->held.empty() || !ctl->held.front()->release()) return false;
-    ctl->held.pop_front();
-    return true;
+    if (auto ctl = control(key, kind, false)) {
+        std::lock_guard<std::mutex> guard(ctl->guard);
+        if (releaseOldest(ctl->held)) return true;
+    }
+    return releaseCarriedOver(key, kind);
 }
 
 }  // namespace mmlock

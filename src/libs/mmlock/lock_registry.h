@@ -1,6 +1,7 @@
 // The process's lock registry: per monitor key and lock kind, the handles that
 // this process's locks acquired and has not released yet, oldest first.
-// Thread-safe: any thread may lock and unlock at once.
+// Thread-safe: any thread may lock and unlock at once. Handles whose owner
+// thread ended are dropped as they are met.
 #pragma once
 
 #include <deque>
@@ -32,6 +33,7 @@ public:
     WaitResult acquire(Key const& key, Kind kind, bool wait);
     // Releases one acquisition through the oldest held handle; false when
     // nothing is held here or the calling thread does not own the mutex.
+    // Also frees locks carried over from an earlier registry.
     bool release(Key const& key, Kind kind);
 
 private:
@@ -40,6 +42,12 @@ private:
     std::mutex mapsLock_;
     std::map<Key, std::shared_ptr<CMutexControl>> maps_[3];
 };
+
+// A registry that goes while locks are still held (another user of the
+// process called MMLRelease) hands them over, so that their holders' unlocks
+// still free them, with a later registry or with none. This releases one of
+// those; false when the calling thread holds none of key and kind.
+bool releaseCarriedOver(Key const& key, Kind kind);
 
 // "Global\\MIRELO.<product>.<serial>.<Order|Short|Long>"
 std::string mutexName(Key const& key, Kind kind);

@@ -1,5 +1,6 @@
 #include "mmlock/mmlock.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -8,7 +9,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -51,6 +54,34 @@ protected:
 
     std::string dir_;
 };
+
+// A thread that takes locks through `take` and then stays, without unlocking,
+// until end() lets it end.
+class HoldingThread {
+public:
+    explicit HoldingThread(std::function<int32_t()> take)
+        : thread_([this, take = std::move(take)] {
+              taken_.set_value(take());
+              mayEnd_.get_future().wait();
+          }) {}
+    ~HoldingThread() {
+        if (thread_.joinable()) end();
+    }
+    int32_t taken() { return result_.get(); }
+    void end() {
+        mayEnd_.set_value();
+        thread_.join();
+    }
+
+private:
+    std::promise<int32_t> taken_;
+    std::future<int32_t> result_ = taken_.get_future();
+    std::promise<void> mayEnd_;
+    std::thread thread_;
+};
+
+int32_t takeShort() { return MMLShortProcLock(kApp, "ABC", "1", 0); }
+int32_t takeLong() { return MMLLongProcLock(kApp, "ABC", "1"); }
 
 TEST(MonitorLocksUninitialised, EveryCallFailsBeforeInit) {
     EXPECT_EQ(MMLRelease(), MML_FAILED);
@@ -128,6 +159,164 @@ TEST_F(MonitorLocks, KilledHolderFreesItsLocks) {
     other->killNow();
     EXPECT_EQ(MMLShortProcLock(kApp, "ABC", "1", 0), MML_OK);
     EXPECT_EQ(MMLShortProcUnlock(kApp, "ABC", "1"), MML_OK);
+}
+
+// A thread that ends while it holds locks frees them, as the end of a
+// process does: this process's other threads and other processes take them.
+TEST_F(MonitorLocks, LocksOfAThreadThatEndedAreFree) {
+    struct Case {
+        char const* name;
+        int32_t (*take)();
+        int32_t whileHeld;  // a short-process lock's answer while the thread holds it
+    } const cases[] = {
+        {"short", takeShort, MML_SHORT_LOCKED},
+        {"short taken twice", [] { return takeShort() == MML_OK ? takeShort() : MML_FAILED; }, MML_SHORT_LOCKED},
+        {"long", takeLong, MML_LONG_LOCKED},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldingThread holder(c.take);
+        ASSERT_EQ(holder.taken(), MML_OK);
+        EXPECT_EQ(takeShort(), c.whileHeld);
+        holder.end();
+
+        ASSERT_EQ(takeShort(), MML_OK);  // before a long lock, which would wait for good
+        EXPECT_EQ(MMLShortProcUnlock(kApp, "ABC", "1"), MML_OK);
+        // A long-process lock needs both the short and the long mutex.
+        EXPECT_EQ(takeLong(), MML_OK);
+        EXPECT_EQ(MMLLongProcUnlock(kApp, "ABC", "1"), MML_OK);
+        EXPECT_EQ(MMLShortProcUnlock(kApp, "ABC", "1"), MML_FAILED);  // nothing of the ended thread's is left
+        auto other = helper();
+        other->send("long ABC 1");
+        EXPECT_EQ(other->readLine(), "0");
+        other->send("unlong ABC 1");
+        EXPECT_EQ(other->readLine(), "0");
+    }
+}
+
+// A waiter already blocked, here or in another process, wakes when the
+// holder's thread ends.
+TEST_F(MonitorLocks, WaiterWakesWhenTheHoldersThreadEnds) {
+    struct Case {
+        char const* verb;  // the helper's verb for the waiting lock
+        bool elsewhere;
+    } const cases[] = {{"short", false}, {"long", false}, {"short", true}, {"long", true}};
+    for (auto const& c : cases) {
+        std::string const verb = c.verb;
+        SCOPED_TRACE(verb + (c.elsewhere ? " in another process" : " in this process"));
+        HoldingThread holder(takeShort);
+        ASSERT_EQ(holder.taken(), MML_OK);
+
+        // The waiter's answer, "<timeout>" while it still waits.
+        std::function<std::string(int)> answer;
+        std::unique_ptr<TestChild> other;
+        if (c.elsewhere) {
+            other = helper();
+            other->send(verb + " ABC 1");
+            answer = [&other](int ms) { return other->readLine(ms); };
+        } else {
+            // Detached, so that a waiter that never wakes fails the test
+            // instead of hanging it.
+            auto woke = std::make_shared<std::promise<int32_t>>();
+            std::thread([verb, woke] {
+                int32_t rc;
+                if (verb == "short") {
+                    rc = MMLShortProcLock(kApp, "ABC", "1", 1);
+                    if (rc == MML_OK) rc = MMLShortProcUnlock(kApp, "ABC", "1");
+                } else {
+                    rc = MMLLongProcLock(kApp, "ABC", "1");
+                    if (rc == MML_OK) rc = MMLLongProcUnlock(kApp, "ABC", "1");
+                }
+                woke->set_value(rc);
+            }).detach();
+            answer = [result = std::make_shared<std::future<int32_t>>(woke->get_future())](int ms) {
+                return result->wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready
+                           ? code(result->get())
+                           : std::string("<timeout>");
+            };
+        }
+        EXPECT_EQ(answer(200), "<timeout>");
+        holder.end();
+        EXPECT_EQ(answer(5000), "0");
+        if (other) {
+            other->send("un" + verb + " ABC 1");
+            EXPECT_EQ(other->readLine(), "0");
+        }
+    }
+}
+
+// The core plug-in's stop releases the registry while the agent may hold
+// locks: the holder's unlock still frees them, whether or not the library was
+// initialised again meanwhile.
+TEST_F(MonitorLocks, HoldersUnlockFreesAfterAnotherUsersRelease) {
+    for (bool const initAgain : {false, true}) {
+        SCOPED_TRACE(initAgain ? "initialised again" : "not initialised again");
+        ASSERT_EQ(MMLInit(), MML_OK);
+        ASSERT_EQ(MMLShortProcLock(kApp, "ABC", "1", 0), MML_OK);
+        ASSERT_EQ(MMLLongProcLock(kApp, "ABC", "2"), MML_OK);
+        std::thread([initAgain] {
+            EXPECT_EQ(MMLRelease(), MML_OK);
+            if (initAgain) {
+                EXPECT_EQ(MMLInit(), MML_OK);
+            }
+            // Still the holder's alone.
+            EXPECT_EQ(MMLShortProcUnlock(kApp, "ABC", "1"), MML_FAILED);
+        }).join();
+        if (!initAgain) {
+            EXPECT_EQ(MMLShortProcLock(kApp, "ABC", "3", 0), MML_FAILED);  // new locks need MMLInit
+        }
+
+        auto other = helper();
+        other->send("tryshort ABC 1");
+        EXPECT_EQ(other->readLine(), code(MML_SHORT_LOCKED));
+        EXPECT_EQ(MMLShortProcUnlock(kApp, "ABC", "1"), MML_OK);
+        EXPECT_EQ(MMLLongProcUnlock(kApp, "ABC", "2"), MML_OK);
+        EXPECT_EQ(MMLShortProcUnlock(kApp, "ABC", "1"), MML_FAILED);  // one unlock per lock
+        for (char const* serial : {"1", "2"}) {
+            other->send(std::string("long ABC ") + serial);
+            EXPECT_EQ(other->readLine(), "0") << serial;
+        }
+    }
+}
+
+// The library may be unloaded while a thread that took a lock through it
+// still runs: that thread's end must not run unloaded code, and still frees
+// the lock.
+TEST_F(MonitorLocks, ThreadEndingAfterTheLibraryWasClosedFreesItsLock) {
+    void* library = dlopen(MMLOCK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto init = reinterpret_cast<int32_t (*)()>(dlsym(library, "MMLInit"));
+    auto release = reinterpret_cast<int32_t (*)()>(dlsym(library, "MMLRelease"));
+    auto shortLock = reinterpret_cast<int32_t (*)(char const*, char const*, char const*, int32_t)>(
+        dlsym(library, "MMLShortProcLock"));
+    ASSERT_TRUE(init && release && shortLock);
+    ASSERT_EQ(init(), MML_OK);
+    HoldingThread holder([shortLock] { return shortLock(kApp, "ABC", "1", 0); });
+    ASSERT_EQ(holder.taken(), MML_OK);
+    EXPECT_EQ(release(), MML_OK);
+    EXPECT_EQ(dlclose(library), 0);
+
+    EXPECT_EQ(takeShort(), MML_SHORT_LOCKED);
+    holder.end();
+    EXPECT_EQ(takeShort(), MML_OK);
+    EXPECT_EQ(MMLShortProcUnlock(kApp, "ABC", "1"), MML_OK);
+}
+
+// A process exits at once and frees its locks while a thread of it still
+// holds one and its main thread, which ends first, holds another.
+TEST_F(MonitorLocks, HeldLocksDoNotHoldUpAnExit) {
+    auto other = helper();
+    other->send("hold ABC 1");
+    ASSERT_EQ(other->readLine(), "0");
+    other->send("short ABC 2");
+    ASSERT_EQ(other->readLine(), "0");
+    EXPECT_EQ(takeShort(), MML_SHORT_LOCKED);
+    other->send("exit");
+    EXPECT_EQ(other->waitExit(), 0);
+    for (char const* serial : {"1", "2"}) {
+        EXPECT_EQ(MMLShortProcLock(kApp, "ABC", serial, 0), MML_OK) << serial;
+        EXPECT_EQ(MMLShortProcUnlock(kApp, "ABC", serial), MML_OK) << serial;
+    }
 }
 
 TEST_F(MonitorLocks, ShortWaitEndsWhenTheHolderUnlocks) {

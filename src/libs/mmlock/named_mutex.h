@@ -1,6 +1,7 @@
 // A machine-wide named mutex with the ownership rules of a system mutex: it
 // belongs to the thread that acquired it, that thread may acquire it again
-// (each acquisition needs its release), and a holder that dies frees it.
+// (each acquisition needs its release), and a holder that ends, thread or
+// process, frees it.
 // Linux form: one lock file per name, held with flock() on a descriptor of
 // the acquiring thread, so other threads and processes are kept out by the
 // kernel. Handles may be used from any thread; each call is thread-safe.
@@ -29,11 +30,15 @@ public:
     // Release one acquisition of the calling thread; false when the calling
     // thread does not own the mutex.
     bool release();
+    // Whether the ownership this handle's acquire() joined still stands: false
+    // once its owner has released it all or has ended.
+    bool stillHeld() const;
 
 private:
     friend std::unique_ptr<MutexHandle> openNamedMutex(std::string const& name);
     explicit MutexHandle(std::shared_ptr<NamedMutex> mutex) : mutex_(std::move(mutex)) {}
     std::shared_ptr<NamedMutex> mutex_;
+    unsigned long long ownership_ = 0;  // which ownership of the mutex acquire() joined
 };
 
 // Opens (creating when needed) the mutex of a name such as

@@ -6,8 +6,8 @@
 // are NUL-terminated UTF-8; the first text names the calling application and
 // is not used. Results are 0 or one of the negative codes below. A lock is
 // owned by the thread that took it and must be undone by that thread; the same
-// thread may take one lock several times, each needing its unlock. A process
-// that ends frees every lock it held. MMLInit once per process first.
+// thread may take one lock several times, each needing its unlock. A thread or
+// process that ends frees every lock it held. MMLInit once per process first.
 #pragma once
 
 #include <stdint.h>
@@ -27,7 +27,8 @@ extern "C" {
 MMLOCK_EXPORT uint32_t MMLVersion(void);
 // Makes the process's lock registry unless it exists; 0.
 MMLOCK_EXPORT int32_t MMLInit(void);
-// Forgets the registry; locks still held stay held by their threads.
+// Forgets the registry; locks still held stay held by their threads, whose
+// unlocks still free them, before the next MMLInit or after it.
 // MML_FAILED when there is none.
 MMLOCK_EXPORT int32_t MMLRelease(void);
 
