@@ -355,11 +355,11 @@ protected:
 };
 
 // Another process (a child) tries the long lock: true when it is refused.
-bool longLockRefusedElsewhere() {
+bool longLockRefusedElsewhere(std::string const& serial = kSerial, std::string const& product = kProduct) {
     pid_t const child = fork();
     if (child == 0) {
         MMLInit();
-        int32_t const rc = MMLLongProcLock("other", kProduct.c_str(), kSerial.c_str());
+        int32_t const rc = MMLLongProcLock("other", product.c_str(), serial.c_str());
         _exit(rc == MML_LONG_LOCKED ? 0 : 1);
     }
     int status = 0;
@@ -400,9 +400,9 @@ TEST_F(Suppressor, PostAndDeleteOnTwoThreads) {
     EXPECT_FALSE(tw7::core::suppressor_slot::held());
 }
 
-TEST_F(Suppressor, AReleaseThatFailsIsAnsweredAsTheFailure) {
-    // On the other monitor: its long lock stays taken for the rest of the
-    // process (a fresh lock registry keeps the held locks of the old one).
+// Another user of the process (the core plug-in's own stop) may drop the lock
+// registry while the hold is taken: the hold's release still frees the lock.
+TEST_F(Suppressor, ReleaseFreesTheLockAfterAnotherUserResetTheRegistry) {
     std::string const& s = kClaritoneSerial;
     std::string const& p = kClaritoneProduct;
     for (char const* f : {"SelfCalibration", "SelfCorrection", "VerduraSense", "BlackLevelLift", "RemotePinLockWithTimer"})
@@ -411,14 +411,13 @@ TEST_F(Suppressor, AReleaseThatFailsIsAnsweredAsTheFailure) {
     tws_clear_faults();
     Answer const posted = on<bridge::Monitor_Suppress>("POST", "", "", s, p);
     ASSERT_EQ(posted.status, 200) << posted.name << ": " << posted.message;
-    // The fresh registry does not know the lock the hold took.
     MMLRelease();
     MMLInit();
+    EXPECT_TRUE(longLockRefusedElsewhere(s, p));
     Answer const deleted = on<bridge::Monitor_Suppress>("DELETE", "", "", s, p);
-    EXPECT_EQ(deleted.status, 500);
-    EXPECT_EQ(deleted.name, "MMLError");
-    EXPECT_EQ(deleted.errorValue["reason"].toString(""), "Failed to execute long proc unlock.");
-    EXPECT_EQ(settingOf("keyLockState", s, p), 0) << "the rest was restored first";
+    EXPECT_EQ(deleted.status, 200) << deleted.name << ": " << deleted.message;
+    EXPECT_FALSE(longLockRefusedElsewhere(s, p)) << "the hold's release let the other process in";
+    EXPECT_EQ(settingOf("keyLockState", s, p), 0);
     EXPECT_EQ(on<bridge::Monitor_Suppress>("DELETE").message, "Monitor suppressor is not existed.");
 }
 
