@@ -229,6 +229,12 @@ TEST_F(StageCommands, PostProcessKeepsThePagesMembersOfAnUnchangedTarget) {
       ASSERT_TRUE(mode.parameterSetting.present);
       EXPECT_EQ(mode.parameterSetting.value.brightness.value, i == 0 && c.keptFirst ? 50u : 80u);
     }
+    // Every mode the document keeps has its result, the stored modes too
+    // when the command names none.
+    ASSERT_TRUE(info.calibrationModeResult.present) << text;
+    auto const& results = info.calibrationModeResult.value.entries;
+    ASSERT_EQ(results.size(), modes.size()) << text;
+    for (size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i].index.value, modes[i].index.value) << i;
     // What the page reads back of the monitor is the stored form too.
     EXPECT_EQ(command.monitorInfoText, text);
   }

@@ -178,10 +178,14 @@ bool PostProcessCommand::execute(ResponseBase const* answer, data::RemoteCommand
     TW_MM_CHECK(control->postProcess(*entry));
     if (MmCtrlSupportedBrightRegulator(serial.c_str(), product.c_str()))
       TW_MM_CHECK(MmCtrlSetBrightRegulator(serial.c_str(), product.c_str(), 0));
-    tw::MonitorConfiguration const configuration =
+    tw::MonitorConfiguration configuration =
         withStoredSettings(entry->MonitorConfiguration.value, info.monitorConfiguration.value, *entry,
                            info.writeHlgSystemGamma);
     tw::MonitorConfiguration const& stored = info.monitorConfiguration.value;
+    // A command without colour modes leaves the stored ones in the document,
+    // and so their results are the ones to collect: results of the command's
+    // modes alone would be none, and every stored result would be lost.
+    if (!configuration.colorModeSettings.present) configuration.colorModeSettings = stored.colorModeSettings;
     tw::SelfCalibrationSchedule schedule = stored.selfCalibrationSchedule.value;
     bool const keep = stored.selfCalibrationSchedule.present && schedule.type.value != 0;
     tw::CorrelationInfo correlation;
@@ -193,11 +197,7 @@ bool PostProcessCommand::execute(ResponseBase const* answer, data::RemoteCommand
     TW_MM_CHECK(control->collectModeResults(configuration, correlation, results, outcome));
     tw::StandardModeResult standard;
     TW_MM_CHECK(control->readStandardModeResult(info.standardModeResult.value, correlation, standard));
-    // Results are made for the command's modes only; without any, the
-    // document keeps the stored ones.
-    tw::Optional<tw::ColorModeSettings> const storedModes = stored.colorModeSettings;
     info.monitorConfiguration.set(configuration);
-    if (!configuration.colorModeSettings.present) info.monitorConfiguration.value.colorModeSettings = storedModes;
     info.monitorConfiguration.value.colorModeSettings.value.leaveOutAbsent = true;
     info.calibrationModeResult.set(results);
     info.standardModeResult.set(standard);

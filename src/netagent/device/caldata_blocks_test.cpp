@@ -365,6 +365,34 @@ TEST_F(StoredDocument, KeyLockFailuresAndSlotBounds) {
   EXPECT_EQ(control()->writeCalDataBlock(11, Bytes(32), "x"), kMmInvalidArgument);
 }
 
+// A mode too large for its slot (a profile the server gave, say) keeps the
+// whole stored document: no slot and no local copy of the new one.
+TEST_F(StoredDocument, AModeLargerThanItsSlotWritesNothing) {
+  char const* const serial = "FV000001";
+  auto copyOf = [&](uint32_t i) { return dir / (std::string(PS) + serial + "Adjustmentdata" + std::to_string(i)); };
+  std::string const doc = document(4);
+  ASSERT_EQ(control(serial, PS)->saveMonitorInfoModeData(doc), 0);
+  std::vector<std::string> copies;
+  for (uint32_t i = 0; i < 5; ++i) copies.push_back(readAll(copyOf(i)));
+
+  std::string noise;
+  std::mt19937 random(11);
+  while (noise.size() < 40000) noise += char('a' + random() % 26);
+  std::string big = document(4, "b");
+  big.replace(big.find("CAL2b"), 5, "CAL2b" + noise);
+  tws_clear_faults();
+  EXPECT_EQ(control(serial, PS)->saveMonitorInfoModeData(big), kMmFailed);
+  EXPECT_EQ(tws_call_count("MmCtrlFSSetCalDataData"), 0u);
+  EXPECT_EQ(tws_call_count("MmCtrlSetKeyLockState"), 2u);
+  for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(readAll(copyOf(i)), copies[i]) << i;
+  EXPECT_EQ(load(serial, PS), doc);
+
+  // The same change within the slot's size is stored.
+  big.replace(big.find(noise), noise.size(), "");
+  ASSERT_EQ(control(serial, PS)->saveMonitorInfoModeData(big), 0);
+  EXPECT_EQ(load(serial, PS), big);
+}
+
 TEST_F(StoredDocument, SingleRecordForm) {
   char const* const serial = "SB000001";
   std::string const doc = document(3);

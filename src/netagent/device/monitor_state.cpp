@@ -361,21 +361,30 @@ int32_t MonitorControl::readCalDataText(uint32_t index, std::string& text) {
   }
 }
 
-int32_t MonitorControl::writeCalDataBlock(uint32_t index, Bytes const& digest, std::string const& plain) {
-  std::string bytes = PackSlotBytes(digest, Deflate(plain), false);
+namespace {
+
+// Writes a record in the monitor's form into a slot; 0x80000001 for a slot
+// outside the storage, a failure for a record larger than the slot.
+int32_t writePackedBlock(MonitorControl const& c, uint32_t index, std::string bytes) {
   try {
     uint32_t size = 0, count = 0;
-    int32_t rc = slotLayout(*this, index, size, count);
+    int32_t rc = slotLayout(c, index, size, count);
     if (rc == kMmInvalidArgument) return rc;
     TW_MM_CHECK(rc);
     if (bytes.size() > size) RaiseMmError(__LINE__, kMmFailed, "The text does not fit the slot.");
     // The monitor takes whole slots: the rest stays erased.
     bytes.resize(size, char(0xFF));
-    TW_MM_CHECK(MmCtrlFSSetCalDataData(s(), p(), index, reinterpret_cast<uint8_t const*>(bytes.data()), size));
+    TW_MM_CHECK(MmCtrlFSSetCalDataData(c.s(), c.p(), index, reinterpret_cast<uint8_t const*>(bytes.data()), size));
     return 0;
   } catch (MmErrorException const& e) {
     return e.code();
   }
+}
+
+}  // namespace
+
+int32_t MonitorControl::writeCalDataBlock(uint32_t index, Bytes const& digest, std::string const& plain) {
+  return writePackedBlock(*this, index, PackSlotBytes(digest, Deflate(plain), false));
 }
 
 int32_t MonitorControl::readSingleBlockData(std::vector<unsigned char>& payload) {
@@ -489,19 +498,28 @@ int32_t MonitorControl::saveMonitorInfoModeData(std::string const& text) {
     TW_MM_CHECK(MmCtrlGetKeyLockState(s(), p(), &keyLock));
     lockRead = true;
     TW_MM_CHECK(MmCtrlSetKeyLockState(s(), p(), 2));
-    uint32_t slots = 0;
-    TW_MM_CHECK(storedSlotCount(*this, slots));
+    uint32_t slots = 0, size = 0;
+    TW_MM_CHECK(MmCtrlFSGetCalDataSize(s(), p(), &size, &slots));
     if (slots >= 2) {
       std::vector<std::string> const texts = BuildMonitorInfoModeDataTexts(text, slots);
+      std::vector<Bytes> digests;
+      std::vector<std::string> records;
+      for (std::string const& slotText : texts) {
+        SHA256::Digest const made = SHA256::of(slotText);
+        digests.emplace_back(made.begin(), made.end());
+        records.push_back(PackSlotBytes(digests.back(), Deflate(slotText), false));
+        // Every record must fit before anything is written: a mode too large
+        // for its slot would leave the first slots and their copies of the
+        // new document beside the rest of the old one.
+        if (records.back().size() > size) RaiseMmError(__LINE__, kMmFailed, "The text does not fit the slot.");
+      }
       for (uint32_t i = 0; i < slots; ++i) {
-        SHA256::Digest const made = SHA256::of(texts[i]);
-        Bytes const digest(made.begin(), made.end());
         Bytes stored;
         TW_MM_CHECK(readCalDataBlock(i, stored));
         // Names that give no single file name keep no local copy.
         if (!GetAdjustmentDataFilePath(serial(), product(), i).empty())
-          TW_MM_CHECK(PackCalDataBlock(serial(), product(), i, digest, texts[i]));
-        if (digest != stored) TW_MM_CHECK(writeCalDataBlock(i, digest, texts[i]));
+          TW_MM_CHECK(PackCalDataBlock(serial(), product(), i, digests[i], texts[i]));
+        if (digests[i] != stored) TW_MM_CHECK(writePackedBlock(*this, i, records[i]));
       }
     } else {
       std::string const packed = Deflate(text);

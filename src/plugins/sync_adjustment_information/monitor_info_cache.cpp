@@ -59,18 +59,24 @@ crypto::Sha256 MonitorInfoXMLCache::digest() const {
     return out;
 }
 
-std::string MonitorInfoXMLCache::decode() const {
-    if (!valid_) return {};
+std::optional<std::string> MonitorInfoXMLCache::decode() const {
+    if (!valid_) return std::nullopt;
     uint32_t const header = le16(bytes_.data() + 1);
     uint32_t const payload = le32(bytes_.data() + 3);
     Bytes cipher;
-    zlibInflate(cipher, bytes_.data() + header, payload);
+    try {
+        zlibInflate(cipher, bytes_.data() + header, payload);
+    } catch (BridgeResultError const&) {
+        return std::nullopt;
+    }
     mtk::Result<Bytes> plain = mtk::aes::decrypt_ecb(cipher.data(), cipher.size(), key_.key);
     if (plain.code() == static_cast<int32_t>(0x80000000u))
         throw CryptoFailure("Failed to decipher the cache.");
-    if (!plain.ok()) return {};
-    Bytes const& text = plain.value();
-    return bytesToString(text.data(), text.size());
+    if (!plain.ok()) return std::nullopt;
+    std::string text = bytesToString(plain.value().data(), plain.value().size());
+    Bytes const textBytes = stringToBytes(text);
+    if (crypto::sha256Digest(textBytes.data(), textBytes.size()) != digest()) return std::nullopt;
+    return text;
 }
 
 void MonitorInfoXMLCache::store(std::string const& text) const {

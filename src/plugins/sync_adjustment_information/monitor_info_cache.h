@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "monitor_info_records.h"
@@ -33,8 +34,10 @@ public:
     bool isValid() const { return valid_; }
     // Bytes 8 to 39 of a valid file.
     crypto::Sha256 digest() const;
-    // The document text of a valid file; empty when it does not decipher.
-    std::string decode() const;
+    // The document text of a valid file; none when the payload does not
+    // inflate or decipher, or deciphers to a text other than the one its
+    // digest names (another slot's file, a damaged one).
+    std::optional<std::string> decode() const;
     // Replaces the file with the text's record.
     void store(std::string const& text) const;
 

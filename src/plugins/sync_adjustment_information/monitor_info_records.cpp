@@ -1,6 +1,7 @@
 #include "monitor_info_records.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "bridge/bridge_result.h"
 #include "libmmc_caldata.h"
@@ -90,9 +91,12 @@ void ReadMonitorInfoXMLAction::readSlot(uint32_t index, std::string& text) {
     cache.load();
     crypto::Sha256 const stored = readStoredDigest(monitor_, index);
     if (cache.isValid() && cache.digest() == stored) {
-        text = cache.decode();
-        return;
+        if (std::optional<std::string> cached = cache.decode()) {
+            text = std::move(*cached);
+            return;
+        }
     }
+    // The file is left as it is: a read never rewrites it.
     text = readSlotFromMonitor(index);
 }
 
@@ -129,12 +133,32 @@ void WriteMonitorInfoXMLAction::writeSingle(std::string const& text) {
                    "MonitorMmError", "Failed to set MonitorInfoXML.");
 }
 
-void WriteMonitorInfoXMLAction::writeSlot(uint32_t index, std::string const& text) {
+Bytes WriteMonitorInfoXMLAction::slotRecord(std::string const& text) const {
     Bytes record(kHeaderLength, 0);
     Bytes const plain = stringToBytes(text);
     zlibDeflate(record, plain.data(), plain.size());
     if (record.size() > monitor_.slotSize) tooLarge();
     finishRecord(record, text, monitor_.slotSize);
+    return record;
+}
+
+void WriteMonitorInfoXMLAction::writeSlot(uint32_t index, std::string const& text) {
+    writeRecord(index, slotRecord(text), text);
+}
+
+void WriteMonitorInfoXMLAction::writeSlots(std::vector<std::string> const& texts) {
+    // Modes the slots cannot hold would be lost without a word.
+    if (texts.size() > monitor_.slotCount) tooLarge();
+    // Every record is made before the first write, so that a text that does
+    // not fit leaves the stored document whole instead of half replaced.
+    std::vector<Bytes> records;
+    records.reserve(texts.size());
+    for (std::string const& text : texts) records.push_back(slotRecord(text));
+    // Slots past the document's texts keep what they hold.
+    for (uint32_t i = 0; i < texts.size(); ++i) writeRecord(i, records[i], texts[i]);
+}
+
+void WriteMonitorInfoXMLAction::writeRecord(uint32_t index, Bytes const& record, std::string const& text) {
     crypto::Sha256 const stored = readStoredDigest(monitor_, index);
     if (std::equal(stored.begin(), stored.end(), record.begin() + kDigestOffset)) {
         sync_adjust_info::Logger::Instance().log(kLogInfo, "Cache Hash is matched");

@@ -72,8 +72,15 @@ public:
     void writeSingle(std::string const& text);
     // Written only when the digest differs; then the cache file follows.
     void writeSlot(uint32_t index, std::string const& text);
+    // Text i into slot i, as writeSlot does, once every text is known to fit:
+    // one that does not (or more texts than slots) writes no slot at all.
+    void writeSlots(std::vector<std::string> const& texts);
 
 private:
+    // The slot's finished record; "Input data is too large." when it does not fit.
+    Bytes slotRecord(std::string const& text) const;
+    void writeRecord(uint32_t index, Bytes const& record, std::string const& text);
+
     Monitor monitor_;
 };
 

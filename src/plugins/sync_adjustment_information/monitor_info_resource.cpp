@@ -94,11 +94,7 @@ BridgeResult Monitor_MonitorInfoXML::Put(char const* serial, char const* product
     if (monitor.slotCount < 2) {
         write.writeSingle(texts.at(0));
     } else {
-        // Modes the slots cannot hold would be lost without a word.
-        if (texts.size() > monitor.slotCount)
-            throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Input data is too large.");
-        // Slots past the document's texts keep what they hold.
-        for (uint32_t i = 0; i < monitor.slotCount && i < texts.size(); ++i) write.writeSlot(i, texts[i]);
+        write.writeSlots(texts);
     }
     return BridgeResultOK(pocketjson::Value());
 }

@@ -234,48 +234,76 @@ TEST_F(MonitorInfoXml, BrokenSlotsAnswerTheNullDocument) {
 TEST_F(MonitorInfoXml, BrokenCacheFiles) {
     multiSlot();
     ASSERT_EQ(put(document()).status, 200);
+    std::string const file1 = cacheFolder() + "/TW3240H83240001MonitorInfoXML1";
     std::string const file = cacheFolder() + "/TW3240H83240001MonitorInfoXML2";
+    std::string const good1 = twtest::read_file(file1);
     std::string const good = twtest::read_file(file);
+    std::filesystem::remove_all(cacheFolder());
+    Value const whole = get().value();
+    ASSERT_TRUE(whole.isObject());
+    // Erased slots: the next PUT writes every slot and its cache file again.
+    auto startOver = [] {
+        std::filesystem::remove_all(cacheFolder());
+        Bytes const erased(kSlotSize, 0xFF);
+        for (uint32_t i = 0; i < kSlots; ++i) setSlotBytes(kMulti, kMultiProduct, i, erased);
+    };
+    startOver();
     auto changed = [&](std::size_t at, char value) {
         std::string b = good;
         b[at] = value;
         return b;
     };
+    // Slot 2's file under slot 1's digest: a sound payload of another text.
+    std::string otherSlots = good;
+    otherSlots.replace(8, 32, good1.substr(8, 32));
+    // Slot 1's header over a zlib stream of bytes that are no cipher text.
+    std::string notCipher = good1.substr(0, 41);
+    Bytes const stream = deflateText("seventeen bytes..");
+    for (int i = 0; i < 4; ++i) notCipher[3 + i] = char(stream.size() >> (8 * i));
+    notCipher.append(stream.begin(), stream.end());
+    std::string damaged = good1;
+    damaged[60] = char(damaged[60] ^ 0x20);
     struct Case {
         char const* what;
+        uint32_t slot;
         std::string file;
         bool document;
-        bool fromMonitor;  // slot 2 read in full
+        bool fromMonitor;  // the slot read in full
     } const cases[] = {
-        {"as stored", good, true, false},
-        {"flag 0", changed(0, 0), true, true},
-        {"digest differs", changed(9, char(good[9] ^ 1)), true, true},
-        {"header length 0", [&] { std::string b = good; b[1] = b[2] = 0; return b; }(), true, true},
-        {"reserved byte set", changed(7, 1), true, true},
-        {"payload past the file", good.substr(0, 60), true, true},
-        {"20 bytes", good.substr(0, 20), true, true},
-        {"7 bytes", good.substr(0, 7), true, true},
-        {"5 bytes", good.substr(0, 5), false, false},
-        {"empty", "", false, false},
+        {"as stored", 2, good, true, false},
+        {"flag 0", 2, changed(0, 0), true, true},
+        {"digest differs", 2, changed(9, char(good[9] ^ 1)), true, true},
+        {"header length 0", 2, [&] { std::string b = good; b[1] = b[2] = 0; return b; }(), true, true},
+        {"reserved byte set", 2, changed(7, 1), true, true},
+        {"payload past the file", 2, good.substr(0, 60), true, true},
+        {"20 bytes", 2, good.substr(0, 20), true, true},
+        {"7 bytes", 2, good.substr(0, 7), true, true},
+        {"another slot's payload", 1, otherSlots, true, true},
+        {"payload byte changed", 1, damaged, true, true},
+        {"payload does not decipher", 1, notCipher, true, true},
+        {"5 bytes", 2, good.substr(0, 5), false, false},
+        {"empty", 2, "", false, false},
     };
     for (auto const& c : cases) {
         ASSERT_EQ(put(document()).status, 200) << c.what;
-        twtest::write_file(file, c.file);
+        std::string const path = cacheFolder() + "/TW3240H83240001MonitorInfoXML" + std::to_string(c.slot);
+        twtest::write_file(path, c.file);
         tws_clear_faults();
         Answer const read = get();
         EXPECT_EQ(read.status, 200) << c.what;
         EXPECT_EQ(read.value().isObject(), c.document) << c.what;
         if (c.document) {
+            EXPECT_EQ(read.value(), whole) << c.what;
             EXPECT_EQ(calls("MmCtrlFSGetCalDataData"), c.fromMonitor ? 1 : 0) << c.what;
+            std::string const slotRead = R"(["83240001","TW3240H",)" + std::to_string(c.slot) + ",";
+            if (c.fromMonitor) EXPECT_EQ(lastArgs("MmCtrlFSGetCalDataData").rfind(slotRead, 0), 0u) << c.what;
             // A read never rewrites the file.
-            EXPECT_EQ(twtest::read_file(file), c.file) << c.what;
+            EXPECT_EQ(twtest::read_file(path), c.file) << c.what;
         } else {
             EXPECT_TRUE(cacheFiles().empty()) << c.what;
         }
-        // The next PUT finds every digest unchanged and so leaves the files alone; start over.
-        std::filesystem::remove_all(cacheFolder());
-        Bytes const erased(kSlotSize, 0xFF);
-        for (uint32_t i = 0; i < kSlots; ++i) setSlotBytes(kMulti, kMultiProduct, i, erased);
+        // The next PUT finds every digest unchanged and so leaves the files alone.
+        startOver();
     }
 }
 
@@ -360,9 +388,32 @@ TEST_F(MonitorInfoXml, RecordsThatDoNotFit) {
     EXPECT_EQ(few.message(), "Input data is too large.");
     EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 0);
 
+    // A profile the server gave travels in its mode's slot: one larger than
+    // the slot writes no slot at all, not the frame and the modes before it.
+    setSlots(kMulti, kMultiProduct, kSlotSize, kSlots);
+    Value concrete = document();
+    concrete["modes"][2]["target"] = pageTarget("Cal", calibrationSetting(120));
+    Value& target = concrete["modes"][2]["target"];
+    target["profileUpdateRule"] = "Concrete";
+    target["profileData"]["concreteBinary"]["profileDescription"] = "Server";
+    target["profileData"]["concreteBinary"]["profileContent"] = noise;
+    Answer const profile = put(concrete);
+    EXPECT_EQ(profile.status, 500);
+    EXPECT_EQ(profile.name(), "InternalError");
+    EXPECT_EQ(profile.message(), "Input data is too large.");
+    EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 0);
+    EXPECT_TRUE(cacheFiles().empty());
+    // The same document with a profile that fits is stored whole.
+    target["profileData"]["concreteBinary"]["profileContent"] = "QUJD";
+    tws_clear_faults();
+    ASSERT_EQ(put(concrete).status, 200);
+    EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), int(kSlots));
+    EXPECT_NE(slotText(3).find("<Content>QUJD</Content>"), std::string::npos);
+
     // More slots than texts: the slots past them keep what they hold.
     setSlots(kMulti, kMultiProduct, kSlotSize, 7);
     Bytes const kept(kSlotSize, 0x5A);
+    for (uint32_t i = 0; i < kSlots; ++i) setSlotBytes(kMulti, kMultiProduct, i, Bytes(kSlotSize, 0xFF));
     setSlotBytes(kMulti, kMultiProduct, 6, kept);
     ASSERT_EQ(put(document()).status, 200);
     EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), int(kSlots));
