@@ -327,6 +327,7 @@ void Application::deleteConnectabilityChecker(ConnectabilityChecker* checker) { 
 int Application::run(bool onOwnThread) {
   auto* i = Impl();
   if (!i) return 1;
+  i->polling.monitorControlLock().openWaits();
   if (onOwnThread) return i->startLoop() ? 0 : 1;
   if (i->thread.isRunning()) return 1;
   return i->runLoop();
@@ -336,6 +337,9 @@ void Application::exit() {
   auto* i = Impl();
   if (!i) return;
   GetLogStream().information() << "<Application> Run exit process." << std::endl;
+  // A host's timed try or release in progress must not outlast the agent
+  // it is about to delete.
+  i->polling.monitorControlLock().endWaits();
   if (onLoopThread) {  // the loop sees the request after this cycle
     SetExitRequested(true);
     return;
@@ -383,15 +387,9 @@ void Application::lockMonitorControl() {
 bool Application::tryLockMonitorControl(uint32_t timeoutMs) {
   auto* i = Impl();
   if (!i) return false;
-  bool locked = false;
-  if (timeoutMs == 0) {
-    locked = i->polling.monitorControlLock().tryLock();
-  } else {
-    for (uint32_t attempt = 0; attempt < timeoutMs / 100; ++attempt) {
-      if ((locked = i->polling.monitorControlLock().tryLock())) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  }
+  MonitorControlLock& lock = i->polling.monitorControlLock();
+  bool const locked =
+      timeoutMs == 0 ? lock.tryLock() : lock.tryLockEvery(timeoutMs / 100, std::chrono::milliseconds(100));
   GetLogStream().debug() << "<Application> Try lock monitor control (" << (locked ? "1" : "0") << ")." << std::endl;
   return locked;
 }
@@ -399,8 +397,10 @@ bool Application::tryLockMonitorControl(uint32_t timeoutMs) {
 void Application::unlockMonitorControl() {
   auto* i = Impl();
   if (!i) return;
-  i->polling.monitorControlLock().unlock();
-  GetLogStream().debug() << "<Application> Unlock monitor control." << std::endl;
+  if (i->polling.monitorControlLock().release())
+    GetLogStream().debug() << "<Application> Unlock monitor control." << std::endl;
+  else
+    GetLogStream().warning() << "<Application> Unlock monitor control ignored: no take to release." << std::endl;
 }
 
 }  // namespace tw::netagent

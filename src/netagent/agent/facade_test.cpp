@@ -167,6 +167,42 @@ TEST_F(Facade, TryLockAttemptsFollowTheTimeOut) {
   EXPECT_TRUE(catcher->has("<Application> Try lock monitor control (0).", Poco::Message::PRIO_DEBUG));
 }
 
+// A take whose thread has ended stays held until a release from another
+// thread; exit ends a long try in progress, and until the next run a try
+// makes its first attempt only.
+TEST_F(Facade, ExitEndsTheLockWaitsUntilTheNextRun) {
+  Application app;
+  prepare(app);
+  std::thread([&] { EXPECT_TRUE(app.tryLockMonitorControl(0)); }).join();
+  EXPECT_FALSE(app.tryLockMonitorControl(0));
+  bool waited = true;
+  std::thread waiter([&] { waited = app.tryLockMonitorControl(600000); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  app.exit();
+  waiter.join();
+  EXPECT_FALSE(waited);
+  auto start = Clock::now();
+  EXPECT_FALSE(app.tryLockMonitorControl(250));
+  EXPECT_LT(MsSince(start), 150);
+  app.unlockMonitorControl();  // the ended thread's take
+  EXPECT_TRUE(catcher->has("<Application> Unlock monitor control.", Poco::Message::PRIO_DEBUG));
+  EXPECT_TRUE(app.tryLockMonitorControl(0));
+  app.unlockMonitorControl();
+  app.unlockMonitorControl();  // nothing left: ignored
+  EXPECT_TRUE(catcher->has("<Application> Unlock monitor control ignored: no take to release.",
+                           Poco::Message::PRIO_WARNING));
+
+  EXPECT_EQ(app.run(false), 0);  // ends at once without a connection file
+  ASSERT_TRUE(app.tryLockMonitorControl(0));
+  std::thread other([&] {
+    start = Clock::now();
+    EXPECT_FALSE(app.tryLockMonitorControl(250));
+    EXPECT_GE(MsSince(start), 190);
+  });
+  other.join();
+  app.unlockMonitorControl();
+}
+
 TEST_F(Facade, LoopEndsWithoutConnectionFile) {
   Application app;
   prepare(app);

@@ -1,6 +1,8 @@
 // The polling task: the agent files once, registration, a client-report
 // cycle every PollingInterval ticks under the monitor-control lock, and the
 // sub-monitoring checks on their own intervals.
+#include <mutex>
+
 #include "netagent/agent_records.h"
 #include "netagent/client_session.h"
 #include "netagent/detail_config.h"
@@ -13,7 +15,7 @@ namespace tw::netagent::task {
 MainPollingTask::MainPollingTask()
     : TaskBase("MainPollingTask"),
       tickCount(uint32_t(DetailConfig::instance().PollingInterval.value)),
-      lock_(std::make_unique<CriticalSectionImplStd>()) {
+      lock_(std::make_unique<MonitorControlLock>()) {
   SetExitRequested(false);
 }
 
@@ -56,9 +58,13 @@ bool MainPollingTask::execute() {
         }
       }
       if (registered && connection.loaded.value) {
-        CriticalSectionHold hold(*lock_);
-        clientReport.execute();
-        if (clientReport.status == 1) registered = false;
+        // A take the host never gives back must not hold up the exit: the
+        // cycle is dropped, and the loop ends on the request.
+        if (lock_->lockUnless(IsExitRequested)) {
+          std::unique_lock<MonitorControlLock> hold(*lock_, std::adopt_lock);
+          clientReport.execute();
+          if (clientReport.status == 1) registered = false;
+        }
       }
     }
     if (!initialProcessPosted) {

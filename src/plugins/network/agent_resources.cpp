@@ -70,9 +70,8 @@ BridgeResult TWNetwork_NetAgent_TryLockMonitorControl::Post(BridgeData const& re
 }
 
 BridgeResult TWNetwork_NetAgent_UnlockMonitorControl::Post(BridgeData const&) {
-    // The agent's lock may be released only by the thread that took it.
-    if (!NetAgent::instance().unlockMonitorControl())
-        TWNetworkLogger::Instance().log(kLogWarn, "Unlock of monitor control from a thread that holds none is ignored.");
+    // An unlock with nothing to release is only noted in the agent's log.
+    NetAgent::instance().unlockMonitorControl();
     return ok();
 }
 

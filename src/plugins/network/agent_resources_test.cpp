@@ -1,10 +1,12 @@
 // The agent in the application: started against the fake management server
 // with its detail configuration and options, stopped by DELETE and
-// TearDown; the monitor-control lock and its time-outs; connectability
-// checks with each status the server can cause, aborted from another
-// thread and deleted while they run.
+// TearDown; the monitor-control lock, its time-outs and the takes of the
+// page's threads that have ended; connectability checks with each status
+// the server can cause, aborted from another thread and deleted while they
+// run.
 #include "agent_resources.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -208,7 +210,7 @@ TEST_F(AgentResources, TakesAreReentrantAndOwnedByTheirThread) {
     EXPECT_EQ(tryFromAnotherThread(), 200);
     EXPECT_EQ(unlock().status, 200);  // nothing left to release: ignored
 
-    // A DELETE from the thread that holds takes releases them first.
+    // A DELETE from the thread that holds takes goes ahead with them left.
     ASSERT_EQ(tryLock().status, 200);
     EXPECT_EQ(call<TWNetwork_NetAgent>("DELETE").status, 200);
     EXPECT_FALSE(agentExists());
@@ -227,6 +229,81 @@ TEST_F(AgentResources, TriesFailWhileTheAgentWorksForTheServer) {
     auto const before = Clock::now();
     EXPECT_EQ(call<TWNetwork_NetAgent>("DELETE").status, 200);
     EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(1400));
+}
+
+// The page's asynchronous calls each run on a thread that ends with the
+// call: a take made there stays held after its thread has gone, and an
+// unlock from the next such thread frees it, also when it comes while the
+// taking thread is still finishing.
+TEST_F(AgentResources, TakeOfAnEndedThreadIsReleasedByAnotherThread) {
+    struct Case {
+        char const* what;
+        int takerEndsAfterUnlockMs;  // -1: ended before the unlock is sent
+    };
+    for (Case const c : {Case{"taker ended", -1}, Case{"taker still finishing", 50}}) {
+        SCOPED_TRACE(c.what);
+        // An agent that does not run yet, so the take comes first.
+        ASSERT_EQ(postChecker(checkerData(server_.url())).status, 200);
+        std::atomic<bool> taken{false}, unlockSent{false};
+        std::thread taker([&] {
+            EXPECT_EQ(tryLock(R"({"timeoutMs": 1000})").status, 200);
+            taken = true;
+            if (c.takerEndsAfterUnlockMs < 0) return;
+            while (!unlockSent) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.takerEndsAfterUnlockMs));
+        });
+        if (c.takerEndsAfterUnlockMs < 0) taker.join();
+        ASSERT_TRUE(twtest::eventually([&] { return taken.load(); }));
+
+        size_t const reports = requestsOf("ClientReport");
+        ASSERT_EQ(call<TWNetwork_NetAgent>("POST").status, 200);
+        if (c.takerEndsAfterUnlockMs < 0) {
+            // Held, not taken over: neither another thread nor the agent's
+            // report cycle gets it.
+            EXPECT_EQ(tryFromAnotherThread(), 500);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_EQ(requestsOf("ClientReport"), reports);
+        }
+        std::thread releaser([&] {
+            unlockSent = true;
+            EXPECT_EQ(unlock().status, 200);
+        });
+        releaser.join();
+        if (taker.joinable()) taker.join();
+        EXPECT_TRUE(twtest::eventually([&] { return requestsOf("ClientReport") > reports; }));
+        EXPECT_EQ(call<TWNetwork_NetAgent>("DELETE").status, 200);
+    }
+}
+
+// Whatever takes are left, the agent stops soon: a take of an ended thread
+// that the agent's loop waits for, and a long try waiting behind it, which
+// answers 500 before the agent goes.
+TEST_F(AgentResources, StopsSoonWithTakesLeftAndALongTryWaiting) {
+    for (char const* stop : {"DELETE", "TearDown"}) {
+        SCOPED_TRACE(stop);
+        ASSERT_EQ(postChecker(checkerData(server_.url())).status, 200);
+        std::thread([] { EXPECT_EQ(tryLock().status, 200); }).join();
+        size_t const reports = requestsOf("ClientReport");
+        ASSERT_EQ(call<TWNetwork_NetAgent>("POST").status, 200);
+        Answer waited;
+        std::thread waiter([&] { waited = tryLock(R"({"timeoutMs": 600000})"); });
+        // Time for the loop to reach the lock and the try to start waiting.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+        auto const before = Clock::now();
+        if (std::string(stop) == "DELETE")
+            EXPECT_EQ(call<TWNetwork_NetAgent>("DELETE").status, 200);
+        else
+            ::TearDown();
+        EXPECT_LT(Clock::now() - before, std::chrono::seconds(2));
+        EXPECT_FALSE(agentExists());
+        waiter.join();
+        expectError(waited, 500, "InternalError", "Failed to try lock monitor control of NetAgentModule");
+        EXPECT_EQ(requestsOf("ClientReport"), reports);
+    }
+    // A new agent has a free lock.
+    startIdleAgent();
+    EXPECT_EQ(tryFromAnotherThread(), 200);
 }
 
 // ---------------------------------------------------------------- Checker

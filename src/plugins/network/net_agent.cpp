@@ -43,8 +43,8 @@ std::unique_ptr<Application> NetAgent::createAgent() {
     // The agent owns its observers and frees them with itself, after its
     // loop has ended.
     agent->addObserver(new NetAgentObserver());
-    // The module's logger, which destroyAgent may use, goes after the
-    // handler too.
+    // The module's logger goes after the handler too: the calls the handler
+    // cuts short still write their request lines.
     TWNetworkLogger::Instance();
     static bool const registered = std::atexit(destroyAtExit) == 0;
     (void)registered;
@@ -67,33 +67,26 @@ void NetAgent::destroyAgent() {
     std::lock_guard<std::mutex> life(lifecycle_);
     std::unique_ptr<Application> agent;
     ConnectabilityChecker* checker = nullptr;
-    unsigned ownTakes = 0;
-    bool othersHold = false;
     {
-        std::unique_lock<std::mutex> lock(fields_);
+        std::lock_guard<std::mutex> lock(fields_);
         if (!agent_) return;
         agent = std::move(agent_);
         checker = checker_;
         checker_ = nullptr;
+    }
+    // The exit also ends the lock tries and releases still waiting, so that
+    // their users leave; the lock itself may go with takes left.
+    agent->exit();
+    {
         // A check running on another thread ends as aborted; the abort is
         // repeated in case it came before the request was under way.
+        std::unique_lock<std::mutex> lock(fields_);
         while (users_ > 0) {
             if (checker) checker->abort();
             usersLeft_.wait_for(lock, std::chrono::milliseconds(50));
         }
-        for (auto const& [thread, count] : takes_) {
-            if (thread == std::this_thread::get_id())
-                ownTakes = count;
-            else if (count > 0)
-                othersHold = true;
-        }
-        takes_.clear();
     }
-    if (othersHold)
-        TWNetworkLogger::Instance().log(kLogWarn, "NetAgent is deleted while another thread holds its monitor control.");
-    for (unsigned i = 0; i < ownTakes; ++i) agent->unlockMonitorControl();
     if (checker) agent->deleteConnectabilityChecker(checker);
-    agent->exit();
     agent.reset();
 }
 
@@ -102,30 +95,32 @@ bool NetAgent::hasAgent() const {
     return agent_ != nullptr;
 }
 
-bool NetAgent::tryLockMonitorControl(uint32_t timeoutMs) {
-    Application* agent = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(fields_);
-        if (!agent_) return false;
-        agent = agent_.get();
-        ++users_;
-    }
-    bool const locked = agent->tryLockMonitorControl(timeoutMs);
+Application* NetAgent::enter() {
     std::lock_guard<std::mutex> lock(fields_);
-    if (locked) ++takes_[std::this_thread::get_id()];
-    --users_;
-    usersLeft_.notify_all();
-    return locked;
+    if (!agent_) return nullptr;
+    ++users_;
+    return agent_.get();
 }
 
-bool NetAgent::unlockMonitorControl() {
+void NetAgent::leave() {
     std::lock_guard<std::mutex> lock(fields_);
-    if (!agent_) return true;
-    auto const take = takes_.find(std::this_thread::get_id());
-    if (take == takes_.end() || take->second == 0) return false;
-    agent_->unlockMonitorControl();
-    if (--take->second == 0) takes_.erase(take);
-    return true;
+    --users_;
+    usersLeft_.notify_all();
+}
+
+bool NetAgent::tryLockMonitorControl(uint32_t timeoutMs) {
+    Application* agent = enter();
+    if (!agent) return false;
+    Leaving leaving{*this};
+    return agent->tryLockMonitorControl(timeoutMs);
+}
+
+// It may wait a moment for the thread that took the lock to end.
+void NetAgent::unlockMonitorControl() {
+    Application* agent = enter();
+    if (!agent) return;
+    Leaving leaving{*this};
+    agent->unlockMonitorControl();
 }
 
 void NetAgent::createConnectabilityChecker(CheckerSettings const& s) {
@@ -159,19 +154,8 @@ tw::netagent::ConnectionStatus NetAgent::check() {
         checker = checker_;
         ++users_;
     }
-    tw::netagent::ConnectionStatus status = tw::netagent::ConnectionStatus::NetworkError;
-    try {
-        status = checker->check();
-    } catch (...) {
-        std::lock_guard<std::mutex> lock(fields_);
-        --users_;
-        usersLeft_.notify_all();
-        throw;
-    }
-    std::lock_guard<std::mutex> lock(fields_);
-    --users_;
-    usersLeft_.notify_all();
-    return status;
+    Leaving leaving{*this};
+    return checker->check();
 }
 
 void NetAgent::abortCheck() {

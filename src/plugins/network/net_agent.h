@@ -1,20 +1,19 @@
 // The one network agent of the process and its connectability checker, as
 // the resources reach them. One lock guards both fields; an operation that
 // uses the agent or the checker without holding it (a check, a timed lock
-// try) counts itself as a user, and destroying waits for the users to leave
-// (aborting a running check) before the checker and the agent are deleted.
-// The agent's monitor-control lock belongs to the thread that took it: the
-// holder counts its own takes per thread and releases only for a thread
-// that has one.
+// try, an unlock) counts itself as a user, and destroying stops the agent
+// (which ends the lock's waits) and waits for the users to leave (aborting
+// a running check) before the checker and the agent are deleted.
+// The agent's monitor-control lock keeps its own takes; a take left by a
+// page's thread that has ended is released by the next unlock from another
+// thread.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "netagent/application.h"
 #include "netagent/connectability_checker.h"
@@ -42,11 +41,11 @@ public:
     void destroyAgent();
     bool hasAgent() const;
 
-    // False without an agent or when every try failed.
+    // False without an agent, when every try failed or when the agent is
+    // destroyed meanwhile.
     bool tryLockMonitorControl(uint32_t timeoutMs);
-    // False when the calling thread holds no take of its own: nothing is
-    // released then.
-    bool unlockMonitorControl();
+    // Nothing without an agent.
+    void unlockMonitorControl();
 
     // Makes the agent (not started) when there is none; keeps an existing
     // checker. 500 "InternalError" when the agent makes none.
@@ -57,6 +56,13 @@ public:
 
 private:
     NetAgent() = default;
+    // The agent, counted as a user until leave; null without one.
+    tw::netagent::Application* enter();
+    void leave();
+    struct Leaving {
+        NetAgent& holder;
+        ~Leaving() { holder.leave(); }
+    };
 
     // The agent's life: creation, start and destruction one at a time.
     std::mutex lifecycle_;
@@ -66,7 +72,6 @@ private:
     std::unique_ptr<tw::netagent::Application> agent_;
     tw::netagent::ConnectabilityChecker* checker_ = nullptr;
     int users_ = 0;
-    std::map<std::thread::id, unsigned> takes_;
 };
 
 }  // namespace tw7::network

@@ -9,10 +9,14 @@
 // "serve:<module file>:<export>" instead starts that module's HTTP server as
 // the page does, through an asynchronous call on a thread of its own that
 // holds the module while the call runs, and leaves two connections open on
-// it: one request that waits for its answer and one cut short. Mode "teardown": every loaded library's TearDown, then Plg_Terminate;
-// "terminate": Plg_Terminate only; "return": nothing at all. Whatever the
-// libraries leave behind then meets the process's exit. Prints one line per
-// call ("<export> <status>"), after Plg_Terminate one line "stays mapped
+// it: one request that waits for its answer and one cut short. An argument
+// "async:<module file>:<export>[:<method>]" makes the call as the shell makes
+// a page's asynchronous one, on a thread of its own that ends with the call,
+// before the next argument; "sleep:<ms>" pauses. Mode "teardown": every
+// loaded library's TearDown, then Plg_Terminate; "terminate": Plg_Terminate
+// only; "return": nothing at all. Whatever the libraries leave behind then
+// meets the process's exit. Prints one line per call ("<export> <status>"),
+// "ending" before the mode's end, after Plg_Terminate one line "stays mapped
 // <file>" for each library of the build or the registry that was not loaded
 // before Plg_Init and is still mapped, and exits 0 once main returns;
 // anything else is the libraries' doing.
@@ -130,6 +134,35 @@ ServingCall serve(std::filesystem::path const& module, std::string const& name, 
     return call;
 }
 
+// One "<module file>:<export>[:<method>]" call, its line printed.
+void callResource(std::filesystem::path const& exports, std::string const& pair, GetResponse get) {
+    std::size_t const colon = pair.find(':');
+    std::size_t const second = pair.find(':', colon + 1);
+    std::string const file = pair.substr(0, colon);
+    std::string const name = pair.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
+    std::string const method = second == std::string::npos ? "GET" : pair.substr(second + 1);
+    void* module = ::dlopen((exports / file).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (name.empty()) {  // a module of hooks, no resources: only loaded
+        std::printf("%s %s\n", file.c_str(), module ? "loaded" : "missing");
+        if (module) ::dlclose(module);
+        return;
+    }
+    auto const resource = symbol<Resource>(module, name.c_str());
+    if (!resource || !get) {
+        std::printf("%s missing\n", name.c_str());
+        if (module) ::dlclose(module);
+        return;
+    }
+    std::string const settings = "{\"method\":\"" + method + "\"}";
+    std::uint32_t const id = resource(settings.c_str(), "{}", "{}", method == "GET" ? "" : "{}");
+    std::size_t length = 0;
+    std::int32_t const answered = get(id, nullptr, &length);
+    std::vector<char> text(length ? length : 1, '\0');
+    get(id, text.data(), &length);
+    std::printf("%s %d\n", name.c_str(), answered);
+    ::dlclose(module);  // the framework's handle keeps it loaded
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,33 +210,19 @@ int main(int argc, char** argv) {
             if (get) serving.push_back(serve(exports / rest.substr(0, colon), rest.substr(colon + 1), get, mode == "return"));
             continue;
         }
-        std::size_t const colon = pair.find(':');
-        std::size_t const second = pair.find(':', colon + 1);
-        std::string const file = pair.substr(0, colon);
-        std::string const name = pair.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
-        std::string const method = second == std::string::npos ? "GET" : pair.substr(second + 1);
-        void* module = ::dlopen((exports / file).c_str(), RTLD_NOW | RTLD_NOLOAD);
-        if (name.empty()) {  // a module of hooks, no resources: only loaded
-            std::printf("%s %s\n", file.c_str(), module ? "loaded" : "missing");
-            if (module) ::dlclose(module);
+        if (pair.rfind("async:", 0) == 0) {
+            std::thread(callResource, exports, pair.substr(6), get).join();
             continue;
         }
-        auto const resource = symbol<Resource>(module, name.c_str());
-        if (!resource || !get) {
-            std::printf("%s missing\n", name.c_str());
+        if (pair.rfind("sleep:", 0) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(pair.substr(6))));
             continue;
         }
-        std::string const settings = "{\"method\":\"" + method + "\"}";
-        std::uint32_t const id = resource(settings.c_str(), "{}", "{}", method == "GET" ? "" : "{}");
-        std::size_t length = 0;
-        std::int32_t const answered = get(id, nullptr, &length);
-        std::vector<char> text(length ? length : 1, '\0');
-        get(id, text.data(), &length);
-        std::printf("%s %d\n", name.c_str(), answered);
-        ::dlclose(module);  // the framework's handle keeps it loaded
+        callResource(exports, pair, get);
     }
     if (helper) ::dlclose(helper);
 
+    std::printf("ending\n");
     if (mode == "teardown") {
         // As the shell does at its end: every library it may have loaded.
         for (auto const& entry : std::filesystem::directory_iterator(exports)) {

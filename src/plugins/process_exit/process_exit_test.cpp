@@ -13,12 +13,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "netagent/testing/fake_server.h"
 #include "twtest/plugin_harness.h"
 
 namespace {
@@ -73,6 +76,8 @@ std::vector<std::string> modulesStillMapped(std::string const& output) {
 struct ProbeRun {
     int status = -1;
     std::string output;
+    // From the probe's "ending" line as read here to its end; -1 without it.
+    std::chrono::milliseconds afterEnding{-1};
 };
 
 // A probe that hangs at its end fails with what it printed, not the whole
@@ -87,9 +92,17 @@ ProbeRun finishProbe(FILE* pipe) {
     ProbeRun run;
     if (!pipe) return run;
     char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    ssize_t n;
+    std::optional<std::chrono::steady_clock::time_point> ending;
+    // What has come so far, so the "ending" line is timed when it is sent.
+    while ((n = ::read(::fileno(pipe), buffer, sizeof buffer)) > 0) {
+        run.output.append(buffer, static_cast<size_t>(n));
+        if (!ending && run.output.find("ending\n") != std::string::npos) ending = std::chrono::steady_clock::now();
+    }
     int const raw = ::pclose(pipe);
+    if (ending)
+        run.afterEnding =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *ending);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     return run;
 }
@@ -258,11 +271,12 @@ protected:
                                std::to_string(port) + "/api</URL>\n  <ConnectionCode>CODE-1</ConnectionCode>\n</Connection>\n");
     }
 
-    // Rounds of probes started together, each starting the agent and ending
-    // in the mode given.
-    void expectCleanEndsAfterStart(char const* mode, int rounds, int atOnce) {
-        std::string const command =
-            probeCommand(env_, mode, " libtw7TWNetwork_x64.so:TWNetwork_NetAgent:POST");
+    // Rounds of probes started together, each making the calls (which start
+    // the agent) and ending in the mode given. A timed probe must end within
+    // the limit of its "ending" line.
+    void expectCleanEndsAfterStart(char const* mode, std::string const& calls, int rounds, int atOnce,
+                                   std::vector<std::string> const& lines, bool timed) {
+        std::string const command = probeCommand(env_, mode, calls);
         for (int round = 0; round < rounds; ++round) {
             std::vector<FILE*> probes;
             // Each ends within seconds, even when its agent waits for the server.
@@ -271,31 +285,70 @@ protected:
                 ProbeRun const run = finishProbe(probe);
                 std::string const what = std::string(mode) + " round " + std::to_string(round);
                 EXPECT_EQ(run.status, 0) << what << "\n" << run.output;
-                EXPECT_NE(run.output.find("TWNetwork_NetAgent 200\n"), std::string::npos) << what << "\n" << run.output;
+                for (std::string const& line : lines)
+                    EXPECT_NE(run.output.find(line + "\n"), std::string::npos) << what << "\n" << run.output;
+                if (timed) {
+                    EXPECT_GE(run.afterEnding.count(), 0) << what << "\n" << run.output;
+                    EXPECT_LT(run.afterEnding, kEndLimit) << what << "\n" << run.output;
+                }
                 expectNoSanitizerReport(run, what);
             }
         }
     }
+
+    // How long the host's end may take with the agent stopping in it,
+    // whatever takes of the agent's lock are left.
+    static constexpr std::chrono::milliseconds kEndLimit{2000};
 
     twtest::PluginEnvironment env_;
     int listener_ = -1;
 };
 
 // Rounds of six probes at once, for every way a host ends: some 200 runs in
-// all, a few seconds.
+// all, a few seconds. And an agent whose loop waits for the monitor-control
+// lock that a page's asynchronous call took on a thread that has ended:
+// the take is kept to the end (the server gets no report) and the end does
+// not wait for it.
 TEST_F(AgentAtExit, AgentStartedThenProcessEndedAtOnceEndsCleanly) {
+    enum class Server { None, Silent, Answering };
     struct Case {
         char const* name;
-        bool serverWaits;
+        Server server;
+        char const* calls;
+        int rounds, atOnce;
+        std::vector<std::string> lines;
+        bool timed;
     };
-    for (Case const c : {Case{"without a connection file", false}, Case{"waiting for its server", true}}) {
+    char const* const start = " libtw7TWNetwork_x64.so:TWNetwork_NetAgent:POST";
+    // The agent is made (not run) by the checker's POST, so the page's take
+    // comes before the loop's first cycle.
+    char const* const lockLeft =
+        " libtw7TWNetwork_x64.so:TWNetwork_ConnectabilityChecker:POST"
+        " async:libtw7TWNetwork_x64.so:TWNetwork_NetAgent_TryLockMonitorControl:POST"
+        " libtw7TWNetwork_x64.so:TWNetwork_NetAgent:POST sleep:300";
+    Case const cases[] = {
+        {"without a connection file", Server::None, start, 6, 6, {"TWNetwork_NetAgent 200"}, false},
+        {"waiting for its server", Server::Silent, start, 6, 6, {"TWNetwork_NetAgent 200"}, false},
+        {"waiting for a lock taken on a thread that ended", Server::Answering, lockLeft, 2, 1,
+         {"TWNetwork_NetAgent_TryLockMonitorControl 200", "TWNetwork_NetAgent 200"}, true},
+    };
+    for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.serverWaits) {
+        std::optional<tw::netagent::testing::FakeServer> server;
+        if (c.server == Server::Silent) {
             std::uint16_t const port = silentServer();
             ASSERT_NE(port, 0);
             writeConnection(port);
+        } else if (c.server == Server::Answering) {
+            server.emplace();
+            writeConnection(server->port());
         }
-        for (char const* mode : {"teardown", "terminate", "return"}) expectCleanEndsAfterStart(mode, 6, 6);
+        for (char const* mode : {"teardown", "terminate", "return"})
+            expectCleanEndsAfterStart(mode, c.calls, c.rounds, c.atOnce, c.lines, c.timed);
+        if (server) {
+            EXPECT_GT(server->requestCount(), 0u);  // the loop got as far as the server
+            for (auto const& request : server->requests()) EXPECT_NE(request.command, "ClientReport");
+        }
     }
 }
 

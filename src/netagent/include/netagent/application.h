@@ -41,10 +41,15 @@ public:
   // 0 started / ended normally, 1 refused (not initialised, running), 2 the
   // TLS settings were not given.
   int run(bool onOwnThread);
+  // Also ends the timed lock tries and unlocks waiting on other threads;
+  // until the next run a try makes its first attempt only.
   void exit();
   void pause();
   void resume();
 
+  // The lock is re-entrant, one unlock per take. An unlock from a thread
+  // that holds no take releases a take of a thread that has ended, waiting
+  // up to a second for the holder to end; otherwise it is ignored.
   void lockMonitorControl();
   bool tryLockMonitorControl(uint32_t timeoutMs);
   void unlockMonitorControl();

@@ -14,7 +14,7 @@
 
 #include "netagent/api/commands.h"
 #include "netagent/api/messages.h"
-#include "netagent/critical_section.h"
+#include "netagent/monitor_control_lock.h"
 #include "netagent/date_time.h"
 #include "netagent/device/monitor_control.h"
 #include "monitorinfo/monitor_info.h"
@@ -131,7 +131,7 @@ class MainPollingTask : public TaskBase {
 public:
   MainPollingTask();
   bool execute() override;
-  CriticalSectionImpl& monitorControlLock() { return *lock_; }
+  MonitorControlLock& monitorControlLock() { return *lock_; }
 
   bool registered = false;
   bool reloadFiles = true;
@@ -143,7 +143,7 @@ public:
   SubPollingTask subPolling;
 
 private:
-  std::unique_ptr<CriticalSectionImpl> lock_;
+  std::unique_ptr<MonitorControlLock> lock_;
 };
 
 // The monitor's information as the control layer's cache or the monitor
