@@ -95,6 +95,9 @@ function(tw_add_subdirectories)
   endforeach()
 endfunction()
 
+# Search paths of what is built, its installation and their check.
+include(${CMAKE_CURRENT_LIST_DIR}/TintwiseRunpath.cmake)
+
 # Plug-in modules and their signed packages.
 include(${CMAKE_CURRENT_LIST_DIR}/TintwisePackages.cmake)
 

@@ -20,7 +20,6 @@ namespace plg {
 namespace {
 
 constexpr int kMaxSends = 10;
-constexpr size_t kMaxPart = 2047;
 constexpr long kReceiveTimeoutSeconds = 30;
 constexpr const char* kUserAgent = "libAddon/1.0";
 
@@ -58,8 +57,10 @@ struct SplitUrl {
     std::string scheme;  // lower case
 };
 
-// Only http and https, with host and request target of bounded length.
+// Only http and https, with host, request target and the whole URL of
+// bounded length.
 bool splitUrl(const std::string& url, SplitUrl& out) {
+    if (url.size() > kMaxUrlLength) return false;
     std::unique_ptr<CURLU, CurlFree> u(curl_url());
     if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return false;
     auto part = [&](CURLUPart which, std::string& text) {
@@ -75,7 +76,8 @@ bool splitUrl(const std::string& url, SplitUrl& out) {
     part(CURLUPART_QUERY, query);
     scheme = lower(scheme);
     if (scheme != "http" && scheme != "https") return false;
-    if (host.empty() || host.size() > kMaxPart || path.size() + (query.empty() ? 0 : query.size() + 1) > kMaxPart)
+    if (host.empty() || host.size() > kMaxUrlPartLength ||
+        path.size() + (query.empty() ? 0 : query.size() + 1) > kMaxUrlPartLength)
         return false;
     out.scheme = scheme;
     return true;

@@ -5,6 +5,7 @@
 // with other threads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +14,15 @@
 #include "path.h"
 
 namespace plg {
+
+// The longest host, and the longest request target (path and query), that a
+// download takes; and the longest URL it takes, which is those two with the
+// longest scheme and port. A longer URL is refused before anything parses it,
+// so that no parse whose depth grows with the text (the proxy choice's) ever
+// meets one.
+inline constexpr size_t kMaxUrlPartLength = 2047;
+inline constexpr size_t kMaxUrlLength =
+    sizeof("https://") - 1 + kMaxUrlPartLength + sizeof(":65535") - 1 + kMaxUrlPartLength;
 
 class Downloader {
 public:

@@ -268,6 +268,44 @@ TEST_F(DownloaderTest, ProxyRoutesAndRedactedLogLines) {
     EXPECT_EQ(routes, (std::vector<std::string>{"http://user:pw@" + proxy.address(), "direct"}));
 }
 
+// A URL longer than a download takes fails where it is split, with a proxy
+// source as without one, and nothing is sent; up to the longest, it goes
+// through the proxy as any other.
+TEST_F(DownloaderTest, OverlongUrlFailsAtItsSplitWithOrWithoutProxySource) {
+    plgtest::ForwardProxy proxy;
+    Updater::instance().autoProxy = true;
+    twtest::ScopedEnv env;
+    for (const char* name : {"all_proxy", "ALL_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY"})
+        env.unset(name);
+    // A query is searched to its end; a fragment is never sent.
+    const std::string query = http.base() + "/file?q=", fragment = http.base() + "/file#";
+    struct Case {
+        const char* what;
+        const std::string& base;
+        size_t length;
+        Plg_Error code;
+    } cases[] = {
+        {"1 KB", query, 1024, PLG_OK},
+        {"the longest", fragment, kMaxUrlLength, PLG_OK},
+        {"one more", fragment, kMaxUrlLength + 1, PLG_E_DOWNLOAD_FAILED},
+        {"1 MB", query, 1024 * 1024, PLG_E_DOWNLOAD_FAILED},
+    };
+    for (const Case& c : cases) {
+        const std::string url = c.base + std::string(c.length - c.base.size(), 'f');
+        for (bool viaProxy : {false, true}) {
+            twtest::ScopedEnv source("http_proxy", viaProxy ? ("http://" + proxy.address()).c_str() : nullptr);
+            const size_t before = proxy.requestLines().size();
+            plgtest::Recorder recorder;
+            PlgData* data = nullptr;
+            EXPECT_EQ(Plg_DownloadData(url.c_str(), &data), c.code) << c.what << " proxy " << viaProxy;
+            EXPECT_EQ(data != nullptr, c.code == PLG_OK) << c.what;
+            PlgDataRelease(data);
+            EXPECT_EQ(proxy.requestLines().size(), before + (viaProxy && c.code == PLG_OK)) << c.what;
+            EXPECT_EQ(reported(recorder, "Downloader.download.error.downloadFailed"), c.code != PLG_OK) << c.what;
+        }
+    }
+}
+
 TEST_F(DownloaderTest, HeaderLinesUserAgentAndProposedFileName) {
     Updater::setHeaderLines("X-One: 1\r\n\nX-Two: 2\n", Updater::instance().downloadHeaders);
     int32_t code = PLG_OK;

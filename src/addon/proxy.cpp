@@ -12,6 +12,7 @@
 #include <regex>
 #pragma GCC diagnostic pop
 
+#include "downloader.h"
 #include "proxy_discovery.h"
 #include "proxy_script.h"
 
@@ -20,6 +21,12 @@ namespace plg {
 namespace {
 
 const char* const kSeparators = "\n\r\t ;";
+
+// A host name has at most 253 characters, so no bypass entry for one needs
+// more; a longer entry is skipped like one that does not compile, before the
+// regular-expression compiler and matcher, which recurse with its length,
+// meet it.
+constexpr size_t kMaxBypassEntryLength = 255;
 
 }  // namespace
 
@@ -45,6 +52,9 @@ std::vector<std::string> splitAny(const std::string& text, const std::string& se
 
 UrlParts parseUrl(const std::string& url) {
     UrlParts parts;
+    // The matcher recurses once per character: a URL too long to download is
+    // not searched at all, and its parts stay empty.
+    if (url.size() > kMaxUrlLength) return parts;
     try {
         static const std::regex expression(
             "^(?:([^:/?#]+)://)?(\\w+[^/?#:]*)(?::(\\d+))?(/?(?:[^?#/]*/)*)?([^?#]*)?(\\?(.*))?",
@@ -92,6 +102,7 @@ std::string chooseProxy(const std::string& url, const std::string& proxyList, co
         }
     }
     for (std::string token : splitAny(bypassList, kSeparators)) {
+        if (token.size() > kMaxBypassEntryLength) continue;
         if (token == "<local>") token = "127.0.0.1";
         std::string pattern;
         for (char c : token) pattern += c == '*' ? std::string("(.*)") : std::string(1, c);
@@ -119,6 +130,8 @@ std::vector<std::string> proxyFromAutoDetection(const std::string& url) {
 }
 
 std::vector<std::string> proxyCandidates(const std::string& url, const UserProxySettings& settings) {
+    // No download takes it: no script is fetched or run for it either.
+    if (url.size() > kMaxUrlLength) return {};
     std::vector<std::string> list;
     auto add = [&](std::string proxy) {
         if (!proxy.empty()) list.push_back(std::move(proxy));

@@ -29,6 +29,7 @@ struct UserProxySettings {
 // Platform seam (proxy_settings_linux.cpp): false when nothing can be read.
 bool readUserProxySettings(UserProxySettings& settings);
 
+// Every part empty for a URL longer than a download takes (kMaxUrlLength).
 UrlParts parseUrl(const std::string& url);
 std::vector<std::string> splitAny(const std::string& text, const std::string& separators);
 // The text with ASCII letters in lower case (schemes, keywords, host names).
@@ -45,7 +46,8 @@ std::string chooseProxy(const std::string& url, const std::string& proxyList, co
 std::vector<std::string> proxyFromScript(const std::string& url, const std::string& scriptUrl);
 std::vector<std::string> proxyFromAutoDetection(const std::string& url);
 
-// Sorted, without duplicates, possibly empty.
+// Sorted, without duplicates, possibly empty; empty for a URL longer than a
+// download takes.
 std::vector<std::string> proxyCandidates(const std::string& url);
 std::vector<std::string> proxyCandidates(const std::string& url, const UserProxySettings& settings);
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "downloader.h"
 #include "proxy_discovery.h"
 #include "proxy_script.h"
 #include "test_servers.h"
@@ -50,6 +51,19 @@ TEST(ProxyTest, ChooseProxyTable) {
         {"http://example.invalid/", "p:1", "other.invalid", "p:1"},
     };
     for (const Case& c : cases) EXPECT_EQ(chooseProxy(c.url, c.list, c.bypass), c.proxy) << c.url << " " << c.list;
+}
+
+TEST(ProxyTest, OverlongBypassEntryIsSkipped) {
+    // 100,000 "*" would recurse far past the stack in the compiler and
+    // matcher; the next entry still applies.
+    EXPECT_EQ(chooseProxy("http://example.invalid/", "p:1", std::string(100000, '*') + ";other.invalid"), "p:1");
+    EXPECT_EQ(chooseProxy("http://example.invalid/", "p:1", std::string(100000, '*') + ";*.invalid"), "");
+    // The longest entry kept: "example.invalid" and 120 optional characters.
+    std::string longest = "example.invalid";
+    for (int i = 0; i < 120; ++i) longest += "x?";
+    ASSERT_EQ(longest.size(), 255u);
+    EXPECT_EQ(chooseProxy("http://example.invalid/", "p:1", longest), "");
+    EXPECT_EQ(chooseProxy("http://example.invalid/", "p:1", longest + "?"), "p:1");
 }
 
 // A proxy configuration script served on the loopback; every request for
@@ -211,6 +225,39 @@ TEST_F(ProxyScriptTest, CandidatesAreSortedAndUnique) {
     script = "function FindProxyForURL(url, host) { return 'DIRECT'; }";
     s.proxyList.clear();
     EXPECT_TRUE(proxyCandidates("http://example.invalid/", s).empty());
+}
+
+// Up to the longest URL a download takes, the fixed list and a script give
+// their proxies; a longer URL gets none from either and is never searched
+// (the search recursed once per character, past the stack of a Release
+// build at about 27 KB).
+TEST_F(ProxyScriptTest, UrlsTooLongToDownloadGetNoCandidates) {
+    twtest::TempDir folder;
+    twtest::write_file(folder / "proxy.pac", "function FindProxyForURL(url, host) { return 'PROXY s:1'; }");
+    UserProxySettings fixed;
+    fixed.proxyList = "http=p:1;https=p:2";
+    UserProxySettings scripted;
+    scripted.scriptUrl = "file://" + folder.path() + "/proxy.pac";
+    const std::string base = "http://127.0.0.1/a/b.zip?q=";
+    struct Case {
+        const char* what;
+        size_t length;
+        bool taken;
+    } cases[] = {
+        {"1 KB", 1024, true},
+        {"the longest a download takes", kMaxUrlLength, true},
+        {"one more", kMaxUrlLength + 1, false},
+        {"100 KB", 100 * 1024, false},
+        {"1 MB", 1024 * 1024, false},
+    };
+    for (const Case& c : cases) {
+        const std::string url = base + std::string(c.length - base.size(), 'q');
+        EXPECT_EQ(proxyCandidates(url, fixed), c.taken ? List{"p:1"} : List{}) << c.what;
+        EXPECT_EQ(proxyCandidates(url, scripted), c.taken ? List{"s:1"} : List{}) << c.what;
+        const UrlParts parts = parseUrl(url);
+        EXPECT_EQ(parts.host, c.taken ? "127.0.0.1" : "") << c.what;
+        EXPECT_EQ(parts.query.size(), c.taken ? c.length - base.size() + 3 : 0u) << c.what;
+    }
 }
 
 TEST(ProxyTest, EnvironmentGivesPerSchemeListAndBypass) {
