@@ -182,8 +182,9 @@ TEST_F(Facade, ExitEndsTheLockWaitsUntilTheNextRun) {
   waiter.join();
   EXPECT_FALSE(waited);
   auto start = Clock::now();
-  EXPECT_FALSE(app.tryLockMonitorControl(250));
-  EXPECT_LT(MsSince(start), 150);
+  // Fifty attempts would take five seconds; only the first is made.
+  EXPECT_FALSE(app.tryLockMonitorControl(5000));
+  EXPECT_LT(MsSince(start), 2000);
   app.unlockMonitorControl();  // the ended thread's take
   EXPECT_TRUE(catcher->has("<Application> Unlock monitor control.", Poco::Message::PRIO_DEBUG));
   EXPECT_TRUE(app.tryLockMonitorControl(0));
