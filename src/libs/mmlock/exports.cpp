@@ -58,7 +58,10 @@ MMLOCK_EXPORT int32_t MMLRelease(void) {
         if (!registry) return MML_FAILED;
         old.swap(registry);
     }
-    return MML_OK;  // `old` goes when the last call still using it returns
+    // Calls still running on it keep it until they return; the holders'
+    // unlocks must not wait for that.
+    old->retire();
+    return MML_OK;
 }
 
 MMLOCK_EXPORT int32_t MMLOrderLock(char const*, char const* product, char const* serial) {

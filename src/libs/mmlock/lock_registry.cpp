@@ -39,6 +39,15 @@ bool releaseOldest(std::deque<std::unique_ptr<MutexHandle>>& held) {
     return true;
 }
 
+// The caller holds the table's lock.
+void carryOver(CarriedOver& carried, Key const& key, Kind kind, std::unique_ptr<MutexHandle> handle) {
+    auto& slot = carried.maps[static_cast<int>(kind)][key];
+    if (!slot) slot = std::make_shared<CMutexControl>();
+    std::lock_guard<std::mutex> guard(slot->guard);
+    dropEnded(slot->held);
+    slot->held.push_back(std::move(handle));
+}
+
 }  // namespace
 
 bool releaseCarriedOver(Key const& key, Kind kind) {
@@ -61,18 +70,20 @@ std::string mutexName(Key const& key, Kind kind) {
     return std::string("Global\\MIRELO.") + key.first + "." + key.second + "." + kindWord(kind);
 }
 
-CLockControl::~CLockControl() {
+// Also at the exit's destruction of a registry never released: closing the
+// handles would free locks that their threads still hold.
+CLockControl::~CLockControl() { retire(); }
+
+void CLockControl::retire() {
+    std::lock_guard<std::mutex> maps(mapsLock_);
+    retired_ = true;
     CarriedOver& carried = carriedOver();
     std::lock_guard<std::mutex> guard(carried.lock);
     for (int kind = 0; kind < 3; ++kind)
         for (auto& [key, control] : maps_[kind]) {
             std::lock_guard<std::mutex> held(control->guard);
             dropEnded(control->held);
-            if (control->held.empty()) continue;
-            auto& slot = carried.maps[kind][key];
-            if (!slot) slot = std::make_shared<CMutexControl>();
-            std::lock_guard<std::mutex> kept(slot->guard);
-            for (auto& handle : control->held) slot->held.push_back(std::move(handle));
+            for (auto& handle : control->held) carryOver(carried, key, static_cast<Kind>(kind), std::move(handle));
             control->held.clear();
         }
 }
@@ -91,12 +102,23 @@ WaitResult CLockControl::acquire(Key const& key, Kind kind, bool wait) {
     auto handle = openNamedMutex(mutexName(key, kind));
     if (!handle) return WaitResult::Failed;
     WaitResult result = handle->acquire(wait);
-    if (result == WaitResult::Acquired) {
-        std::lock_guard<std::mutex> guard(ctl->guard);
-        dropEnded(ctl->held);
-        ctl->held.push_back(std::move(handle));
-    }
+    if (result == WaitResult::Acquired) keep(ctl, key, kind, std::move(handle));
     return result;
+}
+
+void CLockControl::keep(std::shared_ptr<CMutexControl> const& ctl, Key const& key, Kind kind,
+                        std::unique_ptr<MutexHandle> handle) {
+    std::lock_guard<std::mutex> maps(mapsLock_);
+    if (retired_) {
+        // A call that waited through MMLRelease: no later unlock looks here.
+        CarriedOver& carried = carriedOver();
+        std::lock_guard<std::mutex> guard(carried.lock);
+        carryOver(carried, key, kind, std::move(handle));
+        return;
+    }
+    std::lock_guard<std::mutex> guard(ctl->guard);
+    dropEnded(ctl->held);
+    ctl->held.push_back(std::move(handle));
 }
 
 bool CLockControl::release(Key const& key, Kind kind) {

@@ -35,18 +35,25 @@ public:
     // nothing is held here or the calling thread does not own the mutex.
     // Also frees locks carried over from an earlier registry.
     bool release(Key const& key, Kind kind);
+    // The process forgot this registry (MMLRelease): the locks held here, and
+    // those that calls still running on it take later, are carried over.
+    void retire();
 
 private:
     std::shared_ptr<CMutexControl> control(Key const& key, Kind kind, bool create);
+    void keep(std::shared_ptr<CMutexControl> const& ctl, Key const& key, Kind kind,
+              std::unique_ptr<MutexHandle> handle);
 
-    std::mutex mapsLock_;
+    std::mutex mapsLock_;  // taken before the carried-over table and any guard
+    bool retired_ = false;
     std::map<Key, std::shared_ptr<CMutexControl>> maps_[3];
 };
 
-// A registry that goes while locks are still held (another user of the
-// process called MMLRelease) hands them over, so that their holders' unlocks
-// still free them, with a later registry or with none. This releases one of
-// those; false when the calling thread holds none of key and kind.
+// A registry that the process forgets while locks are still held (another
+// user of the process called MMLRelease) hands them over, so that their
+// holders' unlocks still free them, with a later registry or with none. This
+// releases one of those; false when the calling thread holds none of key and
+// kind.
 bool releaseCarriedOver(Key const& key, Kind kind);
 
 // "Global\\MIRELO.<product>.<serial>.<Order|Short|Long>"

@@ -3,15 +3,21 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -55,30 +61,70 @@ protected:
     std::string dir_;
 };
 
-// A thread that takes locks through `take` and then stays, without unlocking,
-// until end() lets it end.
+// A thread of its own that runs the calls handed to it in turn and then
+// stays, holding what they took, until end() lets it end.
 class HoldingThread {
 public:
-    explicit HoldingThread(std::function<int32_t()> take)
-        : thread_([this, take = std::move(take)] {
-              taken_.set_value(take());
-              mayEnd_.get_future().wait();
-          }) {}
+    HoldingThread() : thread_([this] { run(); }) {}
+    explicit HoldingThread(std::function<int32_t()> take) : HoldingThread() { taken_ = call(std::move(take)); }
     ~HoldingThread() {
         if (thread_.joinable()) end();
     }
-    int32_t taken() { return result_.get(); }
+    int32_t taken() { return taken_.get(); }
+    std::future<int32_t> call(std::function<int32_t()> fn) {
+        std::packaged_task<int32_t()> task(std::move(fn));
+        auto result = task.get_future();
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            calls_.push_back(std::move(task));
+        }
+        changed_.notify_one();
+        return result;
+    }
+    pid_t tid() { return tid_.get(); }
     void end() {
-        mayEnd_.set_value();
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            ending_ = true;
+        }
+        changed_.notify_one();
         thread_.join();
     }
 
 private:
-    std::promise<int32_t> taken_;
-    std::future<int32_t> result_ = taken_.get_future();
-    std::promise<void> mayEnd_;
-    std::thread thread_;
+    void run() {
+        tidKnown_.set_value(gettid());
+        std::unique_lock<std::mutex> guard(lock_);
+        for (;;) {
+            changed_.wait(guard, [this] { return ending_ || !calls_.empty(); });
+            if (calls_.empty()) return;
+            auto task = std::move(calls_.front());
+            calls_.pop_front();
+            guard.unlock();
+            task();
+            guard.lock();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<std::packaged_task<int32_t()>> calls_;
+    bool ending_ = false;
+    std::future<int32_t> taken_;
+    std::promise<pid_t> tidKnown_;
+    std::shared_future<pid_t> tid_ = tidKnown_.get_future().share();
+    std::thread thread_;  // last: it starts on the members above
 };
+
+// Whether the thread is blocked in a waiting flock(), as a waiting lock call
+// is while another thread or process holds the mutex.
+bool blockedInFlock(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    unsigned long fd = 0, operation = 0;
+    in >> number >> std::hex >> fd >> operation;
+    return in && number == SYS_flock && operation == LOCK_EX;
+}
 
 int32_t takeShort() { return MMLShortProcLock(kApp, "ABC", "1", 0); }
 int32_t takeLong() { return MMLLongProcLock(kApp, "ABC", "1"); }
@@ -275,6 +321,67 @@ TEST_F(MonitorLocks, HoldersUnlockFreesAfterAnotherUsersRelease) {
         for (char const* serial : {"1", "2"}) {
             other->send(std::string("long ABC ") + serial);
             EXPECT_EQ(other->readLine(), "0") << serial;
+        }
+    }
+}
+
+// A waiter blocked in its lock call when another user releases the registry
+// takes the lock as soon as the holder unlocks, not when the holder's thread
+// ends, and its own unlock frees it in turn, also while another call still
+// runs on the released registry.
+TEST_F(MonitorLocks, HoldersUnlockFreesAWaiterAfterAnotherUsersRelease) {
+    struct Case {
+        bool initAgain;
+        bool orderWaits;  // an order lock call waits through it all
+    } const cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    auto unlockShort = [] { return MMLShortProcUnlock(kApp, "ABC", "1"); };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.initAgain ? "initialised again" : "not initialised again") +
+                     (c.orderWaits ? ", an order lock waits" : ""));
+        ASSERT_EQ(MMLInit(), MML_OK);
+        // Declared so that failures unwind: the holder's end wakes the
+        // waiter, the other process's the order waiter.
+        HoldingThread orderWaiter, waiter;
+        auto other = helper();
+        HoldingThread holder(takeShort);
+        ASSERT_EQ(holder.taken(), MML_OK);
+        std::future<int32_t> ordered;
+        if (c.orderWaits) {
+            other->send("order ABC 1");
+            ASSERT_EQ(other->readLine(), "0");
+            ordered = orderWaiter.call([] { return MMLOrderLock(kApp, "ABC", "1"); });
+            ASSERT_TRUE(twtest::eventually([&] { return blockedInFlock(orderWaiter.tid()); }));
+        }
+        auto waited = waiter.call([] { return MMLShortProcLock(kApp, "ABC", "1", 1); });
+        ASSERT_TRUE(twtest::eventually([&] { return blockedInFlock(waiter.tid()); }));
+
+        ASSERT_EQ(MMLRelease(), MML_OK);
+        if (c.initAgain) {
+            ASSERT_EQ(MMLInit(), MML_OK);
+        }
+        EXPECT_EQ(holder.call(unlockShort).get(), MML_OK);
+        // The deadline only bounds a failure: the holder's thread lives on.
+        ASSERT_EQ(waited.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        EXPECT_EQ(waited.get(), MML_OK);
+        other->send("tryshort ABC 1");
+        EXPECT_EQ(other->readLine(), code(MML_SHORT_LOCKED));
+        EXPECT_EQ(waiter.call(unlockShort).get(), MML_OK);
+        EXPECT_EQ(waiter.call(unlockShort).get(), MML_FAILED);
+
+        // Nothing stays held here: neither the short lock nor the long one
+        // that the waiter's call held while it waited.
+        for (char const* verb : {"tryshort", "long", "unlong", "unshort"}) {
+            other->send(std::string(verb) + " ABC 1");
+            EXPECT_EQ(other->readLine(), "0") << verb;
+        }
+        if (c.orderWaits) {
+            other->send("unorder ABC 1");
+            EXPECT_EQ(other->readLine(), "0");
+            ASSERT_EQ(ordered.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+            EXPECT_EQ(ordered.get(), MML_OK);
+            EXPECT_EQ(orderWaiter.call([] { return MMLOrderUnlock(kApp, "ABC", "1"); }).get(), MML_OK);
+            other->send("order ABC 1");
+            EXPECT_EQ(other->readLine(), "0");
         }
     }
 }

@@ -28,8 +28,9 @@ MMLOCK_EXPORT uint32_t MMLVersion(void);
 // Makes the process's lock registry unless it exists; 0.
 MMLOCK_EXPORT int32_t MMLInit(void);
 // Forgets the registry; locks still held stay held by their threads, whose
-// unlocks still free them, before the next MMLInit or after it.
-// MML_FAILED when there is none.
+// unlocks still free them, before the next MMLInit or after it. So do the
+// locks that calls waiting at that moment take later. MML_FAILED when there
+// is none.
 MMLOCK_EXPORT int32_t MMLRelease(void);
 
 // Waits without limit; MML_FAILED when it cannot be had.
