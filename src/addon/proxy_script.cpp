@@ -168,9 +168,11 @@ bool runHelper(const std::string& helper, const std::string& request, std::chron
     return !failed && WIFEXITED(status) && WEXITSTATUS(status) == kHelperAnswered;
 }
 
+// A scheme is the same in any case, and the downloader takes any: "HTTPS://"
+// must not hand the script the path and query a lower-case one hides.
 std::string scriptUrlFor(const std::string& url, const UrlParts& parts) {
-    if (parts.scheme != "https") return url;
-    return parts.scheme + "://" + parts.host + (parts.port.empty() ? "" : ":" + parts.port) + "/";
+    if (lowered(parts.scheme) != "https") return url;
+    return "https://" + parts.host + (parts.port.empty() ? "" : ":" + parts.port) + "/";
 }
 
 size_t collect(char* data, size_t size, size_t count, void* user) {

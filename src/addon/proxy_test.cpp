@@ -112,8 +112,16 @@ TEST_F(ProxyScriptTest, AnswersBecomeTheProxiesToTry) {
         {"return shExpMatch(url, 'http://*/*.zip') ? 'PROXY z.invalid:1' : 'DIRECT';", "http://h.invalid/a/b.zip",
          {"z.invalid:1"}},
         // A secure address reaches the script without path and query.
+        // A secure address reaches the script without path and query, whatever
+        // the case of its scheme.
         {"return 'PROXY ' + (url === 'https://h.invalid:8443/' ? 'stripped' : 'kept') + ':1';",
          "https://h.invalid:8443/secret/path?token=1", {"stripped:1"}},
+        {"return 'PROXY ' + (url === 'https://h.invalid:8443/' ? 'stripped' : 'kept') + ':1';",
+         "HTTPS://h.invalid:8443/secret/path?token=1", {"stripped:1"}},
+        {"return 'PROXY ' + (url === 'https://h.invalid/' ? 'stripped' : 'kept') + ':1';",
+         "Https://h.invalid/secret/path?token=1", {"stripped:1"}},
+        {"return 'PROXY ' + (url === 'http://h.invalid/open/path?q=1' ? 'whole' : 'cut') + ':1';",
+         "http://h.invalid/open/path?q=1", {"whole:1"}},
         // Failures give nothing.
         {"throw new Error('broken');", "http://a.invalid/", {}},
         {"return 42;", "http://a.invalid/", {}},
