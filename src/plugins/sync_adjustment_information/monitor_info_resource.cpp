@@ -31,32 +31,49 @@ std::string deriveSyncId(pocketjson::Value const& document) {
     return crypto::sha1Hex(document.serialize(pocketjson::SerializeOption()).c_str());
 }
 
-pocketjson::Value documentOfTexts(std::vector<std::string> const& texts, std::string const& serial,
+pocketjson::Value readStoredTexts(std::vector<std::string> const& texts, std::string const& serial,
                                   std::string const& product) {
     std::string text = texts.size() == 1 ? texts[0] : xml::mergeMonitorInfoRecords(texts);
     if (!nameMonitorInText(text, serial, product))
         throw BridgeResultError(BridgeStatusInternalError, "XMLError", "Failed to parse XML string.");
-    pocketjson::Value document = xml::monitorInfoFromXml(text);
+    return xml::monitorInfoFromXml(text);
+}
+
+pocketjson::Value documentOfTexts(std::vector<std::string> const& texts, std::string const& serial,
+                                  std::string const& product) {
+    pocketjson::Value document = readStoredTexts(texts, serial, product);
     if (document["syncID"].toString().empty()) document["syncID"] = deriveSyncId(document);
     return document;
+}
+
+pocketjson::Value readBackTexts(std::vector<std::string> const& texts, std::string const& serial,
+                                std::string const& product) {
+    try {
+        return readStoredTexts(texts, serial, product);
+    } catch (BridgeResultError const& e) {
+        // Any other failure is one the GET would answer with no document.
+        if (e.error.name == "MonitorMmError") throw;
+        throw BridgeResultError(BridgeStatusBadRequest, "BadRequestError", e.error.message);
+    }
 }
 
 std::vector<std::string> textsToStore(std::string const& serial, std::string const& product,
                                       pocketjson::Value const& document) {
     std::vector<std::string> texts = xml::monitorInfoToXml(serial.c_str(), product.c_str(), document);
+    pocketjson::Value const read = readBackTexts(texts, serial, product);
     std::string const id = document["syncID"].toString();
     if (id.empty()) return texts;
     // An id that a GET derived is stored as no id, so the texts stay what they
     // were; any other id (one carried from another monitor included) is kept.
-    pocketjson::Value withoutId = document;
+    // Without the id only the frame's SyncID text differs, which the reader
+    // takes for "syncID" alone: what a GET of those texts derives is the id
+    // of what was just read, its id emptied.
+    pocketjson::Value withoutId = read;
     withoutId["syncID"] = "";
-    std::vector<std::string> derived = xml::monitorInfoToXml(serial.c_str(), product.c_str(), withoutId);
-    try {
-        if (documentOfTexts(derived, serial, product)["syncID"].toString() == id) return derived;
-    } catch (BridgeResultError const&) {
-        // Texts that would not read back keep the id they were given.
-    }
-    return texts;
+    if (deriveSyncId(withoutId) != id) return texts;
+    withoutId = document;
+    withoutId["syncID"] = "";
+    return xml::monitorInfoToXml(serial.c_str(), product.c_str(), withoutId);
 }
 
 }  // namespace tw7::sync_adjust_info

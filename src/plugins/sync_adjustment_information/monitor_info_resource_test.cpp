@@ -173,6 +173,129 @@ TEST_F(MonitorInfoXml, SyncIdsKeptOrDerived) {
     EXPECT_EQ(changed["syncID"].toString(), id);
 }
 
+// A calibration result's monitor parameters with the tables the reader needs.
+Value soundMonitorParameter() {
+    Value mp = parse(R"({"brightness": 904, "contrast": 100, "emulationMatrix": [1, 0, 0, 0, 1, 0, 0, 0, 1]})");
+    for (char const* c : {"red", "green", "blue"})
+        for (int i = 0; i < 256; ++i) mp["lut"][c].push_back(Value(i / 255.0));
+    return mp;
+}
+
+// What a PUT accepts, its GET gives back: a document whose texts the GET
+// cannot read is refused before any slot or cache file is written, and one
+// that reads back is stored as before, only its changed slot written.
+TEST_F(MonitorInfoXml, PutStoresOnlyWhatItsGetReads) {
+    tws_set_supported(kMulti.c_str(), kMultiProduct.c_str(), "SystemChromaticity", 1);
+    setSetting(kMulti, kMultiProduct, "systemChromaticity", {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.3127, 0.329});
+    Value earlier = document();
+    earlier["modes"] = pageModes();
+    // The document with calibration mode 2 changed.
+    auto withMode = [&](auto change) {
+        Value doc = earlier;
+        change(doc["modes"][2]);
+        return doc;
+    };
+    struct Case {
+        char const* what;
+        Value doc;
+        char const* refused;  // the reader's message, or null when stored
+    } const cases[] = {
+        {"monitorParameter without LUT tables",
+         withMode([](Value& m) { m["calibrationResult"] = parse(R"({"monitorParameter": {"brightness": 904}})"); }),
+         "Invalid format red LUT data."},
+        {"black level of an unknown type",
+         withMode([](Value& m) { m["target"]["targetSetting"]["blackLevel"] = parse(R"({"type": "Foo"})"); }),
+         "BlackLevel.Type attribute is invalid."},
+        {"target without a black level", withMode([](Value& m) {
+             // A setting of its own: erase changes the container the copies share.
+             Value setting = calibrationSetting(120);
+             setting.erase("blackLevel");
+             m["target"]["targetSetting"] = setting;
+         }),
+         nullptr},
+        {"Coordinate gamut without primaries",
+         withMode([](Value& m) { m["target"]["targetSetting"]["gamut"] = parse(R"({"type": "Coordinate"})"); }), nullptr},
+        {"monitorParameter with its tables",
+         withMode([](Value& m) { m["calibrationResult"]["monitorParameter"] = soundMonitorParameter(); }), nullptr},
+    };
+    for (uint32_t const slots : {kSlots, 1u}) {
+        uint32_t const size = slots == 1 ? 65536 : kSlotSize;
+        setSlots(kMulti, kMultiProduct, size, slots);
+        for (auto const& c : cases) {
+            std::string const what = std::string(c.what) + (slots == 1 ? ", one slot" : ", one slot a mode");
+            ASSERT_EQ(put(earlier).status, 200) << what;
+            Value const before = get().value();
+            ASSERT_TRUE(before.isObject()) << what;
+            std::vector<Bytes> stored;
+            for (uint32_t i = 0; i < slots; ++i) stored.push_back(slotBytes(kMulti, kMultiProduct, i, size));
+            std::vector<std::string> files;
+            for (std::string const& name : cacheFiles()) files.push_back(twtest::read_file(cacheFolder() + "/" + name));
+            tws_clear_faults();
+
+            Answer const answer = put(c.doc);
+            if (c.refused) {
+                EXPECT_EQ(answer.status, 400) << what;
+                EXPECT_EQ(answer.name(), "BadRequestError") << what;
+                EXPECT_EQ(answer.message(), c.refused) << what;
+                EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 0) << what;
+                std::vector<std::string> after;
+                for (std::string const& name : cacheFiles())
+                    after.push_back(twtest::read_file(cacheFolder() + "/" + name));
+                EXPECT_TRUE(after == files) << what;
+                EXPECT_EQ(compact(get().value()), compact(before)) << what;
+            } else {
+                EXPECT_EQ(answer.status, 200) << what << " " << compact(answer.body);
+                // Only the slot of mode 2 changed; the one-slot form is written every time.
+                EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 1) << what;
+                if (slots > 1) EXPECT_EQ(lastArgs("MmCtrlFSSetCalDataData").rfind(R"(["83240001","TW3240H",3,)", 0), 0u) << what;
+                Value const read = get().value();
+                ASSERT_TRUE(read.isObject()) << what;
+                EXPECT_EQ(read["modes"].size(), 4u) << what;
+                EXPECT_EQ(read["modes"][2]["target"]["name"].toString(), "Cal") << what;
+            }
+            for (uint32_t i = 1; i < slots; ++i)
+                if (c.refused || i != 3) EXPECT_TRUE(slotBytes(kMulti, kMultiProduct, i, size) == stored[i]) << what << " " << i;
+            if (c.refused) EXPECT_TRUE(slotBytes(kMulti, kMultiProduct, 0, size) == stored[0]) << what;
+        }
+    }
+}
+
+// A monitor call that fails while the texts are read back is the monitor's
+// failure, not a refused document: a 32-bit front LUT is scaled by the
+// monitor's largest raw value.
+TEST_F(MonitorInfoXml, ReadBackKeepsMonitorFailures) {
+    multiSlot();
+    tws_set_supported(kMulti.c_str(), kMultiProduct.c_str(), "SystemChromaticity", 1);
+    setSetting(kMulti, kMultiProduct, "systemChromaticity", {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.3127, 0.329});
+    setSetting(kMulti, kMultiProduct, "frontLutPrecision", {32});
+    Value doc = document();
+    doc["modes"] = pageModes();
+    doc["modes"][2]["calibrationResult"]["monitorParameter"] = soundMonitorParameter();
+    std::vector<std::string> const texts = tw7::xml::monitorInfoToXml(kMulti.c_str(), kMultiProduct.c_str(), doc);
+    using tw7::sync_adjust_info::readBackTexts;
+    EXPECT_EQ(readBackTexts(texts, kMulti, kMultiProduct)["modes"][2]["calibrationResult"]["monitorParameter"]["lut"]
+                  ["red"].size(), 256u);
+
+    tws_inject("MmCtrlGetFrontLUTMaxRawValue", monitor_test::kFailed, -1);
+    try {
+        readBackTexts(texts, kMulti, kMultiProduct);
+        ADD_FAILURE() << "read back";
+    } catch (BridgeResultError const& e) {
+        EXPECT_EQ(e.statusCode, BridgeStatusInternalError);
+        EXPECT_EQ(e.error.name, "MonitorMmError");
+    }
+    tws_clear_faults();
+    doc["modes"][2]["calibrationResult"]["monitorParameter"]["lut"]["red"] = Value(pocketjson::Type::Array);
+    try {
+        readBackTexts(tw7::xml::monitorInfoToXml(kMulti.c_str(), kMultiProduct.c_str(), doc), kMulti, kMultiProduct);
+        ADD_FAILURE() << "read back";
+    } catch (BridgeResultError const& e) {
+        EXPECT_EQ(e.statusCode, BridgeStatusBadRequest);
+        EXPECT_EQ(e.error.name, "BadRequestError");
+        EXPECT_EQ(e.error.message, "Invalid format red LUT data.");
+    }
+}
+
 TEST_F(MonitorInfoXml, BrokenSlotsAnswerTheNullDocument) {
     multiSlot();
     ASSERT_EQ(put(document()).status, 200);

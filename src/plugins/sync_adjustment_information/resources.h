@@ -43,13 +43,24 @@ bool nameMonitorInText(std::string& text, std::string const& serial, std::string
 // The sync id of a document without one: SHA-1 of its compact JSON text.
 std::string deriveSyncId(pocketjson::Value const& document);
 
-// The document that stored texts (one, or the frame and one per mode) give
-// a GET: joined, naming its monitor, with a sync id.
+// Stored texts (one, or the frame and one per mode) as a GET reads them:
+// joined, naming its monitor, converted; the sync id as stored.
+pocketjson::Value readStoredTexts(std::vector<std::string> const& texts, std::string const& serial,
+                                  std::string const& product);
+
+// The document that stored texts give a GET: read, with a sync id.
 pocketjson::Value documentOfTexts(std::vector<std::string> const& texts, std::string const& serial,
                                   std::string const& product);
 
-// The texts a PUT stores for the document: its sync id stays derived (is
-// stored as none) when it is the one a GET of those texts would derive.
+// The texts a PUT is about to store, read as a GET reads them. Texts the GET
+// would answer with no document are 400 "BadRequestError" with the reader's
+// message; a monitor failure keeps its own error.
+pocketjson::Value readBackTexts(std::vector<std::string> const& texts, std::string const& serial,
+                                std::string const& product);
+
+// The texts a PUT stores for the document, once they read back: its sync id
+// stays derived (is stored as none) when it is the one a GET of those texts
+// would derive.
 std::vector<std::string> textsToStore(std::string const& serial, std::string const& product,
                                       pocketjson::Value const& document);
 
