@@ -26,6 +26,9 @@ struct MonitorControlLock::State {
   std::condition_variable changed;
   std::shared_ptr<ThreadLife> holder;  // null when free
   uint32_t takes = 0;
+  // Of the takes, those the agent made for its own work; the rest are the
+  // host's.
+  uint32_t agentTakes = 0;
   bool waitsEnded = false;
 };
 
@@ -53,21 +56,23 @@ std::shared_ptr<ThreadLife> const& CurrentThread() {
 
 using State = MonitorControlLock::State;
 
+enum class Taker { host, agent };
+
 // Under the state's mutex.
-bool take(std::shared_ptr<State> const& state, std::shared_ptr<ThreadLife> const& me) {
-  if (state->holder == me) {
-    ++state->takes;
-    return true;
+bool take(std::shared_ptr<State> const& state, std::shared_ptr<ThreadLife> const& me, Taker by) {
+  if (state->holder != me) {
+    if (state->holder) return false;
+    state->holder = me;
+    me->holding.push_back(state);
   }
-  if (state->holder) return false;
-  state->holder = me;
-  state->takes = 1;
-  me->holding.push_back(state);
+  ++state->takes;
+  if (by == Taker::agent) ++state->agentTakes;
   return true;
 }
 
 // Under the state's mutex; `own` when the caller is the holder.
-void dropTake(std::shared_ptr<State> const& state, bool own) {
+void dropTake(std::shared_ptr<State> const& state, bool own, Taker by) {
+  if (by == Taker::agent) --state->agentTakes;
   if (--state->takes > 0) return;
   if (own)
     std::erase_if(state->holder->holding, [&](std::weak_ptr<State> const& held) {
@@ -82,6 +87,8 @@ bool canTake(State const& state, std::shared_ptr<ThreadLife> const& me) {
   return !state.holder || state.holder == me;
 }
 
+uint32_t hostTakes(State const& state) { return state.takes - state.agentTakes; }
+
 }  // namespace
 
 MonitorControlLock::MonitorControlLock() : state_(std::make_shared<State>()) {}
@@ -92,13 +99,13 @@ void MonitorControlLock::lock() {
   auto const& me = CurrentThread();
   std::unique_lock lock(state_->mutex);
   state_->changed.wait(lock, [&] { return canTake(*state_, me); });
-  take(state_, me);
+  take(state_, me, Taker::host);
 }
 
 bool MonitorControlLock::tryLock() {
   auto const& me = CurrentThread();
   std::lock_guard lock(state_->mutex);
-  return take(state_, me);
+  return take(state_, me, Taker::host);
 }
 
 bool MonitorControlLock::lockUnless(std::function<bool()> const& stop) {
@@ -108,7 +115,13 @@ bool MonitorControlLock::lockUnless(std::function<bool()> const& stop) {
     if (stop()) return false;
     state_->changed.wait_for(lock, kStopPoll);
   }
-  return take(state_, me);
+  return take(state_, me, Taker::agent);
+}
+
+void MonitorControlLock::releaseAgentTake() {
+  auto const& me = CurrentThread();
+  std::lock_guard lock(state_->mutex);
+  if (state_->holder == me && state_->agentTakes > 0) dropTake(state_, true, Taker::agent);
 }
 
 bool MonitorControlLock::tryLockEvery(uint32_t attempts, std::chrono::milliseconds pause) {
@@ -124,15 +137,20 @@ bool MonitorControlLock::release() {
   auto const& me = CurrentThread();
   std::unique_lock lock(state_->mutex);
   if (state_->holder == me) {
-    dropTake(state_, true);
+    // The agent's own takes are not the host's to give back.
+    if (hostTakes(*state_) == 0) return false;
+    dropTake(state_, true, Taker::host);
     return true;
   }
-  // Only a held lock is waited on: a free one has no take to come free.
+  // Only a page thread still finishing is waited for: a free lock has no
+  // take to come free, and a thread doing the agent's work holds it to the
+  // end of that work.
   auto const holderEnded = [&] { return state_->holder && state_->holder->ended; };
+  auto const hostHolds = [&] { return state_->holder && state_->agentTakes == 0; };
   state_->changed.wait_for(lock, kEndedHolderWait,
-                           [&] { return !state_->holder || holderEnded() || state_->waitsEnded; });
-  if (!holderEnded()) return false;
-  dropTake(state_, false);
+                           [&] { return !hostHolds() || holderEnded() || state_->waitsEnded; });
+  if (!holderEnded() || hostTakes(*state_) == 0) return false;
+  dropTake(state_, false, Taker::host);
   return true;
 }
 

@@ -1,8 +1,6 @@
 // The polling task: the agent files once, registration, a client-report
 // cycle every PollingInterval ticks under the monitor-control lock, and the
 // sub-monitoring checks on their own intervals.
-#include <mutex>
-
 #include "netagent/agent_records.h"
 #include "netagent/client_session.h"
 #include "netagent/detail_config.h"
@@ -61,7 +59,10 @@ bool MainPollingTask::execute() {
         // A take the host never gives back must not hold up the exit: the
         // cycle is dropped, and the loop ends on the request.
         if (lock_->lockUnless(IsExitRequested)) {
-          std::unique_lock<MonitorControlLock> hold(*lock_, std::adopt_lock);
+          struct Hold {
+            MonitorControlLock& lock;
+            ~Hold() { lock.releaseAgentTake(); }
+          } const hold{*lock_};
           clientReport.execute();
           if (clientReport.status == 1) registered = false;
         }

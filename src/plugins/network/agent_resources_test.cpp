@@ -217,6 +217,9 @@ TEST_F(AgentResources, TakesAreReentrantAndOwnedByTheirThread) {
 }
 
 TEST_F(AgentResources, TriesFailWhileTheAgentWorksForTheServer) {
+    // No receive time-out cuts the agent's wait for the slow answer short.
+    twtest::write_file(agentFile("detail_config.xml"),
+                       "<DetailConfig><ReceiveTimeout>30</ReceiveTimeout></DetailConfig>");
     na::Answer slow = na::Answer::document("ClientReport", "");
     slow.delayMs = 1500;
     server_.script("ClientReport", "", -1, slow);
@@ -224,6 +227,13 @@ TEST_F(AgentResources, TriesFailWhileTheAgentWorksForTheServer) {
     // The agent holds its lock while it waits for the report's answer.
     ASSERT_TRUE(twtest::eventually([&] { return requestsOf("ClientReport") > 0; }));
     expectError(tryLock(), 500, "InternalError", "Failed to try lock monitor control of NetAgentModule");
+    // The page's unlock after its failed try: the agent's work is not a
+    // page thread about to end, so the unlock neither waits for it (once a
+    // second) nor frees it.
+    auto const unlockSent = Clock::now();
+    EXPECT_EQ(unlock().status, 200);
+    EXPECT_LT(Clock::now() - unlockSent, std::chrono::milliseconds(500));
+    EXPECT_EQ(tryLock().status, 500);
     EXPECT_EQ(tryLock(R"({"timeoutMs": 200})").status, 500);
     // And the stop does not wait for the slow answer.
     auto const before = Clock::now();
