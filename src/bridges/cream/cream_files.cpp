@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -195,11 +196,23 @@ bool remove_unlocked_file(Path const& path) {
 }
 
 Path temporary_beside(Path const& path) {
-  std::string const& text = path.string();
-  Path temp = parent_directory(path);
-  std::string const name = text.substr(text.find_last_of('/') + 1);
-  temp.appendPathComponent("." + name + "." + uuid::create().substr(0, 8) + ".part");
-  return temp;
+  // Not built from the destination's name: that may already be as long as
+  // the file system takes.
+  Path const folder = parent_directory(path);
+  for (int attempt = 0; attempt < 32; ++attempt) {
+    std::string id = uuid::create();
+    id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
+    if (id.empty()) break;
+    Path temp = folder;
+    temp.appendPathComponent(".tw-" + id + ".part");
+    int const fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return temp;
+    }
+    if (errno != EEXIST) break;
+  }
+  return Path();
 }
 
 bool replace_unlocked_file(Path const& source, Path const& destination) {
@@ -216,6 +229,7 @@ bool copy_unlocked_file(Path const& source, Path const& destination) {
   // The whole copy is made beside the destination first, so a failure at any
   // point leaves the old file in place.
   Path const temp = temporary_beside(destination);
+  if (temp.empty()) return false;
   bool ok = copy_file(source, temp);
   if (ok && existing && S_ISREG(st.st_mode)) ok = ::chmod(temp.c_str(), st.st_mode & 07777) == 0;
   if (ok) ok = replace_unlocked_file(temp, destination);

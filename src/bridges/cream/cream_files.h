@@ -42,7 +42,9 @@ bool write_string_to_file(Path const& path, std::string const& text, bool utf8BO
 // Whether another holder has the file's write lock.
 bool is_write_locked(Path const& path);
 
-// A fresh name for a temporary file in the same folder as path.
+// Creates a new, empty temporary file in the same folder as path, under a
+// name of its own of fixed length, and answers its path; an empty path when
+// none can be made there.
 Path temporary_beside(Path const& path);
 
 // Removes a file unless another holder has its lock.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pocketjson/pocketjson.h>
@@ -88,6 +89,20 @@ class Library {
   std::mutex mutex_;
   std::vector<std::pair<std::string, std::string>> events_;
 };
+
+// File names of 200, 240 and 255 bytes (the most a Linux file system takes),
+// each in ASCII and in CJK characters of three UTF-8 bytes; with what each is.
+inline std::vector<std::pair<std::string, std::string>> long_file_names() {
+  std::vector<std::pair<std::string, std::string>> names;
+  for (std::size_t const bytes : {200u, 240u, 255u}) {
+    names.emplace_back(std::to_string(bytes) + " bytes ASCII", std::string(bytes, 'n'));
+    std::string cjk;
+    while (cjk.size() + 3 <= bytes) cjk += "\xE6\x96\x87";
+    cjk.append(bytes - cjk.size(), 'n');
+    names.emplace_back(std::to_string(bytes) + " bytes CJK", cjk);
+  }
+  return names;
+}
 
 // Each test gets the library and a fresh temporary folder.
 class CreamTest : public testing::Test {

@@ -178,6 +178,10 @@ TEST_F(FileDownloadResource, ToAFileAndWithoutLength) {
   ASSERT_EQ(a.status, 200) << a.text;
   EXPECT_EQ(a.value()["dstPath"].toString(), path("exact.bin"));
   EXPECT_EQ(read_file(path("exact.bin")), kBody);
+  // Missing folders are made, as the framework's downloader makes them.
+  ASSERT_EQ(download("/plain", path("new/folder/exact.bin")).status, 200);
+  EXPECT_TRUE(read_file(path("new/folder/exact.bin")) == kBody);
+  EXPECT_EQ(entries(path("new/folder")), 1u);
 
   auto const before = progressEvents().size();
   ASSERT_EQ(download("/stream", path("stream.txt")).status, 200);
@@ -188,6 +192,24 @@ TEST_F(FileDownloadResource, ToAFileAndWithoutLength) {
     EXPECT_EQ(events[i]["progress"].toDouble(), -1.0);
     std::string const message = events[i]["message"].toString();
     EXPECT_EQ(message.substr(message.size() - 2), "/-");
+  }
+}
+
+// The transfer's temporary file has a name of its own: a destination name as
+// long as the file system takes is downloaded to, onto nothing and onto a file.
+TEST_F(FileDownloadResource, TakesNamesAsLongAsTheFileSystemDoes) {
+  for (auto const& [what, name] : creamtest::long_file_names()) {
+    for (bool const onto : {false, true}) {
+      SCOPED_TRACE(what + (onto ? " onto a file" : " onto nothing"));
+      std::string const target = path("into/" + name);
+      std::filesystem::remove(target);
+      if (onto) twtest::write_file(target, "old content");
+      auto const a = download("/plain", target);
+      EXPECT_EQ(a.status, 200) << a.text;
+      EXPECT_TRUE(read_file(target) == kBody);
+      EXPECT_EQ(entries(path("into")), 1u);
+      std::filesystem::remove(target);
+    }
   }
 }
 

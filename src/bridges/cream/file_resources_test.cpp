@@ -201,6 +201,37 @@ TEST_F(FileResources, CopyReplacesWhatIsAtTheDestinationMoveNever) {
   EXPECT_FALSE(sfs::exists(path("a.txt")));
 }
 
+// The temporary files of a copy have names of their own: a destination name
+// as long as the file system takes is copied to, onto nothing and onto a file.
+TEST_F(FileResources, CopiesTakeNamesAsLongAsTheFileSystemDoes) {
+  namespace sfs = std::filesystem;
+  write_file(path("source.txt"), "new");
+  for (auto const& [what, name] : creamtest::long_file_names()) {
+    for (bool const onto : {false, true}) {
+      SCOPED_TRACE(what + (onto ? " onto a file" : " onto nothing"));
+      sfs::remove_all(path("files"));
+      sfs::remove_all(path("merged"));
+      sfs::create_directory(path("files"));
+      write_file(path("tree/" + name), "new " + name);
+      if (onto) {
+        write_file(path("files/" + name), "old content");
+        write_file(path("merged/" + name), "old content");
+      }
+      auto const file = lib.post("FileCopy", R"({"srcPath":)" + quoted(path("source.txt")) + R"(,"dstPath":)" +
+                                                 quoted(path("files/" + name)) + "}");
+      EXPECT_EQ(file.status, 200) << file.text;
+      EXPECT_EQ(read_file(path("files/" + name)), "new");
+      auto const folder = lib.post("DirectoryCopy", R"({"srcPath":)" + quoted(path("tree")) + R"(,"dstPath":)" +
+                                                        quoted(path("merged")) + "}");
+      EXPECT_EQ(folder.status, 200) << folder.text;
+      EXPECT_EQ(read_file(path("merged/" + name)), "new " + name);
+      for (auto const* in : {"files", "merged"})
+        EXPECT_EQ(std::distance(sfs::directory_iterator(path(in)), sfs::directory_iterator()), 1) << in;
+      sfs::remove(path("tree/" + name));
+    }
+  }
+}
+
 TEST_F(FileResources, MoveAndCopyCheckTheirArguments) {
   write_file(path("a.txt"), "A");
   std::filesystem::create_directory(path("folder"));
