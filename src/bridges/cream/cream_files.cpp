@@ -223,9 +223,10 @@ bool replace_unlocked_file(Path const& source, Path const& destination) {
 }
 
 bool copy_unlocked_file(Path const& source, Path const& destination) {
+  // A folder, or a link to one, is never replaced by a file.
+  if (is_directory(destination)) return false;
   struct stat st;
   bool const existing = ::lstat(destination.c_str(), &st) == 0;
-  if (existing && S_ISDIR(st.st_mode)) return false;
   // The whole copy is made beside the destination first, so a failure at any
   // point leaves the old file in place.
   Path const temp = temporary_beside(destination);

@@ -55,7 +55,8 @@ bool remove_unlocked_file(Path const& path);
 bool replace_unlocked_file(Path const& source, Path const& destination);
 // Copies the file to a temporary beside destination, then replaces with
 // replace_unlocked_file: a failed copy leaves the destination as it was. A
-// replaced file keeps its permission bits.
+// replaced file keeps its permission bits. A destination that is a folder, or
+// a link to one, fails.
 bool copy_unlocked_file(Path const& source, Path const& destination);
 // fs::move_file of an unlocked source; never replaces an existing destination.
 bool move_unlocked_file(Path const& source, Path const& destination);

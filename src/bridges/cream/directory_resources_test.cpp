@@ -263,6 +263,19 @@ TEST_F(DirectoryResources, CopyMergesIntoTheDestinationReplacingSameNamedFiles) 
   EXPECT_EQ(read_file(path("outside")), "outside");
   EXPECT_EQ(sorted_names(lib.get("Directory", R"({"path":)" + quoted(path("dst")) + "}").value()["items"]),
             (std::vector<std::string>{"a", "c", "other", "sub"}));
+
+  // A same-named link to a folder names a folder: no file replaces it.
+  write_file(path("linked/inside"), "inside");
+  std::filesystem::remove(path("dst/c"));
+  std::filesystem::create_directory_symlink(path("linked"), path("dst/c"));
+  auto const onLink = lib.post("DirectoryCopy", R"({"srcPath":)" + src + R"(,"dstPath":)" + quoted(path("dst")) +
+                                                    R"(,"recursive":true})");
+  EXPECT_EQ(onLink.status, 500);
+  EXPECT_EQ(onLink.errorMessage(), "Failed to copy directory.");
+  EXPECT_TRUE(std::filesystem::is_symlink(path("dst/c")));
+  EXPECT_EQ(sorted_names(lib.get("Directory", R"({"path":)" + quoted(path("linked")) + "}").value()["items"]),
+            (std::vector<std::string>{"inside"}));
+  EXPECT_EQ(read_file(path("linked/inside")), "inside");
 }
 
 TEST_F(DirectoryResources, CopyIntoItselfEnds) {

@@ -143,6 +143,7 @@ TEST_F(FileResources, CopyReplacesWhatIsAtTheDestinationMoveNever) {
   namespace sfs = std::filesystem;
   write_file(path("a.txt"), "A");
   write_file(path("aside.txt"), "aside");
+  write_file(path("linked/inside"), "inside");
   std::string const a = quoted(path("a.txt"));
   std::string const b = quoted(path("b.txt"));
 
@@ -151,6 +152,7 @@ TEST_F(FileResources, CopyReplacesWhatIsAtTheDestinationMoveNever) {
     char const* name;
     std::function<void(std::string const&)> make;
     int status;
+    bool link = false;  // a refused copy leaves a link there
   };
   std::vector<Case> const cases = {
       {"nothing", [](std::string const&) {}, 200},
@@ -159,6 +161,9 @@ TEST_F(FileResources, CopyReplacesWhatIsAtTheDestinationMoveNever) {
       {"a link to a file", [&](std::string const& to) { sfs::create_symlink(path("aside.txt"), to); }, 200},
       {"a dangling link", [&](std::string const& to) { sfs::create_symlink(path("nowhere.txt"), to); }, 200},
       {"a folder", [](std::string const& to) { sfs::create_directory(to); }, 500},
+      // Named through a link, a folder is still a folder.
+      {"a link to a folder", [&](std::string const& to) { sfs::create_directory_symlink(path("linked"), to); }, 500,
+       true},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,11 +177,14 @@ TEST_F(FileResources, CopyReplacesWhatIsAtTheDestinationMoveNever) {
     } else {
       EXPECT_EQ(answer.errorMessage(), "Failed to copy file.");
       EXPECT_TRUE(sfs::is_directory(path("b.txt")));
+      EXPECT_EQ(sfs::is_symlink(path("b.txt")), c.link);
     }
     EXPECT_EQ(read_file(path("aside.txt")), "aside");
     EXPECT_FALSE(sfs::exists(path("nowhere.txt")));
+    EXPECT_EQ(std::distance(sfs::directory_iterator(path("linked")), sfs::directory_iterator()), 1);
+    EXPECT_EQ(read_file(path("linked/inside")), "inside");
     // No temporary file is left beside the copy.
-    EXPECT_EQ(std::distance(sfs::directory_iterator(dir.path()), sfs::directory_iterator()), 3);
+    EXPECT_EQ(std::distance(sfs::directory_iterator(dir.path()), sfs::directory_iterator()), 4);
   }
 
   // A replaced file keeps its permission bits.
