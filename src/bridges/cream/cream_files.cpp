@@ -76,6 +76,21 @@ class ExclusiveUse {
   int fd_ = -1;
 };
 
+// Whether the file at path, when one is there, may be written by us. The
+// rename that replaces it needs only the folder's write right; a file its
+// user may not write is not replaced either, as a write into it would not be.
+// A link counts as itself: replacing it leaves its target alone.
+bool may_write(Path const& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  int const fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  return errno != EACCES && errno != EPERM && errno != EROFS;
+}
+
 bool copy_tree(Path const& source, Path const& destination, bool recursive, FolderWalk& walk) {
   FolderWalkStep const step(walk, source);
   if (!step) return false;
@@ -217,7 +232,7 @@ Path temporary_beside(Path const& path) {
 
 bool replace_unlocked_file(Path const& source, Path const& destination) {
   ExclusiveUse use;
-  if (!use.acquire(destination, Links::Own)) return false;
+  if (!use.acquire(destination, Links::Own) || !may_write(destination)) return false;
   // rename() swaps the entry itself: a link is replaced, its target untouched.
   return ::rename(source.c_str(), destination.c_str()) == 0;
 }

@@ -50,8 +50,9 @@ Path temporary_beside(Path const& path);
 // Removes a file unless another holder has its lock.
 bool remove_unlocked_file(Path const& path);
 // Renames source over destination, replacing what is there unless another
-// holder has that file's lock. A link there is replaced itself, never the
-// file it points to; a folder there is not replaced.
+// holder has that file's lock or it is a file we may not write. A link there
+// is replaced itself, never the file it points to; a folder there is not
+// replaced.
 bool replace_unlocked_file(Path const& source, Path const& destination);
 // Copies the file to a temporary beside destination, then replaces with
 // replace_unlocked_file: a failed copy leaves the destination as it was. A

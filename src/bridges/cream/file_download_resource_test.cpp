@@ -213,6 +213,38 @@ TEST_F(FileDownloadResource, TakesNamesAsLongAsTheFileSystemDoes) {
   }
 }
 
+// The rename that replaces a file needs only the folder's write right; a
+// download still replaces only a file its user may write.
+TEST_F(FileDownloadResource, ReplacesOnlyAFileItsUserMayWrite) {
+  std::string const own = path("own");
+  std::filesystem::create_directory(own);
+  creamtest::hand_to_nobody(dir.path(), own);
+  std::string const target = own + "/kept.txt";
+  twtest::write_file(target, "earlier");
+  creamtest::give_to_nobody(target);
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+  // The desktop's settings store would want a folder in the home, which is not the account's.
+  env.set("GSETTINGS_BACKEND", "memory");
+  auto const a = creamtest::as_nobody(
+      "FileDownload", "POST", R"({"srcUrl":)" + quoted(server.url("/plain")) + R"(,"dstPath":)" + quoted(target) + "}");
+  EXPECT_EQ(a.status, 500) << a.text;
+  EXPECT_EQ(a.errorMessage(), "Failed to write downloaded file.");
+  struct stat after {};
+  ASSERT_EQ(::stat(target.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0444u);
+  EXPECT_EQ(read_file(target), "earlier");
+  EXPECT_EQ(entries(own), 1u);
+
+  if (::geteuid() != 0) return;
+  // Root replaces it, as a write by root would.
+  ASSERT_EQ(download("/plain", target).status, 200);
+  EXPECT_TRUE(read_file(target) == kBody);
+}
+
 TEST_F(FileDownloadResource, FailuresLeaveNoFile) {
   twtest::write_file(path("kept.txt"), "earlier");
   auto const missing = download("/nothing", path("kept.txt"));

@@ -240,6 +240,67 @@ TEST_F(FileResources, CopiesTakeNamesAsLongAsTheFileSystemDoes) {
   }
 }
 
+// The rename that replaces a file needs only the folder's write right; a copy
+// still replaces only a file its user may write, as a write into it would.
+TEST_F(FileResources, CopyReplacesOnlyAFileItsUserMayWrite) {
+  namespace sfs = std::filesystem;
+  bool const root = ::geteuid() == 0;
+  std::string const own = path("own");
+  sfs::create_directory(own);
+  creamtest::hand_to_nobody(dir.path(), own);
+  write_file(path("source.txt"), "new");
+  ::chmod(path("source.txt").c_str(), 0644);
+  std::string const body =
+      R"({"srcPath":)" + quoted(path("source.txt")) + R"(,"dstPath":)" + quoted(own + "/b.txt") + "}";
+
+  struct Case {
+    char const* name;
+    mode_t mode;
+    bool others;  // owned by root rather than by the user copying
+    bool asRoot;  // copied by root instead
+    int status;
+  };
+  Case const cases[] = {
+      {"a read-only file", 0444, false, false, 500},
+      {"another user's file", 0644, true, false, 500},
+      {"a writable file", 0644, false, false, 200},
+      // Written, never read: it can be opened for writing.
+      {"a write-only file", 0200, false, false, 200},
+      {"a read-only file, by root", 0444, false, true, 200},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    if ((c.others || c.asRoot) && !root) continue;  // needs a second account
+    sfs::remove_all(own + "/b.txt");
+    write_file(own + "/b.txt", "old content");
+    if (!c.others) creamtest::give_to_nobody(own + "/b.txt");
+    ASSERT_EQ(::chmod((own + "/b.txt").c_str(), c.mode), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat((own + "/b.txt").c_str(), &before), 0);
+
+    auto const a = c.asRoot ? lib.post("FileCopy", body) : creamtest::as_nobody("FileCopy", "POST", body);
+    EXPECT_EQ(a.status, c.status) << a.text;
+    EXPECT_EQ(a.errorMessage(), c.status == 200 ? "" : "Failed to copy file.");
+    struct stat after {};
+    ASSERT_EQ(::stat((own + "/b.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.status != 200);
+    ::chmod((own + "/b.txt").c_str(), 0644);
+    EXPECT_EQ(read_file(own + "/b.txt"), c.status == 200 ? "new" : "old content");
+    EXPECT_EQ(std::distance(sfs::directory_iterator(own), sfs::directory_iterator()), 1);
+  }
+
+  // A link is replaced itself, whatever the file it points to allows.
+  write_file(path("read-only.txt"), "kept");
+  ASSERT_EQ(::chmod(path("read-only.txt").c_str(), 0444), 0);
+  sfs::remove_all(own + "/b.txt");
+  sfs::create_symlink(path("read-only.txt"), own + "/b.txt");
+  EXPECT_EQ(creamtest::as_nobody("FileCopy", "POST", body).status, 200);
+  EXPECT_FALSE(sfs::is_symlink(own + "/b.txt"));
+  EXPECT_EQ(read_file(own + "/b.txt"), "new");
+  EXPECT_EQ(read_file(path("read-only.txt")), "kept");
+}
+
 TEST_F(FileResources, MoveAndCopyCheckTheirArguments) {
   write_file(path("a.txt"), "A");
   std::filesystem::create_directory(path("folder"));
