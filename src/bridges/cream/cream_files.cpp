@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -74,6 +75,21 @@ class ExclusiveUse {
  private:
   int fd_ = -1;
 };
+
+// Whether the file at path, when one is there, may be written by us. The
+// rename that replaces it needs only the folder's write right; a file its
+// user may not write is not replaced either, as a write into it would not be.
+// A link counts as itself: replacing it leaves its target alone.
+bool may_write(Path const& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  int const fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  return errno != EACCES && errno != EPERM && errno != EROFS;
+}
 
 bool copy_tree(Path const& source, Path const& destination, bool recursive, FolderWalk& walk) {
   FolderWalkStep const step(walk, source);
@@ -195,27 +211,41 @@ bool remove_unlocked_file(Path const& path) {
 }
 
 Path temporary_beside(Path const& path) {
-  std::string const& text = path.string();
-  Path temp = parent_directory(path);
-  std::string const name = text.substr(text.find_last_of('/') + 1);
-  temp.appendPathComponent("." + name + "." + uuid::create().substr(0, 8) + ".part");
-  return temp;
+  // Not built from the destination's name: that may already be as long as
+  // the file system takes.
+  Path const folder = parent_directory(path);
+  for (int attempt = 0; attempt < 32; ++attempt) {
+    std::string id = uuid::create();
+    id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
+    if (id.empty()) break;
+    Path temp = folder;
+    temp.appendPathComponent(".tw-" + id + ".part");
+    int const fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return temp;
+    }
+    if (errno != EEXIST) break;
+  }
+  return Path();
 }
 
 bool replace_unlocked_file(Path const& source, Path const& destination) {
   ExclusiveUse use;
-  if (!use.acquire(destination, Links::Own)) return false;
+  if (!use.acquire(destination, Links::Own) || !may_write(destination)) return false;
   // rename() swaps the entry itself: a link is replaced, its target untouched.
   return ::rename(source.c_str(), destination.c_str()) == 0;
 }
 
 bool copy_unlocked_file(Path const& source, Path const& destination) {
+  // A folder, or a link to one, is never replaced by a file.
+  if (is_directory(destination)) return false;
   struct stat st;
   bool const existing = ::lstat(destination.c_str(), &st) == 0;
-  if (existing && S_ISDIR(st.st_mode)) return false;
   // The whole copy is made beside the destination first, so a failure at any
   // point leaves the old file in place.
   Path const temp = temporary_beside(destination);
+  if (temp.empty()) return false;
   bool ok = copy_file(source, temp);
   if (ok && existing && S_ISREG(st.st_mode)) ok = ::chmod(temp.c_str(), st.st_mode & 07777) == 0;
   if (ok) ok = replace_unlocked_file(temp, destination);

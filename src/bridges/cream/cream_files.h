@@ -42,18 +42,22 @@ bool write_string_to_file(Path const& path, std::string const& text, bool utf8BO
 // Whether another holder has the file's write lock.
 bool is_write_locked(Path const& path);
 
-// A fresh name for a temporary file in the same folder as path.
+// Creates a new, empty temporary file in the same folder as path, under a
+// name of its own of fixed length, and answers its path; an empty path when
+// none can be made there.
 Path temporary_beside(Path const& path);
 
 // Removes a file unless another holder has its lock.
 bool remove_unlocked_file(Path const& path);
 // Renames source over destination, replacing what is there unless another
-// holder has that file's lock. A link there is replaced itself, never the
-// file it points to; a folder there is not replaced.
+// holder has that file's lock or it is a file we may not write. A link there
+// is replaced itself, never the file it points to; a folder there is not
+// replaced.
 bool replace_unlocked_file(Path const& source, Path const& destination);
 // Copies the file to a temporary beside destination, then replaces with
 // replace_unlocked_file: a failed copy leaves the destination as it was. A
-// replaced file keeps its permission bits.
+// replaced file keeps its permission bits. A destination that is a folder, or
+// a link to one, fails.
 bool copy_unlocked_file(Path const& source, Path const& destination);
 // fs::move_file of an unlocked source; never replaces an existing destination.
 bool move_unlocked_file(Path const& source, Path const& destination);

@@ -5,10 +5,15 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pocketjson/pocketjson.h>
@@ -88,6 +93,74 @@ class Library {
   std::mutex mutex_;
   std::vector<std::pair<std::string, std::string>> events_;
 };
+
+// File names of 200, 240 and 255 bytes (the most a Linux file system takes),
+// each in ASCII and in CJK characters of three UTF-8 bytes; with what each is.
+inline std::vector<std::pair<std::string, std::string>> long_file_names() {
+  std::vector<std::pair<std::string, std::string>> names;
+  for (std::size_t const bytes : {200u, 240u, 255u}) {
+    names.emplace_back(std::to_string(bytes) + " bytes ASCII", std::string(bytes, 'n'));
+    std::string cjk;
+    while (cjk.size() + 3 <= bytes) cjk += "\xE6\x96\x87";
+    cjk.append(bytes - cjk.size(), 'n');
+    names.emplace_back(std::to_string(bytes) + " bytes CJK", cjk);
+  }
+  return names;
+}
+
+// The unprivileged account that permission tests run as: the tests run as
+// root in CI, where no mode bit would bind them.
+inline constexpr unsigned kNobody = 65534;
+
+// Makes kNobody the owner of the entry itself (a link, not its target);
+// nothing to do when not root.
+inline void give_to_nobody(std::string const& path) {
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0);
+  }
+}
+
+// Gives `folder` (not what is in it) to kNobody and lets that account pass
+// through the test's own folder `above`.
+inline void hand_to_nobody(std::string const& above, std::string const& folder) {
+  ASSERT_EQ(::chmod(above.c_str(), 0711), 0);
+  give_to_nobody(folder);
+}
+
+// One request made by a process of kNobody (when this process is root;
+// otherwise of this process's own unprivileged user); a status of 0 when the
+// process could not make it.
+inline Answer as_nobody(char const* resource, char const* method, std::string const& data) {
+  Answer answer;
+  int out[2];
+  if (::pipe(out) != 0) return answer;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string const program = lib_dir() + "/cream_request_as_nobody";
+  std::string const folder = lib_dir();
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()),
+                  const_cast<char*>(resource), const_cast<char*>(method), const_cast<char*>(data.c_str()), nullptr};
+  pid_t child = 0;
+  int const spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; spawned == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return answer;
+  auto const blank = text.find(' ');
+  if (blank == std::string::npos || text.empty() || text.back() != '\n') return answer;
+  answer.status = std::stoi(text.substr(0, blank));
+  answer.text = text.substr(blank + 1, text.size() - blank - 2);
+  answer.json = pocketjson::parse(answer.text, 0);
+  return answer;
+}
 
 // Each test gets the library and a fresh temporary folder.
 class CreamTest : public testing::Test {

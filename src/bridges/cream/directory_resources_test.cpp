@@ -263,6 +263,69 @@ TEST_F(DirectoryResources, CopyMergesIntoTheDestinationReplacingSameNamedFiles) 
   EXPECT_EQ(read_file(path("outside")), "outside");
   EXPECT_EQ(sorted_names(lib.get("Directory", R"({"path":)" + quoted(path("dst")) + "}").value()["items"]),
             (std::vector<std::string>{"a", "c", "other", "sub"}));
+
+  // A same-named link to a folder names a folder: no file replaces it.
+  write_file(path("linked/inside"), "inside");
+  std::filesystem::remove(path("dst/c"));
+  std::filesystem::create_directory_symlink(path("linked"), path("dst/c"));
+  auto const onLink = lib.post("DirectoryCopy", R"({"srcPath":)" + src + R"(,"dstPath":)" + quoted(path("dst")) +
+                                                    R"(,"recursive":true})");
+  EXPECT_EQ(onLink.status, 500);
+  EXPECT_EQ(onLink.errorMessage(), "Failed to copy directory.");
+  EXPECT_TRUE(std::filesystem::is_symlink(path("dst/c")));
+  EXPECT_EQ(sorted_names(lib.get("Directory", R"({"path":)" + quoted(path("linked")) + "}").value()["items"]),
+            (std::vector<std::string>{"inside"}));
+  EXPECT_EQ(read_file(path("linked/inside")), "inside");
+}
+
+// A merge replaces only the files its user may write; what it copied before
+// a refused file stays, the refused file is left as it was.
+TEST_F(DirectoryResources, CopyReplacesOnlyFilesItsUserMayWrite) {
+  bool const root = ::geteuid() == 0;
+  std::string const own = path("own");
+  std::filesystem::create_directory(own);
+  creamtest::hand_to_nobody(dir.path(), own);
+  write_file(path("src/a"), "new a");
+  write_file(path("src/b"), "new b");
+  std::string const body = R"({"srcPath":)" + quoted(path("src")) + R"(,"dstPath":)" + quoted(own) + "}";
+
+  struct Case {
+    char const* name;
+    mode_t mode;  // of the destination's "a"
+    bool asRoot;
+    int status;
+  };
+  Case const cases[] = {
+      {"a read-only file", 0444, false, 500},
+      {"a writable file", 0644, false, 200},
+      {"a read-only file, by root", 0444, true, 200},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.asRoot && !root) continue;
+    std::filesystem::remove(own + "/a");
+    std::filesystem::remove(own + "/b");
+    write_file(own + "/a", "old a");
+    creamtest::give_to_nobody(own + "/a");
+    ASSERT_EQ(::chmod((own + "/a").c_str(), c.mode), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat((own + "/a").c_str(), &before), 0);
+
+    auto const a =
+        c.asRoot ? lib.post("DirectoryCopy", body) : creamtest::as_nobody("DirectoryCopy", "POST", body);
+    EXPECT_EQ(a.status, c.status) << a.text;
+    EXPECT_EQ(a.errorMessage(), c.status == 200 ? "" : "Failed to copy directory.");
+    struct stat after {};
+    ASSERT_EQ(::stat((own + "/a").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.status != 200);
+    EXPECT_EQ(read_file(own + "/a"), c.status == 200 ? "new a" : "old a");
+    // "b" is copied whole or, listed after the refused "a", not at all.
+    if (c.status == 200 || std::filesystem::exists(own + "/b")) {
+      EXPECT_EQ(read_file(own + "/b"), "new b");
+    }
+    EXPECT_LE(std::distance(std::filesystem::directory_iterator(own), std::filesystem::directory_iterator()), 2);
+  }
 }
 
 TEST_F(DirectoryResources, CopyIntoItselfEnds) {

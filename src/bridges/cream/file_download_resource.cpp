@@ -108,8 +108,14 @@ BridgeResult FileDownload::Post(BridgeData const& request) {
 
   // The transfer lands beside the destination and replaces it only when
   // complete: a failed or cancelled download leaves no partial file, and an
-  // earlier file of that name stays as it was.
+  // earlier file of that name stays as it was. A missing folder is made
+  // first, as the framework's downloader would make it: the temporary file
+  // needs it.
+  fs::Path const folder = fs::parent_directory(destination);
+  if (!fs::is_directory(folder)) fs::make_directory(folder);
   fs::Path const temp = fs::temporary_beside(destination);
+  if (temp.empty())
+    throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Failed to write downloaded file.");
   std::int32_t code;
   {
     std::lock_guard<std::mutex> one_at_a_time(download_mutex());

@@ -178,6 +178,10 @@ TEST_F(FileDownloadResource, ToAFileAndWithoutLength) {
   ASSERT_EQ(a.status, 200) << a.text;
   EXPECT_EQ(a.value()["dstPath"].toString(), path("exact.bin"));
   EXPECT_EQ(read_file(path("exact.bin")), kBody);
+  // Missing folders are made, as the framework's downloader makes them.
+  ASSERT_EQ(download("/plain", path("new/folder/exact.bin")).status, 200);
+  EXPECT_TRUE(read_file(path("new/folder/exact.bin")) == kBody);
+  EXPECT_EQ(entries(path("new/folder")), 1u);
 
   auto const before = progressEvents().size();
   ASSERT_EQ(download("/stream", path("stream.txt")).status, 200);
@@ -189,6 +193,56 @@ TEST_F(FileDownloadResource, ToAFileAndWithoutLength) {
     std::string const message = events[i]["message"].toString();
     EXPECT_EQ(message.substr(message.size() - 2), "/-");
   }
+}
+
+// The transfer's temporary file has a name of its own: a destination name as
+// long as the file system takes is downloaded to, onto nothing and onto a file.
+TEST_F(FileDownloadResource, TakesNamesAsLongAsTheFileSystemDoes) {
+  for (auto const& [what, name] : creamtest::long_file_names()) {
+    for (bool const onto : {false, true}) {
+      SCOPED_TRACE(what + (onto ? " onto a file" : " onto nothing"));
+      std::string const target = path("into/" + name);
+      std::filesystem::remove(target);
+      if (onto) twtest::write_file(target, "old content");
+      auto const a = download("/plain", target);
+      EXPECT_EQ(a.status, 200) << a.text;
+      EXPECT_TRUE(read_file(target) == kBody);
+      EXPECT_EQ(entries(path("into")), 1u);
+      std::filesystem::remove(target);
+    }
+  }
+}
+
+// The rename that replaces a file needs only the folder's write right; a
+// download still replaces only a file its user may write.
+TEST_F(FileDownloadResource, ReplacesOnlyAFileItsUserMayWrite) {
+  std::string const own = path("own");
+  std::filesystem::create_directory(own);
+  creamtest::hand_to_nobody(dir.path(), own);
+  std::string const target = own + "/kept.txt";
+  twtest::write_file(target, "earlier");
+  creamtest::give_to_nobody(target);
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+  // The desktop's settings store would want a folder in the home, which is not the account's.
+  env.set("GSETTINGS_BACKEND", "memory");
+  auto const a = creamtest::as_nobody(
+      "FileDownload", "POST", R"({"srcUrl":)" + quoted(server.url("/plain")) + R"(,"dstPath":)" + quoted(target) + "}");
+  EXPECT_EQ(a.status, 500) << a.text;
+  EXPECT_EQ(a.errorMessage(), "Failed to write downloaded file.");
+  struct stat after {};
+  ASSERT_EQ(::stat(target.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0444u);
+  EXPECT_EQ(read_file(target), "earlier");
+  EXPECT_EQ(entries(own), 1u);
+
+  if (::geteuid() != 0) return;
+  // Root replaces it, as a write by root would.
+  ASSERT_EQ(download("/plain", target).status, 200);
+  EXPECT_TRUE(read_file(target) == kBody);
 }
 
 TEST_F(FileDownloadResource, FailuresLeaveNoFile) {

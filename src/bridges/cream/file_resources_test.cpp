@@ -143,6 +143,7 @@ TEST_F(FileResources, CopyReplacesWhatIsAtTheDestinationMoveNever) {
   namespace sfs = std::filesystem;
   write_file(path("a.txt"), "A");
   write_file(path("aside.txt"), "aside");
+  write_file(path("linked/inside"), "inside");
   std::string const a = quoted(path("a.txt"));
   std::string const b = quoted(path("b.txt"));
 
@@ -151,6 +152,7 @@ TEST_F(FileResources, CopyReplacesWhatIsAtTheDestinationMoveNever) {
     char const* name;
     std::function<void(std::string const&)> make;
     int status;
+    bool link = false;  // a refused copy leaves a link there
   };
   std::vector<Case> const cases = {
       {"nothing", [](std::string const&) {}, 200},
@@ -159,6 +161,9 @@ TEST_F(FileResources, CopyReplacesWhatIsAtTheDestinationMoveNever) {
       {"a link to a file", [&](std::string const& to) { sfs::create_symlink(path("aside.txt"), to); }, 200},
       {"a dangling link", [&](std::string const& to) { sfs::create_symlink(path("nowhere.txt"), to); }, 200},
       {"a folder", [](std::string const& to) { sfs::create_directory(to); }, 500},
+      // Named through a link, a folder is still a folder.
+      {"a link to a folder", [&](std::string const& to) { sfs::create_directory_symlink(path("linked"), to); }, 500,
+       true},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,11 +177,14 @@ TEST_F(FileResources, CopyReplacesWhatIsAtTheDestinationMoveNever) {
     } else {
       EXPECT_EQ(answer.errorMessage(), "Failed to copy file.");
       EXPECT_TRUE(sfs::is_directory(path("b.txt")));
+      EXPECT_EQ(sfs::is_symlink(path("b.txt")), c.link);
     }
     EXPECT_EQ(read_file(path("aside.txt")), "aside");
     EXPECT_FALSE(sfs::exists(path("nowhere.txt")));
+    EXPECT_EQ(std::distance(sfs::directory_iterator(path("linked")), sfs::directory_iterator()), 1);
+    EXPECT_EQ(read_file(path("linked/inside")), "inside");
     // No temporary file is left beside the copy.
-    EXPECT_EQ(std::distance(sfs::directory_iterator(dir.path()), sfs::directory_iterator()), 3);
+    EXPECT_EQ(std::distance(sfs::directory_iterator(dir.path()), sfs::directory_iterator()), 4);
   }
 
   // A replaced file keeps its permission bits.
@@ -199,6 +207,98 @@ TEST_F(FileResources, CopyReplacesWhatIsAtTheDestinationMoveNever) {
   EXPECT_EQ(lib.post("FileMove", R"({"srcPath":)" + a + R"(,"dstPath":)" + quoted(path("d.txt")) + "}").status, 200);
   EXPECT_EQ(read_file(path("d.txt")), "A");
   EXPECT_FALSE(sfs::exists(path("a.txt")));
+}
+
+// The temporary files of a copy have names of their own: a destination name
+// as long as the file system takes is copied to, onto nothing and onto a file.
+TEST_F(FileResources, CopiesTakeNamesAsLongAsTheFileSystemDoes) {
+  namespace sfs = std::filesystem;
+  write_file(path("source.txt"), "new");
+  for (auto const& [what, name] : creamtest::long_file_names()) {
+    for (bool const onto : {false, true}) {
+      SCOPED_TRACE(what + (onto ? " onto a file" : " onto nothing"));
+      sfs::remove_all(path("files"));
+      sfs::remove_all(path("merged"));
+      sfs::create_directory(path("files"));
+      write_file(path("tree/" + name), "new " + name);
+      if (onto) {
+        write_file(path("files/" + name), "old content");
+        write_file(path("merged/" + name), "old content");
+      }
+      auto const file = lib.post("FileCopy", R"({"srcPath":)" + quoted(path("source.txt")) + R"(,"dstPath":)" +
+                                                 quoted(path("files/" + name)) + "}");
+      EXPECT_EQ(file.status, 200) << file.text;
+      EXPECT_EQ(read_file(path("files/" + name)), "new");
+      auto const folder = lib.post("DirectoryCopy", R"({"srcPath":)" + quoted(path("tree")) + R"(,"dstPath":)" +
+                                                        quoted(path("merged")) + "}");
+      EXPECT_EQ(folder.status, 200) << folder.text;
+      EXPECT_EQ(read_file(path("merged/" + name)), "new " + name);
+      for (auto const* in : {"files", "merged"})
+        EXPECT_EQ(std::distance(sfs::directory_iterator(path(in)), sfs::directory_iterator()), 1) << in;
+      sfs::remove(path("tree/" + name));
+    }
+  }
+}
+
+// The rename that replaces a file needs only the folder's write right; a copy
+// still replaces only a file its user may write, as a write into it would.
+TEST_F(FileResources, CopyReplacesOnlyAFileItsUserMayWrite) {
+  namespace sfs = std::filesystem;
+  bool const root = ::geteuid() == 0;
+  std::string const own = path("own");
+  sfs::create_directory(own);
+  creamtest::hand_to_nobody(dir.path(), own);
+  write_file(path("source.txt"), "new");
+  ::chmod(path("source.txt").c_str(), 0644);
+  std::string const body =
+      R"({"srcPath":)" + quoted(path("source.txt")) + R"(,"dstPath":)" + quoted(own + "/b.txt") + "}";
+
+  struct Case {
+    char const* name;
+    mode_t mode;
+    bool others;  // owned by root rather than by the user copying
+    bool asRoot;  // copied by root instead
+    int status;
+  };
+  Case const cases[] = {
+      {"a read-only file", 0444, false, false, 500},
+      {"another user's file", 0644, true, false, 500},
+      {"a writable file", 0644, false, false, 200},
+      // Written, never read: it can be opened for writing.
+      {"a write-only file", 0200, false, false, 200},
+      {"a read-only file, by root", 0444, false, true, 200},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    if ((c.others || c.asRoot) && !root) continue;  // needs a second account
+    sfs::remove_all(own + "/b.txt");
+    write_file(own + "/b.txt", "old content");
+    if (!c.others) creamtest::give_to_nobody(own + "/b.txt");
+    ASSERT_EQ(::chmod((own + "/b.txt").c_str(), c.mode), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat((own + "/b.txt").c_str(), &before), 0);
+
+    auto const a = c.asRoot ? lib.post("FileCopy", body) : creamtest::as_nobody("FileCopy", "POST", body);
+    EXPECT_EQ(a.status, c.status) << a.text;
+    EXPECT_EQ(a.errorMessage(), c.status == 200 ? "" : "Failed to copy file.");
+    struct stat after {};
+    ASSERT_EQ(::stat((own + "/b.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.status != 200);
+    ::chmod((own + "/b.txt").c_str(), 0644);
+    EXPECT_EQ(read_file(own + "/b.txt"), c.status == 200 ? "new" : "old content");
+    EXPECT_EQ(std::distance(sfs::directory_iterator(own), sfs::directory_iterator()), 1);
+  }
+
+  // A link is replaced itself, whatever the file it points to allows.
+  write_file(path("read-only.txt"), "kept");
+  ASSERT_EQ(::chmod(path("read-only.txt").c_str(), 0444), 0);
+  sfs::remove_all(own + "/b.txt");
+  sfs::create_symlink(path("read-only.txt"), own + "/b.txt");
+  EXPECT_EQ(creamtest::as_nobody("FileCopy", "POST", body).status, 200);
+  EXPECT_FALSE(sfs::is_symlink(own + "/b.txt"));
+  EXPECT_EQ(read_file(own + "/b.txt"), "new");
+  EXPECT_EQ(read_file(path("read-only.txt")), "kept");
 }
 
 TEST_F(FileResources, MoveAndCopyCheckTheirArguments) {

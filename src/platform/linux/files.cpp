@@ -40,14 +40,15 @@ bool write_all(int fd, char const* data, std::size_t size) {
 }
 
 // Creates a new, empty file beside `target` that no other call can be using.
+// Its name has a fixed length, so a target whose name is as long as the file
+// system takes still gets one.
 int create_sibling(std::string const& target, std::string& created) {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   std::string const dir = parent_of(target);
-  std::string const base = target.substr(target.find_last_of('/') + 1);
   for (int attempt = 0; attempt < 32; ++attempt) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(rng()));
-    std::string const name = dir + "/." + base + suffix + ".part";
+    char leaf[32];
+    std::snprintf(leaf, sizeof leaf, "/.tw-%016llx.part", static_cast<unsigned long long>(rng()));
+    std::string const name = dir + leaf;
     int const fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       created = name;

@@ -65,6 +65,34 @@ TEST_F(FilesTest, ReplacedContentsLeaveNoSiblingBehind) {
   EXPECT_FALSE(fs::replace_file_contents(tmp / "missing-folder/setting", "x"));
 }
 
+// The file written beside the target has a name of its own, so a target
+// name as long as the file system takes is written, onto nothing and onto a
+// file. Names of 200, 240 and 255 bytes, in ASCII and in three-byte UTF-8.
+TEST_F(FilesTest, CopiesAndRewritesTakeNamesAsLongAsTheFileSystemDoes) {
+  write_file(tmp / "src", "new");
+  for (std::size_t const bytes : {200u, 240u, 255u}) {
+    std::string cjk;
+    while (cjk.size() + 3 <= bytes) cjk += "\xE6\x96\x87";
+    cjk.append(bytes - cjk.size(), 'n');
+    for (std::string const& name : {std::string(bytes, 'n'), cjk}) {
+      for (bool const onto : {false, true}) {
+        SCOPED_TRACE(std::to_string(bytes) + (name == cjk ? " CJK" : " ASCII") + (onto ? " onto a file" : ""));
+        std::string const out = tmp / "out";
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directory(out);
+        if (onto) write_file(out + "/" + name, "old content");
+        EXPECT_TRUE(fs::copy_file(tmp / "src", out + "/" + name));
+        EXPECT_EQ(read_file(out + "/" + name), "new");
+        EXPECT_TRUE(fs::replace_file_contents(out + "/" + name, "rewritten"));
+        EXPECT_EQ(read_file(out + "/" + name), "rewritten");
+        std::vector<std::string> names;
+        fs::items_in_directory(names, out);
+        EXPECT_EQ(names, std::vector<std::string>{name});
+      }
+    }
+  }
+}
+
 TEST_F(FilesTest, CopyLargerThanOneBlockIsExact) {
   std::string big(200 * 1024 + 7, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31);
