@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "bridge/folder_walk.h"
-#include "bridge/uuid.h"
 #include "cream_files.h"
 
 namespace {
@@ -167,10 +166,8 @@ bool ZipCompressTo(fs::Path const& source, fs::Path const& archive) {
   // Written beside the archive and renamed over it at the end: a failure
   // leaves no archive, and an archive named like its source never empties it
   // before it was read.
-  std::string const& target = archive.string();
-  fs::Path temp = fs::parent_directory(archive);
-  temp.appendPathComponent("." + target.substr(target.find_last_of('/') + 1) + "." + uuid::create().substr(0, 8) +
-                           ".part");
+  fs::Path const temp = fs::temporary_beside(archive);
+  if (temp.empty()) return false;
   zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
   if (zip == nullptr) return false;
   bool ok;

@@ -77,6 +77,22 @@ TEST_F(ZipResources, CompressedFolderOpensWithUnzip) {
   EXPECT_EQ(members(path("out.zip")), (std::vector<std::string>{"top.txt"}));
 }
 
+// The archive is written beside its name first: that must not fail for a
+// name as long as the file system takes.
+TEST_F(ZipResources, ArchivesTakeNamesAsLongAsTheFileSystemDoes) {
+  write_file(path("src/top.txt"), "top level");
+  for (auto const& [label, name] : creamtest::long_file_names()) {
+    SCOPED_TRACE(label);
+    for (char const* onto : {"onto nothing", "onto an archive"}) {
+      auto const a = compress(path("src"), path(name));
+      ASSERT_EQ(a.status, 200) << onto << " " << a.text;
+      EXPECT_EQ(members("'" + path(name) + "'"), std::vector<std::string>{"top.txt"}) << onto;
+    }
+    std::filesystem::remove(path(name));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("")), {}), 1) << "only src is left";
+  }
+}
+
 TEST_F(ZipResources, ZipMadeByDebianZipExtractsToTheSameFiles) {
   write_file(path("orig/a.txt"), "alpha");
   write_file(path("orig/dir/b.bin"), std::string(70000, '\x7f'));
