@@ -1,8 +1,9 @@
 // The network plug-in's agent, inside the application, on the built-in
 // monitor against a management server on the loopback: the page stored the
 // monitor's document and the connection and started the agent; it reports
-// the monitor in detail, runs the server's AssetInfo and post-process
-// commands on the stored document and tells the server they succeeded.
+// the monitor in detail, runs the server's AssetInfo, pre-process and
+// post-process commands on the stored document and tells the server they
+// succeeded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -184,6 +185,133 @@ TEST(Journey, InAppAgentStoresTheServersConcreteProfileAndThePageKeepsIt) {
   ASSERT_EQ(same.status, 200) << same.text;
   EXPECT_EQ(tws_call_count("MmCtrlFSSetCalDataData"), 0u);
   expectConcrete(sync_journey::document(p, journey::kSerial, "GET"));
+}
+
+}  // namespace
+
+namespace {
+
+// The same record as a post-process, with the pre-process's code.
+std::string preProcessCommand(std::string const& id, std::string const& modes) {
+  std::string text = postProcessCommand(id, modes);
+  std::string const code = "<Command>6</Command>";
+  return text.replace(text.find(code), code.size(), "<Command>5</Command>");
+}
+
+// Runs the in-app agent until the server heard of the command `id` and the
+// monitor's session ended well; the command's result is 0.
+void runCommand(journey::Program& p, na::FakeServer& server, std::string const& id) {
+  std::string const logPath = aj::inAppAgentLog(p);
+  ASSERT_TRUE(aj::runInAppAgent(p, server, [&] {
+    return !reportOf(server, id).empty() && aj::sessionSucceeded(logPath, journey::kProduct, journey::kSerial);
+  })) << twtest::read_file(logPath);
+  std::string const report = reportOf(server, id);
+  EXPECT_NE(report.find("<CommandResult>0</CommandResult>"), std::string::npos) << id << "\n" << report;
+  EXPECT_EQ(report.find("<Information"), std::string::npos) << id << "\n" << report;
+}
+
+// What the monitor's own run leaves for self target 3 ("CAL1"), written
+// through the monitor bridge: the colours the display model shows, error 0,
+// gamma 2.2, the mode's brightness and contrast steps and neutral matrices.
+void playSelfCalibrationOfTarget3(journey::Program& p) {
+  constexpr char kBridge[] = "libpepper_x64.so";
+  ASSERT_EQ(p.monitor(kBridge, "SelfCalibrationIndex", "PUT", "3").status, 200);
+  pocketjson::Value result = journey::parse(R"({"error":0,"gamma":9})");
+  double const rgb[5][3] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+  char const* const names[5] = {"white", "red", "green", "blue", "black"};
+  for (int i = 0; i < 5; ++i) {
+    double xyz[3] = {};
+    ASSERT_EQ(tws_model_xyz(journey::kSerial, journey::kProduct, rgb[i][0], rgb[i][1], rgb[i][2], xyz), 0);
+    pocketjson::Value& c = result[names[i]];
+    c["X"] = xyz[0];
+    c["Y"] = xyz[1];
+    c["Z"] = xyz[2];
+  }
+  result["luminance"] = result["white"]["Y"].toDouble(0);
+  Answer const written = p.monitor(kBridge, "SelfCalibrationResult", "PUT", journey::serialize(result));
+  ASSERT_EQ(written.status, 200) << written.text;
+
+  std::vector<double> const brightness = journey::setting("brightness", 3);
+  std::vector<double> const contrast = journey::setting("contrast", 3);
+  ASSERT_FALSE(brightness.empty() || contrast.empty());
+  std::string const identity = "[1,0,0,0,1,0,0,0,1]";
+  Answer const setting = p.monitor(
+      kBridge, "SelfCalibrationResultSetting", "PUT",
+      R"({"brightness":)" + std::to_string(int(brightness[0])) + R"(,"contrast":)" + std::to_string(int(contrast[0])) +
+          R"(,"gainMatrix":)" + identity + R"(,"emulationMatrix":)" + identity + "}");
+  ASSERT_EQ(setting.status, 200) << setting.text;
+}
+
+// The server makes mode 3 a calibration mode whose target holds only what
+// the agent needs (brightness, white point, a red gamma; no black level, no
+// grey balance): the agent's pre-process, the monitor's own run and the
+// post-process take it, and the page reads back the whole document, that
+// mode's target without a black level or a policy. Storing what it read
+// keeps both left out.
+TEST(Journey, InAppAgentTakesAServerTargetThePageReadsBack) {
+  journey::Program& p = journey::program();
+  ASSERT_EQ(p.startError(), "");
+  Answer const stored = sync_journey::document(p, journey::kSerial, "PUT",
+                                               journey::serialize(sync_journey::pageDocument()));
+  ASSERT_EQ(stored.status, 200) << stored.text;
+  Answer const before = sync_journey::document(p, journey::kSerial, "GET");
+  ASSERT_EQ(before.status, 200) << before.text;
+
+  std::string modes;
+  for (unsigned long i = 0; i < 3; ++i)
+    modes += "<ColorMode Type=\"Standard\"><Index>" + std::to_string(i) + "</Index><Name>" +
+             before.value()["modes"][i]["name"].toString("") + "</Name><Availability>1</Availability></ColorMode>";
+  modes += R"(<ColorMode Type="Calibration"><Index>3</Index><Name>CAL1</Name><Availability>1</Availability>)"
+           R"(<Target Type="Tintwise"><TargetSetting Version="3" MinorVersion="4">)"
+           R"(<Brightness Type="Value"><Value>120</Value></Brightness>)"
+           R"(<WhitePoint Type="Coordinate"><x>3127</x><y>3290</y></WhitePoint>)"
+           R"(<Gamma><Red Type="Formula"><Formula>220</Formula></Red></Gamma>)"
+           "</TargetSetting></Target></ColorMode>";
+  na::FakeServer server;
+  server.queueCommand(journey::kSerial, preProcessCommand("pre-1", modes));
+  runCommand(p, server, "pre-1");
+  playSelfCalibrationOfTarget3(p);
+  server.queueCommand(journey::kSerial, postProcessCommand("post-1", modes));
+  runCommand(p, server, "post-1");
+
+  Answer const read = sync_journey::document(p, journey::kSerial, "GET");
+  ASSERT_EQ(read.status, 200) << read.text;
+  ASSERT_TRUE(read.value().isObject()) << read.text;
+  for (unsigned long i = 0; i < 3; ++i)
+    EXPECT_EQ(journey::serialize(read.value()["modes"][i]["target"]),
+              journey::serialize(before.value()["modes"][i]["target"]))
+        << i;
+  pocketjson::Value const& mode = read.value()["modes"][3ul];
+  pocketjson::Value const& target = mode["target"]["targetSetting"];
+  EXPECT_EQ(target["modeType"].toString(""), "Calibration") << journey::serialize(mode);
+  EXPECT_EQ(journey::serialize(target["brightness"]), R"({"type":"Candela","value":120})");
+  EXPECT_EQ(target["gamma"]["type"].toString(""), "Gamma");
+  EXPECT_NEAR(target["gamma"]["value"].toDouble(0), 2.2, 1e-9);
+  EXPECT_EQ(target["whitePoint"]["type"].toString(""), "Coordinate");
+  EXPECT_NEAR(target["whitePoint"]["value"]["XYZ"]["x"].toDouble(0), 0.3127, 1e-9);
+  EXPECT_FALSE(target.hasKey("blackLevel")) << journey::serialize(target);
+  EXPECT_FALSE(target.hasKey("calibrationPolicy")) << journey::serialize(target);
+  EXPECT_TRUE(mode["calibrationResult"].isObject()) << journey::serialize(mode);
+
+  // The page stores what it read (the target's empty black level and grey
+  // balance), the agent re-writes the document, and the page reads it whole.
+  std::string const answered = journey::serialize(read.value());
+  Answer const put = sync_journey::document(p, journey::kSerial, "PUT", answered);
+  ASSERT_EQ(put.status, 200) << put.text;
+  server.queueCommand(journey::kSerial, postProcessCommand("post-2", ""));
+  runCommand(p, server, "post-2");
+  Answer const again = sync_journey::document(p, journey::kSerial, "GET");
+  ASSERT_EQ(again.status, 200) << again.text;
+  EXPECT_EQ(journey::serialize(again.value()["modes"][3ul]["target"]["targetSetting"]),
+            journey::serialize(target));
+  // What the agent re-wrote, as it reports the stored document to the
+  // server: the page's empty elements of that one calibration target.
+  std::string const report = reportOf(server, "post-2");
+  size_t const from = report.find("<MonitorStore>");
+  ASSERT_NE(from, std::string::npos) << report;
+  std::string const store = report.substr(from, report.find("</MonitorStore>", from) - from);
+  EXPECT_EQ(twtest::count(store, "<GrayBalance/>"), 1u) << store;
+  EXPECT_EQ(twtest::count(store, R"(<BlackLevel Type=""/>)"), 1u) << store;
 }
 
 }  // namespace

@@ -106,7 +106,9 @@ bool TargetSetting::fromXML(XMLElement const& element) {
 
     readTypeAndStandard(element.firstChildElement("GamutV7"), gamutV7);
 
-    element.firstChildElement("GrayBalance").getChildText("Type", grayBalanceType);
+    XMLElement const grayBalance = element.firstChildElement("GrayBalance");
+    grayBalanceElement = grayBalance.isValid();
+    grayBalance.getChildText("Type", grayBalanceType);
     element.getChildText("CreationType", creationType);
     ReadAdvancedSettings(element, advancedSettings);
     element.getChildText("OptimizeForLimited109", optimizeForLimited109);
@@ -168,7 +170,10 @@ XMLElement TargetSetting::toXML(XMLNode const& parent) const {
     }
     writeTypeAndStandard(element, "GamutV7", gamutV7);
 
-    if (grayBalanceType.present) element.addChildElement("GrayBalance").addChildElement("Type", grayBalanceType.value);
+    if (grayBalanceType.present || grayBalanceElement) {
+        XMLElement const e = element.addChildElement("GrayBalance");
+        if (grayBalanceType.present) e.addChildElement("Type", grayBalanceType.value);
+    }
     element.addChildElement("CreationType", creationType);
     if (advancedSettings.present) WriteAdvancedSettings(element, advancedSettings);
     element.addChildElement("OptimizeForLimited109", optimizeForLimited109);

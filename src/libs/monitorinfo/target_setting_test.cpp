@@ -28,7 +28,8 @@ TEST(TargetSetting, GroupsWithoutTypeAreReadButNotWritten) {
     EXPECT_EQ(target.whitePoint.x, 5u);
     EXPECT_FALSE(target.whitePoint.present);
     EXPECT_FALSE(target.grayBalanceType.present);
-    EXPECT_EQ(mitest::written(target), "<TargetSetting Version=\"3\" MinorVersion=\"4\"/>\n");
+    // The grey balance element stays, without the type it did not have.
+    EXPECT_EQ(mitest::written(target), wrap("    <GrayBalance/>\n"));
 }
 
 TEST(TargetSetting, TypeTextsDecideChildren) {
@@ -188,6 +189,13 @@ TEST(TargetSetting, ReadAndWriteTable) {
          "<GrayBalance Type=\"3\"><Type>2</Type></GrayBalance>",
          [](T const& t) { EXPECT_EQ(t.grayBalanceType.value, 2u); },
          "    <GrayBalance>\n        <Type>2</Type>\n    </GrayBalance>\n"},
+        {"the page's target without a black level or a policy keeps both empty elements",
+         "<Brightness Type=\"Min\"/><BlackLevel Type=\"\"/><GrayBalance/>",
+         [](T const& t) {
+             EXPECT_TRUE(t.blackLevel.present);
+             EXPECT_FALSE(t.grayBalanceType.present);
+         },
+         "    <Brightness Type=\"Min\"/>\n    <BlackLevel Type=\"\"/>\n    <GrayBalance/>\n"},
         {"advanced settings present when the element exists", "<AdvancedSettings/>",
          [](T const& t) { EXPECT_TRUE(t.advancedSettings.present); }, "    <AdvancedSettings/>\n"},
         {"names are case-sensitive", "<brightness Type=\"Value\"/><GAMMA><Red Type=\"HLG\"/></GAMMA><claritone/>",

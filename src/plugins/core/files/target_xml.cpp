@@ -4,9 +4,21 @@
 
 #include "xml/color_mode_settings.h"
 #include "xml/profile_policy.h"
+#include "xml/setting_readers.h"
 #include "xml/xml_util.h"
 
 namespace tw7::xml {
+
+namespace {
+
+// A target file names its policy: one without the element is refused, where
+// a monitor document's target without it is one without a policy.
+void readTargetFileGrayBalance(tinyxml2::XMLElement const* setting, pocketjson::Value& out) {
+    BridgeCheckXMLError(setting->FirstChildElement("GrayBalance") != nullptr, "GrayBalance node is not existed.");
+    readGrayBalance(setting, out);
+}
+
+}  // namespace
 
 pocketjson::Value targetFromXmlString(std::string const& text, std::string const& name) {
     tinyxml2::XMLDocument document;
@@ -15,7 +27,7 @@ pocketjson::Value targetFromXmlString(std::string const& text, std::string const
     tinyxml2::XMLElement const* root = document.FirstChildElement();
     BridgeCheckXMLError(root != nullptr, "Root element is not existed.");
     pocketjson::Value target(pocketjson::Type::Object);
-    pocketjson::Value const setting = readCalibrationTargetSetting(root);
+    pocketjson::Value const setting = readCalibrationTargetSetting(root, readTargetFileGrayBalance);
     if (tinyxml2::XMLElement const* policy = root->FirstChildElement("ProfilePolicy"))
         readProfilePolicy(policy, target);
     else

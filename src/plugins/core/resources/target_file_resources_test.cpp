@@ -148,6 +148,10 @@ TEST(TargetXml, Readers) {
         {"<t><Brightness Type=\"Max\"/><BlackLevel Type=\"Min\"/><WhitePoint Type=\"D65\"/>"
          "<Gamma><Red Type=\"Formula\"><Formula>220</Formula></Red></Gamma></t>",
          "GrayBalance node is not existed."},
+        // Without a black level, as a monitor document's target.
+        {"<t><Brightness Type=\"Max\"/><WhitePoint Type=\"D65\"/>"
+         "<Gamma><Red Type=\"Formula\"><Formula>220</Formula></Red></Gamma><GrayBalance><Type>2</Type></GrayBalance></t>",
+         ""},
         {"<t><Brightness Type=\"Max\"/><BlackLevel Type=\"Min\"/><WhitePoint Type=\"D65\"/>"
          "<Gamma><Red Type=\"Formula\"><Formula>220</Formula></Red></Gamma>"
          "<GrayBalance><Type>x</Type></GrayBalance></t>",

@@ -99,7 +99,8 @@ void readParameterSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Val
     target["targetSetting"] = ts;
 }
 
-pocketjson::Value readCalibrationTargetSetting(tinyxml2::XMLElement const* setting) {
+pocketjson::Value readCalibrationTargetSetting(tinyxml2::XMLElement const* setting,
+                                               TargetSettingReader greyBalanceReader) {
     pocketjson::Value ts;
     ts["modeType"] = "Calibration";
     readBrightness(setting, ts);
@@ -107,7 +108,7 @@ pocketjson::Value readCalibrationTargetSetting(tinyxml2::XMLElement const* setti
     readWhitePoint(setting, ts);
     readGamma(setting, ts);
     readGamut(setting, ts);
-    readGrayBalance(setting, ts);
+    (greyBalanceReader ? greyBalanceReader : readGrayBalance)(setting, ts);
     readOptimizeForLimited109(setting, ts);
     readAdvancedSettings(setting, ts);
     return ts;

@@ -27,8 +27,10 @@ void readParameterSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Val
 void readTargetSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Value& target);
 // A Calibration setting ({"modeType": "Calibration", ...}) from the children
 // of the element, read in the document's order; the first reader's error
-// ends it.
-pocketjson::Value readCalibrationTargetSetting(tinyxml2::XMLElement const* setting);
+// ends it. `greyBalanceReader`, when given, takes the grey balance reader's place in that order.
+using TargetSettingReader = void (*)(tinyxml2::XMLElement const*, pocketjson::Value&);
+pocketjson::Value readCalibrationTargetSetting(tinyxml2::XMLElement const* setting,
+                                               TargetSettingReader greyBalanceReader = nullptr);
 
 // The text of the first child `name`, or the default without that child.
 std::string getStringValueOr(char const* name, tinyxml2::XMLElement const* element, std::string const& defaultText);

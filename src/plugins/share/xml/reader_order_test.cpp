@@ -165,7 +165,6 @@ TEST(ReaderOrder, TargetSetting) {
           joined({{0, "", "Brightness node is not existed."},
                   {0, R"(<Brightness Type="Candela"><Value>1</Value></Brightness>)", "Brightness.Type attribute is invalid."},
                   {0, R"(<Brightness Type="Value"/>)", "Value node is not existed."},
-                  {1, "", "BlackLevel node is not existed."},
                   {1, R"(<BlackLevel Type="Max"/>)", "BlackLevel.Type attribute is invalid."},
                   {1, R"(<BlackLevel Type="Value"><Value>x</Value></BlackLevel>)", "Cannot query int value from Value text."},
                   {1, R"(<BlackLevel Type="XYZ"><Value>1|2</Value></BlackLevel>)",
@@ -202,10 +201,11 @@ TEST(ReaderOrder, TargetSetting) {
                   {4, R"(<Gamut/><GamutV7 Type="Standard"/>)", "Standard node is not existed."},
                   {4, R"(<Gamut><Red><x>1</x></Red><Green/><Blue/></Gamut>)", "y node is not existed."},
                   {4, "<Gamut>" + primaries + "<GamutClipping/></Gamut>", "Value node is not existed."},
-                  {5, "", "GrayBalance node is not existed."},
                   {5, "<GrayBalance><Type>x</Type></GrayBalance>", "Cannot query int value from Type text."}},
                  advancedFaults(6)),
           readCalibrationMode);
+    // A server's target holds only what the calibration needs: no black level, no grey balance.
+    EXPECT_EQ(readCalibrationMode(good[0] + good[2] + good[3]), "none");
 }
 
 TEST(ReaderOrder, TargetSettingElement) {

@@ -134,9 +134,10 @@ void readBrightness(tinyxml2::XMLElement const* targetSetting, pocketjson::Value
 }
 
 void readBlackLevel(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out) {
-    tinyxml2::XMLElement const* b = childOr(targetSetting, "BlackLevel", "BlackLevel node is not existed.");
+    // A target without a black level: the page stores it with an empty type,
+    // the server's commands may leave the element out.
+    tinyxml2::XMLElement const* b = targetSetting ? targetSetting->FirstChildElement("BlackLevel") : nullptr;
     std::string const type = typeOf(b);
-    // A target without a black level is stored with an empty type.
     if (type.empty()) return;
     BridgeCheckXMLError(oneOf(type, {"Value", "Min", "XYZ"}), "BlackLevel.Type attribute is invalid.");
     pocketjson::Value& black = out["blackLevel"];
@@ -248,10 +249,11 @@ void readGamut(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out
 }
 
 void readGrayBalance(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out) {
-    tinyxml2::XMLElement const* g = childOr(targetSetting, "GrayBalance", "GrayBalance node is not existed.");
     // A target without a policy (or with one the writer does not know) is
-    // stored without a Type; it reads back without one.
-    if (!g->FirstChildElement("Type")) return;
+    // stored without a Type, or by the server without the element; it reads
+    // back without one.
+    tinyxml2::XMLElement const* g = targetSetting ? targetSetting->FirstChildElement("GrayBalance") : nullptr;
+    if (!g || !g->FirstChildElement("Type")) return;
     int const n = XmlUtil::getIntValue("Type", g);
     out["calibrationPolicy"] = n == 0 ? "FixedGamma" : n == 2 ? "GrayBalance" : "Standard";
 }

@@ -17,8 +17,11 @@ struct Case {
     Reader read;
     std::string children;
     char const* member;
-    char const* expected;  // the member's JSON, or "500 XMLError: ..."
+    char const* expected;  // the member's JSON, kAbsent, or "500 XMLError: ..."
 };
+
+// The reader leaves the member out and does not fail.
+constexpr char kAbsent[] = "absent";
 
 void run(char const* parent, std::vector<Case> const& cases) {
     for (auto const& c : cases) {
@@ -28,6 +31,8 @@ void run(char const* parent, std::vector<Case> const& cases) {
         pocketjson::Value out;
         std::string const error = errorText([&] { c.read(doc.RootElement(), out); });
         if (std::string(c.expected).rfind("500 ", 0) == 0) EXPECT_EQ(error, c.expected) << c.children;
+        else if (c.expected == std::string(kAbsent))
+            EXPECT_TRUE(error == "none" && !out.hasKey(c.member)) << c.children << " " << error << " " << text(out);
         else
             EXPECT_TRUE(xml_test::sameJson(out[c.member], xml_test::json(c.expected)))
                 << c.children << " " << error << "\n" << text(out[c.member]) << "\n" << c.expected;
@@ -121,7 +126,9 @@ TEST(TargetSettingReaders, Cases) {
             {xml::readBlackLevel, R"(<BlackLevel Type="XYZ"><Value>2000|2100</Value></BlackLevel>)", "blackLevel",
              "500 XMLError: BlackLevel.Value text is not 3 '|' separated values."},
             {xml::readBlackLevel, R"(<BlackLevel Type="Min"/>)", "blackLevel", R"({"type":"Min"})"},
-            {xml::readBlackLevel, "", "blackLevel", "500 XMLError: BlackLevel node is not existed."},
+            // No black level: the page's empty form, and the server's target without the element.
+            {xml::readBlackLevel, R"(<BlackLevel Type=""/>)", "blackLevel", kAbsent},
+            {xml::readBlackLevel, "", "blackLevel", kAbsent},
             {xml::readWhitePoint, R"(<WhitePoint Type="D65"/>)", "whitePoint", R"({"type":"Standard","value":"D65"})"},
             {xml::readWhitePoint, R"(<WhitePoint Type="D65"><x>3127</x><y>3290</y></WhitePoint><WhitePointV7 Type="Coordinate"/>)",
              "whitePoint", R"({"type":"Coordinate","value":{"XYZ":{"x":0.3127,"y":0.329}}})"},
@@ -165,7 +172,9 @@ TEST(TargetSettingReaders, Cases) {
             {xml::readGrayBalance, "<GrayBalance><Type>1</Type></GrayBalance>", "calibrationPolicy", R"("Standard")"},
             {xml::readGrayBalance, "<GrayBalance><Type>2</Type></GrayBalance>", "calibrationPolicy", R"("GrayBalance")"},
             {xml::readGrayBalance, "<GrayBalance><Type>0</Type></GrayBalance>", "calibrationPolicy", R"("FixedGamma")"},
-            {xml::readGrayBalance, "", "calibrationPolicy", "500 XMLError: GrayBalance node is not existed."},
+            // No policy: the page's empty form, and the server's target without the element.
+            {xml::readGrayBalance, "<GrayBalance/>", "calibrationPolicy", kAbsent},
+            {xml::readGrayBalance, "", "calibrationPolicy", kAbsent},
             {xml::readOptimizeForLimited109, "<OptimizeForLimited109>True</OptimizeForLimited109>", "optimizeForLimited109",
              "false"},
             {xml::readOptimizeForLimited109, "<OptimizeForLimited109>true</OptimizeForLimited109>", "optimizeForLimited109",

@@ -73,6 +73,9 @@ public:
     Gamut gamut;
     TypeAndStandard gamutV7;
     Optional<uint32_t> grayBalanceType;
+    // The element itself: the page stores a target without a policy as an
+    // empty "GrayBalance", which is written back as it was read.
+    bool grayBalanceElement = false;
     Optional<std::string> creationType;
     AdvancedSettings advancedSettings;
     Optional<std::string> optimizeForLimited109;
