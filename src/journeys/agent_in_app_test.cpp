@@ -12,6 +12,8 @@
 
 #include "agent_journey.h"
 #include "journey.h"
+#include "libmmc_self_calibration.h"
+#include "libmmc_selfcal_v5.h"
 #include "sync_journey.h"
 #include "twsim/twsim.h"
 
@@ -63,14 +65,18 @@ std::string postProcessCommand(std::string const& id, std::string const& modes) 
          "<KeyLock>0</KeyLock></MonitorConfiguration></Record></RemoteCommand>";
 }
 
-// The page's modes as the server names them, with `inner` (a profile
-// policy, say) in mode 0; no targets.
-std::string serverModes(pocketjson::Value const& read, std::string const& inner = "") {
+// The page's modes as the server names them, each of the page's type, with
+// `inner` (a profile policy, say) in mode 0 and `calibrationTarget` in the
+// calibration modes; no other targets.
+std::string serverModes(pocketjson::Value const& read, std::string const& inner = "",
+                        std::string const& calibrationTarget = "") {
   std::string modes;
-  for (unsigned long i = 0; i < 4; ++i)
-    modes += "<ColorMode Type=\"Standard\"><Index>" + std::to_string(i) + "</Index><Name>" +
+  for (unsigned long i = 0; i < 4; ++i) {
+    std::string const type = read["modes"][i]["target"]["targetSetting"]["modeType"].toString("Standard");
+    modes += "<ColorMode Type=\"" + type + "\"><Index>" + std::to_string(i) + "</Index><Name>" +
              read["modes"][i]["name"].toString("") + "</Name><Availability>1</Availability>" + (i == 0 ? inner : "") +
-             "</ColorMode>";
+             (type == "Calibration" ? calibrationTarget : "") + "</ColorMode>";
+  }
   return modes;
 }
 
@@ -102,15 +108,33 @@ void carryOut(journey::Program& p, na::FakeServer& server, std::vector<std::stri
   }
 }
 
+// The page's document with mode 3 ("CAL1" on the monitor) a calibration
+// mode that holds the result of an earlier run.
+pocketjson::Value withCalibrationMode(pocketjson::Value document) {
+  pocketjson::Value& mode = document["modes"][3ul];
+  mode["target"] = sync_journey::target("Studio", R"({"modeType":"Calibration",
+      "brightness":{"type":"Candela","value":100},"blackLevel":{"type":"Min"},
+      "whitePoint":{"type":"Standard","value":"D65"},"gamma":{"type":"Gamma","value":2.2},
+      "gamut":{"type":"Native","clipping":false},"calibrationPolicy":"FixedGamma","optimizeForLimited109":false})");
+  mode["calibrationResult"] = journey::parse(R"({"basicData":{"executedDate":"2026-12-01 10:20:30",
+      "executor":{"type":"TW","softwareVersion":"7.0.0.0"},"monitorInformation":{"usageHours":12000},
+      "sensorInformation":{"colorMatchingFunction":"CIE1931_2Deg","colorSensorCorrection":"NoCorrection",
+        "colorSensorID":20}},
+      "measurementData":[{"RGB":{"R":1,"G":1,"B":1},"XYZ":{"Y":100,"x":0.3127,"y":0.329}}]})");
+  return document;
+}
+
 // The server's post-process for the built-in monitor, once with its colour
 // modes (without profile policies or targets) and once without any: the
 // agent carries out both on the monitor as it ships, and keeps in the
 // document what the page stored of each mode: its target, profile policy,
-// the target's name and protection and both naming flags.
+// the target's name and protection and both naming flags, and the stored
+// result of the calibration mode, which neither gives a new one. Its target
+// was not applied when the command named it (70005).
 TEST(Journey, InAppAgentPostProcessKeepsWhatThePageStored) {
   journey::Program& p = journey::program();
   ASSERT_EQ(p.startError(), "");
-  pocketjson::Value document = sync_journey::pageDocument();
+  pocketjson::Value document = withCalibrationMode(sync_journey::pageDocument());
   for (unsigned long i = 0; i < 4; ++i) {
     pocketjson::Value& target = document["modes"][i]["target"];
     target["name"] = "Proof " + std::to_string(i);
@@ -141,6 +165,12 @@ TEST(Journey, InAppAgentPostProcessKeepsWhatThePageStored) {
     EXPECT_EQ(journey::serialize(target["profilePolicy"]), journey::serialize(was["profilePolicy"]));
     EXPECT_EQ(journey::serialize(target["targetSetting"]), journey::serialize(was["targetSetting"]));
   }
+  pocketjson::Value const& result = read.value()["modes"][3ul]["calibrationResult"];
+  ASSERT_TRUE(before.value()["modes"][3ul]["calibrationResult"].isObject()) << before.text;
+  EXPECT_EQ(journey::serialize(result), journey::serialize(before.value()["modes"][3ul]["calibrationResult"]));
+  std::string const warning = R"(<Information Type="TWNetError">70005</Information>)";
+  EXPECT_NE(reportOf(server, "post-1").find(warning), std::string::npos) << reportOf(server, "post-1");
+  EXPECT_EQ(reportOf(server, "post-2").find(warning), std::string::npos) << reportOf(server, "post-2");
 }
 
 // A profile the server gives a mode ("Concrete": its description and
@@ -191,11 +221,82 @@ TEST(Journey, InAppAgentStoresTheServersConcreteProfileAndThePageKeepsIt) {
 
 namespace {
 
-// The same record as a post-process, with the pre-process's code.
+// The server's calibration target for mode 3.
+constexpr char kServerTarget[] =
+    R"(<Target Type="Tintwise"><TargetSetting Version="3" MinorVersion="4"><Brightness Type="Value"><Value>120</Value>)"
+    R"(</Brightness><BlackLevel Type="Min"/><WhitePoint Type="Temperature"><Temperature>6500</Temperature>)"
+    R"(</WhitePoint><Gamma><Red Type="Formula"><Formula>220</Formula></Red></Gamma><GrayBalance><Type>0</Type>)"
+    "</GrayBalance></TargetSetting></Target>";
+
+// A pre-process command (code 5) for the built-in monitor: its colour modes
+// and a weekly schedule.
 std::string preProcessCommand(std::string const& id, std::string const& modes) {
-  std::string text = postProcessCommand(id, modes);
-  std::string const code = "<Command>6</Command>";
-  return text.replace(text.find(code), code.size(), "<Command>5</Command>");
+  return std::string("<RemoteCommand><MonitorSerial>") + journey::kSerial + "</MonitorSerial><MonitorProduct>" +
+         journey::kProduct + "</MonitorProduct><Record><Command>5</Command><RemoteIDCode>" + id +
+         R"(</RemoteIDCode><MonitorConfiguration Version="2" MinorVersion="0">)" +
+         R"(<ColorModeSettings Version="2" MinorVersion="0">)" + modes + "</ColorModeSettings>" +
+         R"(<SelfCalibrationSchedule Version="1" MinorVersion="0"><Type Type="2"><IntervalWeek>1</IntervalWeek>)"
+         "<Weekday>4</Weekday><Hour>3</Hour><Minute>0</Minute><Timing>Off</Timing></Type></SelfCalibrationSchedule>"
+         "</MonitorConfiguration></Record></RemoteCommand>";
+}
+
+// What the monitor's own run on the calibration mode's target leaves, written
+// through the monitor library the program loaded: its measurements (gamma
+// 2.2), the picture settings it arrived at and its time.
+void standInForTheSelfCalibration(journey::Program& p, MmSelfCalibrationResultTime const& when) {
+  auto exported = [&](char const* name) {
+    void* f = p.symbol("libmmc_x64.so", name);
+    EXPECT_NE(f, nullptr) << name;
+    return f;
+  };
+  auto select = reinterpret_cast<decltype(&MmCtrlSetSelfTargetIndex)>(exported("MmCtrlSetSelfTargetIndex"));
+  auto result =
+      reinterpret_cast<decltype(&MmCtrlSetSelfCalibrationResultV4)>(exported("MmCtrlSetSelfCalibrationResultV4"));
+  auto setting = reinterpret_cast<decltype(&MmCtrlSetSelfCalibrationResultSetting)>(
+      exported("MmCtrlSetSelfCalibrationResultSetting"));
+  auto time =
+      reinterpret_cast<decltype(&MmCtrlSetSelfCalibrationResultTime)>(exported("MmCtrlSetSelfCalibrationResultTime"));
+  ASSERT_TRUE(select && result && setting && time);
+  auto xyz = [](double X, double Y, double Z) {
+    colour c{};
+    c.X = X;
+    c.Y = Y;
+    c.Z = Z;
+    c.x = X / (X + Y + Z);
+    c.y = Y / (X + Y + Z);
+    return c;
+  };
+  MmCtrlSelfCalibrationResultV4 measured{};
+  measured.luminance = 120;
+  measured.white = xyz(114, 120, 130.7);
+  measured.red = xyz(55, 26, 1.5);
+  measured.green = xyz(39, 85, 14);
+  measured.blue = xyz(20, 9, 115);
+  measured.black = xyz(0.07, 0.072, 0.08);
+  measured.gamma = 9;  // 2.2
+  MmCtrlSelfCalibrationResultSetting const settled{600, 90, {0.98, 0, 0, 0, 0.95, 0, 0, 0, 0.9},
+                                                   {1, 0, 0, 0, 1, 0, 0, 0, 1}};
+  ASSERT_EQ(select(journey::kSerial, journey::kProduct, 3), 0);
+  ASSERT_EQ(result(journey::kSerial, journey::kProduct, measured), 0);
+  ASSERT_EQ(setting(journey::kSerial, journey::kProduct, settled), 0);
+  ASSERT_EQ(time(journey::kSerial, journey::kProduct, &when), 0);
+}
+
+// The page's modes read back as it stored them: every mode's target, and the
+// calibration mode's result unless `renewed` (then a result of the run).
+pocketjson::Value expectEveryMode(journey::Program& p, pocketjson::Value const& stored, bool renewed) {
+  Answer const read = sync_journey::document(p, journey::kSerial, "GET");
+  EXPECT_EQ(read.status, 200) << read.text;
+  pocketjson::Value const& modes = read.value()["modes"];
+  EXPECT_EQ(modes.size(), 4u) << read.text;
+  for (unsigned long i = 0; i < 4 && i < modes.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (i < 3 || !renewed)
+      EXPECT_EQ(journey::serialize(modes[i]), journey::serialize(stored["modes"][i]));
+    else
+      EXPECT_TRUE(modes[i]["calibrationResult"].isObject()) << journey::serialize(modes[i]);
+  }
+  return read.value();
 }
 
 // Runs the in-app agent until the server heard of the command `id` and the
@@ -210,36 +311,40 @@ void runCommand(journey::Program& p, na::FakeServer& server, std::string const& 
   EXPECT_EQ(report.find("<Information"), std::string::npos) << id << "\n" << report;
 }
 
-// What the monitor's own run leaves for self target 3 ("CAL1"), written
-// through the monitor bridge: the colours the display model shows, error 0,
-// gamma 2.2, the mode's brightness and contrast steps and neutral matrices.
-void playSelfCalibrationOfTarget3(journey::Program& p) {
-  constexpr char kBridge[] = "libpepper_x64.so";
-  ASSERT_EQ(p.monitor(kBridge, "SelfCalibrationIndex", "PUT", "3").status, 200);
-  pocketjson::Value result = journey::parse(R"({"error":0,"gamma":9})");
-  double const rgb[5][3] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
-  char const* const names[5] = {"white", "red", "green", "blue", "black"};
-  for (int i = 0; i < 5; ++i) {
-    double xyz[3] = {};
-    ASSERT_EQ(tws_model_xyz(journey::kSerial, journey::kProduct, rgb[i][0], rgb[i][1], rgb[i][2], xyz), 0);
-    pocketjson::Value& c = result[names[i]];
-    c["X"] = xyz[0];
-    c["Y"] = xyz[1];
-    c["Z"] = xyz[2];
-  }
-  result["luminance"] = result["white"]["Y"].toDouble(0);
-  Answer const written = p.monitor(kBridge, "SelfCalibrationResult", "PUT", journey::serialize(result));
-  ASSERT_EQ(written.status, 200) << written.text;
+// The server's pre-process of the calibration mode, the monitor's own run and
+// the server's post-process, on the monitor as it ships: each runs through,
+// the post-process stores the run's result for the mode, and after each the
+// page reads back every mode it stored.
+TEST(Journey, InAppAgentCarriesACalibrationModeThroughTheServersSelfCalibration) {
+  journey::Program& p = journey::program();
+  ASSERT_EQ(p.startError(), "");
+  Answer const stored = sync_journey::document(p, journey::kSerial, "PUT",
+                                               journey::serialize(withCalibrationMode(sync_journey::pageDocument())));
+  ASSERT_EQ(stored.status, 200) << stored.text;
+  Answer const before = sync_journey::document(p, journey::kSerial, "GET");
+  ASSERT_EQ(before.status, 200) << before.text;
+  ASSERT_TRUE(before.value()["modes"][3ul]["calibrationResult"].isObject()) << before.text;
+  std::string const modes = serverModes(before.value(), "", kServerTarget);
 
-  std::vector<double> const brightness = journey::setting("brightness", 3);
-  std::vector<double> const contrast = journey::setting("contrast", 3);
-  ASSERT_FALSE(brightness.empty() || contrast.empty());
-  std::string const identity = "[1,0,0,0,1,0,0,0,1]";
-  Answer const setting = p.monitor(
-      kBridge, "SelfCalibrationResultSetting", "PUT",
-      R"({"brightness":)" + std::to_string(int(brightness[0])) + R"(,"contrast":)" + std::to_string(int(contrast[0])) +
-          R"(,"gainMatrix":)" + identity + R"(,"emulationMatrix":)" + identity + "}");
-  ASSERT_EQ(setting.status, 200) << setting.text;
+  na::FakeServer server;
+  server.queueCommand(journey::kSerial, preProcessCommand("pre-1", modes));
+  runCommand(p, server, "pre-1");
+  expectEveryMode(p, before.value(), false);
+
+  standInForTheSelfCalibration(p, {2026, 5, 6, 7, 8});
+  expectEveryMode(p, before.value(), false);
+
+  server.queueCommand(journey::kSerial, postProcessCommand("post-1", modes));
+  carryOut(p, server, {"post-1"});
+  EXPECT_EQ(reportOf(server, "post-1").find("<Information"), std::string::npos) << reportOf(server, "post-1");
+  pocketjson::Value const after = expectEveryMode(p, before.value(), true);
+  pocketjson::Value const& mode = after["modes"][3ul];
+  EXPECT_EQ(mode["calibrationResult"]["basicData"]["executedDate"].toString(""), "2026-05-06 07:08:00")
+      << journey::serialize(mode);
+  pocketjson::Value const& target = mode["target"]["targetSetting"];
+  EXPECT_EQ(target["modeType"].toString(""), "Calibration") << journey::serialize(target);
+  EXPECT_EQ(target["brightness"]["value"].toInt(0), 120);
+  EXPECT_EQ(target["whitePoint"]["value"].toInt(0), 6500);
 }
 
 // The server makes mode 3 a calibration mode whose target holds only what
@@ -270,7 +375,7 @@ TEST(Journey, InAppAgentTakesAServerTargetThePageReadsBack) {
   na::FakeServer server;
   server.queueCommand(journey::kSerial, preProcessCommand("pre-1", modes));
   runCommand(p, server, "pre-1");
-  playSelfCalibrationOfTarget3(p);
+  standInForTheSelfCalibration(p, {2026, 5, 6, 7, 8});
   server.queueCommand(journey::kSerial, postProcessCommand("post-1", modes));
   runCommand(p, server, "post-1");
 

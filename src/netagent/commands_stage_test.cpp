@@ -3,7 +3,9 @@
 // fifth-generation status with its results attached.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "netagent/device/monitor_control.h"
 #include "device/stage_world.h"
@@ -237,6 +239,119 @@ TEST_F(StageCommands, PostProcessKeepsThePagesMembersOfAnUnchangedTarget) {
     for (size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i].index.value, modes[i].index.value) << i;
     // What the page reads back of the monitor is the stored form too.
     EXPECT_EQ(command.monitorInfoText, text);
+  }
+}
+
+// A calibration mode 3 whose result the document holds from an earlier run:
+// a post-process keeps it unless the mode has a new one. Without colour
+// modes the command settles no target, so it has nothing to warn of; with
+// them but no pre-process before, the mode's target was not applied (70005).
+// A result stored for the mode as another type of mode is not its result.
+TEST_F(StageCommands, PostProcessKeepsTheStoredResultOfAModeWithoutANewOne) {
+  constexpr MmSelfCalibrationResultTime kRun{2026, 5, 6, 7, 8};
+  auto fifth = [](world::Monitor m) { return std::string(m.serial) == world::kSelfV5.serial; };
+  auto commandFor = [&](world::Monitor m) {
+    std::string xml;
+    for (uint32_t i = 0; i < (fifth(m) ? 10u : 4u); ++i)
+      xml += i == 3 ? world::modeXml("Calibration", 3, "CAL1", 1, world::kCalibrationTarget)
+                    : world::modeXml("Standard", i, ("S" + std::to_string(i)).c_str(), 1);
+    return world::recordOf(m, xml, "<StandardModeCalibration>1</StandardModeCalibration>");
+  };
+  auto earlier = [](char const* type) {
+    tw::CalibrationModeResultObject r;
+    r.type.set(type);
+    r.index.set(3);
+    r.name.set("CAL1");
+    r.calibratedTime.set("2020-01-02 03:04:00");
+    tw::MeasurementData patches;
+    patches.entries.push_back({{255, 255, 255}, {}, {95000000, 100000000, 108000000}, {}, {}});
+    r.measurementData.set(patches);
+    r.hasValidMeasuredBlackValue.set(false);
+    return r;
+  };
+  auto resultOf = [](tw::MonitorInfo const& info, uint32_t index) {
+    tw::CalibrationModeResult one;
+    for (auto const& r : info.calibrationModeResult.value.entries)
+      if (r.index.value == index) one.entries.push_back(r);
+    return one.entries.size() == 1 ? one.toXMLString(false) : std::to_string(one.entries.size()) + " results";
+  };
+  // Both monitors with a front sensor, as the shipped one has: a
+  // self-calibrating monitor's post-process reads its correlation.
+  std::string worldText = world::kWorld;
+  for (world::Monitor m : {world::kG5PlusFlat, world::kSelfV5}) {
+    std::string const at = std::string("\"serial\": \"") + m.serial + "\",";
+    worldText.replace(worldText.find(at), at.size(),
+                      at + R"( "builtinSensor": {"deviceID": 300, "name": "Front Sensor", "serial": "S)" + m.serial +
+                          "\"},");
+  }
+  DetailConfig::instance().EnableProfileCreation.set(false);
+
+  struct Case {
+    char const* what;
+    world::Monitor monitor;
+    bool preProcess, named, renewed, warned;
+    char const* storedType = "Calibration";
+  } const cases[] = {
+      {"flat: no colour modes after a pre-process", world::kG5PlusFlat, true, false, false, false},
+      {"flat: colour modes without a pre-process", world::kG5PlusFlat, false, true, false, true},
+      {"flat: a pre-process and the monitor's run", world::kG5PlusFlat, true, true, true, false},
+      {"flat: a standard mode's stored result", world::kG5PlusFlat, false, true, false, true, "Standard"},
+      {"fifth: colour modes without a pre-process", world::kSelfV5, false, true, false, true},
+      {"fifth: a pre-process and the monitor's run", world::kSelfV5, true, true, true, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    char error[256] = {};
+    ASSERT_EQ(tws_load_text(worldText.c_str(), error, sizeof error), 0) << error;
+    world::addStageWorld();
+    world::giveV5Pictures();
+    world::set(c.monitor, "systemChromaticity", {0.68, 0.32, 0.265, 0.69, 0.15, 0.06, 0.3127, 0.329});
+    data::RemoteCommand::Response entry = commandFor(c.monitor);
+    tw::MonitorInfo before;
+    before.uuid.set("cal-1");
+    before.monitorConfiguration.set(entry.MonitorConfiguration.value);
+    before.calibrationModeResult.value.entries.push_back(earlier(c.storedType));
+    before.calibrationModeResult.present = true;
+    ASSERT_EQ(control(c.monitor)->saveMonitorInfoModeData(before.toXMLString(true)), 0);
+    tws_clear_faults();
+
+    if (c.preProcess) {
+      entry.Command.set(5);
+      PreProcessCommand pre(&answer, &entry);
+      ASSERT_TRUE(pre.execute());
+      ASSERT_EQ(pre.lastResult, 0) << lines->all();
+      if (c.renewed && fifth(c.monitor))
+        world::playV5SelfCalibration(c.monitor, 3, kRun);
+      else if (c.renewed)
+        world::playFlatSelfCalibration(c.monitor, 3, kRun);
+    }
+    if (!c.named) entry.MonitorConfiguration.value.colorModeSettings = {};
+    entry.Command.set(6);
+    PostProcessCommand post(&answer, &entry);
+    ASSERT_TRUE(post.execute());
+    ASSERT_TRUE(post.result);
+    EXPECT_EQ(post.lastResult, 0) << lines->all();
+    auto const& information = post.result->information;
+    bool const warned = std::find(information.begin(), information.end(),
+                                  std::pair<std::string, std::string>{"TWNetError", "70005"}) != information.end();
+    EXPECT_EQ(warned, c.warned);
+
+    std::string text;
+    control(c.monitor)->loadMonitorInfoModeData(text);
+    tw::MonitorInfo after;
+    ASSERT_TRUE(after.fromXMLString(text)) << text;
+    bool const kept = !c.renewed && std::string(c.storedType) == "Calibration";
+    if (c.renewed)
+      EXPECT_NE(resultOf(after, 3).find("<CalibratedTime>2026-05-06 07:08:00</CalibratedTime>"), std::string::npos)
+          << text;
+    else
+      EXPECT_EQ(resultOf(after, 3), kept ? resultOf(before, 3) : "0 results") << text;
+    // Every other mode has its result, in the order of the modes.
+    std::vector<uint32_t> expected, indexes;
+    for (auto const& mode : after.monitorConfiguration.value.colorModeSettings.value.entries)
+      if (mode.index.value != 3 || kept || c.renewed) expected.push_back(mode.index.value);
+    for (auto const& result : after.calibrationModeResult.value.entries) indexes.push_back(result.index.value);
+    EXPECT_EQ(indexes, expected) << text;
   }
 }
 

@@ -2,6 +2,7 @@
 // status query, each on one monitor between lock and unlock.
 #include <Poco/Exception.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "bridge/sleep.h"
@@ -99,6 +100,37 @@ tw::MonitorConfiguration withStoredSettings(tw::MonitorConfiguration configurati
   return configuration;
 }
 
+// The modes whose results a post-process collects. A command without colour
+// modes leaves the stored ones in the document, and their results are the
+// ones to collect, but for the calibration modes: this command applied none
+// of their targets, so none has a new result.
+tw::MonitorConfiguration modesToCollect(tw::MonitorConfiguration configuration, bool named) {
+  if (!named)
+    std::erase_if(configuration.colorModeSettings.value.entries,
+                  [](tw::ColorModeSettingsObject const& mode) { return mode.type.value == "Calibration"; });
+  return configuration;
+}
+
+// A mode of the document that got no new result keeps the one stored for it
+// (of its own type), in the order of the indexes.
+void keepStoredResults(tw::CalibrationModeResult& results, tw::CalibrationModeResult const& stored,
+                       tw::ColorModeSettings const& modes) {
+  auto& fresh = results.entries;
+  for (tw::CalibrationModeResultObject const& old : stored.entries) {
+    if (!old.index.present) continue;
+    uint32_t const index = old.index.value;
+    bool const sameMode = std::any_of(modes.entries.begin(), modes.entries.end(), [&](auto const& mode) {
+      return mode.index.present && mode.index.value == index && mode.type.value == old.type.value;
+    });
+    bool const renewed =
+        std::any_of(fresh.begin(), fresh.end(), [&](auto const& result) { return result.index.value == index; });
+    if (!sameMode || renewed) continue;
+    auto const after =
+        std::find_if(fresh.begin(), fresh.end(), [&](auto const& result) { return result.index.value > index; });
+    fresh.insert(after, old);
+  }
+}
+
 device::Curve curveOf(tw::CandelaMap::Entry const& entry) {
   auto const& v = entry.values;
   return device::MakeCurvePoints(v[0] / 1e6, v[1] / 1e6, v[2] / 1e6, v[3] / 1e6, v[4] / 1e6, v[5] / 1e6);
@@ -182,10 +214,8 @@ bool PostProcessCommand::execute(ResponseBase const* answer, data::RemoteCommand
         withStoredSettings(entry->MonitorConfiguration.value, info.monitorConfiguration.value, *entry,
                            info.writeHlgSystemGamma);
     tw::MonitorConfiguration const& stored = info.monitorConfiguration.value;
-    // A command without colour modes leaves the stored ones in the document,
-    // and so their results are the ones to collect: results of the command's
-    // modes alone would be none, and every stored result would be lost.
-    if (!configuration.colorModeSettings.present) configuration.colorModeSettings = stored.colorModeSettings;
+    bool const named = configuration.colorModeSettings.present;
+    if (!named) configuration.colorModeSettings = stored.colorModeSettings;
     tw::SelfCalibrationSchedule schedule = stored.selfCalibrationSchedule.value;
     bool const keep = stored.selfCalibrationSchedule.present && schedule.type.value != 0;
     tw::CorrelationInfo correlation;
@@ -194,7 +224,8 @@ bool PostProcessCommand::execute(ResponseBase const* answer, data::RemoteCommand
     else
       correlation = info.correlationInfo.value;
     tw::CalibrationModeResult results;
-    TW_MM_CHECK(control->collectModeResults(configuration, correlation, results, outcome));
+    TW_MM_CHECK(control->collectModeResults(modesToCollect(configuration, named), correlation, results, outcome));
+    keepStoredResults(results, info.calibrationModeResult.value, configuration.colorModeSettings.value);
     tw::StandardModeResult standard;
     TW_MM_CHECK(control->readStandardModeResult(info.standardModeResult.value, correlation, standard));
     info.monitorConfiguration.set(configuration);

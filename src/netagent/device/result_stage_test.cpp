@@ -54,11 +54,6 @@ Target settled(uint32_t gamma = 9) {
   return t;
 }
 
-std::string const kCalTarget =
-    R"(<Target Type="Tintwise"><TargetSetting Version="3" MinorVersion="4"><Brightness Type="Value"><Value>120</Value>)"
-    R"(</Brightness><WhitePoint Type="Temperature"><Temperature>6500</Temperature></WhitePoint>)"
-    R"(<Gamma><Red Type="Formula"><Formula>220</Formula></Red></Gamma></TargetSetting></Target>)";
-
 class ResultStage : public StageTest {
 protected:
   tw::MonitorConfiguration configOf(Monitor m, std::string const& modes) {
@@ -191,7 +186,7 @@ TEST_F(ResultStage, FlatGenerationsReportTheirStandardModes) {
 }
 
 TEST_F(ResultStage, EndToEndOnTheFlatGeneration) {
-  std::string const modes = modeXml("Standard", 0, "Office", 1) + modeXml("Calibration", 2, "Studio", 1, kCalTarget);
+  std::string const modes = modeXml("Standard", 0, "Office", 1) + modeXml("Calibration", 2, "Studio", 1, kCalibrationTarget);
   auto const record = recordOf(kG5PlusFlat, modes, "<StandardModeCalibration>1</StandardModeCalibration>");
   MonitorControlPtr c = CreateMonitorControl(kG5PlusFlat.serial, kG5PlusFlat.product);
   int32_t warning = -1;

@@ -134,6 +134,12 @@ inline std::string modeXml(char const* type, uint32_t index, char const* name, u
          "</Name><Availability>" + std::to_string(availability) + "</Availability>" + inner + "</ColorMode>";
 }
 
+// A calibration mode's target: 120 cd/m2, 6500 K, gamma 2.2.
+inline std::string const kCalibrationTarget =
+    R"(<Target Type="Tintwise"><TargetSetting Version="3" MinorVersion="4"><Brightness Type="Value"><Value>120</Value>)"
+    R"(</Brightness><WhitePoint Type="Temperature"><Temperature>6500</Temperature></WhitePoint>)"
+    R"(<Gamma><Red Type="Formula"><Formula>220</Formula></Red></Gamma></TargetSetting></Target>)";
+
 inline std::string const kPercentParameters =
     R"(<ParameterSetting Version="2" MinorVersion="0"><Brightness Type="Percent"><Value>50</Value></Brightness>)"
     R"(<Gamma Type="Value"><Value>220</Value></Gamma></ParameterSetting>)";

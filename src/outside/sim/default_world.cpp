@@ -43,7 +43,7 @@ std::string const& World::defaultWorldText() {
         "SelfQCRecalibrationForCSCErrorEnable": 1, "SelfQCCalTargetGamut": 1, "SelfQCCalTargetExecuteCSC": 1,
         "SelfQCLEAMeasTiming": 1, "PhotoADAgingCorrectLog": 1, "UniformityEnable": 1, "UX2ColorCorrectParam": 1,
         "SelfCalibration": 1, "SelfCalibrationScheduleV2": 1, "SelfNextSchedule": 1, "AmbientLightCancelOnSelfCalibration": 1,
-        "ModeSkip": 1, "ModeSkipAll": 1, "Flavor": 1, "UsageTime": 1, "CalibrationExecutionTime": 1
+        "ModeSkip": 1, "ModeSkipAll": 1, "Flavor": 1, "UsageTime": 1, "CalibrationExecutionTime": 1, "6ColorsLightness": 1
       },
       "settings": {
         "mode": 0,
@@ -95,6 +95,7 @@ std::string const& World::defaultWorldText() {
         "selfTargetPairing": [0, 1, 2, 3], "selfTargetIndex": 3, "selfCalibrationSlots": 1,
         "sixColorsHue2": [0, 0, 0, 0, 0, 0], "sixColorsHue2Range": [50, -50],
         "sixColorsSaturation2": [0, 0, 0, 0, 0, 0], "sixColorsSaturation2Range": [100, -100],
+        "sixColorsLightness": [0, 0, 0, 0, 0, 0], "sixColorsLightnessRange": [50, -50],
         "modeSkip": [0, 0, 0, 0], "modeSkipAll": [[0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]], "claritones": [5, 4, 34, 28],
         "usageTime": [12840, 0], "calibrationExecutionTime": 200, "calibrationDataSlots": [16384, 5],
         "currentInputPort": 1, "selfCalibrationAgingTime": 30, "selfCalibrationAgingTimeForBrightnessChange": 10,

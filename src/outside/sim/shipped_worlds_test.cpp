@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "pocketjson/parser.h"
 #include "twsim/twsim.h"
@@ -488,6 +489,17 @@ bool isCapability(std::string const& requirement) {
   return requirement.rfind("supports", 0) == 0;
 }
 
+struct Shipped {
+  char const* name;
+  std::string text;
+};
+
+std::vector<Shipped> shippedWorlds() {
+  return {{"built-in", tws::World::defaultWorldText()},
+          {"two_monitors.json", readWorld("two_monitors.json")},
+          {"monitor_share.json", readWorld("monitor_share.json")}};
+}
+
 // A monitor of a shipped world has every setting that the stand-ins read for
 // each function it supports, and every support answer and setting that its
 // product's capability data implies.
@@ -495,15 +507,7 @@ TEST(ShippedWorlds, MonitorsHaveTheSettingsOfWhatTheySupport) {
   std::map<std::string, std::string> const known = requirementOfName();
   pocketjson::Value const capabilities = capabilityData();
   ASSERT_TRUE(capabilities.isObject()) << "the monitor capability data was not read from " << TW_DATA_DIR;
-  struct Shipped {
-    char const* name;
-    std::string text;
-  } const worlds[] = {
-      {"built-in", tws::World::defaultWorldText()},
-      {"two_monitors.json", readWorld("two_monitors.json")},
-      {"monitor_share.json", readWorld("monitor_share.json")},
-  };
-  for (Shipped const& shipped : worlds) {
+  for (Shipped const& shipped : shippedWorlds()) {
     char error[512] = "";
     ASSERT_EQ(tws_load_text(shipped.text.c_str(), error, sizeof error), 0) << shipped.name << ": " << error;
     for (tws::Monitor* m : tws::World::get().monitors()) {
@@ -530,6 +534,24 @@ TEST(ShippedWorlds, MonitorsHaveTheSettingsOfWhatTheySupport) {
       for (std::string const& name : missing) list += " " + name;
       EXPECT_TRUE(missing.empty()) << shipped.name << " " << m->product << " / " << m->serial << " lacks" << list;
       expectListsSizedToTheModes(*m, shipped.name);
+    }
+  }
+  tws_load_default();
+}
+
+// The agent drives a monitor with its own calibration and colour modes,
+// below the fifth generation, as the flat generation: its post-process clears
+// a calibration mode's six-colour lightness without asking for support.
+TEST(ShippedWorlds, FlatSelfCalibratingMonitorsHaveSixColourLightness) {
+  for (Shipped const& shipped : shippedWorlds()) {
+    char error[512] = "";
+    ASSERT_EQ(tws_load_text(shipped.text.c_str(), error, sizeof error), 0) << shipped.name << ": " << error;
+    for (tws::Monitor* m : tws::World::get().monitors()) {
+      if (!supports(*m, "SelfCalibration") || !supports(*m, "Mode") || supports(*m, "SelfCalibrationV5")) continue;
+      SCOPED_TRACE(std::string(shipped.name) + " " + m->product + " / " + m->serial);
+      EXPECT_TRUE(supports(*m, "6ColorsLightness"));
+      EXPECT_TRUE(has(*m, "sixColorsLightness"));
+      EXPECT_TRUE(has(*m, "sixColorsLightnessRange"));
     }
   }
   tws_load_default();
