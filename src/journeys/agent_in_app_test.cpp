@@ -80,6 +80,13 @@ std::string serverModes(pocketjson::Value const& read, std::string const& inner 
   return modes;
 }
 
+// Stores the page's document, then reads it as the page does.
+Answer storedAndRead(journey::Program& p, pocketjson::Value const& document) {
+  Answer const stored = sync_journey::document(p, journey::kSerial, "PUT", journey::serialize(document));
+  EXPECT_EQ(stored.status, 200) << stored.text;
+  return sync_journey::document(p, journey::kSerial, "GET");
+}
+
 // The server's report of the command `id`; empty until it came.
 std::string reportOf(na::FakeServer const& server, std::string const& id) {
   for (na::RecordedRequest const& r : aj::reports(server, "CommandSetB", journey::kSerial))
@@ -141,9 +148,7 @@ TEST(Journey, InAppAgentPostProcessKeepsWhatThePageStored) {
     target["protection"] = true;
     target["useTargetNameAsProfileName"] = true;
   }
-  Answer const stored = sync_journey::document(p, journey::kSerial, "PUT", journey::serialize(document));
-  ASSERT_EQ(stored.status, 200) << stored.text;
-  Answer const before = sync_journey::document(p, journey::kSerial, "GET");
+  Answer const before = storedAndRead(p, document);
   ASSERT_EQ(before.status, 200) << before.text;
 
   na::FakeServer server;
@@ -179,10 +184,7 @@ TEST(Journey, InAppAgentPostProcessKeepsWhatThePageStored) {
 TEST(Journey, InAppAgentStoresTheServersConcreteProfileAndThePageKeepsIt) {
   journey::Program& p = journey::program();
   ASSERT_EQ(p.startError(), "");
-  Answer const stored = sync_journey::document(p, journey::kSerial, "PUT",
-                                               journey::serialize(sync_journey::pageDocument()));
-  ASSERT_EQ(stored.status, 200) << stored.text;
-  Answer const before = sync_journey::document(p, journey::kSerial, "GET");
+  Answer const before = storedAndRead(p, sync_journey::pageDocument());
   ASSERT_EQ(before.status, 200) << before.text;
 
   std::string const policy =
@@ -318,10 +320,7 @@ void runCommand(journey::Program& p, na::FakeServer& server, std::string const& 
 TEST(Journey, InAppAgentCarriesACalibrationModeThroughTheServersSelfCalibration) {
   journey::Program& p = journey::program();
   ASSERT_EQ(p.startError(), "");
-  Answer const stored = sync_journey::document(p, journey::kSerial, "PUT",
-                                               journey::serialize(withCalibrationMode(sync_journey::pageDocument())));
-  ASSERT_EQ(stored.status, 200) << stored.text;
-  Answer const before = sync_journey::document(p, journey::kSerial, "GET");
+  Answer const before = storedAndRead(p, withCalibrationMode(sync_journey::pageDocument()));
   ASSERT_EQ(before.status, 200) << before.text;
   ASSERT_TRUE(before.value()["modes"][3ul]["calibrationResult"].isObject()) << before.text;
   std::string const modes = serverModes(before.value(), "", kServerTarget);
@@ -356,10 +355,7 @@ TEST(Journey, InAppAgentCarriesACalibrationModeThroughTheServersSelfCalibration)
 TEST(Journey, InAppAgentTakesAServerTargetThePageReadsBack) {
   journey::Program& p = journey::program();
   ASSERT_EQ(p.startError(), "");
-  Answer const stored = sync_journey::document(p, journey::kSerial, "PUT",
-                                               journey::serialize(sync_journey::pageDocument()));
-  ASSERT_EQ(stored.status, 200) << stored.text;
-  Answer const before = sync_journey::document(p, journey::kSerial, "GET");
+  Answer const before = storedAndRead(p, sync_journey::pageDocument());
   ASSERT_EQ(before.status, 200) << before.text;
 
   std::string modes;
