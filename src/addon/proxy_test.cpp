@@ -111,7 +111,6 @@ TEST_F(ProxyScriptTest, AnswersBecomeTheProxiesToTry) {
          "http://x.example.invalid/a", {"p.invalid:1"}},
         {"return shExpMatch(url, 'http://*/*.zip') ? 'PROXY z.invalid:1' : 'DIRECT';", "http://h.invalid/a/b.zip",
          {"z.invalid:1"}},
-        // A secure address reaches the script without path and query.
         // A secure address reaches the script without path and query, whatever
         // the case of its scheme.
         {"return 'PROXY ' + (url === 'https://h.invalid:8443/' ? 'stripped' : 'kept') + ':1';",

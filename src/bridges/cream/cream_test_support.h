@@ -127,6 +127,21 @@ inline void hand_to_nobody(std::string const& above, std::string const& folder) 
   give_to_nobody(folder);
 }
 
+// The inode of the file at path; 0 when there is none.
+inline ino_t inode_of(std::string const& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// What a copy onto `file` left there, with `mode` either way: a new file
+// when it replaced it, else the file of inode `before` it found.
+inline void expect_after_copy(std::string const& file, ino_t before, mode_t mode, bool replaced) {
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0) << file;
+  EXPECT_EQ(after.st_mode & 07777, mode) << file;
+  EXPECT_EQ(after.st_ino != before, replaced) << file;
+}
+
 // One request made by a process of kNobody (when this process is root;
 // otherwise of this process's own unprivileged user); a status of 0 when the
 // process could not make it.

@@ -308,17 +308,13 @@ TEST_F(DirectoryResources, CopyReplacesOnlyFilesItsUserMayWrite) {
     write_file(own + "/a", "old a");
     creamtest::give_to_nobody(own + "/a");
     ASSERT_EQ(::chmod((own + "/a").c_str(), c.mode), 0);
-    struct stat before {};
-    ASSERT_EQ(::stat((own + "/a").c_str(), &before), 0);
+    ino_t const before = creamtest::inode_of(own + "/a");
 
     auto const a =
         c.asRoot ? lib.post("DirectoryCopy", body) : creamtest::as_nobody("DirectoryCopy", "POST", body);
     EXPECT_EQ(a.status, c.status) << a.text;
     EXPECT_EQ(a.errorMessage(), c.status == 200 ? "" : "Failed to copy directory.");
-    struct stat after {};
-    ASSERT_EQ(::stat((own + "/a").c_str(), &after), 0);
-    EXPECT_EQ(after.st_mode & 07777, c.mode);
-    EXPECT_EQ(after.st_ino == before.st_ino, c.status != 200);
+    creamtest::expect_after_copy(own + "/a", before, c.mode, c.status == 200);
     EXPECT_EQ(read_file(own + "/a"), c.status == 200 ? "new a" : "old a");
     // "b" is copied whole or, listed after the refused "a", not at all.
     if (c.status == 200 || std::filesystem::exists(own + "/b")) {

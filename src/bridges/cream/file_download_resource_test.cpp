@@ -223,8 +223,7 @@ TEST_F(FileDownloadResource, ReplacesOnlyAFileItsUserMayWrite) {
   twtest::write_file(target, "earlier");
   creamtest::give_to_nobody(target);
   ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-  struct stat before {};
-  ASSERT_EQ(::stat(target.c_str(), &before), 0);
+  ino_t const before = creamtest::inode_of(target);
 
   // The desktop's settings store would want a folder in the home, which is not the account's.
   env.set("GSETTINGS_BACKEND", "memory");
@@ -232,10 +231,7 @@ TEST_F(FileDownloadResource, ReplacesOnlyAFileItsUserMayWrite) {
       "FileDownload", "POST", R"({"srcUrl":)" + quoted(server.url("/plain")) + R"(,"dstPath":)" + quoted(target) + "}");
   EXPECT_EQ(a.status, 500) << a.text;
   EXPECT_EQ(a.errorMessage(), "Failed to write downloaded file.");
-  struct stat after {};
-  ASSERT_EQ(::stat(target.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(after.st_mode & 07777, 0444u);
+  creamtest::expect_after_copy(target, before, 0444, false);
   EXPECT_EQ(read_file(target), "earlier");
   EXPECT_EQ(entries(own), 1u);
 

@@ -275,16 +275,12 @@ TEST_F(FileResources, CopyReplacesOnlyAFileItsUserMayWrite) {
     write_file(own + "/b.txt", "old content");
     if (!c.others) creamtest::give_to_nobody(own + "/b.txt");
     ASSERT_EQ(::chmod((own + "/b.txt").c_str(), c.mode), 0);
-    struct stat before {};
-    ASSERT_EQ(::stat((own + "/b.txt").c_str(), &before), 0);
+    ino_t const before = creamtest::inode_of(own + "/b.txt");
 
     auto const a = c.asRoot ? lib.post("FileCopy", body) : creamtest::as_nobody("FileCopy", "POST", body);
     EXPECT_EQ(a.status, c.status) << a.text;
     EXPECT_EQ(a.errorMessage(), c.status == 200 ? "" : "Failed to copy file.");
-    struct stat after {};
-    ASSERT_EQ(::stat((own + "/b.txt").c_str(), &after), 0);
-    EXPECT_EQ(after.st_mode & 07777, c.mode);
-    EXPECT_EQ(after.st_ino == before.st_ino, c.status != 200);
+    creamtest::expect_after_copy(own + "/b.txt", before, c.mode, c.status == 200);
     ::chmod((own + "/b.txt").c_str(), 0644);
     EXPECT_EQ(read_file(own + "/b.txt"), c.status == 200 ? "new" : "old content");
     EXPECT_EQ(std::distance(sfs::directory_iterator(own), sfs::directory_iterator()), 1);

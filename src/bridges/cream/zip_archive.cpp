@@ -169,7 +169,10 @@ bool ZipCompressTo(fs::Path const& source, fs::Path const& archive) {
   fs::Path const temp = fs::temporary_beside(archive);
   if (temp.empty()) return false;
   zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
-  if (zip == nullptr) return false;
+  if (zip == nullptr) {
+    fs::remove_file(temp);
+    return false;
+  }
   bool ok;
   if (fs::is_directory(source)) {
     fs::FolderWalk walk;
