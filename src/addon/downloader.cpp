@@ -1,6 +1,7 @@
 #include "downloader.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,12 +54,8 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-struct SplitUrl {
-    std::string scheme;  // lower case
-};
+}  // namespace
 
-// Only http and https, with host, request target and the whole URL of
-// bounded length.
 bool splitUrl(const std::string& url, SplitUrl& out) {
     if (url.size() > kMaxUrlLength) return false;
     std::unique_ptr<CURLU, CurlFree> u(curl_url());
@@ -70,18 +67,21 @@ bool splitUrl(const std::string& url, SplitUrl& out) {
         curl_free(value);
         return true;
     };
-    std::string scheme, host, path, query;
+    std::string scheme, host, port, path, query;
     if (!part(CURLUPART_SCHEME, scheme) || !part(CURLUPART_HOST, host)) return false;
+    part(CURLUPART_PORT, port);
     part(CURLUPART_PATH, path);
     part(CURLUPART_QUERY, query);
     scheme = lower(scheme);
-    if (scheme != "http" && scheme != "https") return false;
-    if (host.empty() || host.size() > kMaxUrlPartLength ||
-        path.size() + (query.empty() ? 0 : query.size() + 1) > kMaxUrlPartLength)
-        return false;
+    if ((scheme != "http" && scheme != "https") || host.empty()) return false;
     out.scheme = scheme;
+    out.host = host;
+    out.port = port;
+    out.requestTargetLength = path.size() + (query.empty() ? 0 : query.size() + 1);
     return true;
 }
+
+namespace {
 
 enum class Route { Named, PlatformDefault, Direct };
 
@@ -294,7 +294,8 @@ bool Downloader::download(const std::string& url, const Writer& writer, const He
     logFormatted(log(), kLogDebug, "Downloading %s", redactForLog(url).c_str());
     notify("Downloader.download", url, 0);
     SplitUrl split;
-    if (!splitUrl(url, split)) {
+    if (!splitUrl(url, split) || split.host.size() > kMaxUrlPartLength ||
+        split.requestTargetLength > kMaxUrlPartLength) {
         notify("Downloader.download.error.downloadFailed", url, -1);
         return false;
     }
@@ -334,8 +335,18 @@ bool Downloader::downloadFile(const std::string& url, const Path& target, int32_
     Path folder = parentOf(target);
     if (folder == target || (!isDirectory(folder) && !makeDirectories(folder))) return false;
     Path temporary(target.string() + ".download");
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return false;
+    // Made anew and written only through the descriptor that made it: in a
+    // folder another user may write, a link left at that name would have the
+    // download overwrite the file it names.
+    unlink(temporary.c_str());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+        unlink(temporary.c_str());
+        return false;
+    }
     Writer writer = [file](const uint8_t* data, uint64_t size) {
         return std::fwrite(data, 1, static_cast<size_t>(size), file) == size;
     };

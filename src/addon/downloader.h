@@ -24,6 +24,20 @@ inline constexpr size_t kMaxUrlPartLength = 2047;
 inline constexpr size_t kMaxUrlLength =
     sizeof("https://") - 1 + kMaxUrlPartLength + sizeof(":65535") - 1 + kMaxUrlPartLength;
 
+// What a download connects to, as libcurl splits the URL: user information
+// skipped, an IPv6 address with its brackets.
+struct SplitUrl {
+    std::string scheme;  // lower case
+    std::string host;
+    std::string port;  // empty when the URL names none
+    size_t requestTargetLength = 0;  // path and query as sent
+};
+
+// False for a URL that is not http or https, has no host, or is longer than
+// kMaxUrlLength; a download also refuses a longer host or request target
+// than kMaxUrlPartLength.
+bool splitUrl(const std::string& url, SplitUrl& out);
+
 class Downloader {
 public:
     // Body bytes; false stops the attempt.

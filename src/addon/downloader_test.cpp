@@ -1,13 +1,15 @@
 // Downloads against loopback HTTP, HTTPS and proxy servers: progress, the
 // result codes of failures, cancelling from another thread, resends, proxy
-// routes and what the log lines show.
+// routes, what the log lines show and what a file's temporary replaces.
 #include "downloader.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "logger.h"
@@ -131,6 +133,38 @@ TEST_F(DownloaderTest, FileArrivesWithProgressAndReplacesTheTarget) {
         const auto& last = recorder.all[recorder.all.size() - 2];
         EXPECT_EQ(last, (plgtest::Notification{"Downloader.downloading", "300/300", 1}));
         EXPECT_EQ(recorder.all.back(), (plgtest::Notification{"Downloader.download.size", "300", 1}));
+    }
+}
+
+// What stands at the temporary's name beforehand is replaced, never written
+// through: a link there, as another user of a shared folder could leave one,
+// keeps the file it names as it was, or missing.
+TEST_F(DownloaderTest, TemporaryIsMadeAnewWhateverStoodAtItsName) {
+    const std::string mine = dir / "mine.txt", missing = dir / "missing.txt";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    } cases[] = {
+        {"link to a file", [&](const std::string& at) { stdfs::create_symlink(mine, at); }},
+        {"link to a missing file", [&](const std::string& at) { stdfs::create_symlink(missing, at); }},
+        {"stale file", [](const std::string& at) { plgtest::writeFile(at, "stale and longer than nothing"); }},
+    };
+    const mode_t mask = umask(0);
+    umask(mask);
+    for (const Case& c : cases) {
+        plgtest::writeFile(mine, "mine");
+        stdfs::remove(missing);
+        const std::string target = dir / "shared/out.bin";
+        stdfs::create_directories(dir / "shared");
+        c.plant(target + ".download");
+        EXPECT_EQ(Plg_DownloadFile((http.base() + "/file").c_str(), target.c_str()), PLG_OK) << c.what;
+        EXPECT_EQ(plgtest::readFile(mine), "mine") << c.what;
+        EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(missing))) << c.what;
+        EXPECT_FALSE(stdfs::is_symlink(target)) << c.what;
+        EXPECT_EQ(plgtest::readFile(target), bytes(300)) << c.what;
+        EXPECT_EQ(stdfs::status(target).permissions(), static_cast<stdfs::perms>(0666 & ~mask)) << c.what;
+        EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(target + ".download"))) << c.what;
+        stdfs::remove_all(dir / "shared");
     }
 }
 

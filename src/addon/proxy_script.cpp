@@ -21,6 +21,7 @@
 
 #include <curl/curl.h>
 
+#include "downloader.h"
 #include "proxy.h"
 #include "proxy_script_protocol.h"
 
@@ -168,11 +169,18 @@ bool runHelper(const std::string& helper, const std::string& request, std::chron
     return !failed && WIFEXITED(status) && WEXITSTATUS(status) == kHelperAnswered;
 }
 
-// A scheme is the same in any case, and the downloader takes any: "HTTPS://"
-// must not hand the script the path and query a lower-case one hides.
-std::string scriptUrlFor(const std::string& url, const UrlParts& parts) {
-    if (lowered(parts.scheme) != "https") return url;
-    return "https://" + parts.host + (parts.port.empty() ? "" : ":" + parts.port) + "/";
+// A secure URL goes as scheme, host and port only, whatever the case of its
+// scheme: its user information, path and query are the page's business.
+std::string scriptUrlFor(const std::string& url, const SplitUrl& split) {
+    if (split.scheme != "https") return url;
+    return "https://" + split.host + (split.port.empty() ? "" : ":" + split.port) + "/";
+}
+
+// A script's host is a name or an address: an IPv6 one without its brackets.
+std::string scriptHostFor(const SplitUrl& split) {
+    const std::string& host = split.host;
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') return host.substr(1, host.size() - 2);
+    return host;
 }
 
 size_t collect(char* data, size_t size, size_t count, void* user) {
@@ -213,12 +221,16 @@ bool runProxyScript(const std::string& script, const std::string& url, int timeL
                     std::vector<std::string>& proxies) {
     proxies.clear();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
-    const UrlParts parts = parseUrl(url);
-    const std::string scriptUrl = scriptUrlFor(url, parts);
-    if (script.size() > kMaxScriptBytes || scriptUrl.size() > kMaxUrlBytes || parts.host.size() > kMaxUrlBytes)
+    // Split as the download splits it, so that the script is asked about the
+    // host the download connects to; a URL it cannot split goes nowhere.
+    SplitUrl split;
+    if (!splitUrl(url, split)) return false;
+    const std::string scriptUrl = scriptUrlFor(url, split);
+    const std::string host = scriptHostFor(split);
+    if (script.size() > kMaxScriptBytes || scriptUrl.size() > kMaxUrlBytes || host.size() > kMaxUrlBytes)
         return false;
     std::string output;
-    return runHelper(proxyScriptHelper(), encodeRequest(scriptUrl, parts.host, script), deadline, output) &&
+    return runHelper(proxyScriptHelper(), encodeRequest(scriptUrl, host, script), deadline, output) &&
            decodeResponse(output, proxies);
 }
 

@@ -15,9 +15,11 @@ namespace plg {
 // "https://h:p", "SOCKS h:p" and "SOCKS4 h:p" "socks4://h:p", "SOCKS5 h:p"
 // "socks5://h:p"; other entries are skipped. False when the script does not
 // compile, throws, gives no text, reaches its heap's cap or runs past the
-// time limit, and when the helper is missing, crashes, is killed or ends
-// without an answer. The URL of a secure address is given without path and
-// query, which are the page's business, not the script's.
+// time limit, when the helper is missing, crashes, is killed or ends
+// without an answer, and for a URL that the download cannot split. The
+// script's host is the one the download connects to; the URL of a secure
+// address is given as "https://host[:port]/", without user information,
+// path and query, which are the page's business, not the script's.
 bool runProxyScript(const std::string& script, const std::string& url, int timeLimitMs,
                     std::vector<std::string>& proxies);
 

@@ -43,6 +43,7 @@ TEST(ProxyTest, ChooseProxyTable) {
         {"HTTPS://example.invalid/", "https=p2:443;", "", ""},              // schemes are not
         {"http://example.invalid/", "http=whole", "", "http=whole"},        // no ";": the whole text
         {"ftp://example.invalid/", "http=p1;https=p2", "", ""},
+        {"https://[::1]:8443/", "http=p1:80;https=p2:443", "", ""},        // a bracketed host: no scheme
         {"http://127.0.0.1:9/", "p:1", "<local>", ""},
         {"http://localhost:9/", "p:1", "<local>", ""},                      // resolves to the loopback
         {"http://example.invalid/", "p:1", "*", ""},
@@ -121,6 +122,19 @@ TEST_F(ProxyScriptTest, AnswersBecomeTheProxiesToTry) {
          "Https://h.invalid/secret/path?token=1", {"stripped:1"}},
         {"return 'PROXY ' + (url === 'http://h.invalid/open/path?q=1' ? 'whole' : 'cut') + ':1';",
          "http://h.invalid/open/path?q=1", {"whole:1"}},
+        // The script's host, and the host of a secure URL, are the ones the
+        // download connects to: user information skipped, an IPv6 address
+        // taken whole (without its brackets as the host).
+        {"return 'PROXY ' + (url === 'https://[::1]:8443/' && host === '::1' ? 'stripped' : 'kept') + ':1';",
+         "https://[::1]:8443/secret?token=1", {"stripped:1"}},
+        {"return 'PROXY ' + (url === 'https://h.invalid/' && host === 'h.invalid' ? 'stripped' : 'kept') + ':1';",
+         "https://u:p@h.invalid/s?q", {"stripped:1"}},
+        {"return 'PROXY ' + (url === 'https://host/' && host === 'host' ? 'stripped' : 'kept') + ':1';",
+         "https://host/path?q=1", {"stripped:1"}},
+        {"return 'PROXY ' + (url === 'http://u:p@h.invalid/a?q' && host === 'h.invalid' ? 'whole' : 'cut') + ':1';",
+         "http://u:p@h.invalid/a?q", {"whole:1"}},
+        // A URL that the download cannot split is never handed to a script.
+        {"return 'PROXY p.invalid:1';", "https://[::1/secret?token=1", {}},
         // Failures give nothing.
         {"throw new Error('broken');", "http://a.invalid/", {}},
         {"return 42;", "http://a.invalid/", {}},

@@ -1,11 +1,15 @@
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 
 #include "bridge/path.h"
@@ -15,6 +19,11 @@ namespace {
 
 using twtest::read_file;
 using twtest::write_file;
+
+std::size_t thread_count() {
+  std::filesystem::directory_iterator const tasks("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -119,16 +128,55 @@ TEST_F(FilesTest, FailedOrSelfCopyLosesNothing) {
   EXPECT_EQ(names, std::vector<std::string>{"keep"});
 }
 
+// Folder permissions do not bind root, and the tests run as root in CI: the
+// copy runs in a child process that root drops to the account 65534.
 TEST_F(FilesTest, CopyIntoAClosedFolderStillReplacesAWritableTarget) {
-  if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+  // The child allocates (the copy does), which is safe after a fork only
+  // while no other thread can hold the allocator.
+  ASSERT_EQ(thread_count(), 1u);
+  bool const root = ::geteuid() == 0;
+  uid_t const user = root ? 65534 : ::geteuid();
+  gid_t const group = root ? 65534 : ::getegid();
   std::filesystem::create_directories(tmp / "closed");
   write_file(tmp / "closed/target", "old");
   write_file(tmp / "src", "new");
-  ::chmod((tmp / "closed").c_str(), 0555);
-  bool const copied = fs::copy_file(tmp / "src", tmp / "closed/target");
+  // The user reaches the source and owns the target, but may not create a
+  // file beside it.
+  ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((tmp / "src").c_str(), 0644), 0);
+  ASSERT_EQ(::chown((tmp / "closed/target").c_str(), user, group), 0);
+  ASSERT_EQ(::chmod((tmp / "closed").c_str(), 0555), 0);
+  struct stat before;
+  ASSERT_EQ(::stat((tmp / "closed/target").c_str(), &before), 0);
+  fs::Path const source(tmp / "src"), target(tmp / "closed/target");
+  pid_t const child = ::fork();
+  if (child == 0) {
+    ::alarm(60);  // a child that hangs fails the test instead of holding it
+    // The group first: once the user is dropped, the group can no longer be.
+    if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0 ||
+                 ::setresuid(user, user, user) != 0))
+      ::_exit(2);
+    ::_exit(fs::copy_file(source, target) ? 0 : 1);
+  }
+  int status = 0;
+  pid_t reaped = -1;
+  if (child > 0)
+    while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
   ::chmod((tmp / "closed").c_str(), 0755);
-  EXPECT_TRUE(copied);
+  ASSERT_GT(child, 0) << "fork failed";
+  ASSERT_EQ(reaped, child);
+  ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+  ASSERT_NE(WEXITSTATUS(status), 2) << "could not become uid and gid 65534";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy failed";
   EXPECT_EQ(read_file(tmp / "closed/target"), "new");
+  // Written in place: the same file, nothing left beside it.
+  struct stat after;
+  ASSERT_EQ(::stat((tmp / "closed/target").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  std::vector<std::string> names;
+  fs::items_in_directory(names, tmp / "closed");
+  EXPECT_EQ(names, std::vector<std::string>{"target"});
 }
 
 TEST_F(FilesTest, CopyThroughALinkReplacesTheLinkedFile) {
