@@ -210,7 +210,7 @@ bool remove_unlocked_file(Path const& path) {
   return remove_file(path);
 }
 
-Path temporary_beside(Path const& path) {
+TemporaryFile temporary_beside(Path const& path) {
   // Not built from the destination's name: that may already be as long as
   // the file system takes.
   Path const folder = parent_directory(path);
@@ -220,14 +220,11 @@ Path temporary_beside(Path const& path) {
     if (id.empty()) break;
     Path temp = folder;
     temp.appendPathComponent(".tw-" + id + ".part");
-    int const fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return temp;
-    }
+    int const fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) return TemporaryFile{temp, fd};
     if (errno != EEXIST) break;
   }
-  return Path();
+  return TemporaryFile{};
 }
 
 bool replace_unlocked_file(Path const& source, Path const& destination) {
@@ -237,20 +234,26 @@ bool replace_unlocked_file(Path const& source, Path const& destination) {
   return ::rename(source.c_str(), destination.c_str()) == 0;
 }
 
-bool copy_unlocked_file(Path const& source, Path const& destination) {
+bool write_and_replace(Path const& destination, std::function<bool(TemporaryFile const&)> const& write) {
   // A folder, or a link to one, is never replaced by a file.
   if (is_directory(destination)) return false;
   struct stat st;
   bool const existing = ::lstat(destination.c_str(), &st) == 0;
-  // The whole copy is made beside the destination first, so a failure at any
-  // point leaves the old file in place.
-  Path const temp = temporary_beside(destination);
-  if (temp.empty()) return false;
-  bool ok = copy_file(source, temp);
-  if (ok && existing && S_ISREG(st.st_mode)) ok = ::chmod(temp.c_str(), st.st_mode & 07777) == 0;
-  if (ok) ok = replace_unlocked_file(temp, destination);
-  if (!ok) ::unlink(temp.c_str());
+  // The whole content is made beside the destination first, so a failure at
+  // any point leaves the old file in place.
+  TemporaryFile const temp = temporary_beside(destination);
+  if (temp.fd < 0) return false;
+  bool ok = write(temp);
+  // Only after the write: a write by an unprivileged user clears set-id bits.
+  if (ok && existing && S_ISREG(st.st_mode)) ok = ::fchmod(temp.fd, st.st_mode & 07777) == 0;
+  ok = (::close(temp.fd) == 0) && ok;
+  if (ok) ok = replace_unlocked_file(temp.path, destination);
+  if (!ok) ::unlink(temp.path.c_str());
   return ok;
+}
+
+bool copy_unlocked_file(Path const& source, Path const& destination) {
+  return write_and_replace(destination, [&](TemporaryFile const& temp) { return copy_file_into(source, temp.fd); });
 }
 
 bool move_unlocked_file(Path const& source, Path const& destination) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,17 @@ bool write_string_to_file(Path const& path, std::string const& text, bool utf8BO
 // Whether another holder has the file's write lock.
 bool is_write_locked(Path const& path);
 
+// A temporary file and the descriptor that created it, open for reading and
+// writing. Its content goes through the descriptor, never through the name:
+// whoever may write the folder can put something else under that name.
+struct TemporaryFile {
+  Path path;
+  int fd = -1;  // -1 when none could be made; the caller closes it
+};
+
 // Creates a new, empty temporary file in the same folder as path, under a
-// name of its own of fixed length, and answers its path; an empty path when
-// none can be made there.
-Path temporary_beside(Path const& path);
+// name of its own of fixed length.
+TemporaryFile temporary_beside(Path const& path);
 
 // Removes a file unless another holder has its lock.
 bool remove_unlocked_file(Path const& path);
@@ -54,10 +62,13 @@ bool remove_unlocked_file(Path const& path);
 // is replaced itself, never the file it points to; a folder there is not
 // replaced.
 bool replace_unlocked_file(Path const& source, Path const& destination);
-// Copies the file to a temporary beside destination, then replaces with
-// replace_unlocked_file: a failed copy leaves the destination as it was. A
+// Writes destination's new content through `write` into a temporary beside
+// it, then replaces destination with replace_unlocked_file: a failure at any
+// point leaves the destination as it was and removes the temporary. A
 // replaced file keeps its permission bits. A destination that is a folder, or
-// a link to one, fails.
+// a link to one, fails before anything is written.
+bool write_and_replace(Path const& destination, std::function<bool(TemporaryFile const&)> const& write);
+// write_and_replace with the source file's content.
 bool copy_unlocked_file(Path const& source, Path const& destination);
 // fs::move_file of an unlocked source; never replaces an existing destination.
 bool move_unlocked_file(Path const& source, Path const& destination);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -143,9 +144,11 @@ inline void expect_after_copy(std::string const& file, ino_t before, mode_t mode
 }
 
 // One request made by a process of kNobody (when this process is root;
-// otherwise of this process's own unprivileged user); a status of 0 when the
-// process could not make it.
-inline Answer as_nobody(char const* resource, char const* method, std::string const& data) {
+// otherwise of this process's own unprivileged user), with this process's
+// environment and the "NAME=value" entries of `environment` over it; a status
+// of 0 when the process could not make it.
+inline Answer as_nobody(char const* resource, char const* method, std::string const& data,
+                        std::vector<std::string> const& environment = {}) {
   Answer answer;
   int out[2];
   if (::pipe(out) != 0) return answer;
@@ -157,8 +160,18 @@ inline Answer as_nobody(char const* resource, char const* method, std::string co
   std::string const folder = lib_dir();
   char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()),
                   const_cast<char*>(resource), const_cast<char*>(method), const_cast<char*>(data.c_str()), nullptr};
+  std::vector<char*> env;
+  for (auto const& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string const text = *entry;
+    bool const replaced = std::any_of(environment.begin(), environment.end(), [&](std::string const& own) {
+      return own.compare(0, own.find('=') + 1, text, 0, text.find('=') + 1) == 0;
+    });
+    if (!replaced) env.push_back(*entry);
+  }
+  env.push_back(nullptr);
   pid_t child = 0;
-  int const spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+  int const spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, env.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   std::string text;
@@ -175,6 +188,17 @@ inline Answer as_nobody(char const* resource, char const* method, std::string co
   answer.text = text.substr(blank + 1, text.size() - blank - 2);
   answer.json = pocketjson::parse(answer.text, 0);
   return answer;
+}
+
+// The environment entry that preloads the test library `library` (a file
+// of lib_dir()) into a helper program; behind the sanitizer runtime when this
+// process has one, as that runtime must be loaded first.
+inline std::string preloading(std::string const& library) {
+  std::string list = lib_dir() + "/" + library;
+  Dl_info runtime{};
+  if (void* init = dlsym(RTLD_DEFAULT, "__asan_init"); init && dladdr(init, &runtime) && runtime.dli_fname)
+    list = std::string(runtime.dli_fname) + ":" + list;
+  return "LD_PRELOAD=" + list;
 }
 
 // Each test gets the library and a fresh temporary folder.

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,6 +42,9 @@ void DownloadProgress(char const* key, char const* message, double progress, voi
 namespace {
 
 using Callback = void (*)(char const*, char const*, double, void*);
+
+// The framework's result code of a download it could not complete.
+constexpr Plg_Error kDownloadFailed = static_cast<Plg_Error>(0x80050001u);
 
 // The framework has one callback slot for the process; one download at a time
 // keeps a callback from ever reaching the record of a call that has returned.
@@ -113,17 +118,22 @@ BridgeResult FileDownload::Post(BridgeData const& request) {
   // needs it.
   fs::Path const folder = fs::parent_directory(destination);
   if (!fs::is_directory(folder)) fs::make_directory(folder);
-  fs::Path const temp = fs::temporary_beside(destination);
-  if (temp.empty())
-    throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Failed to write downloaded file.");
+  // The framework's downloader writes the temporary by its name: the file
+  // made here only reserves the name.
+  fs::TemporaryFile const created = fs::temporary_beside(destination);
+  // A folder we cannot write in fails as the framework's own save there would.
+  if (created.fd < 0) BridgeCheckPlgError(kDownloadFailed, "Download file.");  // throws
+  ::close(created.fd);
+  fs::Path const& temp = created.path;
   std::int32_t code;
   {
     std::lock_guard<std::mutex> one_at_a_time(download_mutex());
     internal::ProgressInfo info;
-    CallbackScope callback(&info);
     std::string file = temp.string();
     string::utf8_to_ansi(file);
     try {
+      // Inside: a failed lookup of the callback's setter removes the temporary too.
+      CallbackScope callback(&info);
       code = libAddonLoader::loader().execThrows<std::int32_t>("Plg_DownloadFile", url.c_str(), file.c_str());
     } catch (...) {
       fs::remove_file(temp);

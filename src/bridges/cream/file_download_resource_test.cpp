@@ -95,6 +95,11 @@ class LoopbackServer {
   std::thread thread_;
 };
 
+// The framework's answer to a transfer it could not save.
+std::string const kDownloadFailed =
+    R"({"error":{"code":2147811329,"message":"Download failed.","name":"PlgError","reason":"Download file."},)"
+    R"("value":null})";
+
 std::string const kBody = [] {
   std::string s;
   for (int i = 0; i < 300000; ++i) s += static_cast<char>('a' + i % 26);
@@ -241,6 +246,23 @@ TEST_F(FileDownloadResource, ReplacesOnlyAFileItsUserMayWrite) {
   EXPECT_TRUE(read_file(target) == kBody);
 }
 
+// Nothing can be saved in a folder its user may not write: the failed download
+// of the framework.
+TEST_F(FileDownloadResource, IntoAFolderItsUserMayNotWriteFailsAsADownload) {
+  std::string const closed = path("closed");
+  std::filesystem::create_directory(closed);
+  creamtest::hand_to_nobody(dir.path(), closed);
+  ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+
+  env.set("GSETTINGS_BACKEND", "memory");
+  auto const a = creamtest::as_nobody("FileDownload", "POST",
+                                      R"({"srcUrl":)" + quoted(server.url("/plain")) + R"(,"dstPath":)" +
+                                          quoted(closed + "/x.bin") + "}");
+  EXPECT_EQ(a.status, 500) << a.text;
+  EXPECT_EQ(a.text, kDownloadFailed);
+  EXPECT_EQ(entries(closed), 0u);
+}
+
 TEST_F(FileDownloadResource, FailuresLeaveNoFile) {
   twtest::write_file(path("kept.txt"), "earlier");
   auto const missing = download("/nothing", path("kept.txt"));
@@ -252,13 +274,18 @@ TEST_F(FileDownloadResource, FailuresLeaveNoFile) {
   EXPECT_EQ(download("/nothing", path("new.txt")).status, 500);
   EXPECT_FALSE(std::filesystem::exists(path("new.txt")));
 
+  // No folder can be made below a file, not even by root.
+  twtest::write_file(path("afile"), "a file");
+  EXPECT_EQ(download("/plain", path("afile/sub/x.bin")).text, kDownloadFailed);
+  EXPECT_EQ(read_file(path("afile")), "a file");
+
   for (std::string const route : {"/anonymous", "/nothing", "/dots"}) {
     auto const a = download(route, path("into"));
     EXPECT_EQ(a.status, 404) << route;
     EXPECT_EQ(a.text, R"({"error":{"message":"Content-Disposition is not found.","name":"NotFoundError"},"value":null})");
   }
   EXPECT_EQ(entries(path("into")), 0u);
-  EXPECT_EQ(entries(dir.path()), 3u) << "registry, into, kept.txt and nothing else";
+  EXPECT_EQ(entries(dir.path()), 4u) << "registry, into, kept.txt, afile and nothing else";
 
   EXPECT_EQ(lib.post("FileDownload", R"({"dstPath":"x"})").errorMessage(), "'srcUrl' is required.");
   EXPECT_EQ(lib.post("FileDownload", R"({"srcUrl":"http://x"})").errorMessage(), "'dstPath' is required.");

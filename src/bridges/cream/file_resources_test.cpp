@@ -297,6 +297,52 @@ TEST_F(FileResources, CopyReplacesOnlyAFileItsUserMayWrite) {
   EXPECT_EQ(read_file(path("read-only.txt")), "kept");
 }
 
+// In a folder that anyone may write, another user can put a link in place of
+// a temporary once it is made: what is written goes on into the file made for
+// it, never into the file the link leads to.
+TEST_F(FileResources, ATemporarySwappedForALinkLeavesTheLinkedFileAlone) {
+  namespace sfs = std::filesystem;
+  std::string const shared = path("shared");
+  write_file(path("source/a.txt"), "new");
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+  std::string const victim = shared + "/victim.txt";
+  auto const body = [&](std::string const& source, std::string const& destination) {
+    return R"({"srcPath":)" + quoted(path(source)) + R"(,"dstPath":)" + quoted(path(destination)) + "}";
+  };
+  struct Case {
+    char const* resource;
+    std::string body;
+    std::string written;  // the file the temporary was to become
+  };
+  Case const cases[] = {
+      {"FileCopy", body("source/a.txt", "shared/copy.txt"), "shared/copy.txt"},
+      // The merge copies each file as FileCopy does.
+      {"DirectoryCopy", body("source", "shared"), "shared/a.txt"},
+      {"ZipCompress", body("source", "shared/out.zip"), "shared/out.zip"},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.resource);
+    sfs::remove_all(shared);
+    sfs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    // The file of the account that makes the request.
+    write_file(victim, "its own");
+    creamtest::give_to_nobody(victim);
+    ASSERT_EQ(::chmod(victim.c_str(), 0644), 0);
+    ino_t const before = creamtest::inode_of(victim);
+
+    auto const a = creamtest::as_nobody(c.resource, "POST", c.body,
+                                        {creamtest::preloading("libcream_swap_temporary.so"), "TW_TEST_SWAP_TO=" + victim});
+    EXPECT_NE(a.status, 0) << "the request was made";
+    // The temporary's name, the link by then, was renamed into place.
+    EXPECT_TRUE(sfs::is_symlink(path(c.written))) << "the temporary was swapped";
+    EXPECT_EQ(read_file(victim), "its own");
+    creamtest::expect_after_copy(victim, before, 0644, false);
+    for (auto const& entry : sfs::directory_iterator(shared))
+      EXPECT_NE(entry.path().filename().string().rfind(".tw-", 0), 0u) << entry.path() << " is left";
+  }
+}
+
 TEST_F(FileResources, MoveAndCopyCheckTheirArguments) {
   write_file(path("a.txt"), "A");
   std::filesystem::create_directory(path("folder"));

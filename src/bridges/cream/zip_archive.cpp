@@ -86,6 +86,78 @@ bool is_empty_archive(fs::Path const& archive) {
 
 bool make_directories(fs::Path const& folder) { return fs::is_directory(folder) || fs::make_directory(folder); }
 
+// minizip's file functions over a descriptor that is already open: the
+// archive is written into the file that was created for it, never into
+// whatever its name leads to by the time the archive is opened. Closing is
+// left to the descriptor's owner.
+struct DescriptorStream {
+  int fd;
+  bool failed = false;
+};
+
+voidpf stream_open(voidpf opaque, void const*, int) { return opaque; }
+
+uLong stream_read(voidpf, voidpf stream, void* buffer, uLong size) {
+  auto* s = static_cast<DescriptorStream*>(stream);
+  uLong done = 0;
+  while (done < size) {
+    ssize_t const n = ::read(s->fd, static_cast<char*>(buffer) + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) s->failed = true;
+    if (n <= 0) break;
+    done += static_cast<uLong>(n);
+  }
+  return done;
+}
+
+uLong stream_write(voidpf, voidpf stream, void const* buffer, uLong size) {
+  auto* s = static_cast<DescriptorStream*>(stream);
+  uLong done = 0;
+  while (done < size) {
+    ssize_t const n = ::write(s->fd, static_cast<char const*>(buffer) + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      s->failed = true;
+      break;
+    }
+    done += static_cast<uLong>(n);
+  }
+  return done;
+}
+
+ZPOS64_T stream_tell(voidpf, voidpf stream) {
+  off_t const at = ::lseek(static_cast<DescriptorStream*>(stream)->fd, 0, SEEK_CUR);
+  return at < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(at);
+}
+
+long stream_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  int whence;
+  switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: whence = SEEK_SET; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: whence = SEEK_CUR; break;
+    case ZLIB_FILEFUNC_SEEK_END: whence = SEEK_END; break;
+    default: return -1;
+  }
+  return ::lseek(static_cast<DescriptorStream*>(stream)->fd, static_cast<off_t>(offset), whence) < 0 ? -1 : 0;
+}
+
+int stream_close(voidpf, voidpf) { return 0; }
+
+int stream_error(voidpf, voidpf stream) { return static_cast<DescriptorStream*>(stream)->failed ? 1 : 0; }
+
+zlib_filefunc64_def descriptor_functions(DescriptorStream& stream) {
+  zlib_filefunc64_def functions{};
+  functions.zopen64_file = stream_open;
+  functions.zread_file = stream_read;
+  functions.zwrite_file = stream_write;
+  functions.ztell64_file = stream_tell;
+  functions.zseek64_file = stream_seek;
+  functions.zclose_file = stream_close;
+  functions.zerror_file = stream_error;
+  functions.opaque = &stream;
+  return functions;
+}
+
 }  // namespace
 
 bool ZipCompressFile(void* zip, fs::Path const& file, fs::Path const& base) {
@@ -163,28 +235,25 @@ bool ZipCompressDirectory(void* zip, fs::Path const& folder, fs::Path const& bas
 }
 
 bool ZipCompressTo(fs::Path const& source, fs::Path const& archive) {
-  // Written beside the archive and renamed over it at the end: a failure
-  // leaves no archive, and an archive named like its source never empties it
-  // before it was read.
-  fs::Path const temp = fs::temporary_beside(archive);
-  if (temp.empty()) return false;
-  zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
-  if (zip == nullptr) {
-    fs::remove_file(temp);
-    return false;
-  }
-  bool ok;
-  if (fs::is_directory(source)) {
-    fs::FolderWalk walk;
-    walk.exclude(temp);
-    ok = compress_tree(zip, source, source, walk);
-  } else {
-    ok = ZipCompressFile(zip, source, fs::parent_directory(source));
-  }
-  ok = (zipClose(zip, nullptr) == ZIP_OK) && ok;
-  if (ok) ok = !fs::is_directory(archive) && ::rename(temp.c_str(), archive.c_str()) == 0;
-  if (!ok) fs::remove_file(temp);
-  return ok;
+  // Written beside the archive and put in its place at the end, as a copy
+  // replaces its destination: a failure leaves no new archive, an older one
+  // keeps its mode and is replaced only where it could be written, and an
+  // archive named like its source never empties it before it was read.
+  return fs::write_and_replace(archive, [&](fs::TemporaryFile const& temp) {
+    DescriptorStream stream{temp.fd};
+    zlib_filefunc64_def functions = descriptor_functions(stream);
+    zipFile zip = zipOpen2_64(temp.path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
+    if (zip == nullptr) return false;
+    bool ok;
+    if (fs::is_directory(source)) {
+      fs::FolderWalk walk;
+      walk.exclude(temp.path);
+      ok = compress_tree(zip, source, source, walk);
+    } else {
+      ok = ZipCompressFile(zip, source, fs::parent_directory(source));
+    }
+    return (zipClose(zip, nullptr) == ZIP_OK) && ok && !stream.failed;
+  });
 }
 
 bool ZipDecompressFile(void* unzip, fs::Path const& folder) {

@@ -9,7 +9,9 @@
 
 // Creates (or replaces) the archive from a file (one entry, its bare name) or
 // a folder (every file below it, relative to it; folders get no entries).
-// A failed compression removes the archive.
+// An existing archive is replaced as fs::copy_unlocked_file replaces a file:
+// it keeps its mode, and a held one or one we may not write fails. A failed
+// compression leaves no partial archive, and an older one as it was.
 bool ZipCompressTo(fs::Path const& source, fs::Path const& archive);
 bool ZipCompressDirectory(void* zip, fs::Path const& folder, fs::Path const& base);
 bool ZipCompressFile(void* zip, fs::Path const& file, fs::Path const& base);

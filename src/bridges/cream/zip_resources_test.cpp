@@ -93,6 +93,62 @@ TEST_F(ZipResources, ArchivesTakeNamesAsLongAsTheFileSystemDoes) {
   }
 }
 
+// An older archive is replaced as a copy replaces a file: it keeps its mode,
+// and one that is held, or that its user may not write, stays as it was.
+TEST_F(ZipResources, ReplacesOnlyAnArchiveItsUserMayWrite) {
+  bool const root = ::geteuid() == 0;
+  std::string const own = path("own");
+  std::filesystem::create_directory(own);
+  creamtest::hand_to_nobody(dir.path(), own);
+  write_file(path("source.txt"), "packed");
+  ASSERT_EQ(::chmod(path("source.txt").c_str(), 0644), 0);
+  std::string const archive = own + "/a.zip";
+  std::string const body = R"({"srcPath":)" + quoted(path("source.txt")) + R"(,"dstPath":)" + quoted(archive) + "}";
+
+  struct Case {
+    char const* name;
+    mode_t mode;
+    bool held;    // by a FileLock of this process
+    bool asRoot;  // compressed by root instead
+    int status;
+  };
+  Case const cases[] = {
+      {"a held archive", 0644, true, false, 500},
+      {"a read-only archive", 0444, false, false, 500},
+      {"an archive of mode 0640", 0640, false, false, 200},
+      {"a writable archive", 0644, false, false, 200},
+      {"a read-only archive, by root", 0444, false, true, 200},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.asRoot && !root) continue;
+    std::filesystem::remove_all(archive);
+    write_file(archive, "old content");
+    creamtest::give_to_nobody(archive);
+    std::string lock;
+    if (c.held) {
+      auto const held = lib.post("FileLock", R"({"path":)" + quoted(archive) + R"(,"data":"old content"})");
+      ASSERT_EQ(held.status, 200) << held.text;
+      lock = held.value().toString();
+    }
+    ASSERT_EQ(::chmod(archive.c_str(), c.mode), 0);
+    ino_t const before = creamtest::inode_of(archive);
+
+    auto const a = c.asRoot ? lib.post("ZipCompress", body) : creamtest::as_nobody("ZipCompress", "POST", body);
+    EXPECT_EQ(a.status, c.status) << a.text;
+    EXPECT_EQ(a.errorMessage(), c.status == 200 ? "" : "Failed to compress src path as a zip file.");
+    creamtest::expect_after_copy(archive, before, c.mode, c.status == 200);
+    if (c.status == 200)
+      EXPECT_EQ(run("unzip -p " + archive + " source.txt"), "packed");
+    else
+      EXPECT_EQ(read_file(archive), "old content");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(own), {}), 1) << "no temporary is left";
+    if (c.held) {
+      EXPECT_EQ(lib.call("FileLock", "DELETE", R"({"id":)" + creamtest::quoted(lock) + "}", "", "").status, 200);
+    }
+  }
+}
+
 TEST_F(ZipResources, ZipMadeByDebianZipExtractsToTheSameFiles) {
   write_file(path("orig/a.txt"), "alpha");
   write_file(path("orig/dir/b.bin"), std::string(70000, '\x7f'));

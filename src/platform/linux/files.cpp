@@ -143,6 +143,15 @@ bool copy_file(Path const& source, Path const& destination) {
   return ok;
 }
 
+bool copy_file_into(Path const& source, int fd) {
+  int const in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st;
+  bool const ok = ::fstat(in, &st) == 0 && !S_ISDIR(st.st_mode) && copy_fd(in, fd);
+  ::close(in);
+  return ok;
+}
+
 bool replace_file_contents(Path const& path, std::string const& bytes) {
   std::string const target = path.string();
   std::string temp;

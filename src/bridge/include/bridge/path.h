@@ -74,6 +74,9 @@ bool exists(Path const& path);        // an existing file or folder
 // Copies the content, replacing an existing destination only once the whole
 // copy has been written; a failed copy leaves the destination as it was.
 bool copy_file(Path const& source, Path const& destination);
+// Copies the content into the open descriptor, from its current offset,
+// never reopening anything by name; the descriptor stays open.
+bool copy_file_into(Path const& source, int fd);
 // Writes the bytes to a new file beside the path and renames it over the
 // path, so a reader sees the old content or the new, never half of one.
 bool replace_file_contents(Path const& path, std::string const& bytes);
