@@ -217,6 +217,16 @@ TEST_F(MonitorInfoXml, PutStoresOnlyWhatItsGetReads) {
          withMode([](Value& m) { m["target"]["targetSetting"]["gamut"] = parse(R"({"type": "Coordinate"})"); }), nullptr},
         {"monitorParameter with its tables",
          withMode([](Value& m) { m["calibrationResult"]["monitorParameter"] = soundMonitorParameter(); }), nullptr},
+        // Each length alone reads; together they would read back as no LUT.
+        {"LUT tables of 256 and 1024 entries", withMode([](Value& m) {
+             Value mp = soundMonitorParameter();
+             Value table(pocketjson::Type::Array);
+             for (int i = 0; i < 1024; ++i) table.push_back(Value(i / 1023.0));
+             mp["lut"]["green"] = table;
+             mp["lut"]["blue"] = table;
+             m["calibrationResult"]["monitorParameter"] = mp;
+         }),
+         "monitorParameter.lut tables differ in length."},
     };
     for (uint32_t const slots : {kSlots, 1u}) {
         uint32_t const size = slots == 1 ? 65536 : kSlotSize;

@@ -9,16 +9,15 @@
 
 namespace tw7::xml {
 
-namespace {
-
-// A target file names its policy: one without the element is refused, where
-// a monitor document's target without it is one without a policy.
-void readTargetFileGrayBalance(tinyxml2::XMLElement const* setting, pocketjson::Value& out) {
-    BridgeCheckXMLError(setting->FirstChildElement("GrayBalance") != nullptr, "GrayBalance node is not existed.");
-    readGrayBalance(setting, out);
+void readImportedBlackLevel(tinyxml2::XMLElement const* setting, pocketjson::Value& out) {
+    XmlUtil::requireChild("BlackLevel", setting);
+    readBlackLevel(setting, out);
 }
 
-}  // namespace
+void readImportedGrayBalance(tinyxml2::XMLElement const* setting, pocketjson::Value& out) {
+    XmlUtil::requireChild("GrayBalance", setting);
+    readGrayBalance(setting, out);
+}
 
 pocketjson::Value targetFromXmlString(std::string const& text, std::string const& name) {
     tinyxml2::XMLDocument document;
@@ -27,7 +26,8 @@ pocketjson::Value targetFromXmlString(std::string const& text, std::string const
     tinyxml2::XMLElement const* root = document.FirstChildElement();
     BridgeCheckXMLError(root != nullptr, "Root element is not existed.");
     pocketjson::Value target(pocketjson::Type::Object);
-    pocketjson::Value const setting = readCalibrationTargetSetting(root, readTargetFileGrayBalance);
+    pocketjson::Value const setting =
+        readCalibrationTargetSetting(root, {readImportedBlackLevel, readImportedGrayBalance});
     if (tinyxml2::XMLElement const* policy = root->FirstChildElement("ProfilePolicy"))
         readProfilePolicy(policy, target);
     else

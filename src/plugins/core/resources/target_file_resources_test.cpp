@@ -123,6 +123,16 @@ TEST_F(TargetFileResource, XmlTargetImportsUnderItsFileName) {
     EXPECT_NEAR(setting["gamma"]["value"].toDouble(), 2.2, 1e-9);
     EXPECT_EQ(setting["calibrationPolicy"].toString(), "GrayBalance");
 
+    // A file without a black level is refused by the reader, before the answer's check of the setting.
+    std::string const black = R"(<BlackLevel Type="Min"/>)";
+    std::string withoutBlack = "<AnyRoot>" + std::string(kXmlSetting) + "</AnyRoot>";
+    withoutBlack.erase(withoutBlack.find(black), black.size());
+    twtest::write_file(file("Plain.xml"), withoutBlack);
+    a = get(file("Plain.xml"));
+    EXPECT_EQ(a.status, 500);
+    EXPECT_EQ(a.name, "XMLError");
+    EXPECT_EQ(a.message, "BlackLevel node is not existed.");
+
     // A dot-led name is kept whole.
     std::filesystem::copy_file(file("Studio.xml"), file(".xml"));
     EXPECT_EQ(get(file(".xml")).value["name"].toString(), ".xml");
@@ -148,10 +158,10 @@ TEST(TargetXml, Readers) {
         {"<t><Brightness Type=\"Max\"/><BlackLevel Type=\"Min\"/><WhitePoint Type=\"D65\"/>"
          "<Gamma><Red Type=\"Formula\"><Formula>220</Formula></Red></Gamma></t>",
          "GrayBalance node is not existed."},
-        // Without a black level, as a monitor document's target.
+        // A target file names its black level, where a monitor document's target may leave it out.
         {"<t><Brightness Type=\"Max\"/><WhitePoint Type=\"D65\"/>"
          "<Gamma><Red Type=\"Formula\"><Formula>220</Formula></Red></Gamma><GrayBalance><Type>2</Type></GrayBalance></t>",
-         ""},
+         "BlackLevel node is not existed."},
         {"<t><Brightness Type=\"Max\"/><BlackLevel Type=\"Min\"/><WhitePoint Type=\"D65\"/>"
          "<Gamma><Red Type=\"Formula\"><Formula>220</Formula></Red></Gamma>"
          "<GrayBalance><Type>x</Type></GrayBalance></t>",

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "files/target_xml.h"
 #include "monitor/value_readers.h"
 #include "runtime/path.h"
 #include "xml/advanced_settings.h"
@@ -143,11 +144,11 @@ pocketjson::Value convertTarget(db::QueryResult const& result, size_t row) {
         setting["modeType"] = "Calibration";
         tinyxml2::XMLElement const* t = target.FirstChildElement();
         xml::readBrightness(t, setting);
-        xml::readBlackLevel(t, setting);
+        xml::readImportedBlackLevel(t, setting);
         xml::readWhitePoint(t, setting);
         xml::readGamma(t, setting);
         xml::readGamut(t, setting);
-        xml::readGrayBalance(t, setting);
+        xml::readImportedGrayBalance(t, setting);
         xml::readOptimizeForLimited109(t, setting);
         xml::readAdvancedSettings(t, setting);
         xml::readProfilePolicy(policy.FirstChildElement(), json);

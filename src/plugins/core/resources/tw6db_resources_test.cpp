@@ -110,6 +110,14 @@ TEST_F(Tw6Import, TargetsWithAndWithoutResultsHistoryAndEmulations) {
         db.emulation("3", "film one", lutData(2, "<RedLUT>0|500000|1000000</RedLUT>"));
         db.emulation("9", "another target's", lutData(2));
         db.target("4", "broken", "<Nothing");
+        // A target without a black level or a grey balance is dropped, as a broken one is.
+        auto without = [](std::string const& element) {
+            std::string text = kTarget;
+            text.erase(text.find(element), element.size());
+            return text;
+        };
+        db.target("5", "no black level", without(R"(<BlackLevel Type="Min"/>)"));
+        db.target("6", "no grey balance", without("<GrayBalance><Type>2</Type></GrayBalance>"));
     }
     pocketjson::Value const entries = tw6db::readTargets(path());
     ASSERT_EQ(entries.size(), 4u) << text(entries);

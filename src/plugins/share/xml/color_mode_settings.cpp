@@ -100,15 +100,15 @@ void readParameterSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Val
 }
 
 pocketjson::Value readCalibrationTargetSetting(tinyxml2::XMLElement const* setting,
-                                               TargetSettingReader greyBalanceReader) {
+                                               CalibrationSettingReaders const& readers) {
     pocketjson::Value ts;
     ts["modeType"] = "Calibration";
     readBrightness(setting, ts);
-    readBlackLevel(setting, ts);
+    (readers.blackLevel ? readers.blackLevel : readBlackLevel)(setting, ts);
     readWhitePoint(setting, ts);
     readGamma(setting, ts);
     readGamut(setting, ts);
-    (greyBalanceReader ? greyBalanceReader : readGrayBalance)(setting, ts);
+    (readers.grayBalance ? readers.grayBalance : readGrayBalance)(setting, ts);
     readOptimizeForLimited109(setting, ts);
     readAdvancedSettings(setting, ts);
     return ts;

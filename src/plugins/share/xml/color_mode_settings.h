@@ -27,10 +27,15 @@ void readParameterSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Val
 void readTargetSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Value& target);
 // A Calibration setting ({"modeType": "Calibration", ...}) from the children
 // of the element, read in the document's order; the first reader's error
-// ends it. `greyBalanceReader`, when given, takes the grey balance reader's place in that order.
+// ends it. A reader given in `readers` takes the black level's or the grey
+// balance's place in that order; a null one keeps the monitor document's.
 using TargetSettingReader = void (*)(tinyxml2::XMLElement const*, pocketjson::Value&);
+struct CalibrationSettingReaders {
+    TargetSettingReader blackLevel = nullptr;
+    TargetSettingReader grayBalance = nullptr;
+};
 pocketjson::Value readCalibrationTargetSetting(tinyxml2::XMLElement const* setting,
-                                               TargetSettingReader greyBalanceReader = nullptr);
+                                               CalibrationSettingReaders const& readers = {});
 
 // The text of the first child `name`, or the default without that child.
 std::string getStringValueOr(char const* name, tinyxml2::XMLElement const* element, std::string const& defaultText);

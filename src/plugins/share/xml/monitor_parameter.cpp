@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "bridge/bridge_result.h"
 #include "monitor/mmc.h"
 #include "monitor/monitor_queries.h"
 #include "xml/fixed_point.h"
@@ -14,14 +15,14 @@ namespace {
 char const* const kColours[] = {"red", "green", "blue", "cyan", "magenta", "yellow"};
 char const* const kColourNames[] = {"Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"};
 
-
+bool isLutLength(size_t size) { return size == 256 || size == 1024; }
 
 template <typename T>
 void convertLut(char const* serial, char const* product, std::vector<T> const& red, std::vector<T> const& green,
                 std::vector<T> const& blue, int kind, pocketjson::Value& lut) {
-    BridgeCheckXMLError(red.size() == 256 || red.size() == 1024, "Invalid format red LUT data.");
-    BridgeCheckXMLError(green.size() == 256 || green.size() == 1024, "Invalid format green LUT data.");
-    BridgeCheckXMLError(blue.size() == 256 || blue.size() == 1024, "Invalid format blue LUT data.");
+    BridgeCheckXMLError(isLutLength(red.size()), "Invalid format red LUT data.");
+    BridgeCheckXMLError(isLutLength(green.size()), "Invalid format green LUT data.");
+    BridgeCheckXMLError(isLutLength(blue.size()), "Invalid format blue LUT data.");
     if (red.size() != green.size() || red.size() != blue.size()) return;
     double factor = 0.000001, largest = 1000000.0;
     if (kind == 1) {
@@ -83,15 +84,22 @@ std::string lutToXmlText(char const* serial, char const* product, pocketjson::Va
 
 void writeMonitorParameter(char const* serial, char const* product, pocketjson::Value const& mp,
                            tinyxml2::XMLElement* parent) {
+    // Tables the reader takes one by one but not together would read back as
+    // no LUT at all; a length it refuses is its own error.
+    pocketjson::Value const& lut = mp["lut"];
+    size_t const red = lut["red"].size(), green = lut["green"].size(), blue = lut["blue"].size();
+    BridgeCheckRequestCondition(!(isLutLength(red) && isLutLength(green) && isLutLength(blue)) ||
+                                    (red == green && red == blue),
+                                "monitorParameter.lut tables differ in length.");
     tinyxml2::XMLElement* element = addTextElement(parent, "MonitorParameter", "");
     setVersion(element, 4, 1);
     XmlUtil::setIntValue(element, "Brightness", mp["brightness"].toInt(0));
     XmlUtil::setIntValue(element, "Contrast", mp["contrast"].toInt(100));
     int const precision = frontLutPrecision(serial ? serial : "", product ? product : "");
     XmlUtil::setIntValue(element, "isHDRLUT", precision == 32 ? 2 : precision == 24 ? 1 : 0);
-    XmlUtil::setStringValue(element, "RedLUT", lutToXmlText(serial, product, mp["lut"]["red"]));
-    XmlUtil::setStringValue(element, "GreenLUT", lutToXmlText(serial, product, mp["lut"]["green"]));
-    XmlUtil::setStringValue(element, "BlueLUT", lutToXmlText(serial, product, mp["lut"]["blue"]));
+    XmlUtil::setStringValue(element, "RedLUT", lutToXmlText(serial, product, lut["red"]));
+    XmlUtil::setStringValue(element, "GreenLUT", lutToXmlText(serial, product, lut["green"]));
+    XmlUtil::setStringValue(element, "BlueLUT", lutToXmlText(serial, product, lut["blue"]));
     writeHlgSystemGamma(mp, element);
     int const clipping = mp["hlgClipping"].isBool() && mp["hlgClipping"].toBool(false) ? 1 : 0;
     XmlUtil::setIntValue(element, "HLGClipping", clipping);

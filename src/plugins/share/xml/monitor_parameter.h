@@ -21,6 +21,8 @@ int frontLutPrecision(std::string const& serial, std::string const& product);
 // "no value" entry) as the precision's marker.
 std::string lutToXmlText(char const* serial, char const* product, pocketjson::Value const& lut);
 
+// Refuses, before it appends anything, LUT tables of 256 and 1024 entries
+// mixed: 400 "BadRequestError", as the reader would give them back as no LUT.
 void writeMonitorParameter(char const* serial, char const* product, pocketjson::Value const& monitorParameter,
                            tinyxml2::XMLElement* parent);
 
