@@ -178,6 +178,82 @@ TEST(Journey, InAppAgentPostProcessKeepsWhatThePageStored) {
   EXPECT_EQ(reportOf(server, "post-2").find(warning), std::string::npos) << reportOf(server, "post-2");
 }
 
+// The page names calibration mode 3 (the target's name and protection, a
+// mode name of its own, profiles named after the target) and stores its
+// target without a black level or a policy, so with the page's empty black
+// level and grey balance. The server learns the target from the agent's
+// detailed report and names the mode with it in a post-process, printed as
+// its target model prints it: without those two elements. That is the stored
+// target, and the page's naming stays; another white point is a new target,
+// and the naming goes.
+TEST(Journey, InAppAgentKeepsThePagesNamingOfATargetTheServerPrintsWithoutItsEmptyElements) {
+  journey::Program& p = journey::program();
+  ASSERT_EQ(p.startError(), "");
+  pocketjson::Value document = sync_journey::pageDocument();
+  pocketjson::Value& page = document["modes"][3ul]["target"];
+  page = sync_journey::target("Proof 3", R"({"modeType":"Calibration",
+      "brightness":{"type":"Candela","value":100},"whitePoint":{"type":"Temperature","value":6500},
+      "gamma":{"type":"Gamma","value":2.2},"gamut":{"type":"Native","clipping":false},
+      "optimizeForLimited109":false})");
+  page["protection"] = true;
+  page["useTargetNameAsProfileName"] = true;
+  Answer const before = storedAndRead(p, document);
+  ASSERT_EQ(before.status, 200) << before.text;
+  pocketjson::Value const& was = before.value()["modes"][3ul]["target"];
+  ASSERT_TRUE(was.hasKey("modeName")) << journey::serialize(was);
+
+  na::FakeServer server;
+  std::string const logPath = aj::inAppAgentLog(p);
+  ASSERT_TRUE(aj::runInAppAgent(p, server, [&] {
+    return !aj::reports(server, "DetailMonitorInfo", journey::kSerial).empty() &&
+           aj::sessionSucceeded(logPath, journey::kProduct, journey::kSerial);
+  })) << twtest::read_file(logPath);
+  std::string const report = aj::reports(server, "DetailMonitorInfo", journey::kSerial).front().param;
+  size_t const from = report.find("<TargetSetting", report.find("<MonitorStore>"));
+  size_t const to = report.find("</TargetSetting>", from);
+  ASSERT_NE(to, std::string::npos) << report;
+  std::string const stored = report.substr(from, to + std::string("</TargetSetting>").size() - from);
+  auto replaced = [](std::string text, std::string const& what, std::string const& with) {
+    size_t const at = text.find(what);
+    EXPECT_NE(at, std::string::npos) << what << " in " << text;
+    return at == std::string::npos ? text : text.replace(at, what.size(), with);
+  };
+  std::string const printed = replaced(replaced(stored, "<GrayBalance/>", ""), R"(<BlackLevel Type=""/>)", "");
+
+  struct Case {
+    char const* id;
+    std::string target;
+    bool kept;
+  } const cases[] = {
+      {"post-1", printed, true},
+      {"post-2", replaced(printed, "<Temperature>6500</Temperature>", "<Temperature>5000</Temperature>"), false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_EQ(storedAndRead(p, document).status, 200);
+    server.queueCommand(journey::kSerial,
+                        postProcessCommand(c.id, serverModes(before.value(), "",
+                                                             R"(<Target Type="Tintwise">)" + c.target + "</Target>")));
+    carryOut(p, server, {c.id});
+
+    Answer const read = sync_journey::document(p, journey::kSerial, "GET");
+    ASSERT_EQ(read.status, 200) << read.text;
+    pocketjson::Value const& target = read.value()["modes"][3ul]["target"];
+    EXPECT_EQ(target["targetSetting"]["whitePoint"]["value"].toInt(0), c.kept ? 6500 : 5000)
+        << journey::serialize(target);
+    EXPECT_EQ(target["protection"].toBool(!c.kept), c.kept);
+    EXPECT_EQ(target["useTargetNameAsProfileName"].toBool(!c.kept), c.kept);
+    EXPECT_EQ(target.hasKey("modeName"), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(target["name"].toString(""), "Proof 3");
+      EXPECT_EQ(journey::serialize(target["modeName"]), journey::serialize(was["modeName"]));
+      EXPECT_EQ(journey::serialize(target["targetSetting"]), journey::serialize(was["targetSetting"]));
+    } else {
+      EXPECT_EQ(target["name"].toString(""), "CAL1");  // the mode's own name
+    }
+  }
+}
+
 // A profile the server gives a mode ("Concrete": its description and
 // content) is what the page reads of it, and a page that stores what it read
 // keeps it; storing it once more writes nothing.

@@ -161,23 +161,33 @@ TEST_F(StageCommands, PostProcessKeepsTheStoredPoliciesACommandLeftOut) {
 // The page's own members of a mode (its target's name and protection, and
 // whether the mode's name and the target's name were chosen) stay in the
 // stored document while the command leaves that mode's target as stored,
-// and go with a new target.
+// and go with a new target. The page stores a calibration target without a
+// black level or a policy with an empty black level and grey balance; the
+// same target printed without them is the stored one.
 TEST_F(StageCommands, PostProcessKeepsThePagesMembersOfAnUnchangedTarget) {
-  auto storedMode = [](uint32_t index, char const* name, std::string const& parameters) {
-    return "<ColorMode Type=\"Standard\"><Index>" + std::to_string(index) + "</Index><Name>" + name +
-           "</Name><ModeNameSpecified>true</ModeNameSpecified><Availability>1</Availability>" + parameters +
+  auto storedMode = [](char const* type, uint32_t index, char const* name, std::string const& setting) {
+    return std::string("<ColorMode Type=\"") + type + "\"><Index>" + std::to_string(index) + "</Index><Name>" + name +
+           "</Name><ModeNameSpecified>true</ModeNameSpecified><Availability>1</Availability>" + setting +
            R"(<ProfilePolicy Version="3" MinorVersion="0"><UpdateRule Type="Everytime"/><ProfileVersion>4.2</ProfileVersion>)"
            "<ToneCurve>LUT</ToneCurve><ReflectBlackLevels>false</ReflectBlackLevels>"
            "<UseTargetNameAsProfileName>true</UseTargetNameAsProfileName></ProfilePolicy>"
            "<Protected>true</Protected><TargetName>Proof " + name + "</TargetName></ColorMode>";
   };
+  auto replaced = [](std::string text, std::string const& what, std::string const& with) {
+    return text.replace(text.find(what), what.size(), with);
+  };
   std::string const otherParameters =
       R"(<ParameterSetting Version="2" MinorVersion="0"><Brightness Type="Percent"><Value>80</Value></Brightness>)"
       R"(<Gamma Type="Value"><Value>180</Value></Gamma></ParameterSetting>)";
+  std::string const pageTarget =
+      replaced(replaced(world::kCalibrationTarget, "<WhitePoint", R"(<BlackLevel Type=""/><WhitePoint)"),
+               "</TargetSetting>", "<GrayBalance/></TargetSetting>");
+  std::string const otherTarget = replaced(world::kCalibrationTarget, "6500", "5000");
   std::string const stored =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MonitorInfo Version=\"2\" MinorVersion=\"2\"><UUID>flat-1</UUID>"
       R"(<MonitorConfiguration Version="2" MinorVersion="0"><ColorModeSettings Version="3" MinorVersion="0">)" +
-      storedMode(0, "Office", world::kPercentParameters) + storedMode(1, "Print", otherParameters) +
+      storedMode("Standard", 0, "Office", world::kPercentParameters) +
+      storedMode("Standard", 1, "Print", otherParameters) + storedMode("Calibration", 2, "Studio", pageTarget) +
       "</ColorModeSettings></MonitorConfiguration></MonitorInfo>\n";
   DetailConfig::instance().EnableProfileCreation.set(false);
 
@@ -186,16 +196,18 @@ TEST_F(StageCommands, PostProcessKeepsThePagesMembersOfAnUnchangedTarget) {
   struct Case {
     char const* what;
     data::RemoteCommand::Response entry;
-    bool keptFirst;  // the second mode's target is left out every time
+    bool keptFirst;  // of modes 0 and 2; the second mode's target is left out every time
   } const cases[] = {
       {"no colour modes", withoutModes, true},
       {"the stored target",
        world::recordOf(world::kFlatV1, world::modeXml("Standard", 0, "Office", 1, world::kPercentParameters) +
-                                           world::modeXml("Standard", 1, "Print", 1)),
+                                           world::modeXml("Standard", 1, "Print", 1) +
+                                           world::modeXml("Calibration", 2, "Studio", 1, world::kCalibrationTarget)),
        true},
       {"a new target",
        world::recordOf(world::kFlatV1, world::modeXml("Standard", 0, "Office", 1, otherParameters) +
-                                           world::modeXml("Standard", 1, "Print", 1)),
+                                           world::modeXml("Standard", 1, "Print", 1) +
+                                           world::modeXml("Calibration", 2, "Studio", 1, otherTarget)),
        false},
   };
   for (Case const& c : cases) {
@@ -213,8 +225,9 @@ TEST_F(StageCommands, PostProcessKeepsThePagesMembersOfAnUnchangedTarget) {
     tw::MonitorInfo info;
     ASSERT_TRUE(info.fromXMLString(text)) << text;
     auto const& modes = info.monitorConfiguration.value.colorModeSettings.value.entries;
-    ASSERT_EQ(modes.size(), 2u) << text;
-    for (size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(modes.size(), 3u) << text;
+    char const* const names[] = {"Office", "Print", "Studio"};
+    for (size_t i = 0; i < 3; ++i) {
       SCOPED_TRACE(i);
       tw::ColorModeSettingsObject const& mode = modes[i];
       bool const kept = i == 1 || c.keptFirst;
@@ -225,17 +238,22 @@ TEST_F(StageCommands, PostProcessKeepsThePagesMembersOfAnUnchangedTarget) {
       if (kept) {
         EXPECT_EQ(mode.modeNameSpecified.value, "true");
         EXPECT_EQ(mode.protectedTarget.value, "true");
-        EXPECT_EQ(mode.targetName.value, std::string("Proof ") + (i == 0 ? "Office" : "Print"));
+        EXPECT_EQ(mode.targetName.value, std::string("Proof ") + names[i]);
         EXPECT_EQ(mode.profilePolicy.value.useTargetNameAsProfileName.value, "true");
+      }
+      if (i == 2) {
+        ASSERT_TRUE(mode.targetSetting.present);
+        EXPECT_EQ(mode.targetSetting.value.whitePoint.temperature, c.keptFirst ? 6500u : 5000u);
+        continue;
       }
       ASSERT_TRUE(mode.parameterSetting.present);
       EXPECT_EQ(mode.parameterSetting.value.brightness.value, i == 0 && c.keptFirst ? 50u : 80u);
     }
-    // Every mode the document keeps has its result, the stored modes too
-    // when the command names none.
+    // Every standard mode the document keeps has its result, the stored
+    // modes too when the command names none.
     ASSERT_TRUE(info.calibrationModeResult.present) << text;
     auto const& results = info.calibrationModeResult.value.entries;
-    ASSERT_EQ(results.size(), modes.size()) << text;
+    ASSERT_EQ(results.size(), 2u) << text;
     for (size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i].index.value, modes[i].index.value) << i;
     // What the page reads back of the monitor is the stored form too.
     EXPECT_EQ(command.monitorInfoText, text);

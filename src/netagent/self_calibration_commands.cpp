@@ -31,6 +31,18 @@ void readStored(tw::MonitorInfo& info, std::string const& text) {
   if (document.parse(text)) info.fromXML(document.rootElement());
 }
 
+// A setting as two of them are compared: as the document prints it.
+std::string comparable(tw::ParameterSetting const& setting) { return setting.toXMLString(false); }
+
+// The page stores a target without a policy with an empty grey balance, and
+// one without a black level with a black level of no type; a server prints
+// the same target without either element. Both count as absent.
+std::string comparable(tw::TargetSetting setting) {
+  if (setting.blackLevel.type.empty()) setting.blackLevel.present = false;
+  if (!setting.grayBalanceType.present) setting.grayBalanceElement = false;
+  return setting.toXMLString(false);
+}
+
 // A setting of the command that leaves the stored one as it is: none, or
 // the same as the document would hold it.
 template <class Setting>
@@ -39,7 +51,7 @@ bool leavesStored(tw::Optional<Setting> const& given, tw::Optional<Setting> cons
   if (!stored.present) return false;
   given.value.writeHlgSystemGamma = hlg;
   stored.value.writeHlgSystemGamma = hlg;
-  return given.value.toXMLString(false) == stored.value.toXMLString(false);
+  return comparable(given.value) == comparable(stored.value);
 }
 
 // The page's own members of a mode come from the stored document only, and

@@ -211,42 +211,45 @@ void appendCalibrationV5(MonitorControl& c, tw::CalibrationModeResultObject reco
   record.measurementData.set(measured);
   record.hasValidMeasuredBlackValue.set(mb != 0);
 
-  TargetSelectionModeGuard selection(c.serial(), c.product(), int32_t(i));
-  tw::MonitorParameter parameter;
-  int32_t const pqInt = pq > 0 ? int32_t(pq + 0.5) : 0;
-  TW_MM_CHECK(c.buildMonitorParameterV5(parameter, lutR.data(), lutG.data(), lutB.data(), n, int32_t(hg), hc, pqInt,
-                                        limited));
-  record.monitorParameter.set(parameter);
+  // The target is released only once its selection has ended.
+  {
+    TargetSelectionModeGuard selection(c.serial(), c.product(), int32_t(i));
+    tw::MonitorParameter parameter;
+    int32_t const pqInt = pq > 0 ? int32_t(pq + 0.5) : 0;
+    TW_MM_CHECK(c.buildMonitorParameterV5(parameter, lutR.data(), lutG.data(), lutB.data(), n, int32_t(hg), hc, pqInt,
+                                          limited));
+    record.monitorParameter.set(parameter);
 
-  tw::ProfileData profile;
-  profile.description.set(descriptionOf(c, record.name.value));
-  std::vector<double> curve(n, 0.0);
-  auto lut = [&](char const* type) { SetToneCurve1024(ResampleTo1024(curve).data(), profile, type); };
-  if (gi == 240) {
-    TW_MM_CHECK(Colour_getLSTARLut(curve.data(), n, white.Y, black.Y));
-    lut("LStar");
-  } else if (pqMode || gi == 273 || gi == 257 || gi == 258) {
-    int32_t const number = pqMode ? 10 : gi == 273 ? 11 : gi == 257 ? 1 : 2;
-    TW_MM_CHECK(Colour_getStandardLut(curve.data(), n, number));
-    lut("Lut");
-  } else if (gi == 254) {
-    uint32_t const m = MmCtrlGetSelfCalLUTSize(c.s(), c.p());
-    curve.assign(m, 0.0);
-    TW_MM_CHECK(MmCtrlSelfCalTargetV5GetLUTValue(target.get(), curve.data(), m));
-    lut("Lut");
-  } else if (gv > 0.99 && gv < 3.01) {
-    SetFormulaGamma(gv, profile);
-  } else {
-    RaiseMmError(__LINE__, kMmFailed);
+    tw::ProfileData profile;
+    profile.description.set(descriptionOf(c, record.name.value));
+    std::vector<double> curve(n, 0.0);
+    auto lut = [&](char const* type) { SetToneCurve1024(ResampleTo1024(curve).data(), profile, type); };
+    if (gi == 240) {
+      TW_MM_CHECK(Colour_getLSTARLut(curve.data(), n, white.Y, black.Y));
+      lut("LStar");
+    } else if (pqMode || gi == 273 || gi == 257 || gi == 258) {
+      int32_t const number = pqMode ? 10 : gi == 273 ? 11 : gi == 257 ? 1 : 2;
+      TW_MM_CHECK(Colour_getStandardLut(curve.data(), n, number));
+      lut("Lut");
+    } else if (gi == 254) {
+      uint32_t const m = MmCtrlGetSelfCalLUTSize(c.s(), c.p());
+      curve.assign(m, 0.0);
+      TW_MM_CHECK(MmCtrlSelfCalTargetV5GetLUTValue(target.get(), curve.data(), m));
+      lut("Lut");
+    } else if (gv > 0.99 && gv < 3.01) {
+      SetFormulaGamma(gv, profile);
+    } else {
+      RaiseMmError(__LINE__, kMmFailed);
+    }
+    std::array<colour, 3> const rgb = primaries(e, red, green, blue);
+    profile.setMeasuredXYZ(rgb[0], rgb[1], rgb[2], white, black);
+    if (limited != 0) {
+      std::array<colour, 3> const l = primaries(e, lRed, lGreen, lBlue);
+      profile.setLimited109XYZ(l[0], l[1], l[2], lWhite);
+    }
+    record.profileData.set(profile);
+    results.entries.push_back(record);
   }
-  std::array<colour, 3> const rgb = primaries(e, red, green, blue);
-  profile.setMeasuredXYZ(rgb[0], rgb[1], rgb[2], white, black);
-  if (limited != 0) {
-    std::array<colour, 3> const l = primaries(e, lRed, lGreen, lBlue);
-    profile.setLimited109XYZ(l[0], l[1], l[2], lWhite);
-  }
-  record.profileData.set(profile);
-  results.entries.push_back(record);
   target.release();
 }
 

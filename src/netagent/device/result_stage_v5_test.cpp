@@ -51,8 +51,17 @@ TEST_F(ResultStageV5, EndToEndWithLimited109) {
   EXPECT_EQ(setting(kSelfV5, "brightness", 3), std::vector<double>{57});  // the stored result applied
   tw::CalibrationModeResult results;
   int32_t agentError = 0;
+  tws_clear_faults();
   ASSERT_EQ(c->collectModeResults(record.MonitorConfiguration.value, none, results, agentError), 0) << log();
   EXPECT_EQ(agentError, 0);
+  // Mode 3's target is released once the target selection it was read under
+  // has ended: both selection calls come between taking and releasing it.
+  std::string const calls = sequence();
+  size_t const taken = calls.find("\"MmCtrlGetCurrentSelfCalTargetV5\"");
+  size_t const released = calls.find("\"MmCtrlReleaseSelfCalTargetV5\"", taken);
+  ASSERT_NE(released, std::string::npos) << calls;
+  EXPECT_EQ(twtest::count(calls.substr(taken, released - taken), "\"MmCtrlSetTargetSelectionMode\""), 2u) << calls;
+  EXPECT_EQ(twtest::count(calls, "\"MmCtrlSetTargetSelectionMode\""), 2u) << calls;
   ASSERT_EQ(results.entries.size(), 10u);
   auto const& cal = results.entries[3];
   EXPECT_EQ(cal.type.value, "Calibration");
