@@ -423,12 +423,13 @@ TEST(Journey, InAppAgentCarriesACalibrationModeThroughTheServersSelfCalibration)
 }
 
 // The server makes mode 3 a calibration mode whose target holds only what
-// the agent needs (brightness, white point, a red gamma; no black level, no
-// grey balance): the agent's pre-process, the monitor's own run and the
-// post-process take it, and the page reads back the whole document, that
-// mode's target without a black level or a policy. Storing what it read
-// keeps both left out.
-TEST(Journey, InAppAgentTakesAServerTargetThePageReadsBack) {
+// the agent needs (brightness, white point, the red gamma channel `red`; no
+// black level, no grey balance): its post-process takes it, after its
+// pre-process and the monitor's own run when `run`, and the page reads back
+// the whole document, that mode's target without a black level or a policy.
+// Storing what it read keeps both left out. Gives the mode as the page read
+// it and the document the agent re-wrote after that store.
+void takeAServerTarget(std::string const& red, bool run, pocketjson::Value& readMode, std::string& store) {
   journey::Program& p = journey::program();
   ASSERT_EQ(p.startError(), "");
   Answer const before = storedAndRead(p, sync_journey::pageDocument());
@@ -442,14 +443,19 @@ TEST(Journey, InAppAgentTakesAServerTargetThePageReadsBack) {
            R"(<Target Type="Tintwise"><TargetSetting Version="3" MinorVersion="4">)"
            R"(<Brightness Type="Value"><Value>120</Value></Brightness>)"
            R"(<WhitePoint Type="Coordinate"><x>3127</x><y>3290</y></WhitePoint>)"
-           R"(<Gamma><Red Type="Formula"><Formula>220</Formula></Red></Gamma>)"
-           "</TargetSetting></Target></ColorMode>";
+           "<Gamma>" + red + "</Gamma></TargetSetting></Target></ColorMode>";
   na::FakeServer server;
-  server.queueCommand(journey::kSerial, preProcessCommand("pre-1", modes));
-  runCommand(p, server, "pre-1");
-  standInForTheSelfCalibration(p, {2026, 5, 6, 7, 8});
-  server.queueCommand(journey::kSerial, postProcessCommand("post-1", modes));
-  runCommand(p, server, "post-1");
+  if (run) {
+    server.queueCommand(journey::kSerial, preProcessCommand("pre-1", modes));
+    runCommand(p, server, "pre-1");
+    standInForTheSelfCalibration(p, {2026, 5, 6, 7, 8});
+    server.queueCommand(journey::kSerial, postProcessCommand("post-1", modes));
+    runCommand(p, server, "post-1");
+  } else {
+    // Without a run the target was not applied when the command named it (70005).
+    server.queueCommand(journey::kSerial, postProcessCommand("post-1", modes));
+    carryOut(p, server, {"post-1"});
+  }
 
   Answer const read = sync_journey::document(p, journey::kSerial, "GET");
   ASSERT_EQ(read.status, 200) << read.text;
@@ -459,16 +465,14 @@ TEST(Journey, InAppAgentTakesAServerTargetThePageReadsBack) {
               journey::serialize(before.value()["modes"][i]["target"]))
         << i;
   pocketjson::Value const& mode = read.value()["modes"][3ul];
+  readMode = mode;
   pocketjson::Value const& target = mode["target"]["targetSetting"];
   EXPECT_EQ(target["modeType"].toString(""), "Calibration") << journey::serialize(mode);
   EXPECT_EQ(journey::serialize(target["brightness"]), R"({"type":"Candela","value":120})");
-  EXPECT_EQ(target["gamma"]["type"].toString(""), "Gamma");
-  EXPECT_NEAR(target["gamma"]["value"].toDouble(0), 2.2, 1e-9);
   EXPECT_EQ(target["whitePoint"]["type"].toString(""), "Coordinate");
   EXPECT_NEAR(target["whitePoint"]["value"]["XYZ"]["x"].toDouble(0), 0.3127, 1e-9);
   EXPECT_FALSE(target.hasKey("blackLevel")) << journey::serialize(target);
   EXPECT_FALSE(target.hasKey("calibrationPolicy")) << journey::serialize(target);
-  EXPECT_TRUE(mode["calibrationResult"].isObject()) << journey::serialize(mode);
 
   // The page stores what it read (the target's empty black level and grey
   // balance), the agent re-writes the document, and the page reads it whole.
@@ -486,9 +490,31 @@ TEST(Journey, InAppAgentTakesAServerTargetThePageReadsBack) {
   std::string const report = reportOf(server, "post-2");
   size_t const from = report.find("<MonitorStore>");
   ASSERT_NE(from, std::string::npos) << report;
-  std::string const store = report.substr(from, report.find("</MonitorStore>", from) - from);
+  store = report.substr(from, report.find("</MonitorStore>", from) - from);
   EXPECT_EQ(twtest::count(store, "<GrayBalance/>"), 1u) << store;
   EXPECT_EQ(twtest::count(store, R"(<BlackLevel Type=""/>)"), 1u) << store;
+}
+
+TEST(Journey, InAppAgentTakesAServerTargetThePageReadsBack) {
+  pocketjson::Value mode;
+  std::string store;
+  ASSERT_NO_FATAL_FAILURE(takeAServerTarget(R"(<Red Type="Formula"><Formula>220</Formula></Red>)", true, mode, store));
+  pocketjson::Value const& gamma = mode["target"]["targetSetting"]["gamma"];
+  EXPECT_EQ(gamma["type"].toString(""), "Gamma") << journey::serialize(mode);
+  EXPECT_NEAR(gamma["value"].toDouble(0), 2.2, 1e-9);
+  EXPECT_TRUE(mode["calibrationResult"].isObject()) << journey::serialize(mode);
+}
+
+// A PQ target without a clipping, which the monitor's own run does not take:
+// the agent stores its clipping empty, the page reads that as none and
+// stores the gamma without one, and the agent's re-write keeps it empty.
+TEST(Journey, InAppAgentTakesAServerPQTargetWithoutClippingThePageReadsBack) {
+  pocketjson::Value mode;
+  std::string store;
+  ASSERT_NO_FATAL_FAILURE(takeAServerTarget(R"(<Red Type="PQ"/>)", false, mode, store));
+  EXPECT_EQ(journey::serialize(mode["target"]["targetSetting"]["gamma"]), R"({"type":"Standard","value":"PQ"})")
+      << journey::serialize(mode);
+  EXPECT_EQ(twtest::count(store, "<PQHLGClipping></PQHLGClipping>"), 1u) << store;
 }
 
 }  // namespace

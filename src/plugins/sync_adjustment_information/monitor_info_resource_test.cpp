@@ -189,16 +189,22 @@ TEST_F(MonitorInfoXml, PutStoresOnlyWhatItsGetReads) {
     setSetting(kMulti, kMultiProduct, "systemChromaticity", {0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.3127, 0.329});
     Value earlier = document();
     earlier["modes"] = pageModes();
-    // The document with calibration mode 2 changed.
-    auto withMode = [&](auto change) {
+    // The document with one mode changed, calibration mode 2 unless told.
+    auto withMode = [&](auto change, int mode = 2) {
         Value doc = earlier;
-        change(doc["modes"][2]);
+        change(doc["modes"][mode]);
         return doc;
+    };
+    // A PQ gamma in the calibration mode 2 or the standard mode 0: each has a
+    // writer of its own (a target, the parameters of the mode interface).
+    auto withPQ = [&](int mode, char const* gamma) {
+        return withMode([&](Value& m) { m["target"]["targetSetting"]["gamma"] = parse(gamma); }, mode);
     };
     struct Case {
         char const* what;
         Value doc;
         char const* refused;  // the reader's message, or null when stored
+        int mode = 2;         // the mode changed
     } const cases[] = {
         {"monitorParameter without LUT tables",
          withMode([](Value& m) { m["calibrationResult"] = parse(R"({"monitorParameter": {"brightness": 904}})"); }),
@@ -227,6 +233,10 @@ TEST_F(MonitorInfoXml, PutStoresOnlyWhatItsGetReads) {
              m["calibrationResult"]["monitorParameter"] = mp;
          }),
          "monitorParameter.lut tables differ in length."},
+        {"calibration target PQ without a clipping", withPQ(2, R"({"type": "Standard", "value": "PQ"})"), nullptr},
+        {"calibration target PQ_1000", withPQ(2, R"({"type": "Standard", "value": "PQ", "pqClipping": 1000})"), nullptr},
+        {"standard mode PQ without a clipping", withPQ(0, R"({"type": "Standard", "value": "PQ"})"), nullptr, 0},
+        {"standard mode PQ_1000", withPQ(0, R"({"type": "Standard", "value": "PQ", "pqClipping": 1000})"), nullptr, 0},
     };
     for (uint32_t const slots : {kSlots, 1u}) {
         uint32_t const size = slots == 1 ? 65536 : kSlotSize;
@@ -255,16 +265,25 @@ TEST_F(MonitorInfoXml, PutStoresOnlyWhatItsGetReads) {
                 EXPECT_EQ(compact(get().value()), compact(before)) << what;
             } else {
                 EXPECT_EQ(answer.status, 200) << what << " " << compact(answer.body);
-                // Only the slot of mode 2 changed; the one-slot form is written every time.
+                // Only the slot of the changed mode changed; the one-slot form is written every time.
                 EXPECT_EQ(calls("MmCtrlFSSetCalDataData"), 1) << what;
-                if (slots > 1) EXPECT_EQ(lastArgs("MmCtrlFSSetCalDataData").rfind(R"(["83240001","TW3240H",3,)", 0), 0u) << what;
+                std::string const slot = "[\"83240001\",\"TW3240H\"," + std::to_string(c.mode + 1) + ",";
+                if (slots > 1) EXPECT_EQ(lastArgs("MmCtrlFSSetCalDataData").rfind(slot, 0), 0u) << what;
                 Value const read = get().value();
                 ASSERT_TRUE(read.isObject()) << what;
                 EXPECT_EQ(read["modes"].size(), 4u) << what;
-                EXPECT_EQ(read["modes"][2]["target"]["name"].toString(), "Cal") << what;
+                Value const& target = read["modes"][c.mode]["target"];
+                EXPECT_EQ(target["name"].toString(), earlier["modes"][c.mode]["target"]["name"].toString()) << what;
+                EXPECT_EQ(compact(target["targetSetting"]["gamma"]),
+                          compact(c.doc["modes"][c.mode]["target"]["targetSetting"]["gamma"]))
+                    << what;
+                // What the GET gave is stored as it stands.
+                Answer const again = put(read);
+                EXPECT_EQ(again.status, 200) << what << " " << compact(again.body);
+                EXPECT_EQ(compact(get().value()), compact(read)) << what;
             }
             for (uint32_t i = 1; i < slots; ++i)
-                if (c.refused || i != 3) EXPECT_TRUE(slotBytes(kMulti, kMultiProduct, i, size) == stored[i]) << what << " " << i;
+                if (c.refused || i != uint32_t(c.mode + 1)) EXPECT_TRUE(slotBytes(kMulti, kMultiProduct, i, size) == stored[i]) << what << " " << i;
             if (c.refused) EXPECT_TRUE(slotBytes(kMulti, kMultiProduct, 0, size) == stored[0]) << what;
         }
     }

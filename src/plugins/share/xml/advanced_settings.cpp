@@ -80,6 +80,9 @@ void readPQHLGClipping(tinyxml2::XMLElement const* gamma, pocketjson::Value& tar
     tinyxml2::XMLElement const* clipping = gamma ? gamma->FirstChildElement("PQHLGClipping") : nullptr;
     if (!clipping) return;
     std::string const text = XmlUtil::toString(elementText(clipping));
+    // The agent stores an empty element for a gamma without a clipping, and
+    // this application's writer stored "PQ_" for one: neither holds a clipping.
+    if (text.empty() || text == "PQ_") return;
     static char const* const kTexts[] = {"PQ_300",  "PQ_500",  "PQ_1000", "PQ_4000",
                                          "PQ_10000", "PQ_Auto", "HLG_On",  "HLG_Off"};
     bool known = false;

@@ -17,7 +17,8 @@ void writeAdvancedSettings(std::string const& serial, std::string const& product
 pocketjson::Value defaultAdvancedSettings();
 // Sets targetSetting "advancedSettings"; the default without the element.
 void readAdvancedSettings(tinyxml2::XMLElement const* element, pocketjson::Value& targetSetting);
-// gamma "pqClipping" or "hlgClipping" from `PQHLGClipping`, when present.
+// gamma "pqClipping" or "hlgClipping" from `PQHLGClipping`, when present;
+// an empty text, or "PQ_", writes neither.
 void readPQHLGClipping(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting);
 // gamma "hlgSystemGamma" from `HLGSystemGamma`, when present; a text that
 // is no integer fails.

@@ -90,15 +90,17 @@ TEST(GammaChildren, Clipping) {
         {"PQ_10000", R"({"pqClipping":10000})"}, {"PQ_300", R"({"pqClipping":300})"},
         {"PQ_Auto", R"({"pqClipping":"Auto"})"}, {"HLG_On", R"({"hlgClipping":true})"},
         {"HLG_Off", R"({"hlgClipping":false})"},
+        // The agent's empty element and the "PQ_" once stored for a PQ gamma without a clipping.
+        {"", "null"}, {"PQ_", "null"},
     };
     for (auto const& c : cases) {
         tinyxml2::XMLDocument doc;
         xml_test::parse(doc, std::string("<Gamma><PQHLGClipping>") + c.text + "</PQHLGClipping></Gamma>");
         pocketjson::Value ts;
         xml::readPQHLGClipping(doc.RootElement(), ts);
-        EXPECT_EQ(text(ts["gamma"]), c.gamma);
+        EXPECT_EQ(text(ts["gamma"]), c.gamma) << c.text;
     }
-    for (char const* bad : {"PQ_2000", "pq_300", "", "HLG_on"}) {
+    for (char const* bad : {"PQ_2000", "pq_300", "PQ", "HLG_", "HLG_on"}) {
         tinyxml2::XMLDocument doc;
         xml_test::parse(doc, std::string("<Gamma><PQHLGClipping>") + bad + "</PQHLGClipping></Gamma>");
         pocketjson::Value ts;

@@ -132,7 +132,7 @@ TEST(ReaderOrder, ParameterSetting) {
                   {2, R"(<Gamma Type="Fixed"/>)", "Fixed node is not existed."},
                   {2, R"(<Gamma Type="Fixed"><Fixed>PQ</Fixed><PQHLGClipping>PQ_2000</PQHLGClipping></Gamma>)",
                    "Gamma.PQHLGClipping attribute is invalid."},
-                  {2, R"(<Gamma Type="Fixed"><Fixed>HLG</Fixed><PQHLGClipping/></Gamma>)",
+                  {2, R"(<Gamma Type="Fixed"><Fixed>HLG</Fixed><PQHLGClipping>HLG_</PQHLGClipping></Gamma>)",
                    "Gamma.PQHLGClipping attribute is invalid."},
                   {2, R"(<Gamma Type="Fixed"><Fixed>HLG</Fixed><HLGSystemGamma>high</HLGSystemGamma></Gamma>)",
                    "Cannot query int value from HLGSystemGamma text."},

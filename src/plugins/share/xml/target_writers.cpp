@@ -26,6 +26,17 @@ bool modeInterface(std::string const& serial, std::string const& product) {
     return MmCtrlSupportedMode(serial.c_str(), product.c_str()) != 0;
 }
 
+// `PQHLGClipping` of a PQ or HLG gamma. A PQ gamma without a clipping gets
+// no element rather than "PQ_", a text that names no clipping.
+void writeClipping(std::string const& name, pocketjson::Value const& gamma, tinyxml2::XMLElement* element) {
+    if (name == "HLG") {
+        addTextElement(element, "PQHLGClipping", gamma["hlgClipping"].toBool(false) ? "HLG_On" : "HLG_Off");
+        return;
+    }
+    std::string const clipping = gamma["pqClipping"].toString("");
+    if (!clipping.empty()) addTextElement(element, "PQHLGClipping", "PQ_" + clipping);
+}
+
 char const* const kChannels[] = {"Red", "Green", "Blue"};
 char const* const kPrimaryKeys[] = {"red", "green", "blue"};
 
@@ -89,11 +100,7 @@ void writeGamma(std::string const& serial, std::string const& product, pocketjso
         if (modeInterface(serial, product)) {
             std::string const name = standardNameToXml(gamma["value"]);
             XmlUtil::setStringValue(element, "Fixed", name);
-            if (name == "PQ")
-                XmlUtil::setStringValue(element, "PQHLGClipping", "PQ_" + gamma["pqClipping"].toString(""));
-            else if (name == "HLG")
-                XmlUtil::setStringValue(element, "PQHLGClipping",
-                                        gamma["hlgClipping"].toBool(false) ? "HLG_On" : "HLG_Off");
+            if (name == "PQ" || name == "HLG") writeClipping(name, gamma, element);
         } else {
             XmlUtil::setStringValue(element, "Fixed", "Standard");
         }
@@ -241,12 +248,9 @@ void writeTargetGamma(std::string const& serial, std::string const& product, poc
     };
     if (type == "Standard") {
         std::string const name = gamma["value"].toString("");
-        if (name == "PQ") {
-            channels.type("PQ");
-            addTextElement(element, "PQHLGClipping", "PQ_" + gamma["pqClipping"].toString(""));
-        } else if (name == "HLG") {
-            channels.type("HLG");
-            addTextElement(element, "PQHLGClipping", gamma["hlgClipping"].toBool(false) ? "HLG_On" : "HLG_Off");
+        if (name == "PQ" || name == "HLG") {
+            channels.type(name.c_str());
+            writeClipping(name, gamma, element);
         } else if (tw7::StandardValues::instance().isLutGamma(name)) {
             channels.type("Standard");
             channels.child("Standard", name);

@@ -219,7 +219,7 @@ TEST_F(TargetWriters, CalibrationLeaves) {
         {R"({"whitePoint":{"type":"Standard","value":"unknown"}})", {"WhitePoint", "x"}, "0"},
         {R"({"gamma":{"type":"Gamma","value":1.8}})", {"Gamma", "Blue", "Formula"}, "180"},
         {R"({"gamma":{"type":"Standard","value":"PQ","pqClipping":"Auto"}})", {"Gamma", "PQHLGClipping"}, "PQ_Auto"},
-        {R"({"gamma":{"type":"Standard","value":"PQ"}})", {"Gamma", "PQHLGClipping"}, "PQ_"},
+        {R"({"gamma":{"type":"Standard","value":"PQ"}})", {"Gamma", "PQHLGClipping"}, "<absent>"},
         {R"({"gamma":{"type":"Standard","value":"unlisted"}})", {"Gamma", "Red", "Formula"}, "-100"},
         {R"({"gamma":{"type":"LUT","value":[0,0.5,1]}})", {"Gamma", "Green", "Lut"}, "0|32768|65535"},
         {R"({"gamma":{"type":"LUT","value":[],"importedLutFile":{"fileName":"a.csv"}}})",
@@ -234,8 +234,7 @@ TEST_F(TargetWriters, CalibrationLeaves) {
         mode_->DeleteChildren();
         xml::writeTarget(serial(), product(), json(c.setting), mode_);
         tinyxml2::XMLElement const* e = inTargetSetting(c.path);
-        ASSERT_NE(e, nullptr) << c.setting;
-        EXPECT_EQ(xml::XmlUtil::toString(xml::elementText(e)), c.text) << c.setting;
+        EXPECT_EQ(e ? xml::XmlUtil::toString(xml::elementText(e)) : "<absent>", c.text) << c.setting;
     }
     // Native gamuts and unusable primaries store no coordinates.
     for (char const* gamut : {R"({"type":"Native","value":{"red":{"XYZ":{"x":1,"y":1}}}})",
