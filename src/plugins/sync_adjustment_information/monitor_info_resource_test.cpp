@@ -237,6 +237,11 @@ TEST_F(MonitorInfoXml, PutStoresOnlyWhatItsGetReads) {
         {"calibration target PQ_1000", withPQ(2, R"({"type": "Standard", "value": "PQ", "pqClipping": 1000})"), nullptr},
         {"standard mode PQ without a clipping", withPQ(0, R"({"type": "Standard", "value": "PQ"})"), nullptr, 0},
         {"standard mode PQ_1000", withPQ(0, R"({"type": "Standard", "value": "PQ", "pqClipping": 1000})"), nullptr, 0},
+        // A clipping sent as an object or an array names none: stored as none it would be lost.
+        {"calibration target pqClipping an object", withPQ(2, R"({"type": "Standard", "value": "PQ", "pqClipping": {}})"),
+         "Gamma.PQHLGClipping attribute is invalid."},
+        {"standard mode pqClipping an array", withPQ(0, R"({"type": "Standard", "value": "PQ", "pqClipping": []})"),
+         "Gamma.PQHLGClipping attribute is invalid.", 0},
     };
     for (uint32_t const slots : {kSlots, 1u}) {
         uint32_t const size = slots == 1 ? 65536 : kSlotSize;
