@@ -76,7 +76,7 @@ pocketjson::Value parseOlderForm(std::string const& path, std::string const& ser
     tinyxml2::XMLElement const* root = doc.FirstChildElement();
     BridgeCheckXMLError(root != nullptr, "Root element is not existed.");
     pocketjson::Value document;
-    xml::readMonitorConfiguration(document, serial, product, root);
+    xml::readMonitorConfiguration(document, serial, product, root, xml::TargetReading::Imported);
     return document;
 }
 

@@ -452,6 +452,27 @@ protected:
         holder->FirstChildElement("MonitorConfiguration")->Accept(&printer);
         return printer.CStr();
     }
+    // The older document with the element at `path` under its first mode of
+    // type `modeType` replaced by the elements of `by` (none: removed).
+    static std::string replaced(std::string const& xml, char const* modeType, std::vector<char const*> const& path,
+                                std::string const& by) {
+        tinyxml2::XMLDocument doc;
+        EXPECT_EQ(doc.Parse(xml.c_str()), tinyxml2::XML_SUCCESS);
+        tinyxml2::XMLElement* element = doc.RootElement()->FirstChildElement("ColorModeSettings")->FirstChildElement();
+        while (element && element->Attribute("Type", modeType) == nullptr) element = element->NextSiblingElement();
+        for (char const* name : path) element = element ? element->FirstChildElement(name) : nullptr;
+        EXPECT_NE(element, nullptr) << modeType << " " << path.back();
+        if (!element) return xml;
+        tinyxml2::XMLDocument elements;
+        elements.Parse(by.c_str());
+        tinyxml2::XMLNode* at = element;
+        for (tinyxml2::XMLNode const* node = elements.FirstChild(); node; node = node->NextSibling())
+            at = element->Parent()->InsertAfterChild(at, node->DeepClone(&doc));
+        element->Parent()->DeleteChild(element);
+        tinyxml2::XMLPrinter printer;
+        doc.Print(&printer);
+        return printer.CStr();
+    }
     void writeOlder(std::string const& xml, char const* format = "%02x", std::string const& tail = "") {
         std::string const text = hex(encipher(xml), format) + tail;
         writeBytes(path_, bytesOf(text));
@@ -492,18 +513,32 @@ TEST_F(OlderFiles, ReadWithTheMonitorsEvnPriority) {
 
 TEST_F(OlderFiles, Refusals) {
     addVariant("TW3250X", "83250001");
+    std::string const older = xmlDocument(kSerial, kProduct);
     struct Case {
         char const* what;
         std::string xml;
         char const* product;
         char const* outcome;
     } const cases[] = {
-        {"another model", xmlDocument(kSerial, kProduct), "TW3250X",
+        {"another model", older, "TW3250X",
          "500 MonitorConfigurationError: Different monitor's monitor configuration file."},
         {"no element", "<?xml version=\"1.0\"?><!-- nothing -->", "TW3240H",
          "500 XMLError: Root element is not existed."},
         {"no XML", "{\"product\":", "TW3240H", "500 XMLError: Failed to parse XML string."},
         {"no model", "<MonitorConfiguration/>", "TW3240H", "500 XMLError: Model node is not existed."},
+        // Its targets are read as imported ones: no empty black level or clipping.
+        {"calibration target PQ_",
+         replaced(replaced(older, "Calibration", {"Target", "TargetSetting", "Gamma"},
+                           R"(<Gamma><Red Type="PQ"/><PQHLGClipping>PQ_</PQHLGClipping></Gamma>)"),
+                  "Calibration", {"Target", "TargetSetting", "GammaV7"}, ""),
+         "TW3240H", "500 XMLError: Gamma.PQHLGClipping attribute is invalid."},
+        {"standard mode HLG with an empty clipping",
+         replaced(older, "Standard", {"ParameterSetting", "Gamma"},
+                  R"(<Gamma Type="Fixed"><Fixed>HLG</Fixed><PQHLGClipping/></Gamma>)"),
+         "TW3240H", "500 XMLError: Gamma.PQHLGClipping attribute is invalid."},
+        {"calibration target with an empty black level",
+         replaced(older, "Calibration", {"Target", "TargetSetting", "BlackLevel"}, R"(<BlackLevel Type=""/>)"),
+         "TW3240H", "500 XMLError: BlackLevel.Type attribute is invalid."},
     };
     for (auto const& c : cases) {
         writeOlder(c.xml);

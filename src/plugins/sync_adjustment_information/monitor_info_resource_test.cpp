@@ -200,6 +200,23 @@ TEST_F(MonitorInfoXml, PutStoresOnlyWhatItsGetReads) {
     auto withPQ = [&](int mode, char const* gamma) {
         return withMode([&](Value& m) { m["target"]["targetSetting"]["gamma"] = parse(gamma); }, mode);
     };
+    // Mode 2's result with tables of `size` entries, one of them replaced.
+    auto withLut = [&](char const* colour, Value const& table, int size) {
+        return withMode([&](Value& m) {
+            Value mp = soundMonitorParameter();
+            for (char const* c : {"red", "green", "blue"}) {
+                Value ramp(pocketjson::Type::Array);
+                for (int i = 0; i < size; ++i) ramp.push_back(Value(i / (size - 1.0)));
+                mp["lut"][c] = c == std::string(colour) ? table : ramp;
+            }
+            m["calibrationResult"]["monitorParameter"] = mp;
+        });
+    };
+    auto lutObject = [](int members) {
+        Value object(pocketjson::Type::Object);
+        for (int i = 0; i < members; ++i) object[std::to_string(i)] = Value(i / (members - 1.0));
+        return object;
+    };
     struct Case {
         char const* what;
         Value doc;
@@ -237,6 +254,18 @@ TEST_F(MonitorInfoXml, PutStoresOnlyWhatItsGetReads) {
         {"calibration target PQ_1000", withPQ(2, R"({"type": "Standard", "value": "PQ", "pqClipping": 1000})"), nullptr},
         {"standard mode PQ without a clipping", withPQ(0, R"({"type": "Standard", "value": "PQ"})"), nullptr, 0},
         {"standard mode PQ_1000", withPQ(0, R"({"type": "Standard", "value": "PQ", "pqClipping": 1000})"), nullptr, 0},
+        // A clipping sent as an object or an array names none: stored as none it would be lost.
+        {"calibration target pqClipping an object", withPQ(2, R"({"type": "Standard", "value": "PQ", "pqClipping": {}})"),
+         "Gamma.PQHLGClipping attribute is invalid."},
+        {"standard mode pqClipping an array", withPQ(0, R"({"type": "Standard", "value": "PQ", "pqClipping": []})"),
+         "Gamma.PQHLGClipping attribute is invalid.", 0},
+        // A table that is no array would be stored, and applied, as zeros; it
+        // is refused before the tables' lengths are compared.
+        {"LUT red a text of 256 characters", withLut("red", Value(std::string(256, '1')), 256),
+         "Invalid format red LUT data."},
+        {"LUT green a text beside tables of 1024", withLut("green", Value(std::string(256, '1')), 1024),
+         "Invalid format green LUT data."},
+        {"LUT blue an object of 256 members", withLut("blue", lutObject(256), 256), "Invalid format blue LUT data."},
     };
     for (uint32_t const slots : {kSlots, 1u}) {
         uint32_t const size = slots == 1 ? 65536 : kSlotSize;

@@ -4,20 +4,9 @@
 
 #include "xml/color_mode_settings.h"
 #include "xml/profile_policy.h"
-#include "xml/setting_readers.h"
 #include "xml/xml_util.h"
 
 namespace tw7::xml {
-
-void readImportedBlackLevel(tinyxml2::XMLElement const* setting, pocketjson::Value& out) {
-    XmlUtil::requireChild("BlackLevel", setting);
-    readBlackLevel(setting, out);
-}
-
-void readImportedGrayBalance(tinyxml2::XMLElement const* setting, pocketjson::Value& out) {
-    XmlUtil::requireChild("GrayBalance", setting);
-    readGrayBalance(setting, out);
-}
 
 pocketjson::Value targetFromXmlString(std::string const& text, std::string const& name) {
     tinyxml2::XMLDocument document;
@@ -26,8 +15,7 @@ pocketjson::Value targetFromXmlString(std::string const& text, std::string const
     tinyxml2::XMLElement const* root = document.FirstChildElement();
     BridgeCheckXMLError(root != nullptr, "Root element is not existed.");
     pocketjson::Value target(pocketjson::Type::Object);
-    pocketjson::Value const setting =
-        readCalibrationTargetSetting(root, {readImportedBlackLevel, readImportedGrayBalance});
+    pocketjson::Value const setting = readCalibrationTargetSetting(root, importedSettingReaders());
     if (tinyxml2::XMLElement const* policy = root->FirstChildElement("ProfilePolicy"))
         readProfilePolicy(policy, target);
     else

@@ -150,6 +150,13 @@ TEST(TargetXml, Readers) {
         std::string xml;
         char const* error;  // empty: reads
     };
+    // The sound setting with one element replaced.
+    auto with = [](std::string const& element, std::string const& replacement) {
+        std::string xml = "<t>" + std::string(kXmlSetting) + "</t>";
+        xml.replace(xml.find(element), element.size(), replacement);
+        return xml;
+    };
+    std::string const gamma = R"(<Gamma><Red Type="Formula"><Formula>220</Formula></Red></Gamma>)";
     Case const cases[] = {
         {"<t>" + std::string(kXmlSetting) + "</t>", ""},
         {"<t><Brightness", "Failed to parse XML string."},
@@ -166,6 +173,14 @@ TEST(TargetXml, Readers) {
          "<Gamma><Red Type=\"Formula\"><Formula>220</Formula></Red></Gamma>"
          "<GrayBalance><Type>x</Type></GrayBalance></t>",
          "Cannot query int value from Type text."},
+        // A target file has no empty black level, grey balance or clipping, where a monitor document's target may.
+        {with(R"(<BlackLevel Type="Min"/>)", R"(<BlackLevel Type=""/>)"), "BlackLevel.Type attribute is invalid."},
+        {with(R"(<BlackLevel Type="Min"/>)", "<BlackLevel/>"), "BlackLevel.Type attribute is invalid."},
+        {with("<GrayBalance><Type>2</Type></GrayBalance>", "<GrayBalance/>"), "Type node is not existed."},
+        {with(gamma, R"(<Gamma><Red Type="PQ"/><PQHLGClipping/></Gamma>)"), "Gamma.PQHLGClipping attribute is invalid."},
+        {with(gamma, R"(<Gamma><Red Type="HLG"/><PQHLGClipping>PQ_</PQHLGClipping></Gamma>)"),
+         "Gamma.PQHLGClipping attribute is invalid."},
+        {with(gamma, R"(<Gamma><Red Type="PQ"/><PQHLGClipping>PQ_1000</PQHLGClipping></Gamma>)"), ""},
     };
     for (Case const& c : cases) {
         try {

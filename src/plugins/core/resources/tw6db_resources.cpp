@@ -6,13 +6,11 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "files/target_xml.h"
 #include "monitor/value_readers.h"
 #include "runtime/path.h"
-#include "xml/advanced_settings.h"
 #include "xml/calibration_results.h"
+#include "xml/color_mode_settings.h"
 #include "xml/profile_policy.h"
-#include "xml/setting_readers.h"
 #include "xml/xml_util.h"
 
 namespace tw7::tw6db {
@@ -140,17 +138,8 @@ pocketjson::Value convertTarget(db::QueryResult const& result, size_t row) {
         parseColumnXml(result, row, "profilePolicy", policy);
         pocketjson::Value json;
         json["name"] = name;
-        pocketjson::Value& setting = json["targetSetting"];
-        setting["modeType"] = "Calibration";
-        tinyxml2::XMLElement const* t = target.FirstChildElement();
-        xml::readBrightness(t, setting);
-        xml::readImportedBlackLevel(t, setting);
-        xml::readWhitePoint(t, setting);
-        xml::readGamma(t, setting);
-        xml::readGamut(t, setting);
-        xml::readImportedGrayBalance(t, setting);
-        xml::readOptimizeForLimited109(t, setting);
-        xml::readAdvancedSettings(t, setting);
+        json["targetSetting"] =
+            xml::readCalibrationTargetSetting(target.FirstChildElement(), xml::importedSettingReaders());
         xml::readProfilePolicy(policy.FirstChildElement(), json);
         json["protection"] = true;
         return json;

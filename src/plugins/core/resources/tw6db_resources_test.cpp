@@ -111,16 +111,25 @@ TEST_F(Tw6Import, TargetsWithAndWithoutResultsHistoryAndEmulations) {
         db.emulation("9", "another target's", lutData(2));
         db.target("4", "broken", "<Nothing");
         // A target without a black level or a grey balance is dropped, as a broken one is.
-        auto without = [](std::string const& element) {
+        auto replaced = [](std::string const& element, std::string const& by) {
             std::string text = kTarget;
-            text.erase(text.find(element), element.size());
+            text.replace(text.find(element), element.size(), by);
             return text;
         };
+        auto without = [&](std::string const& element) { return replaced(element, ""); };
         db.target("5", "no black level", without(R"(<BlackLevel Type="Min"/>)"));
         db.target("6", "no grey balance", without("<GrayBalance><Type>2</Type></GrayBalance>"));
+        // So is one with an empty black level, grey balance or PQ clipping.
+        std::string const gamma = R"(<Gamma><Red Type="LStar"/></Gamma>)";
+        db.target("7", "empty black level", replaced(R"(<BlackLevel Type="Min"/>)", R"(<BlackLevel Type=""/>)"));
+        db.target("8", "empty grey balance", replaced("<GrayBalance><Type>2</Type></GrayBalance>", "<GrayBalance/>"));
+        db.target("9", "PQ_", replaced(gamma, R"(<Gamma><Red Type="PQ"/><PQHLGClipping>PQ_</PQHLGClipping></Gamma>)"));
+        db.target("10", "PQ_1000",
+                  replaced(gamma, R"(<Gamma><Red Type="PQ"/><PQHLGClipping>PQ_1000</PQHLGClipping></Gamma>)"));
     }
     pocketjson::Value const entries = tw6db::readTargets(path());
-    ASSERT_EQ(entries.size(), 4u) << text(entries);
+    ASSERT_EQ(entries.size(), 5u) << text(entries);
+    EXPECT_EQ(text(entries[4]["target"]["targetSetting"]["gamma"]), R"({"pqClipping":1000,"type":"Standard","value":"PQ"})");
 
     pocketjson::Value const& first = entries[0];
     EXPECT_EQ(first["product"].toString(), "TW3240H");

@@ -76,13 +76,13 @@ void readAdvancedSettings(tinyxml2::XMLElement const* element, pocketjson::Value
     targetSetting["advancedSettings"] = settings;
 }
 
-void readPQHLGClipping(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting) {
+namespace {
+
+void readClipping(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting, bool emptyIsNone) {
     tinyxml2::XMLElement const* clipping = gamma ? gamma->FirstChildElement("PQHLGClipping") : nullptr;
     if (!clipping) return;
     std::string const text = XmlUtil::toString(elementText(clipping));
-    // The agent stores an empty element for a gamma without a clipping, and
-    // this application's writer stored "PQ_" for one: neither holds a clipping.
-    if (text.empty() || text == "PQ_") return;
+    if (emptyIsNone && (text.empty() || text == "PQ_")) return;
     static char const* const kTexts[] = {"PQ_300",  "PQ_500",  "PQ_1000", "PQ_4000",
                                          "PQ_10000", "PQ_Auto", "HLG_On",  "HLG_Off"};
     bool known = false;
@@ -95,6 +95,18 @@ void readPQHLGClipping(tinyxml2::XMLElement const* gamma, pocketjson::Value& tar
     } else {
         targetSetting["gamma"]["hlgClipping"] = text == "HLG_On";
     }
+}
+
+}  // namespace
+
+void readPQHLGClipping(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting) {
+    // The agent stores an empty element for a gamma without a clipping, and
+    // this application's writer stored "PQ_" for one: neither holds a clipping.
+    readClipping(gamma, targetSetting, true);
+}
+
+void readImportedPQHLGClipping(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting) {
+    readClipping(gamma, targetSetting, false);
 }
 
 void readHLGSystemGamma(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting) {

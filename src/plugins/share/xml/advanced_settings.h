@@ -20,6 +20,10 @@ void readAdvancedSettings(tinyxml2::XMLElement const* element, pocketjson::Value
 // gamma "pqClipping" or "hlgClipping" from `PQHLGClipping`, when present;
 // an empty text, or "PQ_", writes neither.
 void readPQHLGClipping(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting);
+// The same for an imported target (a target file, an earlier generation's
+// database, the older configuration file), whose formats have no empty
+// clipping: those two texts fail as any other unknown text does.
+void readImportedPQHLGClipping(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting);
 // gamma "hlgSystemGamma" from `HLGSystemGamma`, when present; a text that
 // is no integer fails.
 void readHLGSystemGamma(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting);

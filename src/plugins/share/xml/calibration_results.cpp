@@ -1,5 +1,6 @@
 #include "xml/calibration_results.h"
 
+#include "bridge/bridge_result.h"
 #include "monitor/colour_json.h"
 #include "monitor/mmc.h"
 #include "xml/basic_data.h"
@@ -21,6 +22,22 @@ bool hasNonNullMember(pocketjson::Value const& value, std::string const& name) {
 }  // namespace tw7::json
 
 namespace tw7::xml {
+
+namespace {
+
+// A LUT table that is no array would be stored as zeros of its size, and
+// applied so to the monitor's front LUT: refused (400) with the reader's
+// message for a table it cannot read. A missing or null one is left to the
+// read-back, which refuses it with the same message.
+void checkLutTables(pocketjson::Value const& lut) {
+    for (char const* colour : {"red", "green", "blue"}) {
+        pocketjson::Value const& table = lut[colour];
+        BridgeCheckRequestCondition(table.isNull() || table.isArray(),
+                                    std::string("Invalid format ") + colour + " LUT data.");
+    }
+}
+
+}  // namespace
 
 bool hasValidMeasuredBlackValue(pocketjson::Value const& measurements) {
     colour const black =
@@ -156,8 +173,10 @@ void writeResultColorMode(std::string const& serial, std::string const& product,
         addTextElement(mode, "HasValidMeasuredBlackValue", black ? "true" : "false");
         // Without one the LUTs would be stored empty, which no reader takes:
         // the whole document would be lost. The reader does without it.
-        if (r["monitorParameter"].isObject())
+        if (r["monitorParameter"].isObject()) {
+            checkLutTables(r["monitorParameter"]["lut"]);
             writeMonitorParameter(serial.c_str(), product.c_str(), r["monitorParameter"], mode);
+        }
     }
     writeProfileData(serial.c_str(), product.c_str(), m, index, *mode);
     if (tw7::json::hasNonNullMember(m, "emulation")) writeEmulationLUT(m, mode);

@@ -54,7 +54,7 @@ void writeColorModeSettings(std::string const& serial, std::string const& produc
 }
 
 void readParameterSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Value& target, std::string const& serial,
-                          std::string const& product, std::string const& modeType) {
+                          std::string const& product, std::string const& modeType, TargetReading reading) {
     pocketjson::Value ts;
     ts["modeType"] = modeType;
     int const index = XmlUtil::getIntValue("Index", colorMode);
@@ -63,7 +63,7 @@ void readParameterSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Val
     BridgeCheckXMLError(ps != nullptr, "ParameteSetting node is not existed.");
     readParameterBrightness(ps, ts);
     readParameterWhitePoint(ps, ts);
-    readParameterGamma(ps, ts);
+    (reading == TargetReading::Imported ? readImportedParameterGamma : readParameterGamma)(ps, ts);
     readParameterGamut(ps, ts);
     readCustomContrastRatio(ps, ts);
     readAdvancedSettings(ps, ts);
@@ -106,7 +106,7 @@ pocketjson::Value readCalibrationTargetSetting(tinyxml2::XMLElement const* setti
     readBrightness(setting, ts);
     (readers.blackLevel ? readers.blackLevel : readBlackLevel)(setting, ts);
     readWhitePoint(setting, ts);
-    readGamma(setting, ts);
+    (readers.gamma ? readers.gamma : readGamma)(setting, ts);
     readGamut(setting, ts);
     (readers.grayBalance ? readers.grayBalance : readGrayBalance)(setting, ts);
     readOptimizeForLimited109(setting, ts);
@@ -114,15 +114,28 @@ pocketjson::Value readCalibrationTargetSetting(tinyxml2::XMLElement const* setti
     return ts;
 }
 
-void readTargetSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Value& target) {
+CalibrationSettingReaders importedSettingReaders() {
+    return {.blackLevel = readImportedBlackLevel, .gamma = readImportedGamma, .grayBalance = readImportedGrayBalance};
+}
+
+namespace {
+
+void readTargetSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Value& target,
+                       CalibrationSettingReaders const& readers) {
     tinyxml2::XMLElement const* t = colorMode->FirstChildElement("Target");
     tinyxml2::XMLElement const* setting = t ? t->FirstChildElement("TargetSetting") : nullptr;
     BridgeCheckXMLError(setting != nullptr, "Target.TargetSetting node is not existed.");
-    target["targetSetting"] = readCalibrationTargetSetting(setting);
+    target["targetSetting"] = readCalibrationTargetSetting(setting, readers);
+}
+
+}  // namespace
+
+void readTargetSetting(tinyxml2::XMLElement const* colorMode, pocketjson::Value& target) {
+    readTargetSetting(colorMode, target, {});
 }
 
 void readColorModeSettings(tinyxml2::XMLElement const* monitorConfiguration, pocketjson::Value& out,
-                           std::string const& serial, std::string const& product) {
+                           std::string const& serial, std::string const& product, TargetReading reading) {
     tinyxml2::XMLElement const* settings =
         monitorConfiguration ? monitorConfiguration->FirstChildElement("ColorModeSettings") : nullptr;
     tinyxml2::XMLElement const* first = settings ? settings->FirstChildElement("ColorMode") : nullptr;
@@ -136,8 +149,11 @@ void readColorModeSettings(tinyxml2::XMLElement const* monitorConfiguration, poc
             target["name"] = mode->FirstChildElement("TargetName") ? getStringValueOr("TargetName", mode, "") : name;
             if (getStringValueOr("ModeNameSpecified", mode, "false") == "true" && !name.empty()) target["modeName"] = name;
             std::string const type = XmlUtil::toString(mode->Attribute("Type"));
-            if (type == "Standard" || type == "SyncSignal") readParameterSetting(mode, target, serial, product, type);
-            else if (type == "Calibration") readTargetSetting(mode, target);
+            if (type == "Standard" || type == "SyncSignal")
+                readParameterSetting(mode, target, serial, product, type, reading);
+            else if (type == "Calibration")
+                readTargetSetting(mode, target,
+                                  reading == TargetReading::Imported ? importedSettingReaders() : CalibrationSettingReaders{});
             tinyxml2::XMLElement const* policy = mode->FirstChildElement("ProfilePolicy");
             if (policy) readProfilePolicy(policy, target);
             else target["profileUpdateRule"] = "Everytime";

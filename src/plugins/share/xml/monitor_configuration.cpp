@@ -58,7 +58,7 @@ void writeMonitorConfiguration(std::string const& serial, std::string const& pro
 }
 
 void readMonitorConfiguration(pocketjson::Value& out, std::string const& serial, std::string const& product,
-                              tinyxml2::XMLElement const* monitorConfiguration) {
+                              tinyxml2::XMLElement const* monitorConfiguration, TargetReading reading) {
     out = pocketjson::Value();
     std::string const model = XmlUtil::getStringValue("Model", monitorConfiguration);
     if (model != product)
@@ -67,7 +67,7 @@ void readMonitorConfiguration(pocketjson::Value& out, std::string const& serial,
     out["product"] = model;
     out["serial"] = serial;
     out["keyLock"] = keyLockText(XmlUtil::getIntValue("KeyLock", monitorConfiguration));
-    readColorModeSettings(monitorConfiguration, out, serial, product);
+    readColorModeSettings(monitorConfiguration, out, serial, product, reading);
     readSelfCalibrationSchedule(monitorConfiguration, out, serial, product);
 }
 

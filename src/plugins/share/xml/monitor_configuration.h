@@ -8,6 +8,8 @@
 #include <pocketjson/pocketjson.h>
 #include <tinyxml2.h>
 
+#include "xml/color_mode_settings.h"
+
 namespace tw7::xml {
 
 // The key lock is the monitor's at the time of writing.
@@ -18,8 +20,10 @@ void writeSyncSignalV2(std::string const& serial, std::string const& product, po
 
 // {"product", "serial", "keyLock", "colorModeSettings", "managementPolicy"};
 // 500 "MonitorConfigurationError" when the stored model is another product.
+// The older configuration file reads its targets as imported.
 void readMonitorConfiguration(pocketjson::Value& out, std::string const& serial, std::string const& product,
-                              tinyxml2::XMLElement const* monitorConfiguration);
+                              tinyxml2::XMLElement const* monitorConfiguration,
+                              TargetReading reading = TargetReading::MonitorDocument);
 // {"enabled", "colorModeMapping"} when the document has `SyncSignalV2`.
 void readSyncSignalV2(tinyxml2::XMLElement const* root, pocketjson::Value& out);
 

@@ -27,6 +27,9 @@ tinyxml2::XMLElement const* childOr(tinyxml2::XMLElement const* parent, char con
     return child;
 }
 
+// The clipping reader of the monitor document or of an imported target.
+using ClippingReader = void (*)(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting);
+
 }  // namespace
 
 std::string standardNameFromXml(std::string const& text) {
@@ -67,7 +70,10 @@ void readParameterWhitePoint(tinyxml2::XMLElement const* parameterSetting, pocke
     }
 }
 
-void readParameterGamma(tinyxml2::XMLElement const* parameterSetting, pocketjson::Value& targetSetting) {
+namespace {
+
+void readParameterGamma(tinyxml2::XMLElement const* parameterSetting, pocketjson::Value& targetSetting,
+                        ClippingReader readClipping) {
     tinyxml2::XMLElement const* g = childOr(parameterSetting, "Gamma", "Gamma node is not existed");
     std::string const type = typeOf(g);
     BridgeCheckXMLError(oneOf(type, {"Fixed", "Value", "SyncSignal"}), "Gamma.Type attribute is invalid.");
@@ -76,7 +82,7 @@ void readParameterGamma(tinyxml2::XMLElement const* parameterSetting, pocketjson
         gamma["type"] = "Standard";
         std::string const fixed = XmlUtil::getStringValue("Fixed", g);
         gamma["value"] = standardNameFromXml(fixed);
-        if (fixed == "PQ" || fixed == "HLG") readPQHLGClipping(g, targetSetting);
+        if (fixed == "PQ" || fixed == "HLG") readClipping(g, targetSetting);
         if (fixed == "HLG") readHLGSystemGamma(g, targetSetting);
     } else if (type == "Value") {
         gamma["type"] = "Gamma";
@@ -84,6 +90,16 @@ void readParameterGamma(tinyxml2::XMLElement const* parameterSetting, pocketjson
     } else {
         gamma["type"] = "SyncSignal";
     }
+}
+
+}  // namespace
+
+void readParameterGamma(tinyxml2::XMLElement const* parameterSetting, pocketjson::Value& targetSetting) {
+    readParameterGamma(parameterSetting, targetSetting, readPQHLGClipping);
+}
+
+void readImportedParameterGamma(tinyxml2::XMLElement const* parameterSetting, pocketjson::Value& targetSetting) {
+    readParameterGamma(parameterSetting, targetSetting, readImportedPQHLGClipping);
 }
 
 void readParameterGamut(tinyxml2::XMLElement const* parameterSetting, pocketjson::Value& targetSetting) {
@@ -183,7 +199,9 @@ void readWhitePoint(tinyxml2::XMLElement const* targetSetting, pocketjson::Value
     }
 }
 
-void readGamma(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out) {
+namespace {
+
+void readGamma(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out, ClippingReader readClipping) {
     tinyxml2::XMLElement const* g = childOr(targetSetting, "Gamma", "Gamma node is not existed.");
     tinyxml2::XMLElement const* v = targetSetting->FirstChildElement("GammaV7");
     tinyxml2::XMLElement const* red = childOr(g, "Red", "Gamma.Red node is not existed.");
@@ -211,9 +229,19 @@ void readGamma(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out
     } else if (type == "Standard") {
         std::string const name = v ? XmlUtil::getStringValue("Standard", v) : t;
         gamma["value"] = name;
-        if (name == "PQ" || name == "HLG") readPQHLGClipping(g, out);
+        if (name == "PQ" || name == "HLG") readClipping(g, out);
         if (name == "HLG") readHLGSystemGamma(g, out);
     }
+}
+
+}  // namespace
+
+void readGamma(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out) {
+    readGamma(targetSetting, out, readPQHLGClipping);
+}
+
+void readImportedGamma(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out) {
+    readGamma(targetSetting, out, readImportedPQHLGClipping);
 }
 
 void readPrimaryCoordinate(tinyxml2::XMLElement const* primary, char const* key, pocketjson::Value& out) {
@@ -261,6 +289,17 @@ void readGrayBalance(tinyxml2::XMLElement const* targetSetting, pocketjson::Valu
 void readOptimizeForLimited109(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out) {
     tinyxml2::XMLElement const* o = targetSetting ? targetSetting->FirstChildElement("OptimizeForLimited109") : nullptr;
     out["optimizeForLimited109"] = o != nullptr && XmlUtil::toString(elementText(o)) == "true";
+}
+
+void readImportedBlackLevel(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out) {
+    tinyxml2::XMLElement const* b = XmlUtil::requireChild("BlackLevel", targetSetting);
+    BridgeCheckXMLError(!typeOf(b).empty(), "BlackLevel.Type attribute is invalid.");
+    readBlackLevel(targetSetting, out);
+}
+
+void readImportedGrayBalance(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out) {
+    XmlUtil::requireChild("Type", XmlUtil::requireChild("GrayBalance", targetSetting));
+    readGrayBalance(targetSetting, out);
 }
 
 }  // namespace tw7::xml

@@ -1,5 +1,6 @@
 #include "xml/target_writers.h"
 
+#include "bridge/bridge_result.h"
 #include "libmmc_queries.h"
 #include "monitor/mmc.h"
 #include "monitor/monitor_capability.h"
@@ -27,13 +28,18 @@ bool modeInterface(std::string const& serial, std::string const& product) {
 }
 
 // `PQHLGClipping` of a PQ or HLG gamma. A PQ gamma without a clipping gets
-// no element rather than "PQ_", a text that names no clipping.
+// no element rather than "PQ_", a text that names no clipping. One sent as
+// an object or an array holds no text either; rather than dropped without a
+// word it is refused (400) with the reader's message for an unknown clipping.
 void writeClipping(std::string const& name, pocketjson::Value const& gamma, tinyxml2::XMLElement* element) {
     if (name == "HLG") {
         addTextElement(element, "PQHLGClipping", gamma["hlgClipping"].toBool(false) ? "HLG_On" : "HLG_Off");
         return;
     }
-    std::string const clipping = gamma["pqClipping"].toString("");
+    pocketjson::Value const& pqClipping = gamma["pqClipping"];
+    BridgeCheckRequestCondition(!pqClipping.isObject() && !pqClipping.isArray(),
+                                "Gamma.PQHLGClipping attribute is invalid.");
+    std::string const clipping = pqClipping.toString("");
     if (!clipping.empty()) addTextElement(element, "PQHLGClipping", "PQ_" + clipping);
 }
 
