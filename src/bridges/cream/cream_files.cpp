@@ -160,8 +160,14 @@ std::FILE* open_file(Path const& path, char const* mode) {
   if (m == "ab") flags |= O_APPEND;
   int const fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return nullptr;
+  return open_for_writing(fd, m.c_str());
+}
+
+std::FILE* open_for_writing(int fd, char const* mode) {
+  std::string const m = mode ? mode : "";
   // Empty the file only once its lock is ours, so a held file is never touched.
-  if ((set_write_lock(fd) != 0 && lock_conflict(errno)) || (m == "wb" && ::ftruncate(fd, 0) != 0)) {
+  if ((m != "wb" && m != "ab") || (set_write_lock(fd) != 0 && lock_conflict(errno)) ||
+      (m == "wb" && ::ftruncate(fd, 0) != 0)) {
     ::close(fd);
     return nullptr;
   }

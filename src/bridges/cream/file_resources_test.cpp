@@ -298,8 +298,9 @@ TEST_F(FileResources, CopyReplacesOnlyAFileItsUserMayWrite) {
 }
 
 // In a folder that anyone may write, another user can put a link in place of
-// a temporary once it is made: what is written goes on into the file made for
-// it, never into the file the link leads to.
+// a temporary once it is made, or of an extracted file once it was checked:
+// what is written goes on into the file made or checked for it, never into
+// the file the link leads to.
 TEST_F(FileResources, ATemporarySwappedForALinkLeavesTheLinkedFileAlone) {
   namespace sfs = std::filesystem;
   std::string const shared = path("shared");
@@ -309,16 +310,21 @@ TEST_F(FileResources, ATemporarySwappedForALinkLeavesTheLinkedFileAlone) {
   auto const body = [&](std::string const& source, std::string const& destination) {
     return R"({"srcPath":)" + quoted(path(source)) + R"(,"dstPath":)" + quoted(path(destination)) + "}";
   };
+  ASSERT_EQ(lib.post("ZipCompress", body("source", "source.zip")).status, 200);
+  ASSERT_EQ(::chmod(path("source.zip").c_str(), 0644), 0);
   struct Case {
     char const* resource;
     std::string body;
-    std::string written;  // the file the temporary was to become
+    std::string written;  // the file the temporary was to become, or the extracted file
+    bool named = false;   // the stand-in swaps `written` once checked, not a temporary
   };
   Case const cases[] = {
       {"FileCopy", body("source/a.txt", "shared/copy.txt"), "shared/copy.txt"},
       // The merge copies each file as FileCopy does.
       {"DirectoryCopy", body("source", "shared"), "shared/a.txt"},
       {"ZipCompress", body("source", "shared/out.zip"), "shared/out.zip"},
+      // An entry is made without following a link at its name; the link comes after.
+      {"ZipDecompress", body("source.zip", "shared"), "shared/a.txt", true},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.resource);
@@ -331,11 +337,13 @@ TEST_F(FileResources, ATemporarySwappedForALinkLeavesTheLinkedFileAlone) {
     ASSERT_EQ(::chmod(victim.c_str(), 0644), 0);
     ino_t const before = creamtest::inode_of(victim);
 
-    auto const a = creamtest::as_nobody(c.resource, "POST", c.body,
-                                        {creamtest::preloading("libcream_swap_temporary.so"), "TW_TEST_SWAP_TO=" + victim});
+    std::vector<std::string> environment = {creamtest::preloading("libcream_swap_temporary.so"),
+                                            "TW_TEST_SWAP_TO=" + victim};
+    if (c.named) environment.push_back("TW_TEST_SWAP_NAMED=" + path(c.written));
+    auto const a = creamtest::as_nobody(c.resource, "POST", c.body, environment);
     EXPECT_NE(a.status, 0) << "the request was made";
-    // The temporary's name, the link by then, was renamed into place.
-    EXPECT_TRUE(sfs::is_symlink(path(c.written))) << "the temporary was swapped";
+    // The swapped name, a link by then, is in place (a temporary was renamed there).
+    EXPECT_TRUE(sfs::is_symlink(path(c.written))) << "the stand-in swapped it";
     EXPECT_EQ(read_file(victim), "its own");
     creamtest::expect_after_copy(victim, before, 0644, false);
     for (auto const& entry : sfs::directory_iterator(shared))
