@@ -69,8 +69,9 @@ bool replace_unlocked_file(Path const& source, Path const& destination);
 // Writes destination's new content through `write` into a temporary beside
 // it, then replaces destination with replace_unlocked_file: a failure at any
 // point leaves the destination as it was and removes the temporary. A
-// replaced file keeps its permission bits. A destination that is a folder, or
-// a link to one, fails before anything is written.
+// replaced file keeps its permission bits, less a set-user-id or set-group-id
+// bit whose owner or group the new file does not have. A destination that is
+// a folder, or a link to one, fails before anything is written.
 bool write_and_replace(Path const& destination, std::function<bool(TemporaryFile const&)> const& write);
 // write_and_replace with the source file's content.
 bool copy_unlocked_file(Path const& source, Path const& destination);

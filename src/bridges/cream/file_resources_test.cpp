@@ -259,14 +259,18 @@ TEST_F(FileResources, CopyReplacesOnlyAFileItsUserMayWrite) {
     bool others;  // owned by root rather than by the user copying
     bool asRoot;  // copied by root instead
     int status;
+    mode_t left;  // the mode of what is there afterwards
   };
   Case const cases[] = {
-      {"a read-only file", 0444, false, false, 500},
-      {"another user's file", 0644, true, false, 500},
-      {"a writable file", 0644, false, false, 200},
+      {"a read-only file", 0444, false, false, 500, 0444},
+      {"another user's file", 0644, true, false, 500, 0644},
+      {"a writable file", 0644, false, false, 200, 0644},
       // Written, never read: it can be opened for writing.
-      {"a write-only file", 0200, false, false, 200},
-      {"a read-only file, by root", 0444, false, true, 200},
+      {"a write-only file", 0200, false, false, 200, 0200},
+      {"a read-only file, by root", 0444, false, true, 200, 0444},
+      // The new file has the owner and group of the user copying.
+      {"the user's own set-id file", 06755, false, false, 200, 06755},
+      {"another user's set-id file, by root", 06755, false, true, 200, 0755},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -280,10 +284,24 @@ TEST_F(FileResources, CopyReplacesOnlyAFileItsUserMayWrite) {
     auto const a = c.asRoot ? lib.post("FileCopy", body) : creamtest::as_nobody("FileCopy", "POST", body);
     EXPECT_EQ(a.status, c.status) << a.text;
     EXPECT_EQ(a.errorMessage(), c.status == 200 ? "" : "Failed to copy file.");
-    creamtest::expect_after_copy(own + "/b.txt", before, c.mode, c.status == 200);
+    creamtest::expect_after_copy(own + "/b.txt", before, c.left, c.status == 200);
     ::chmod((own + "/b.txt").c_str(), 0644);
     EXPECT_EQ(read_file(own + "/b.txt"), c.status == 200 ? "new" : "old content");
     EXPECT_EQ(std::distance(sfs::directory_iterator(own), sfs::directory_iterator()), 1);
+  }
+
+  // In a set-group-id folder the new file takes the folder's group, whoever
+  // copies: root's copy onto its own file of that group keeps both bits.
+  if (root) {
+    ASSERT_EQ(::chmod(own.c_str(), 02755), 0);
+    sfs::remove_all(own + "/b.txt");
+    write_file(own + "/b.txt", "old content");
+    ASSERT_EQ(::chown((own + "/b.txt").c_str(), 0, creamtest::kNobody), 0);
+    ASSERT_EQ(::chmod((own + "/b.txt").c_str(), 06755), 0);
+    ino_t const before = creamtest::inode_of(own + "/b.txt");
+    EXPECT_EQ(lib.post("FileCopy", body).status, 200);
+    creamtest::expect_after_copy(own + "/b.txt", before, 06755, true);
+    ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
   }
 
   // A link is replaced itself, whatever the file it points to allows.
