@@ -91,6 +91,20 @@ bool may_write(Path const& path) {
   return errno != EACCES && errno != EPERM && errno != EROFS;
 }
 
+// The replaced file's permission bits for the file that replaces it. The new
+// file is its writer's, in the group its folder gives it: a set-user-id or
+// set-group-id bit is kept only where the new file has the old one's owner or
+// group, or a copy by root onto another user's program would make a program
+// that runs as root.
+mode_t kept_mode(struct stat const& replaced, int fd) {
+  mode_t mode = replaced.st_mode & 07777;
+  struct stat made;
+  if (::fstat(fd, &made) != 0) return mode & ~mode_t{S_ISUID | S_ISGID};
+  if (made.st_uid != replaced.st_uid) mode &= ~mode_t{S_ISUID};
+  if (made.st_gid != replaced.st_gid) mode &= ~mode_t{S_ISGID};
+  return mode;
+}
+
 bool copy_tree(Path const& source, Path const& destination, bool recursive, FolderWalk& walk) {
   FolderWalkStep const step(walk, source);
   if (!step) return false;
@@ -160,8 +174,14 @@ std::FILE* open_file(Path const& path, char const* mode) {
   if (m == "ab") flags |= O_APPEND;
   int const fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return nullptr;
+  return open_for_writing(fd, m.c_str());
+}
+
+std::FILE* open_for_writing(int fd, char const* mode) {
+  std::string const m = mode ? mode : "";
   // Empty the file only once its lock is ours, so a held file is never touched.
-  if ((set_write_lock(fd) != 0 && lock_conflict(errno)) || (m == "wb" && ::ftruncate(fd, 0) != 0)) {
+  if ((m != "wb" && m != "ab") || (set_write_lock(fd) != 0 && lock_conflict(errno)) ||
+      (m == "wb" && ::ftruncate(fd, 0) != 0)) {
     ::close(fd);
     return nullptr;
   }
@@ -245,7 +265,7 @@ bool write_and_replace(Path const& destination, std::function<bool(TemporaryFile
   if (temp.fd < 0) return false;
   bool ok = write(temp);
   // Only after the write: a write by an unprivileged user clears set-id bits.
-  if (ok && existing && S_ISREG(st.st_mode)) ok = ::fchmod(temp.fd, st.st_mode & 07777) == 0;
+  if (ok && existing && S_ISREG(st.st_mode)) ok = ::fchmod(temp.fd, kept_mode(st, temp.fd)) == 0;
   ok = (::close(temp.fd) == 0) && ok;
   if (ok) ok = replace_unlocked_file(temp.path, destination);
   if (!ok) ::unlink(temp.path.c_str());

@@ -31,6 +31,10 @@ std::int64_t file_size(Path const& path);
 // take the file's write lock first and answer null when another holder has it.
 // The lock ends with fclose.
 std::FILE* open_file(Path const& path, char const* mode);
+// The same for a file its caller opened for writing itself, so that what is
+// written goes into the file it opened and checked, whatever its name leads
+// to by then. Takes over fd: on null it is closed, else fclose closes it.
+std::FILE* open_for_writing(int fd, char const* mode);
 
 // The whole file; *error is kIOErrorOpen when it cannot be opened. A failing
 // read ends the content as well.
@@ -65,8 +69,9 @@ bool replace_unlocked_file(Path const& source, Path const& destination);
 // Writes destination's new content through `write` into a temporary beside
 // it, then replaces destination with replace_unlocked_file: a failure at any
 // point leaves the destination as it was and removes the temporary. A
-// replaced file keeps its permission bits. A destination that is a folder, or
-// a link to one, fails before anything is written.
+// replaced file keeps its permission bits, less a set-user-id or set-group-id
+// bit whose owner or group the new file does not have. A destination that is
+// a folder, or a link to one, fails before anything is written.
 bool write_and_replace(Path const& destination, std::function<bool(TemporaryFile const&)> const& write);
 // write_and_replace with the source file's content.
 bool copy_unlocked_file(Path const& source, Path const& destination);

@@ -142,9 +142,12 @@ BridgeResult FileDownload::Post(BridgeData const& request) {
   }
   if (code < 0) fs::remove_file(temp);
   BridgeCheckPlgError(code, "Download file.");
+  // A download that cannot be put in its place (a folder there, a held file,
+  // one its user may not write) answers as the framework's downloader answers
+  // a file it cannot move into place; the earlier file stays as it was.
   if (fs::is_directory(destination) || !fs::replace_unlocked_file(temp, destination)) {
     fs::remove_file(temp);
-    throw BridgeResultError(BridgeStatusInternalError, "InternalError", "Failed to write downloaded file.");
+    BridgeCheckPlgError(kDownloadFailed, "Download file.");  // throws
   }
 
   pocketjson::Value answer(pocketjson::Type::Object);

@@ -219,7 +219,8 @@ TEST_F(FileDownloadResource, TakesNamesAsLongAsTheFileSystemDoes) {
 }
 
 // The rename that replaces a file needs only the folder's write right; a
-// download still replaces only a file its user may write.
+// download still replaces only a file its user may write and not held by a
+// file lock. One it may not replace fails as a download that cannot be saved.
 TEST_F(FileDownloadResource, ReplacesOnlyAFileItsUserMayWrite) {
   std::string const own = path("own");
   std::filesystem::create_directory(own);
@@ -234,13 +235,21 @@ TEST_F(FileDownloadResource, ReplacesOnlyAFileItsUserMayWrite) {
   env.set("GSETTINGS_BACKEND", "memory");
   auto const a = creamtest::as_nobody(
       "FileDownload", "POST", R"({"srcUrl":)" + quoted(server.url("/plain")) + R"(,"dstPath":)" + quoted(target) + "}");
-  EXPECT_EQ(a.status, 500) << a.text;
-  EXPECT_EQ(a.errorMessage(), "Failed to write downloaded file.");
+  EXPECT_EQ(a.text, kDownloadFailed);
   creamtest::expect_after_copy(target, before, 0444, false);
   EXPECT_EQ(read_file(target), "earlier");
   EXPECT_EQ(entries(own), 1u);
 
   if (::geteuid() != 0) return;
+  // Not even root replaces a held file.
+  auto const held = lib.post("FileLock", R"({"path":)" + quoted(target) + R"(,"data":"held","type":"text"})");
+  ASSERT_EQ(held.status, 200) << held.text;
+  EXPECT_EQ(download("/plain", target).text, kDownloadFailed);
+  creamtest::expect_after_copy(target, before, 0444, false);
+  EXPECT_EQ(read_file(target), "held");
+  EXPECT_EQ(entries(own), 1u);
+  EXPECT_EQ(lib.call("FileLock", "DELETE", R"({"id":)" + quoted(held.value().toString()) + "}", "", "").status, 200);
+
   // Root replaces it, as a write by root would.
   ASSERT_EQ(download("/plain", target).status, 200);
   EXPECT_TRUE(read_file(target) == kBody);
@@ -285,6 +294,13 @@ TEST_F(FileDownloadResource, FailuresLeaveNoFile) {
     EXPECT_EQ(a.text, R"({"error":{"message":"Content-Disposition is not found.","name":"NotFoundError"},"value":null})");
   }
   EXPECT_EQ(entries(path("into")), 0u);
+
+  // A folder at the server's name is not replaced by the file.
+  std::filesystem::create_directory(path("into/server.txt"));
+  EXPECT_EQ(download("/named", path("into")).text, kDownloadFailed);
+  EXPECT_TRUE(std::filesystem::is_directory(path("into/server.txt")));
+  EXPECT_EQ(entries(path("into/server.txt")), 0u);
+  EXPECT_EQ(entries(path("into")), 1u);
   EXPECT_EQ(entries(dir.path()), 4u) << "registry, into, kept.txt, afile and nothing else";
 
   EXPECT_EQ(lib.post("FileDownload", R"({"dstPath":"x"})").errorMessage(), "'srcUrl' is required.");

@@ -259,14 +259,18 @@ TEST_F(FileResources, CopyReplacesOnlyAFileItsUserMayWrite) {
     bool others;  // owned by root rather than by the user copying
     bool asRoot;  // copied by root instead
     int status;
+    mode_t left;  // the mode of what is there afterwards
   };
   Case const cases[] = {
-      {"a read-only file", 0444, false, false, 500},
-      {"another user's file", 0644, true, false, 500},
-      {"a writable file", 0644, false, false, 200},
+      {"a read-only file", 0444, false, false, 500, 0444},
+      {"another user's file", 0644, true, false, 500, 0644},
+      {"a writable file", 0644, false, false, 200, 0644},
       // Written, never read: it can be opened for writing.
-      {"a write-only file", 0200, false, false, 200},
-      {"a read-only file, by root", 0444, false, true, 200},
+      {"a write-only file", 0200, false, false, 200, 0200},
+      {"a read-only file, by root", 0444, false, true, 200, 0444},
+      // The new file has the owner and group of the user copying.
+      {"the user's own set-id file", 06755, false, false, 200, 06755},
+      {"another user's set-id file, by root", 06755, false, true, 200, 0755},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -280,10 +284,24 @@ TEST_F(FileResources, CopyReplacesOnlyAFileItsUserMayWrite) {
     auto const a = c.asRoot ? lib.post("FileCopy", body) : creamtest::as_nobody("FileCopy", "POST", body);
     EXPECT_EQ(a.status, c.status) << a.text;
     EXPECT_EQ(a.errorMessage(), c.status == 200 ? "" : "Failed to copy file.");
-    creamtest::expect_after_copy(own + "/b.txt", before, c.mode, c.status == 200);
+    creamtest::expect_after_copy(own + "/b.txt", before, c.left, c.status == 200);
     ::chmod((own + "/b.txt").c_str(), 0644);
     EXPECT_EQ(read_file(own + "/b.txt"), c.status == 200 ? "new" : "old content");
     EXPECT_EQ(std::distance(sfs::directory_iterator(own), sfs::directory_iterator()), 1);
+  }
+
+  // In a set-group-id folder the new file takes the folder's group, whoever
+  // copies: root's copy onto its own file of that group keeps both bits.
+  if (root) {
+    ASSERT_EQ(::chmod(own.c_str(), 02755), 0);
+    sfs::remove_all(own + "/b.txt");
+    write_file(own + "/b.txt", "old content");
+    ASSERT_EQ(::chown((own + "/b.txt").c_str(), 0, creamtest::kNobody), 0);
+    ASSERT_EQ(::chmod((own + "/b.txt").c_str(), 06755), 0);
+    ino_t const before = creamtest::inode_of(own + "/b.txt");
+    EXPECT_EQ(lib.post("FileCopy", body).status, 200);
+    creamtest::expect_after_copy(own + "/b.txt", before, 06755, true);
+    ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
   }
 
   // A link is replaced itself, whatever the file it points to allows.
@@ -298,8 +316,9 @@ TEST_F(FileResources, CopyReplacesOnlyAFileItsUserMayWrite) {
 }
 
 // In a folder that anyone may write, another user can put a link in place of
-// a temporary once it is made: what is written goes on into the file made for
-// it, never into the file the link leads to.
+// a temporary once it is made, or of an extracted file once it was checked:
+// what is written goes on into the file made or checked for it, never into
+// the file the link leads to.
 TEST_F(FileResources, ATemporarySwappedForALinkLeavesTheLinkedFileAlone) {
   namespace sfs = std::filesystem;
   std::string const shared = path("shared");
@@ -309,16 +328,21 @@ TEST_F(FileResources, ATemporarySwappedForALinkLeavesTheLinkedFileAlone) {
   auto const body = [&](std::string const& source, std::string const& destination) {
     return R"({"srcPath":)" + quoted(path(source)) + R"(,"dstPath":)" + quoted(path(destination)) + "}";
   };
+  ASSERT_EQ(lib.post("ZipCompress", body("source", "source.zip")).status, 200);
+  ASSERT_EQ(::chmod(path("source.zip").c_str(), 0644), 0);
   struct Case {
     char const* resource;
     std::string body;
-    std::string written;  // the file the temporary was to become
+    std::string written;  // the file the temporary was to become, or the extracted file
+    bool named = false;   // the stand-in swaps `written` once checked, not a temporary
   };
   Case const cases[] = {
       {"FileCopy", body("source/a.txt", "shared/copy.txt"), "shared/copy.txt"},
       // The merge copies each file as FileCopy does.
       {"DirectoryCopy", body("source", "shared"), "shared/a.txt"},
       {"ZipCompress", body("source", "shared/out.zip"), "shared/out.zip"},
+      // An entry is made without following a link at its name; the link comes after.
+      {"ZipDecompress", body("source.zip", "shared"), "shared/a.txt", true},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.resource);
@@ -331,11 +355,13 @@ TEST_F(FileResources, ATemporarySwappedForALinkLeavesTheLinkedFileAlone) {
     ASSERT_EQ(::chmod(victim.c_str(), 0644), 0);
     ino_t const before = creamtest::inode_of(victim);
 
-    auto const a = creamtest::as_nobody(c.resource, "POST", c.body,
-                                        {creamtest::preloading("libcream_swap_temporary.so"), "TW_TEST_SWAP_TO=" + victim});
+    std::vector<std::string> environment = {creamtest::preloading("libcream_swap_temporary.so"),
+                                            "TW_TEST_SWAP_TO=" + victim};
+    if (c.named) environment.push_back("TW_TEST_SWAP_NAMED=" + path(c.written));
+    auto const a = creamtest::as_nobody(c.resource, "POST", c.body, environment);
     EXPECT_NE(a.status, 0) << "the request was made";
-    // The temporary's name, the link by then, was renamed into place.
-    EXPECT_TRUE(sfs::is_symlink(path(c.written))) << "the temporary was swapped";
+    // The swapped name, a link by then, is in place (a temporary was renamed there).
+    EXPECT_TRUE(sfs::is_symlink(path(c.written))) << "the stand-in swapped it";
     EXPECT_EQ(read_file(victim), "its own");
     creamtest::expect_after_copy(victim, before, 0644, false);
     for (auto const& entry : sfs::directory_iterator(shared))

@@ -275,13 +275,11 @@ bool ZipDecompressFile(void* unzip, fs::Path const& folder) {
   if (folder_entry || fs::is_directory(target)) return true;
 
   if (unzOpenCurrentFile(unzip) != UNZ_OK) return false;
-  // Never through a link at the entry's own name, and never over a locked file.
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
-  std::FILE* out = nullptr;
-  if (fd >= 0) {
-    ::close(fd);
-    out = fs::open_file(target, "wb");
-  }
+  // Never through a link at the entry's own name, and never over a locked
+  // file. Written through the descriptor that saw no link: whoever may write
+  // the folder could put one at the name right after this open.
+  int const fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+  std::FILE* out = fd >= 0 ? fs::open_for_writing(fd, "wb") : nullptr;
   if (out == nullptr) {
     unzCloseCurrentFile(unzip);
     return false;

@@ -169,6 +169,15 @@ TEST_F(ZipResources, ZipMadeByDebianZipExtractsToTheSameFiles) {
   EXPECT_EQ(decompress(path("debian.zip"), path("new/out")).status, 200);
   EXPECT_EQ(read_file(path("new/out/a.txt")), "alpha");
   EXPECT_EQ(read_file(path("new/out/mine")), "stays");
+
+  // A file held by a file lock is neither emptied nor written.
+  auto const held = lib.post("FileLock", R"({"path":)" + quoted(path("new/out/a.txt")) + R"(,"data":"held"})");
+  ASSERT_EQ(held.status, 200) << held.text;
+  auto const refused = decompress(path("debian.zip"), path("new/out"));
+  EXPECT_EQ(refused.status, 500);
+  EXPECT_EQ(refused.errorMessage(), "Failed to decompress src path.");
+  EXPECT_EQ(read_file(path("new/out/a.txt")), "held");
+  EXPECT_EQ(lib.call("FileLock", "DELETE", R"({"id":)" + quoted(held.value().toString()) + "}", "", "").status, 200);
 }
 
 TEST_F(ZipResources, RoundTripKeepsEveryFileAndEmptyArchivesWork) {
@@ -190,6 +199,7 @@ TEST_F(ZipResources, EntriesThatEscapeTheTargetAreRefused) {
   std::filesystem::create_directories(path("outside"));
   std::filesystem::create_directories(path("target"));
   std::filesystem::create_directory_symlink(path("outside"), path("target/link"));
+  std::filesystem::create_symlink(path("outside/linked.txt"), path("target/linked.txt"));
   struct Case {
     std::string entry;
     std::string escaped;  // where the entry would have landed
@@ -200,6 +210,8 @@ TEST_F(ZipResources, EntriesThatEscapeTheTargetAreRefused) {
       {"..\\escaped.txt", path("escaped.txt")},
       {"//" + path("outside/rooted.txt").substr(1), path("outside/rooted.txt")},
       {"link/through.txt", path("outside/through.txt")},
+      // A link at the entry's own name is not written through.
+      {"linked.txt", path("outside/linked.txt")},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.entry);

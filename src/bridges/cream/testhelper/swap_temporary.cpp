@@ -1,7 +1,9 @@
 // Preloaded into a helper program of the tests, it stands in for another user
 // of a folder that anyone may write: right after the process creates its
-// first temporary ".tw-*.part", that user puts a link to the file named by
-// TW_TEST_SWAP_TO in the temporary's place, before anything was written to it.
+// first temporary ".tw-*.part", or first opens the file named by
+// TW_TEST_SWAP_NAMED with O_NOFOLLOW (the check that no link is there), that
+// user puts a link to the file named by TW_TEST_SWAP_TO in its place, before
+// anything was written to it. Only the first of these is swapped.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,8 +32,10 @@ int open_and_swap(char const* path, int flags, va_list args) {
   if (real == nullptr) return -1;
   int const fd = real(path, flags, mode);
   char const* target = std::getenv("TW_TEST_SWAP_TO");
+  char const* named = std::getenv("TW_TEST_SWAP_NAMED");
   bool const creates = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
-  if (fd >= 0 && target != nullptr && creates && is_temporary(path) && !swapped.exchange(true)) {
+  bool const checked = (flags & O_NOFOLLOW) != 0 && named != nullptr && std::strcmp(path, named) == 0;
+  if (fd >= 0 && target != nullptr && ((creates && is_temporary(path)) || checked) && !swapped.exchange(true)) {
     ::unlink(path);
     ::symlink(target, path);
   }
