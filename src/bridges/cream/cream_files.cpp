@@ -170,7 +170,7 @@ std::FILE* open_file(Path const& path, char const* mode) {
   std::string const m = mode ? mode : "";
   if (m == "rb") return std::fopen(path.c_str(), "rbe");
   if (m != "wb" && m != "ab") return nullptr;
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (m == "ab") flags |= O_APPEND;
   int const fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return nullptr;
@@ -179,9 +179,12 @@ std::FILE* open_file(Path const& path, char const* mode) {
 
 std::FILE* open_for_writing(int fd, char const* mode) {
   std::string const m = mode ? mode : "";
+  // Opened without blocking, so a FIFO nobody reads fails at the open instead
+  // of waiting for a reader; what is written then blocks as usual.
+  int const status = ::fcntl(fd, F_GETFL);
   // Empty the file only once its lock is ours, so a held file is never touched.
-  if ((m != "wb" && m != "ab") || (set_write_lock(fd) != 0 && lock_conflict(errno)) ||
-      (m == "wb" && ::ftruncate(fd, 0) != 0)) {
+  if ((m != "wb" && m != "ab") || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
+      (set_write_lock(fd) != 0 && lock_conflict(errno)) || (m == "wb" && ::ftruncate(fd, 0) != 0)) {
     ::close(fd);
     return nullptr;
   }

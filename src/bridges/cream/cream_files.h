@@ -29,11 +29,13 @@ std::int64_t file_size(Path const& path);
 
 // "rb" reads; "wb" (create or empty) and "ab" (append, create when missing)
 // take the file's write lock first and answer null when another holder has it.
-// The lock ends with fclose.
+// The lock ends with fclose. A FIFO nobody reads answers null at once.
 std::FILE* open_file(Path const& path, char const* mode);
 // The same for a file its caller opened for writing itself, so that what is
 // written goes into the file it opened and checked, whatever its name leads
 // to by then. Takes over fd: on null it is closed, else fclose closes it.
+// The caller opens it with O_NONBLOCK, as open_file does; writes through the
+// answer block as usual.
 std::FILE* open_for_writing(int fd, char const* mode);
 
 // The whole file; *error is kIOErrorOpen when it cannot be opened. A failing

@@ -1,7 +1,11 @@
 // File, FileMove and FileCopy through the exports, on real files.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "cream_test_support.h"
+#include "twtest/fifo.h"
 
 namespace {
 
@@ -122,6 +126,46 @@ TEST_F(FileResources, PutCreatesMissingFoldersAndRefusesBadInput) {
     EXPECT_EQ(a.errorMessage(), c.message);
   }
   EXPECT_FALSE(std::filesystem::exists(path("bad.txt"))) << "nothing is written for a refused request";
+}
+
+// A FIFO is written only while someone reads it: with nobody reading, the
+// write fails at once instead of waiting for a reader. It stays a FIFO.
+TEST_F(FileResources, PutOntoAFifoNeverWaitsForAReader) {
+  std::string const fifo = path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    char const* name;
+    std::string members;  // besides "path"
+    bool reading;
+    int status;
+    std::string message;
+    std::string read;  // what the reader finds in it
+  };
+  std::vector<Case> const cases = {
+      {"text, nobody reading", R"("data":"abc")", false, 500, "Failed to write string to file.", ""},
+      {"base64 appended, nobody reading", R"("data":"YWI=","type":"base64","mode":"append")", false, 500,
+       "Failed to write bytes to file.", ""},
+      {"appended while read", R"("data":"abc","mode":"append")", true, 200, "", "abc"},
+      {"replaced while read", R"("data":"abc")", true, 500, "Failed to write string to file.", ""},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    int const reader = c.reading ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    ASSERT_EQ(reader >= 0, c.reading);
+    creamtest::Answer a;
+    std::string const body = R"({"path":)" + quoted(fifo) + "," + c.members + "}";
+    EXPECT_TRUE(twtest::ends_without_fifo_partner(fifo, [&] { a = lib.put("File", body); }))
+        << "the write waited for a reader";
+    EXPECT_EQ(a.status, c.status) << a.text;
+    EXPECT_EQ(a.errorMessage(), c.message);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    if (c.reading) {
+      char buffer[16];
+      ssize_t const n = ::read(reader, buffer, sizeof buffer);
+      EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), c.read);
+      ::close(reader);
+    }
+  }
 }
 
 TEST_F(FileResources, DeleteRemovesOnlyExistingFiles) {

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -278,13 +279,14 @@ bool ZipDecompressFile(void* unzip, fs::Path const& folder) {
   // Never through a link at the entry's own name, and never over a locked
   // file. Written through the descriptor that saw no link: whoever may write
   // the folder could put one at the name right after this open.
-  int const fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+  int const fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0666);
   std::FILE* out = fd >= 0 ? fs::open_for_writing(fd, "wb") : nullptr;
   if (out == nullptr) {
     unzCloseCurrentFile(unzip);
     return false;
   }
   bool ok = true;
+  std::uint64_t written = 0;
   std::vector<char> block(kBlock);
   for (;;) {
     int const n = unzReadCurrentFile(unzip, block.data(), static_cast<unsigned>(block.size()));
@@ -297,8 +299,12 @@ bool ZipDecompressFile(void* unzip, fs::Path const& folder) {
       ok = false;
       break;
     }
+    written += static_cast<std::uint64_t>(n);
   }
   ok = (std::fclose(out) == 0) && ok;
+  // Damaged deflate data can reach a final block early and end without an
+  // error, and the CRC-32 is checked only for an entry read to its stated size.
+  ok = ok && written == info.uncompressed_size;
   // Reports a wrong CRC-32 once the entry was read whole.
   return (unzCloseCurrentFile(unzip) == UNZ_OK) && ok;
 }

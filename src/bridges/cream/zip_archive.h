@@ -17,7 +17,8 @@ bool ZipCompressDirectory(void* zip, fs::Path const& folder, fs::Path const& bas
 bool ZipCompressFile(void* zip, fs::Path const& file, fs::Path const& base);
 
 // Extracts every entry in archive order into the folder (made when missing);
-// existing files of the same names are replaced. What was extracted before a
-// failure stays.
+// existing files of the same names are replaced. An entry that does not come
+// out whole (short of its stated size, or with a wrong CRC-32) fails it, as
+// does a FIFO at an entry's name. What was extracted before a failure stays.
 bool ZipDecompressTo(fs::Path const& archive, fs::Path const& folder);
 bool ZipDecompressFile(void* unzip, fs::Path const& folder);

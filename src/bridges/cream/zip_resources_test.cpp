@@ -1,11 +1,15 @@
 // ZipCompress and ZipDecompress through the exports, checked against
-// Debian's zip and unzip, and against archives crafted to escape the target.
+// Debian's zip and unzip, and against archives crafted to escape the target
+// or damaged.
+#include <fcntl.h>
 #include <minizip/zip.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "cream_test_support.h"
+#include "twtest/fifo.h"
 
 namespace {
 
@@ -25,19 +29,34 @@ std::string run(std::string const& command, int* status = nullptr) {
   return out;
 }
 
-// An archive with the given entries, names as written.
-void craft(std::string const& archive, std::vector<std::pair<std::string, std::string>> const& entries) {
+// An archive with the given entries, names as written; deflated or stored (method 0).
+void craft(std::string const& archive, std::vector<std::pair<std::string, std::string>> const& entries,
+           int method = Z_DEFLATED) {
   zipFile zip = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
   ASSERT_NE(zip, nullptr);
   for (auto const& [name, content] : entries) {
     zip_fileinfo info{};
-    ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+    ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
                                     Z_DEFAULT_COMPRESSION, 0),
               ZIP_OK);
     if (!content.empty()) zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size()));
     zipCloseFileInZip(zip);
   }
   zipClose(zip, nullptr);
+}
+
+// Where the first entry's data lies in the archive, by its local header.
+struct EntryData {
+  std::size_t at;
+  std::size_t size;
+};
+EntryData first_entry_data(std::string const& archive) {
+  auto const number = [&](std::size_t at, int bytes) {
+    std::size_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(archive.at(at + i));
+    return value;
+  };
+  return {30 + number(26, 2) + number(28, 2), number(18, 4)};
 }
 
 class ZipResources : public creamtest::CreamTest {
@@ -261,6 +280,67 @@ TEST_F(ZipResources, BadSourcesAndTargetsAreReported) {
   // Packing a file onto its own name reads it before the archive replaces it.
   ASSERT_EQ(compress(path("file"), path("file")).status, 200);
   EXPECT_EQ(run("unzip -p " + path("file") + " file"), "x");
+}
+
+// An entry comes out whole or the extraction fails: deflated data that
+// reaches a final block early ends the read without any error of its own,
+// and only a fully read entry has its CRC-32 checked.
+TEST_F(ZipResources, DamagedEntriesFail) {
+  std::string content;
+  for (int i = 0; i < 200000; ++i) content += static_cast<char>(i * 31 % 251 + i / 4096);
+  content.append(200000, 'x');
+  struct Case {
+    char const* name;
+    int method;
+    void (*damage)(char* data, std::size_t size);
+  };
+  Case const cases[] = {
+      {"deflated data that ends early", Z_DEFLATED,
+       [](char* data, std::size_t size) { std::fill_n(data + size / 2 - 32, 64, '\xFF'); }},
+      {"a stored entry with one byte flipped", 0, [](char* data, std::size_t size) { data[size / 2] ^= 0x01; }},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string const archive = path("damaged.zip");
+    craft(archive, {{"big.bin", content}}, c.method);
+    std::string bytes = read_file(archive);
+    EntryData const entry = first_entry_data(bytes);
+    ASSERT_LE(entry.at + entry.size, bytes.size());
+    ASSERT_GT(entry.size, 64u);
+    c.damage(bytes.data() + entry.at, entry.size);
+    write_file(archive, bytes);
+    write_file(path("out/big.bin"), "an older file of the entry's name");
+
+    auto const a = decompress(archive, path("out"));
+    EXPECT_EQ(a.status, 500) << a.text;
+    EXPECT_EQ(a.errorMessage(), "Failed to decompress src path.");
+  }
+}
+
+// A FIFO at an entry's name is never waited on: with nobody reading it the
+// open fails at once, with a reader the emptying fails; nothing is written
+// into it and it stays a FIFO.
+TEST_F(ZipResources, AFifoAtAnEntrysNameFailsTheExtraction) {
+  craft(path("a.zip"), {{"pipe", "content"}});
+  std::filesystem::create_directory(path("out"));
+  std::string const fifo = path("out/pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (bool const reading : {false, true}) {
+    SCOPED_TRACE(reading ? "someone reads it" : "nobody reads it");
+    int const reader = reading ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    ASSERT_EQ(reader >= 0, reading);
+    creamtest::Answer a;
+    EXPECT_TRUE(twtest::ends_without_fifo_partner(fifo, [&] { a = decompress(path("a.zip"), path("out")); }))
+        << "the extraction waited for a reader";
+    EXPECT_EQ(a.status, 500) << a.text;
+    EXPECT_EQ(a.errorMessage(), "Failed to decompress src path.");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    if (reading) {
+      char byte;
+      EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing was written into it";
+      ::close(reader);
+    }
+  }
 }
 
 }  // namespace
