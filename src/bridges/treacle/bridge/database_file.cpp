@@ -126,7 +126,9 @@ BridgeResult DatabaseFile::Post(BridgeData const& request) {
   }
   if (type == "restore") {
     db::DumpFile dump;
-    if (!dump.open(target, "rb")) throw BridgeResultError(500, "InternalError", "Open file.");
+    // Only a regular file is a dump: a FIFO or a device would wait for a
+    // writer while the lock is held, or deliver whatever one writes.
+    if (!dump.openRegular(target)) throw BridgeResultError(500, "InternalError", "Open file.");
     if (!dump.read(database)) throw BridgeResultError(500, "InternalError", "Failed to restore DB.");
     dump.close();
     return BridgeResultOK(Value());

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+#include <twtest/fifo.h>
+
 #include "bridge/event_recorder.h"
 #include "bridge/test_library.h"
 #include "db/test_support.h"
@@ -226,6 +228,23 @@ TEST_F(DatabaseFileOps, DumpOrExportThatCannotBeClosedIsAnErrorAndLeavesNoFile) 
   }
   EXPECT_EQ(post("restore", dir_ / "dump.out").text, kOk);
   EXPECT_EQ(entities(), R"([{"id":"a","text":"0123456789abcdef"},{"id":"b"}])");
+}
+
+// The lock is held for the whole call: a FIFO with nobody at its other end
+// is refused at once, stays a FIFO, and a restore from it keeps the records.
+TEST_F(DatabaseFileOps, FifoWithNobodyAtTheOtherEndIsRefusedAtOnce) {
+  ASSERT_EQ(file("PUT").status, 200);
+  fill(R"([{"id":"a"}])");
+  std::string const fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (char const* type : {"dump", "export", "restore"}) {
+    Answer answer;
+    EXPECT_TRUE(twtest::ends_without_fifo_partner(fifo, [&] { answer = post(type, fifo); })) << type;
+    EXPECT_EQ(answer.errorText(), R"({"message":"Open file.","name":"InternalError"})") << type;
+    struct stat status {};
+    EXPECT_TRUE(::stat(fifo.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) << type;
+    EXPECT_EQ(entities(), R"([{"id":"a"}])") << type;
+  }
 }
 
 TEST_F(DatabaseFileOps, PlainCopyReopensTheDatabase) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -228,16 +229,23 @@ bool ZipDecompressTo(fs::Path const& archive, fs::Path const& folder) {
     }
     fs::Path parent;
     if (parentOf(target.string(), parent) && !fs::make_directory(parent)) return false;
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
     if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
     File out(std::fopen(target.c_str(), "wb"));
     bool ok = static_cast<bool>(out);
     char buffer[kBlock];
+    std::uint64_t written = 0;
     while (ok) {
       int const n = unzReadCurrentFile(zip, buffer, sizeof buffer);
       if (n < 0) ok = false;
       if (n <= 0) break;
       if (std::fwrite(buffer, 1, static_cast<size_t>(n), out.get()) != static_cast<size_t>(n)) ok = false;
+      written += static_cast<std::uint64_t>(n);
     }
+    // A damaged stream can end early without an error, and the CRC is only
+    // checked once the whole stated size has been read.
+    if (written != info.uncompressed_size) ok = false;
     if (out && std::fclose(out.release()) != 0) ok = false;
     // Also the check of the entry's CRC.
     if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;

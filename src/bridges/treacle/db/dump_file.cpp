@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/open_stream.h"
 #include "db/value_text.h"
 
 namespace brioche::db {
@@ -95,7 +96,13 @@ DumpFile::~DumpFile() { close(); }
 
 bool DumpFile::open(fs::Path const& path, char const* mode) {
   close();
-  file_ = std::fopen(path.c_str(), mode);
+  file_ = openStream(path, mode);
+  return file_ != nullptr;
+}
+
+bool DumpFile::openRegular(fs::Path const& path) {
+  close();
+  file_ = openRegularFile(path);
   return file_ != nullptr;
 }
 

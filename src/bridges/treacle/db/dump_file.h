@@ -25,7 +25,11 @@ class DumpFile {
   DumpFile(DumpFile const&) = delete;
   DumpFile& operator=(DumpFile const&) = delete;
 
-  bool open(fs::Path const& path, char const* mode);  // "wb" to dump, "rb" to restore
+  // "wb" to dump: never waits for a reader (see openStream). "rb" reads any
+  // stream, a pipe too.
+  bool open(fs::Path const& path, char const* mode);
+  // To restore: a regular file only, refused without waiting when it is not.
+  bool openRegular(fs::Path const& path);
   // False when the buffered tail could not be written or the file not closed
   // (a full disk shows here first); the file is forgotten either way.
   bool close();

@@ -1,6 +1,7 @@
 #include "db/export_file.h"
 
 #include "bridge/bridge_result.h"
+#include "db/open_stream.h"
 #include "db/value_text.h"
 
 namespace brioche::db {
@@ -9,7 +10,7 @@ ExportFile::~ExportFile() { close(); }
 
 bool ExportFile::open(fs::Path const& path, char const* mode) {
   close();
-  file_ = std::fopen(path.c_str(), mode);
+  file_ = openStream(path, mode);
   return file_ != nullptr;
 }
 

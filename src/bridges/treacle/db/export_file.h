@@ -21,7 +21,7 @@ class ExportFile {
   ExportFile(ExportFile const&) = delete;
   ExportFile& operator=(ExportFile const&) = delete;
 
-  bool open(fs::Path const& path, char const* mode);
+  bool open(fs::Path const& path, char const* mode);  // "w" modes never wait for a reader (see openStream)
   // False when the buffered tail could not be written or the file not closed.
   bool close();
 
