@@ -526,7 +526,8 @@ TEST_F(OlderFiles, Refusals) {
          "500 XMLError: Root element is not existed."},
         {"no XML", "{\"product\":", "TW3240H", "500 XMLError: Failed to parse XML string."},
         {"no model", "<MonitorConfiguration/>", "TW3240H", "500 XMLError: Model node is not existed."},
-        // Its targets are read as imported ones: no empty black level or clipping.
+        // Its targets are read as imported ones: no empty black level or clipping, no HLG gamma without
+        // its system gamma.
         {"calibration target PQ_",
          replaced(replaced(older, "Calibration", {"Target", "TargetSetting", "Gamma"},
                            R"(<Gamma><Red Type="PQ"/><PQHLGClipping>PQ_</PQHLGClipping></Gamma>)"),
@@ -536,6 +537,10 @@ TEST_F(OlderFiles, Refusals) {
          replaced(older, "Standard", {"ParameterSetting", "Gamma"},
                   R"(<Gamma Type="Fixed"><Fixed>HLG</Fixed><PQHLGClipping/></Gamma>)"),
          "TW3240H", "500 XMLError: Gamma.PQHLGClipping attribute is invalid."},
+        {"standard mode HLG without a system gamma",
+         replaced(older, "Standard", {"ParameterSetting", "Gamma"},
+                  R"(<Gamma Type="Fixed"><Fixed>HLG</Fixed><PQHLGClipping>HLG_On</PQHLGClipping></Gamma>)"),
+         "TW3240H", "500 XMLError: HLGSystemGamma node is not existed."},
         {"calibration target with an empty black level",
          replaced(older, "Calibration", {"Target", "TargetSetting", "BlackLevel"}, R"(<BlackLevel Type=""/>)"),
          "TW3240H", "500 XMLError: BlackLevel.Type attribute is invalid."},

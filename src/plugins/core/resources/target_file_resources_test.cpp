@@ -181,6 +181,9 @@ TEST(TargetXml, Readers) {
         {with(gamma, R"(<Gamma><Red Type="HLG"/><PQHLGClipping>PQ_</PQHLGClipping></Gamma>)"),
          "Gamma.PQHLGClipping attribute is invalid."},
         {with(gamma, R"(<Gamma><Red Type="PQ"/><PQHLGClipping>PQ_1000</PQHLGClipping></Gamma>)"), ""},
+        // Nor an HLG gamma without its system gamma.
+        {with(gamma, R"(<Gamma><Red Type="HLG"/><PQHLGClipping>HLG_On</PQHLGClipping></Gamma>)"),
+         "HLGSystemGamma node is not existed."},
     };
     for (Case const& c : cases) {
         try {

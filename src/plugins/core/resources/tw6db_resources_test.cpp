@@ -126,10 +126,16 @@ TEST_F(Tw6Import, TargetsWithAndWithoutResultsHistoryAndEmulations) {
         db.target("9", "PQ_", replaced(gamma, R"(<Gamma><Red Type="PQ"/><PQHLGClipping>PQ_</PQHLGClipping></Gamma>)"));
         db.target("10", "PQ_1000",
                   replaced(gamma, R"(<Gamma><Red Type="PQ"/><PQHLGClipping>PQ_1000</PQHLGClipping></Gamma>)"));
+        // And one with an HLG gamma without its system gamma; with it, the target is kept.
+        std::string const hlg = R"(<Gamma><Red Type="HLG"/><PQHLGClipping>HLG_On</PQHLGClipping>)";
+        db.target("11", "HLG without system gamma", replaced(gamma, hlg + "</Gamma>"));
+        db.target("12", "HLG", replaced(gamma, hlg + "<HLGSystemGamma>120</HLGSystemGamma></Gamma>"));
     }
     pocketjson::Value const entries = tw6db::readTargets(path());
-    ASSERT_EQ(entries.size(), 5u) << text(entries);
+    ASSERT_EQ(entries.size(), 6u) << text(entries);
     EXPECT_EQ(text(entries[4]["target"]["targetSetting"]["gamma"]), R"({"pqClipping":1000,"type":"Standard","value":"PQ"})");
+    EXPECT_EQ(text(entries[5]["target"]["targetSetting"]["gamma"]),
+              R"({"hlgClipping":true,"hlgSystemGamma":1.2,"type":"Standard","value":"HLG"})");
 
     pocketjson::Value const& first = entries[0];
     EXPECT_EQ(first["product"].toString(), "TW3240H");

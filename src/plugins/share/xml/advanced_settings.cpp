@@ -113,6 +113,10 @@ void readHLGSystemGamma(tinyxml2::XMLElement const* gamma, pocketjson::Value& ta
     // Only products with HDR get the element written, so a document without
     // it is one this application wrote: no system gamma rather than no read.
     if (!gamma || !gamma->FirstChildElement("HLGSystemGamma")) return;
+    readImportedHLGSystemGamma(gamma, targetSetting);
+}
+
+void readImportedHLGSystemGamma(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting) {
     targetSetting["gamma"]["hlgSystemGamma"] = XmlUtil::getIntValue("HLGSystemGamma", gamma) * 0.01;
 }
 

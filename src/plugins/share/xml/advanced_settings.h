@@ -27,5 +27,8 @@ void readImportedPQHLGClipping(tinyxml2::XMLElement const* gamma, pocketjson::Va
 // gamma "hlgSystemGamma" from `HLGSystemGamma`, when present; a text that
 // is no integer fails.
 void readHLGSystemGamma(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting);
+// The same for an imported target, which always holds the element: one
+// without it fails with "HLGSystemGamma node is not existed.".
+void readImportedHLGSystemGamma(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting);
 
 }  // namespace tw7::xml

@@ -27,8 +27,13 @@ tinyxml2::XMLElement const* childOr(tinyxml2::XMLElement const* parent, char con
     return child;
 }
 
-// The clipping reader of the monitor document or of an imported target.
-using ClippingReader = void (*)(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting);
+// The HDR readers of a `Gamma` element, the monitor document's or an imported target's.
+struct HdrReaders {
+    void (*clipping)(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting);
+    void (*systemGamma)(tinyxml2::XMLElement const* gamma, pocketjson::Value& targetSetting);
+};
+constexpr HdrReaders kDocumentHdr{readPQHLGClipping, readHLGSystemGamma};
+constexpr HdrReaders kImportedHdr{readImportedPQHLGClipping, readImportedHLGSystemGamma};
 
 }  // namespace
 
@@ -73,7 +78,7 @@ void readParameterWhitePoint(tinyxml2::XMLElement const* parameterSetting, pocke
 namespace {
 
 void readParameterGamma(tinyxml2::XMLElement const* parameterSetting, pocketjson::Value& targetSetting,
-                        ClippingReader readClipping) {
+                        HdrReaders const& hdr) {
     tinyxml2::XMLElement const* g = childOr(parameterSetting, "Gamma", "Gamma node is not existed");
     std::string const type = typeOf(g);
     BridgeCheckXMLError(oneOf(type, {"Fixed", "Value", "SyncSignal"}), "Gamma.Type attribute is invalid.");
@@ -82,8 +87,8 @@ void readParameterGamma(tinyxml2::XMLElement const* parameterSetting, pocketjson
         gamma["type"] = "Standard";
         std::string const fixed = XmlUtil::getStringValue("Fixed", g);
         gamma["value"] = standardNameFromXml(fixed);
-        if (fixed == "PQ" || fixed == "HLG") readClipping(g, targetSetting);
-        if (fixed == "HLG") readHLGSystemGamma(g, targetSetting);
+        if (fixed == "PQ" || fixed == "HLG") hdr.clipping(g, targetSetting);
+        if (fixed == "HLG") hdr.systemGamma(g, targetSetting);
     } else if (type == "Value") {
         gamma["type"] = "Gamma";
         gamma["value"] = XmlUtil::getIntValue("Value", g) * 0.01;
@@ -95,11 +100,11 @@ void readParameterGamma(tinyxml2::XMLElement const* parameterSetting, pocketjson
 }  // namespace
 
 void readParameterGamma(tinyxml2::XMLElement const* parameterSetting, pocketjson::Value& targetSetting) {
-    readParameterGamma(parameterSetting, targetSetting, readPQHLGClipping);
+    readParameterGamma(parameterSetting, targetSetting, kDocumentHdr);
 }
 
 void readImportedParameterGamma(tinyxml2::XMLElement const* parameterSetting, pocketjson::Value& targetSetting) {
-    readParameterGamma(parameterSetting, targetSetting, readImportedPQHLGClipping);
+    readParameterGamma(parameterSetting, targetSetting, kImportedHdr);
 }
 
 void readParameterGamut(tinyxml2::XMLElement const* parameterSetting, pocketjson::Value& targetSetting) {
@@ -201,7 +206,7 @@ void readWhitePoint(tinyxml2::XMLElement const* targetSetting, pocketjson::Value
 
 namespace {
 
-void readGamma(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out, ClippingReader readClipping) {
+void readGamma(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out, HdrReaders const& hdr) {
     tinyxml2::XMLElement const* g = childOr(targetSetting, "Gamma", "Gamma node is not existed.");
     tinyxml2::XMLElement const* v = targetSetting->FirstChildElement("GammaV7");
     tinyxml2::XMLElement const* red = childOr(g, "Red", "Gamma.Red node is not existed.");
@@ -229,19 +234,19 @@ void readGamma(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out
     } else if (type == "Standard") {
         std::string const name = v ? XmlUtil::getStringValue("Standard", v) : t;
         gamma["value"] = name;
-        if (name == "PQ" || name == "HLG") readClipping(g, out);
-        if (name == "HLG") readHLGSystemGamma(g, out);
+        if (name == "PQ" || name == "HLG") hdr.clipping(g, out);
+        if (name == "HLG") hdr.systemGamma(g, out);
     }
 }
 
 }  // namespace
 
 void readGamma(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out) {
-    readGamma(targetSetting, out, readPQHLGClipping);
+    readGamma(targetSetting, out, kDocumentHdr);
 }
 
 void readImportedGamma(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out) {
-    readGamma(targetSetting, out, readImportedPQHLGClipping);
+    readGamma(targetSetting, out, kImportedHdr);
 }
 
 void readPrimaryCoordinate(tinyxml2::XMLElement const* primary, char const* key, pocketjson::Value& out) {

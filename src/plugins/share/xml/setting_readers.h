@@ -33,12 +33,13 @@ void readOptimizeForLimited109(tinyxml2::XMLElement const* targetSetting, pocket
 
 // An imported target (a target file, an earlier generation's database, the
 // older configuration file) has no empty elements: where the readers above
-// take a missing or type-less black level, a grey balance without its `Type`
-// or an empty or "PQ_" gamma clipping as none, as a monitor document's target
-// may hold them, these refuse them with the reader's error ("BlackLevel node
-// is not existed.", "BlackLevel.Type attribute is invalid.", "GrayBalance
-// node is not existed.", "Type node is not existed.", "Gamma.PQHLGClipping
-// attribute is invalid.").
+// take a missing or type-less black level, a grey balance without its `Type`,
+// an empty or "PQ_" gamma clipping or an HLG gamma without `HLGSystemGamma`
+// as none, as a monitor document's target may hold them, these refuse them
+// with the reader's error ("BlackLevel node is not existed.", "BlackLevel.Type
+// attribute is invalid.", "GrayBalance node is not existed.", "Type node is
+// not existed.", "Gamma.PQHLGClipping attribute is invalid.", "HLGSystemGamma
+// node is not existed.").
 void readImportedBlackLevel(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out);
 void readImportedGamma(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out);
 void readImportedGrayBalance(tinyxml2::XMLElement const* targetSetting, pocketjson::Value& out);
