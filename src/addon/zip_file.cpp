@@ -1,5 +1,8 @@
 #include "zip_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unzip.h>
 
 #include <cstdio>
@@ -23,9 +26,30 @@ struct StepFailed {
     const char* text;
 };
 
+// Opened without blocking and kept only when it is a regular file, so a path
+// that turned into a FIFO after the check still never holds the reader.
+voidpf openRegularFile(voidpf, const void* filename, int) {
+    const int fd = ::open(static_cast<const char*>(filename), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    std::FILE* file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+    if (!file) ::close(fd);
+    return file;
+}
+
 class Archive {
 public:
-    explicit Archive(const Path& path) : file_(unzOpen64(path.c_str())) {}
+    // Anything but a regular file reads as a file that is no package. It is
+    // refused before it is opened: opening a FIFO alone would release a
+    // writer waiting at its other end.
+    explicit Archive(const Path& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+        zlib_filefunc64_def functions{};
+        fill_fopen64_filefunc(&functions);
+        functions.zopen64_file = openRegularFile;
+        file_ = unzOpen2_64(path.c_str(), &functions);
+    }
     ~Archive() {
         if (file_) unzClose(file_);
     }
@@ -55,7 +79,7 @@ public:
     }
 
 private:
-    unzFile file_;
+    unzFile file_ = nullptr;
 };
 
 // Open member data, closed on every path. close() reports a damaged member

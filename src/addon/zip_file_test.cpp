@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+
+#include <twtest/fifo.h>
 
 #include "test_support.h"
 
@@ -145,6 +150,34 @@ TEST_F(ZipFileTest, NotAnArchive) {
     EXPECT_FALSE(zip.extractAll(Path(dest()), "", 0, 1));
     EXPECT_FALSE(ZipFile(Path(dir / "none.zip")).exists());
     EXPECT_EQ(package({{"other", "x"}}, "nomanifest.zip").readManifest(), "");
+}
+
+// A FIFO at the package path reads as a file that is no package, at once
+// and with nobody at its other end; a link to a package is read through.
+TEST_F(ZipFileTest, OnlyARegularFileIsOpenedAsAPackage) {
+    std::string const fifo = dir / "fifo.zip";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ZipFile const zip{Path(fifo)};
+    EXPECT_TRUE(zip.exists());
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+    } const cases[] = {
+        {"manifest", [&] { EXPECT_EQ(zip.readManifest(), ""); }},
+        {"member",
+         [&] {
+             uint32_t size = 0;
+             EXPECT_EQ(zip.getMemberContent("manifest.json", nullptr, &size), PLG_E_FILE_INVALID);
+         }},
+        {"extraction", [&] { EXPECT_FALSE(zip.extractAll(Path(dest()), "", 0, 1)); }},
+        {"signature", [&] { EXPECT_EQ(zip.validate(), PLG_E_FAILED); }},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(twtest::ends_without_fifo_partner(fifo, c.call)) << c.what;
+    EXPECT_FALSE(stdfs::exists(dest()));
+
+    ZipFile const real = package({{"manifest.json", "{\"n\":1}"}});
+    stdfs::create_symlink(real.path.string(), dir / "link.zip");
+    EXPECT_EQ(ZipFile(Path(dir / "link.zip")).readManifest(), "{\"n\":1}");
 }
 
 TEST_F(ZipFileTest, DamagedMemberIsNeverExtractedOrReadAsWhole) {

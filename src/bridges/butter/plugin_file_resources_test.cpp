@@ -1,5 +1,11 @@
 // Package files read through libbutter's exports before installing: the
 // manifest's record and single members in their content forms.
+#include <sys/stat.h>
+
+#include <functional>
+
+#include <twtest/fifo.h>
+
 #include "butter_test_support.h"
 
 namespace {
@@ -98,6 +104,31 @@ TEST_F(PluginFileResources, MemberFailures) {
     Answer const a = get("PluginFileFile", "", c.query);
     EXPECT_EQ(a.status, 400) << c.query;
     EXPECT_EQ(a.errorMessage(), c.message) << c.query;
+  }
+}
+
+// A FIFO at the package path answers at once, as a file that is no package
+// does, with nobody at its other end.
+TEST_F(PluginFileResources, AFifoAnswersAsAFileThatIsNoPackage) {
+  std::string const fifo = dir / "fifo.zip";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string const text = dir / "text.zip";
+  plgtest::writeFile(text, "plain text");
+  auto path = [](std::string const& p) { return R"({"path":)" + buttertest::quoted(p); };
+  struct Case {
+    char const* reason;
+    std::function<Answer(std::string const&)> call;
+  } const cases[] = {
+      {"Load plugin information.", [&](std::string const& p) { return get("PluginFile", "", path(p) + "}"); }},
+      {"Get PluginFile Content size.",
+       [&](std::string const& p) { return get("PluginFileFile", "", path(p) + R"(,"filePath":"manifest.json"})"); }},
+      {"Install plugin.", [&](std::string const& p) { return post("PluginInstall", path(p) + "}"); }},
+  };
+  for (auto const& c : cases) {
+    Answer fromFifo;
+    EXPECT_TRUE(twtest::ends_without_fifo_partner(fifo, [&] { fromFifo = c.call(fifo); })) << c.reason;
+    expect_plg_error(fromFifo, "File invalid.", c.reason);
+    EXPECT_EQ(fromFifo.text, c.call(text).text) << c.reason;
   }
 }
 

@@ -19,7 +19,8 @@ namespace iccwrap {
 namespace {
 
 bool readFile(const char* path, std::vector<uint8_t>& out) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO at the path is refused below, not waited on.
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st{};
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);

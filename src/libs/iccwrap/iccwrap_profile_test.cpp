@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
+
+#include <twtest/fifo.h>
 
 #include "iccwrap_test_util.h"
 
@@ -123,6 +126,30 @@ TEST_F(Lifecycle, OpenRefusesWhatIsNotAProfileWithoutAHandle) {
   EXPECT_EQ(IccProfOpen(dir_.c_str(), &h), IccProfErrFailed);
   EXPECT_EQ(h, 0);
   EXPECT_EQ(create(), 1);  // no handle was used up
+}
+
+// Neither opener waits for a writer at a FIFO: both refuse it at once, as
+// what is not a profile, and no handle is used up.
+TEST_F(Lifecycle, BothOpenersRefuseAFifoAtOnce) {
+  const std::string fifo = path("fifo.icc");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int32_t h = 0;
+  IccProfSummary* summary = nullptr;
+  const struct {
+    const char* what;
+    std::function<IccProfError()> call;
+  } cases[] = {
+      {"profile", [&] { return IccProfOpenUTF8(fifo.c_str(), &h); }},
+      {"summary", [&] { return IccProfSummaryCreateUTF8(fifo.c_str(), &summary); }},
+  };
+  for (const auto& c : cases) {
+    IccProfError result = IccProfSuccess;
+    EXPECT_TRUE(twtest::ends_without_fifo_partner(fifo, [&] { result = c.call(); })) << c.what;
+    EXPECT_EQ(result, IccProfErrFailed) << c.what;
+  }
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(summary, nullptr);
+  EXPECT_EQ(create(), 1);
 }
 
 TEST_F(Lifecycle, Utf8PathsOpenAndSave) {

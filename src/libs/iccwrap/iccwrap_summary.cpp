@@ -143,8 +143,15 @@ class FileSource final : public ByteSource {
 
 IccProfError create(const char* path, IccProfSummary** summary) {
   if (!path || !summary) return IccProfErrFailed;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  // Without blocking, and nothing but a regular file: a FIFO at the path
+  // is refused at once, not waited on.
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return IccProfErrFailed;
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return IccProfErrFailed;
+  }
   FileSource file(fd);
   IccProfSummary* s = readSummary(file);
   if (!s) return IccProfErrFailed;

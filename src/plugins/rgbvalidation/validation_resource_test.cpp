@@ -8,6 +8,9 @@
 #include <thread>
 
 #include <lcms2.h>
+#include <sys/stat.h>
+
+#include <twtest/fifo.h>
 
 #include "pigment/pigment.h"
 #include "rgb_validation_test.h"
@@ -399,6 +402,28 @@ TEST_F(RgbValidationTest, AnEmptyPatchListStillReadsTheProfile) {
     pocketjson::Value data = request(pocketjson::Value());
     data["profilePath"] = env_.path("none.icc");
     EXPECT_EQ(put(data).errorName(), "IccProfileError");
+}
+
+// A FIFO at the profile path is refused at once, as a file that is no
+// profile is, and leaves the monitor free for the next run.
+TEST_F(RgbValidationTest, AFifoProfileIsRefusedAtOnceAndFreesTheMonitor) {
+    std::string const fifo = env_.path("fifo.icc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string const junk = env_.path("junk.icc");
+    twtest::write_file(junk, "not a profile");
+    pocketjson::Value data = request(patchList({{1, 1, 1}}));
+    data["profilePath"] = junk;
+    Answer const notAProfile = put(data);
+    EXPECT_EQ(notAProfile.status, 500);
+    EXPECT_EQ(notAProfile.errorName(), "IccProfileError");
+    EXPECT_EQ(notAProfile.message(), "Open ICCProfile.");
+
+    data["profilePath"] = fifo;
+    Answer fromFifo;
+    EXPECT_TRUE(twtest::ends_without_fifo_partner(fifo, [&] { fromFifo = put(data); }));
+    EXPECT_EQ(fromFifo.text, notAProfile.text);
+    Answer const next = put(request(patchList({{1, 1, 1}})));
+    EXPECT_EQ(next.status, 200) << next.text;
 }
 
 }  // namespace
