@@ -118,10 +118,8 @@ std::vector<uint8_t> tagBytes(ByteSource& src, const IccProfSummaryTagInfo& t) {
 
 class FileSource final : public ByteSource {
  public:
-  explicit FileSource(int fd) : fd_(fd) {
-    struct stat st{};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) size_ = uint64_t(st.st_size);
-  }
+  // Takes over fd, a regular file of `size` bytes.
+  FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
   ~FileSource() override { ::close(fd_); }
   uint64_t size() const override { return size_; }
   bool readAt(uint64_t offset, void* out, size_t n) override {
@@ -138,7 +136,7 @@ class FileSource final : public ByteSource {
 
  private:
   int fd_;
-  uint64_t size_ = 0;
+  uint64_t size_;
 };
 
 IccProfError create(const char* path, IccProfSummary** summary) {
@@ -152,7 +150,7 @@ IccProfError create(const char* path, IccProfSummary** summary) {
     ::close(fd);
     return IccProfErrFailed;
   }
-  FileSource file(fd);
+  FileSource file(fd, uint64_t(st.st_size));
   IccProfSummary* s = readSummary(file);
   if (!s) return IccProfErrFailed;
   *summary = s;
