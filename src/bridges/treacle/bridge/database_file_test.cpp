@@ -153,6 +153,58 @@ TEST_F(DatabaseFileOps, RestoreRefusesWhatIsNotADumpAndKeepsTheStore) {
   EXPECT_EQ(post("restore", dir_ / "missing.bin").errorText(), R"({"message":"Open file.","name":"InternalError"})");
 }
 
+// Every record read whole, yet the dump ends at a pair boundary before its
+// end: a listed model then lacks its identifier list or a listed identifier
+// its entity. Refused before the store is emptied.
+TEST_F(DatabaseFileOps, RestoreRefusesADumpCutBetweenTwoRecordsAndKeepsTheStore) {
+  std::string const k = R"({"file":"db.0","model":"k"})";
+  ASSERT_EQ(file("PUT").status, 200);
+  fill(R"([{"id":"e1"},{"id":"e2","v":""},{"id":"e3","n":[1]}])");
+  ASSERT_EQ(lib_.call("DatabaseModel", "PUT", k).status, 200);
+  ASSERT_EQ(lib_.call("DatabaseModel", "PUT", k, "", R"([{"id":"x"}])").status, 200);
+  auto const everything = [&] {
+    return file("GET").valueText() + entities() + lib_.call("DatabaseModel", "GET", k).valueText();
+  };
+  std::string const dumped = everything();
+  std::string const dump = dir_ / "dump.bin";
+  ASSERT_EQ(post("dump", dump).status, 200);
+  ASSERT_EQ(model("PUT", R"([{"id":"later"}])").status, 200);
+  std::string const later = everything();
+
+  // Where each pair ends: the model list, m's list, its three entities, k's list, k's entity.
+  std::string const bytes = twtest::read_file(dump);
+  std::vector<size_t> ends;
+  for (size_t at = 0, record = 0; at + 4 <= bytes.size(); ++record) {
+    auto const byte = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(bytes[at + i])); };
+    at += 4 + (byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
+    if (record % 2 == 1) ends.push_back(at);
+  }
+  ASSERT_EQ(ends.size(), 7u);
+  ASSERT_EQ(ends.back(), bytes.size());
+
+  constexpr char kFailed[] = R"({"message":"Failed to restore DB.","name":"InternalError"})";
+  struct Case {
+    char const* what;
+    size_t end;
+    char const* error;
+    std::string const& held;
+  } const cases[] = {
+      {"after the model list", ends[0], kFailed, later},
+      {"after m's identifier list", ends[1], kFailed, later},
+      {"after m's first entity", ends[2], kFailed, later},
+      {"after m's last entity", ends[4], kFailed, later},
+      {"whole", ends[6], "null", dumped},
+  };
+  for (auto const& c : cases) {
+    std::string const path = dir_ / "cut.bin";
+    twtest::write_file(path, bytes.substr(0, c.end));
+    EXPECT_EQ(post("restore", path).errorText(), c.error) << c.what;
+    EXPECT_EQ(everything(), c.held) << c.what;
+  }
+  ASSERT_EQ(file("DELETE").status, 200);
+  EXPECT_EQ(file("GET", R"({"checkAllKeys":true})").valueText(), R"(["m","k"])");
+}
+
 TEST_F(DatabaseFileOps, PostErrorsAndExports) {
   EXPECT_EQ(post("Dump", dir_ / "x").errorText(), R"({"message":"Database is not opened yet.","name":"Error"})");
   ASSERT_EQ(file("PUT").status, 200);

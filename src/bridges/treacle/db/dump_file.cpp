@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -63,6 +65,38 @@ bool readBody(std::FILE* file, uint32_t length, std::string& out) {
     size_t const start = out.size();
     out.resize(start + part);
     if (std::fread(out.data() + start, 1, part, file) != part) return false;
+  }
+  return true;
+}
+
+using Records = std::vector<std::pair<std::string, std::string>>;
+
+// Anything after the value is ignored, as the store reads its lists.
+constexpr pocketjson::ParseOption kReadOption{0x02};
+
+// A dump cut at a record boundary reads as whole records, yet leaves a
+// listed model without its identifier list, which the next open refuses, or
+// a listed identifier without its record. So the store-to-be is held to the
+// open's own check, with every entity record required (the dump writes one
+// for each identifier, an empty text too). The last record of a key is the
+// one the store keeps.
+bool listsAreWhole(Records const& records) {
+  std::unordered_map<std::string_view, std::string_view> held;
+  for (auto const& [key, value] : records) held[key] = value;
+  auto arrayAt = [&held](std::string const& key, pocketjson::Value& list) {
+    auto const found = held.find(key);
+    std::string error;
+    return found != held.end() && pocketjson::parse(list, std::string(found->second), kReadOption, &error) &&
+           list.isArray();
+  };
+  pocketjson::Value models;
+  if (!arrayAt(DBBase::kModelsKey, models)) return false;
+  for (auto const& element : models.array()) {
+    std::string const model = textOf(element);
+    pocketjson::Value ids;
+    if (!arrayAt(DBBase::listKey(model), ids)) return false;
+    for (auto const& id : ids.array())
+      if (!held.contains(DBBase::entityKey(model, textOf(id)))) return false;
   }
   return true;
 }
@@ -166,7 +200,7 @@ bool DumpFile::write(DBBase* database) {
 
 bool DumpFile::read(DBBase* database) {
   if (!file_) return false;
-  std::vector<std::pair<std::string, std::string>> records;
+  Records records;
   for (;;) {
     int const next = std::fgetc(file_);
     if (next == EOF) break;
@@ -179,7 +213,8 @@ bool DumpFile::read(DBBase* database) {
   if (std::ferror(file_) || records.empty() || records.front().first != DBBase::kModelsKey) return false;
   pocketjson::Value models;
   std::string error;
-  if (!pocketjson::parse(models, records.front().second, 0, &error) || !models.isArray()) return false;
+  if (!pocketjson::parse(models, records.front().second, 0, &error) || !models.isArray() || !listsAreWhole(records))
+    return false;
   try {
     database->removeAll();
     for (auto const& record : records) database->put(record.first, record.second);

@@ -38,7 +38,8 @@ class DumpFile {
   bool write(DBBase* database);
   // Replaces the database's content by the dump. The whole file is read and
   // checked first: a file that is not a complete dump of this store (foreign,
-  // cut short, another key) changes nothing and gives false.
+  // cut short, between two records too, another key) changes nothing and
+  // gives false.
   bool read(DBBase* database);
 
   bool write(std::string const& text);

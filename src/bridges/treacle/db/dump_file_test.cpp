@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <new>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "db/leveldb_db.h"
 #include "db/test_support.h"
@@ -103,6 +105,58 @@ TEST(DumpFile, DatabaseWithoutModelsIsOnePair) {
   EXPECT_EQ(key, "__models__");
   EXPECT_EQ(value, "[]");
   EXPECT_FALSE(dump.read(key));
+}
+
+// Stores that are whole however odd they look restore record for record,
+// over a store whose earlier records are then gone, and open with every key
+// checked. A missing entity is dumped as an empty record and comes back so.
+TEST(DumpFile, WholeDumpsOfOddStoresRestoreRecordForRecord) {
+  using Records = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    char const* what;
+    Records records;
+  } const cases[] = {
+      {"no models", {{"__models__", "[]"}}},
+      {"a model without identifiers", {{"__models__", R"(["m"])"}, {"m_id_", "[]"}}},
+      {"a model without a list", {{"__models__", R"(["m"])"}}},
+      {"duplicate and missing entities", {{"__models__", R"(["m"])"}, {"m_id_", R"(["a","a","b"])"}, {"m:a", "{}"}}},
+      {"names holding ':' and '_id_', a number",
+       {{"__models__", R"(["a:b","x_id_",1])"},
+        {"a:b_id_", R"(["c:d"])"},
+        {"a:b:c:d", R"({"v":1})"},
+        {"x_id__id_", "[2]"},
+        {"x_id_:2", "[]"},
+        {"1_id_", "[]"}}},
+  };
+  treacle_test::TempDir dir;
+  DBOpenOptions options;
+  options.createIfMissing = true;
+  int index = 0;
+  for (auto const& c : cases) {
+    std::string const name = std::to_string(index++);
+    std::string const dumpPath = dir / (name + ".bin");
+    LevelDB source;
+    source.open(fs::Path(dir / (name + "-source")), options);
+    for (auto const& [key, value] : c.records) source.put(key, value);
+    DumpFile dump;
+    ASSERT_TRUE(dump.open(dumpPath, "wb"));
+    ASSERT_TRUE(dump.write(&source));
+    ASSERT_TRUE(dump.close());
+
+    LevelDB target;
+    fs::Path const targetPath(dir / (name + "-target"));
+    target.open(targetPath, options);
+    target.put("__models__", R"(["old"])");
+    target.put("old_id_", R"(["1"])");
+    target.put("old:1", "{}");
+    ASSERT_TRUE(dump.openRegular(dumpPath));
+    ASSERT_TRUE(dump.read(&target)) << c.what;
+    for (auto const& [key, value] : c.records) EXPECT_EQ(target.get(key), value) << c.what << " " << key;
+    EXPECT_FALSE(target.has("old:1")) << c.what;
+    target.close();
+    DBOpenOptions checked;
+    EXPECT_EQ(target.open(targetPath, checked).serialize(0), source.getModelList().serialize(0)) << c.what;
+  }
 }
 
 // A damaged length field claims almost 4 GiB and 16 bytes follow: the record
