@@ -178,6 +178,31 @@ TEST_F(InstallTest, FailedStepRollsBackToTheInstalledVersion) {
     EXPECT_FALSE(stdfs::exists(root + "/__tmp"));
 }
 
+// A library that comes out short fails the install as any failed extraction
+// does: nothing of the package stays and an installed version is kept.
+TEST_F(InstallTest, PackageWhoseLibraryComesOutShortIsNotInstalled) {
+    const auto cutPackage = [&](const PackageDraft& draft) {
+        std::vector<plgtest::Member> members = plgtest::packageMembers(draft);
+        members.at(1).deflatedBytes = members.at(1).content.size() / 2;  // the library
+        std::string path = dir / (draft.name + "-" + draft.version + "-cut.zip");
+        EXPECT_TRUE(plgtest::writeZip(path, members));
+        return Registry::instance().install(path, false, nullptr);
+    };
+    PackageDraft fresh{"gamma", "1", {"libgamma_x64.so"}};
+    EXPECT_EQ(cutPackage(fresh), PLG_E_FAILED);
+    EXPECT_EQ(plugin("gamma"), nullptr);
+    EXPECT_FALSE(stdfs::exists(root + "/gamma"));
+    EXPECT_FALSE(stdfs::exists(root + "/exports/linux.x86_64/libgamma_x64.so"));
+
+    ASSERT_EQ(install(fresh), PLG_OK);
+    PackageDraft update = fresh;
+    update.version = "2";
+    EXPECT_EQ(cutPackage(update), PLG_E_FAILED);
+    EXPECT_EQ(std::string(plugin("gamma")->version()), "1.0.0.0");
+    EXPECT_EQ(plgtest::readFile(root + "/exports/linux.x86_64/libgamma_x64.so"), "gamma 1 libgamma_x64.so");
+    EXPECT_FALSE(stdfs::exists(root + "/__tmp"));
+}
+
 TEST_F(InstallTest, UninstallRefusalsAndWhatStays) {
     PackageDraft lib{"lib", "1.5"};
     lib.platformExports = {"shared_x64.so", "libonly_x64.so"};

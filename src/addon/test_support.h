@@ -49,7 +49,27 @@ struct Member {
     std::string content;
     uint32_t attributes = kUnixFile;
     int dosDate = 0x5A210000;  // some day in 2025
+    // Fewer than all bytes: the deflate data ends, without an error, after
+    // this many, while the stated size and CRC-32 stay the whole content's,
+    // as damage can leave a member.
+    size_t deflatedBytes = std::string::npos;
 };
+
+// A whole raw deflate stream of the bytes.
+inline std::string rawDeflate(const std::string& bytes) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::string out(deflateBound(&stream, bytes.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return done ? out : std::string();
+}
 
 // Writes the members, in order, as a zip archive (deflated).
 inline bool writeZip(const std::string& path, const std::vector<Member>& members) {
@@ -61,11 +81,21 @@ inline bool writeZip(const std::string& path, const std::vector<Member>& members
         info.dosDate = static_cast<uLong>(m.dosDate);
         info.external_fa = m.attributes;
         const int madeByUnix = (3 << 8) | 20;
+        const bool cut = m.deflatedBytes < m.content.size();
         ok = ok && zipOpenNewFileInZip4_64(z, m.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                           Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                                           nullptr, 0, madeByUnix, 0, 0) == ZIP_OK;
-        ok = ok && zipWriteInFileInZip(z, m.content.data(), static_cast<unsigned>(m.content.size())) == ZIP_OK;
-        ok = ok && zipCloseFileInZip(z) == ZIP_OK;
+                                           Z_DEFAULT_COMPRESSION, cut ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                           Z_DEFAULT_STRATEGY, nullptr, 0, madeByUnix, 0, 0) == ZIP_OK;
+        if (cut) {
+            const std::string data = rawDeflate(m.content.substr(0, m.deflatedBytes));
+            const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(m.content.data()),
+                                    static_cast<uInt>(m.content.size()));
+            ok = ok && !data.empty() &&
+                 zipWriteInFileInZip(z, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK;
+            ok = ok && zipCloseFileInZipRaw64(z, m.content.size(), crc) == ZIP_OK;
+        } else {
+            ok = ok && zipWriteInFileInZip(z, m.content.data(), static_cast<unsigned>(m.content.size())) == ZIP_OK;
+            ok = ok && zipCloseFileInZip(z) == ZIP_OK;
+        }
     }
     return zipClose(z, nullptr) == ZIP_OK && ok;
 }

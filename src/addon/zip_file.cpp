@@ -161,16 +161,22 @@ std::vector<uint8_t> readWhole(unzFile file, uint32_t expected) {
 
 // Copies the current member into a new file; a read, write or integrity
 // failure is a failure, so a truncated file never counts as extracted.
-void writeMember(unzFile file, const Path& target) {
+// Damaged deflate data can reach a final block early without an error, and
+// minizip checks the CRC-32 only of a member read to its stated size, so the
+// size is compared here.
+void writeMember(unzFile file, const Path& target, uint64_t expected) {
     MemberData data(file);
     std::FILE* out = std::fopen(target.c_str(), "wb");
     if (!out) throw StepFailed{"failed to open write file."};
     char chunk[kChunk];
     bool ok = true;
+    uint64_t written = 0;
     int n;
-    while ((n = data.read(chunk, sizeof chunk)) > 0)
+    while ((n = data.read(chunk, sizeof chunk)) > 0) {
         if (std::fwrite(chunk, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) ok = false;
-    ok = (std::fclose(out) == 0) && ok && n == 0;
+        written += static_cast<uint64_t>(n);
+    }
+    ok = (std::fclose(out) == 0) && ok && n == 0 && written == expected;
     if (!ok || !data.close()) throw StepFailed{"failed to write file."};
 }
 
@@ -279,7 +285,7 @@ bool ZipFile::extractAll(const Path& destination, const std::string& progressKey
                 if (isFolderMember(name, info)) {
                     makeDirectories(target);
                 } else if (!isDirectory(target)) {
-                    writeMember(archive.get(), target);
+                    writeMember(archive.get(), target, info.uncompressed_size);
                 }
                 if (report)
                     notify(progressKey + ".extract", name,

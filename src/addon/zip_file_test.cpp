@@ -201,5 +201,18 @@ TEST_F(ZipFileTest, DamagedMemberIsNeverExtractedOrReadAsWhole) {
     EXPECT_FALSE(zip.extractAll(Path(dest()), "", 0, 1));
 }
 
+// Deflate data that ends early ends the read without an error, and minizip
+// checks no CRC-32 of a member read short of its size.
+TEST_F(ZipFileTest, MemberThatComesOutShortIsNeverExtracted) {
+    for (const size_t kept : {size_t{0}, size_t{3000}}) {
+        SCOPED_TRACE(kept);
+        Member library{"linux.x86_64/liba_x64.so", std::string(3000, 'L') + std::string(3000, 'M')};
+        library.deflatedBytes = kept;
+        ZipFile zip = package({{"manifest.json", "{}"}, library});
+        EXPECT_FALSE(zip.extractAll(Path(dest()), "", 0, 1));
+        EXPECT_TRUE(zip.readMember(library.name).empty());
+    }
+}
+
 }  // namespace
 }  // namespace plg

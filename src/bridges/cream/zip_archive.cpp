@@ -8,6 +8,7 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -86,6 +87,38 @@ bool is_empty_archive(fs::Path const& archive) {
 }
 
 bool make_directories(fs::Path const& folder) { return fs::is_directory(folder) || fs::make_directory(folder); }
+
+constexpr std::uint64_t kZip64Marker = 0xFFFFFFFF;
+
+std::uint64_t little_endian(unsigned char const* at, int bytes) {
+  std::uint64_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
+  return value;
+}
+
+// The entry's size as the central directory states it. Where its 32-bit
+// field holds the marker, the size is in the zip64 field, which this minizip
+// leaves unread. That field's 8-byte values come in the order uncompressed
+// size, compressed size, offset, each only where its own field is marked, so
+// a marked uncompressed size is always first. False for a marked size
+// without a zip64 field to hold it.
+bool stated_size(unz_file_info64 const& info, std::vector<unsigned char> const& extra, std::uint64_t& size) {
+  size = info.uncompressed_size;
+  if (size != kZip64Marker) return true;
+  std::size_t const end = std::min<std::size_t>(info.size_file_extra, extra.size());
+  for (std::size_t at = 0; at + 4 <= end;) {
+    std::uint64_t const id = little_endian(&extra[at], 2);
+    std::size_t const length = little_endian(&extra[at + 2], 2);
+    if (at + 4 + length > end) return false;
+    if (id == 0x0001) {
+      if (length < 8) return false;
+      size = little_endian(&extra[at + 4], 8);
+      return true;
+    }
+    at += 4 + length;
+  }
+  return false;
+}
 
 // minizip's file functions over a descriptor that is already open: the
 // archive is written into the file that was created for it, never into
@@ -260,7 +293,10 @@ bool ZipCompressTo(fs::Path const& source, fs::Path const& archive) {
 bool ZipDecompressFile(void* unzip, fs::Path const& folder) {
   unz_file_info64 info{};
   std::vector<char> raw(2049, '\0');
-  if (unzGetCurrentFileInfo64(unzip, &info, raw.data(), 2048, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+  std::vector<unsigned char> extra(0xFFFF);  // the largest an extra field can be
+  if (unzGetCurrentFileInfo64(unzip, &info, raw.data(), 2048, extra.data(), static_cast<uLong>(extra.size()), nullptr,
+                              0) != UNZ_OK)
+    return false;
   std::string name;
   if (!safe_entry_name(std::string(raw.data()), name)) return false;
 
@@ -274,6 +310,9 @@ bool ZipDecompressFile(void* unzip, fs::Path const& folder) {
   std::string const root = real_path(folder);
   if (root.empty() || !is_inside(real_path(parent), root)) return false;
   if (folder_entry || fs::is_directory(target)) return true;
+  // Refused before the file of its name is touched.
+  std::uint64_t expected = 0;
+  if (!stated_size(info, extra, expected)) return false;
 
   if (unzOpenCurrentFile(unzip) != UNZ_OK) return false;
   // Never through a link at the entry's own name, and never over a locked
@@ -287,6 +326,7 @@ bool ZipDecompressFile(void* unzip, fs::Path const& folder) {
   }
   bool ok = true;
   std::uint64_t written = 0;
+  uLong crc = ::crc32(0L, Z_NULL, 0);
   std::vector<char> block(kBlock);
   for (;;) {
     int const n = unzReadCurrentFile(unzip, block.data(), static_cast<unsigned>(block.size()));
@@ -300,12 +340,13 @@ bool ZipDecompressFile(void* unzip, fs::Path const& folder) {
       break;
     }
     written += static_cast<std::uint64_t>(n);
+    crc = ::crc32(crc, reinterpret_cast<Bytef const*>(block.data()), static_cast<uInt>(n));
   }
   ok = (std::fclose(out) == 0) && ok;
   // Damaged deflate data can reach a final block early and end without an
-  // error, and the CRC-32 is checked only for an entry read to its stated size.
-  ok = ok && written == info.uncompressed_size;
-  // Reports a wrong CRC-32 once the entry was read whole.
+  // error, and minizip checks the CRC-32 only of an entry whose size it read
+  // itself, never of one sized in its zip64 field: both are checked here.
+  ok = ok && written == expected && crc == info.crc;
   return (unzCloseCurrentFile(unzip) == UNZ_OK) && ok;
 }
 

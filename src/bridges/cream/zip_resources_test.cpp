@@ -45,18 +45,30 @@ void craft(std::string const& archive, std::vector<std::pair<std::string, std::s
   zipClose(zip, nullptr);
 }
 
+std::size_t little_endian(std::string const& bytes, std::size_t at, int count) {
+  std::size_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+  return value;
+}
+
 // Where the first entry's data lies in the archive, by its local header.
 struct EntryData {
   std::size_t at;
   std::size_t size;
 };
 EntryData first_entry_data(std::string const& archive) {
-  auto const number = [&](std::size_t at, int bytes) {
-    std::size_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(archive.at(at + i));
-    return value;
-  };
-  return {30 + number(26, 2) + number(28, 2), number(18, 4)};
+  return {30 + little_endian(archive, 26, 2) + little_endian(archive, 28, 2), little_endian(archive, 18, 4)};
+}
+
+// Where the zip64 field of the first central directory entry starts, or npos.
+std::size_t first_central_zip64_field(std::string const& archive) {
+  std::size_t const entry = archive.find("PK\x01\x02");
+  if (entry == std::string::npos) return entry;
+  std::size_t at = entry + 46 + little_endian(archive, entry + 28, 2);
+  std::size_t const end = at + little_endian(archive, entry + 30, 2);
+  for (; at + 4 <= end; at += 4 + little_endian(archive, at + 2, 2))
+    if (little_endian(archive, at, 2) == 1) return at;
+  return std::string::npos;
 }
 
 class ZipResources : public creamtest::CreamTest {
@@ -168,35 +180,47 @@ TEST_F(ZipResources, ReplacesOnlyAnArchiveItsUserMayWrite) {
   }
 }
 
+// With -fz every entry's size in the central directory stands in its zip64 field.
 TEST_F(ZipResources, ZipMadeByDebianZipExtractsToTheSameFiles) {
   write_file(path("orig/a.txt"), "alpha");
   write_file(path("orig/dir/b.bin"), std::string(70000, '\x7f'));
   write_file(path("orig/dir/deeper/c"), "");
-  int status = -1;
-  run("cd " + path("orig") + " && zip -qr " + path("debian.zip") + " .", &status);
-  ASSERT_EQ(status, 0);
+  struct Flavour {
+    std::string folder;
+    char const* options;
+  };
+  for (auto const& [folder, options] : {Flavour{"plain", "-qr"}, Flavour{"zip64", "-qr -fz"}}) {
+    SCOPED_TRACE(options);
+    std::string const archive = path(folder + ".zip");
+    std::string const out = path(folder + "/out");
+    int status = -1;
+    run("cd " + path("orig") + " && zip " + options + " " + archive + " .", &status);
+    ASSERT_EQ(status, 0);
 
-  // Into a folder that does not exist yet; folder entries are made too.
-  auto const a = decompress(path("debian.zip"), path("new/out"));
-  ASSERT_EQ(a.status, 200) << a.text;
-  for (char const* name : {"a.txt", "dir/b.bin", "dir/deeper/c"})
-    EXPECT_EQ(read_file(path(std::string("new/out/") + name)), read_file(path(std::string("orig/") + name))) << name;
+    // Into a folder that does not exist yet; folder entries are made too.
+    auto const a = decompress(archive, out);
+    ASSERT_EQ(a.status, 200) << a.text;
+    for (char const* name : {"a.txt", "dir/b.bin", "dir/deeper/c"})
+      EXPECT_EQ(read_file(out + "/" + name), read_file(path(std::string("orig/") + name))) << name;
 
-  // Over existing files: same names are replaced, others stay.
-  write_file(path("new/out/a.txt"), "changed");
-  write_file(path("new/out/mine"), "stays");
-  EXPECT_EQ(decompress(path("debian.zip"), path("new/out")).status, 200);
-  EXPECT_EQ(read_file(path("new/out/a.txt")), "alpha");
-  EXPECT_EQ(read_file(path("new/out/mine")), "stays");
+    // Over existing files: same names are replaced, others stay.
+    write_file(out + "/a.txt", "changed");
+    write_file(out + "/dir/b.bin", "changed too");
+    write_file(out + "/mine", "stays");
+    EXPECT_EQ(decompress(archive, out).status, 200);
+    EXPECT_EQ(read_file(out + "/a.txt"), "alpha");
+    EXPECT_EQ(read_file(out + "/dir/b.bin"), read_file(path("orig/dir/b.bin")));
+    EXPECT_EQ(read_file(out + "/mine"), "stays");
 
-  // A file held by a file lock is neither emptied nor written.
-  auto const held = lib.post("FileLock", R"({"path":)" + quoted(path("new/out/a.txt")) + R"(,"data":"held"})");
-  ASSERT_EQ(held.status, 200) << held.text;
-  auto const refused = decompress(path("debian.zip"), path("new/out"));
-  EXPECT_EQ(refused.status, 500);
-  EXPECT_EQ(refused.errorMessage(), "Failed to decompress src path.");
-  EXPECT_EQ(read_file(path("new/out/a.txt")), "held");
-  EXPECT_EQ(lib.call("FileLock", "DELETE", R"({"id":)" + quoted(held.value().toString()) + "}", "", "").status, 200);
+    // A file held by a file lock is neither emptied nor written.
+    auto const held = lib.post("FileLock", R"({"path":)" + quoted(out + "/a.txt") + R"(,"data":"held"})");
+    ASSERT_EQ(held.status, 200) << held.text;
+    auto const refused = decompress(archive, out);
+    EXPECT_EQ(refused.status, 500);
+    EXPECT_EQ(refused.errorMessage(), "Failed to decompress src path.");
+    EXPECT_EQ(read_file(out + "/a.txt"), "held");
+    EXPECT_EQ(lib.call("FileLock", "DELETE", R"({"id":)" + quoted(held.value().toString()) + "}", "", "").status, 200);
+  }
 }
 
 TEST_F(ZipResources, RoundTripKeepsEveryFileAndEmptyArchivesWork) {
@@ -289,22 +313,34 @@ TEST_F(ZipResources, DamagedEntriesFail) {
   std::string content;
   for (int i = 0; i < 200000; ++i) content += static_cast<char>(i * 31 % 251 + i / 4096);
   content.append(200000, 'x');
+  write_file(path("src/big.bin"), content);
   struct Case {
     char const* name;
     int method;
+    bool zip64;  // by Debian's zip with -fz, instead of crafted
     void (*damage)(char* data, std::size_t size);
   };
+  auto const flip = [](char* data, std::size_t size) { data[size / 2] ^= 0x01; };
   Case const cases[] = {
-      {"deflated data that ends early", Z_DEFLATED,
+      {"deflated data that ends early", Z_DEFLATED, false,
        [](char* data, std::size_t size) { std::fill_n(data + size / 2 - 32, 64, '\xFF'); }},
-      {"a stored entry with one byte flipped", 0, [](char* data, std::size_t size) { data[size / 2] ^= 0x01; }},
+      {"a stored entry with one byte flipped", 0, false, flip},
+      {"a stored entry sized in its zip64 field, one byte flipped", 0, true, flip},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.name);
     std::string const archive = path("damaged.zip");
-    craft(archive, {{"big.bin", content}}, c.method);
+    std::filesystem::remove(archive);
+    if (c.zip64) {
+      int status = -1;
+      run("cd " + path("src") + " && zip -qr -fz -0 " + archive + " big.bin", &status);
+      ASSERT_EQ(status, 0);
+    } else {
+      craft(archive, {{"big.bin", content}}, c.method);
+    }
     std::string bytes = read_file(archive);
-    EntryData const entry = first_entry_data(bytes);
+    EntryData entry = first_entry_data(bytes);
+    if (c.zip64) entry.size = content.size();  // its local header holds the marker
     ASSERT_LE(entry.at + entry.size, bytes.size());
     ASSERT_GT(entry.size, 64u);
     c.damage(bytes.data() + entry.at, entry.size);
@@ -315,6 +351,42 @@ TEST_F(ZipResources, DamagedEntriesFail) {
     EXPECT_EQ(a.status, 500) << a.text;
     EXPECT_EQ(a.errorMessage(), "Failed to decompress src path.");
   }
+}
+
+// A size marked for the zip64 field that no such field holds is damage,
+// refused before the file of the entry's name is touched.
+TEST_F(ZipResources, AMarkedSizeWithoutItsZip64FieldFails) {
+  write_file(path("src/a.txt"), "hello\n");
+  int status = -1;
+  run("cd " + path("src") + " && zip -q -fz " + path("sound.zip") + " a.txt", &status);
+  ASSERT_EQ(status, 0);
+  std::string const sound = read_file(path("sound.zip"));
+  std::size_t const field = first_central_zip64_field(sound);
+  ASSERT_NE(field, std::string::npos);
+  ASSERT_EQ(little_endian(sound, field + 2, 2), 8u) << "only the uncompressed size is marked";
+  struct Case {
+    char const* name;
+    std::size_t at;  // of the byte changed
+    char value;
+  };
+  Case const cases[] = {
+      {"a field of another kind", field, '\x77'},
+      // Its last four bytes then read as an empty field of kind 0.
+      {"a zip64 field too short", field + 2, '\x04'},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = sound;
+    bytes.at(c.at) = c.value;
+    write_file(path("damaged.zip"), bytes);
+    write_file(path("out/a.txt"), "an older file of the entry's name");
+    auto const a = decompress(path("damaged.zip"), path("out"));
+    EXPECT_EQ(a.status, 500) << a.text;
+    EXPECT_EQ(a.errorMessage(), "Failed to decompress src path.");
+    EXPECT_EQ(read_file(path("out/a.txt")), "an older file of the entry's name");
+  }
+  EXPECT_EQ(decompress(path("sound.zip"), path("out")).status, 200);
+  EXPECT_EQ(read_file(path("out/a.txt")), "hello\n");
 }
 
 // A FIFO at an entry's name is never waited on: with nobody reading it the
