@@ -3,6 +3,7 @@
 #include "libmimic_emulation.h"
 
 #include <lcms2.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -83,7 +84,15 @@ struct TransformDeleter {
     void operator()(void* t) const { cmsDeleteTransform(static_cast<cmsHTRANSFORM>(t)); }
 };
 
+// Only a regular file (a link to one is followed) is ever opened: opening a
+// FIFO would wait for a writer, perhaps forever.
+bool regularFile(char const* path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool readable(char const* path) {
+    if (!regularFile(path)) return false;
     std::ifstream in(path, std::ios::binary);
     return static_cast<bool>(in);
 }
@@ -315,6 +324,7 @@ int32_t LIBMIMIC_FilmEmu_CreateEmulationDataForEmuLUTFrom3DLUTFile(char const* s
         return LIBMIMIC_E_INVALIDARG;
     std::string const ext = lowerExtension(lutFile);
     if (ext != "cube" && ext != "3dl") return LIBMIMIC_E_INVALIDARG;
+    if (!regularFile(lutFile)) return LIBMIMIC_E_FAIL;
     std::ifstream in(lutFile, std::ios::binary);
     if (!in) return LIBMIMIC_E_FAIL;
     FilmLut lut;

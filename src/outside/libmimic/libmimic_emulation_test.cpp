@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <lcms2.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "twsim/twsim.h"
+#include "twtest/fifo.h"
 #include "twtest/twtest.h"
 
 namespace {
@@ -27,6 +30,11 @@ std::string saveRgbProfile(std::string const& path, cmsCIExyYTRIPLE primaries, d
     cmsCloseProfile(p);
     cmsFreeToneCurve(curve);
     return path;
+}
+
+bool isFifo(std::string const& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
 cmsCIExyYTRIPLE const kSrgbPrimaries{{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
@@ -138,28 +146,41 @@ TEST_F(MimicEmulation, ProfileEmulationRefusals) {
     std::string const text = dir / "notes.icc";
     twtest::write_file(text, "not a profile");
     std::string const missing = dir / "missing.icc";
+    // Nobody writes to it: a computation that opened it would wait forever.
+    std::string const fifo = dir / "fifo.icc";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string const link = dir / "link.icc";
+    ASSERT_EQ(::symlink(wide.c_str(), link.c_str()), 0);
     struct Case {
         char const* name;
         char const* serial;
-        std::string monitorProfile;
+        std::string monitorProfile, emulatedProfile;
         int32_t intent, cmm, flags, grid;
         int32_t want;
     } const cases[] = {
-        {"unknown monitor", "00000000", wide, 1, 1, 0, 3, LIBMIMIC_E_INVALIDARG},
-        {"intent", kSerial, wide, 4, 1, 0, 3, LIBMIMIC_E_INVALIDARG},
-        {"cmm", kSerial, wide, 1, 2, 0, 3, LIBMIMIC_E_INVALIDARG},
-        {"flags", kSerial, wide, 1, 1, 1, 3, LIBMIMIC_E_INVALIDARG},
-        {"grid", kSerial, wide, 1, 1, 0, 1, LIBMIMIC_E_INVALIDARG},
-        {"not a profile", kSerial, text, 1, 1, 0, 3, LIBMIMIC_E_INVALIDARG},
-        {"missing file", kSerial, missing, 1, 1, 0, 3, LIBMIMIC_E_FAIL},
+        {"unknown monitor", "00000000", wide, srgb, 1, 1, 0, 3, LIBMIMIC_E_INVALIDARG},
+        {"intent", kSerial, wide, srgb, 4, 1, 0, 3, LIBMIMIC_E_INVALIDARG},
+        {"cmm", kSerial, wide, srgb, 1, 2, 0, 3, LIBMIMIC_E_INVALIDARG},
+        {"flags", kSerial, wide, srgb, 1, 1, 1, 3, LIBMIMIC_E_INVALIDARG},
+        {"grid", kSerial, wide, srgb, 1, 1, 0, 1, LIBMIMIC_E_INVALIDARG},
+        {"not a profile", kSerial, text, srgb, 1, 1, 0, 3, LIBMIMIC_E_INVALIDARG},
+        {"missing file", kSerial, missing, srgb, 1, 1, 0, 3, LIBMIMIC_E_FAIL},
+        {"FIFO as monitor profile", kSerial, fifo, srgb, 1, 1, 0, 3, LIBMIMIC_E_FAIL},
+        {"FIFO as emulated profile", kSerial, wide, fifo, 1, 1, 0, 3, LIBMIMIC_E_FAIL},
+        {"folder as monitor profile", kSerial, dir.path(), srgb, 1, 1, 0, 3, LIBMIMIC_E_FAIL},
+        {"link to a profile", kSerial, link, srgb, 1, 1, 0, 3, LIBMIMIC_OK},
     };
     for (Case const& c : cases) {
         Record rec(c.grid);
-        EXPECT_EQ(LIBMIMIC_ProfEmu_CreateEmulationDataForEmuLUT(c.serial, kProduct, c.monitorProfile.c_str(),
-                                                                srgb.c_str(), c.intent, c.cmm, c.flags, &rec.data),
-                  c.want)
-            << c.name;
+        int32_t got = 0;
+        EXPECT_TRUE(twtest::ends_without_fifo_partner(fifo, [&] {
+            got = LIBMIMIC_ProfEmu_CreateEmulationDataForEmuLUT(c.serial, kProduct, c.monitorProfile.c_str(),
+                                                                c.emulatedProfile.c_str(), c.intent, c.cmm, c.flags,
+                                                                &rec.data);
+        })) << c.name;
+        EXPECT_EQ(got, c.want) << c.name;
     }
+    EXPECT_TRUE(isFifo(fifo));
     EXPECT_EQ(LIBMIMIC_DevEmu_CreateEmulationDataForEmuLUT(kSerial, kProduct, wide.c_str(), srgb.c_str(), 1, 1, 0,
                                                            nullptr),
               LIBMIMIC_E_INVALIDARG);
@@ -216,10 +237,20 @@ TEST_F(MimicEmulation, FilmLutFilesResampled) {
                   c.want)
             << c.name;
     }
-    Record rec(3);
-    EXPECT_EQ(LIBMIMIC_FilmEmu_CreateEmulationDataForEmuLUTFrom3DLUTFile(kSerial, kProduct,
-                                                                         (dir / "gone.cube").c_str(), 0, &rec.data),
-              LIBMIMIC_E_FAIL);
+    // What cannot be read as a file fails alike, a FIFO at once.
+    std::string const fifo = dir / "fifo.cube";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((dir / "folder.cube").c_str(), 0700), 0);
+    for (std::string const name : {"gone.cube", "fifo.cube", "folder.cube"}) {
+        Record rec(3);
+        int32_t got = 0;
+        EXPECT_TRUE(twtest::ends_without_fifo_partner(fifo, [&] {
+            got = LIBMIMIC_FilmEmu_CreateEmulationDataForEmuLUTFrom3DLUTFile(kSerial, kProduct, (dir / name).c_str(), 0,
+                                                                             &rec.data);
+        })) << name;
+        EXPECT_EQ(got, LIBMIMIC_E_FAIL) << name;
+    }
+    EXPECT_TRUE(isFifo(fifo));
 }
 
 TEST_F(MimicEmulation, AppliedDataKeptInTheSlot) {
