@@ -8,9 +8,6 @@ namespace brioche::db {
 
 namespace {
 
-// Anything after the value is ignored, as the stored texts were always read.
-constexpr pocketjson::ParseOption kReadOption{0x02};
-
 // Kept parsed entities: at most this many bytes of stored text in all (their
 // values take several times that), none whose text is over an eighth of it.
 constexpr size_t kKeptEntityBytes = 1u << 20;

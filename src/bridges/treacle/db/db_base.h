@@ -110,6 +110,8 @@ class DBBase {
   static std::string entityKey(std::string const& model, std::string const& id) { return model + ":" + id; }
   static constexpr char kMetaKey[] = "__meta__";
   static constexpr char kModelsKey[] = "__models__";
+  // Anything after the value is ignored, as the stored texts were always read.
+  static constexpr pocketjson::ParseOption kReadOption{0x02};
 
  protected:
   fs::Path filePath_;

@@ -71,9 +71,6 @@ bool readBody(std::FILE* file, uint32_t length, std::string& out) {
 
 using Records = std::vector<std::pair<std::string, std::string>>;
 
-// Anything after the value is ignored, as the store reads its lists.
-constexpr pocketjson::ParseOption kReadOption{0x02};
-
 // A dump cut at a record boundary reads as whole records, yet leaves a
 // listed model without its identifier list, which the next open refuses, or
 // a listed identifier without its record. So the store-to-be is held to the
@@ -86,8 +83,8 @@ bool listsAreWhole(Records const& records) {
   auto arrayAt = [&held](std::string const& key, pocketjson::Value& list) {
     auto const found = held.find(key);
     std::string error;
-    return found != held.end() && pocketjson::parse(list, std::string(found->second), kReadOption, &error) &&
-           list.isArray();
+    return found != held.end() &&
+           pocketjson::parse(list, std::string(found->second), DBBase::kReadOption, &error) && list.isArray();
   };
   pocketjson::Value models;
   if (!arrayAt(DBBase::kModelsKey, models)) return false;
