@@ -193,6 +193,8 @@ TEST_F(DatabaseFileOps, RestoreRefusesADumpCutBetweenTwoRecordsAndKeepsTheStore)
       {"after m's identifier list", ends[1], kFailed, later},
       {"after m's first entity", ends[2], kFailed, later},
       {"after m's last entity", ends[4], kFailed, later},
+      // Every listed model has its list here: only k's entity is missing.
+      {"after k's identifier list", ends[5], kFailed, later},
       {"whole", ends[6], "null", dumped},
   };
   for (auto const& c : cases) {
