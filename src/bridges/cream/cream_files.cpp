@@ -177,14 +177,24 @@ std::FILE* open_file(Path const& path, char const* mode) {
   return open_for_writing(fd, m.c_str());
 }
 
+namespace {
+
+// Readies a descriptor opened without blocking for writing: blocking writes
+// from here on, its write lock taken, and with `empty` its content gone.
+bool take_for_writing(int fd, bool empty) {
+  int const status = ::fcntl(fd, F_GETFL);
+  // Empty the file only once its lock is ours, so a held file is never touched.
+  return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0 &&
+         (set_write_lock(fd) == 0 || !lock_conflict(errno)) && (!empty || ::ftruncate(fd, 0) == 0);
+}
+
+}  // namespace
+
 std::FILE* open_for_writing(int fd, char const* mode) {
   std::string const m = mode ? mode : "";
   // Opened without blocking, so a FIFO nobody reads fails at the open instead
   // of waiting for a reader; what is written then blocks as usual.
-  int const status = ::fcntl(fd, F_GETFL);
-  // Empty the file only once its lock is ours, so a held file is never touched.
-  if ((m != "wb" && m != "ab") || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
-      (set_write_lock(fd) != 0 && lock_conflict(errno)) || (m == "wb" && ::ftruncate(fd, 0) != 0)) {
+  if ((m != "wb" && m != "ab") || !take_for_writing(fd, m == "wb")) {
     ::close(fd);
     return nullptr;
   }
@@ -240,13 +250,17 @@ TemporaryFile temporary_beside(Path const& path) {
   for (int attempt = 0; attempt < 32; ++attempt) {
     std::string id = uuid::create();
     id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
-    if (id.empty()) break;
+    if (id.empty()) {
+      errno = EIO;
+      return TemporaryFile{};
+    }
     Path temp = folder;
     temp.appendPathComponent(".tw-" + id + ".part");
     int const fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) return TemporaryFile{temp, fd};
-    if (errno != EEXIST) break;
+    if (errno != EEXIST) return TemporaryFile{};
   }
+  errno = EEXIST;
   return TemporaryFile{};
 }
 
@@ -257,7 +271,42 @@ bool replace_unlocked_file(Path const& source, Path const& destination) {
   return ::rename(source.c_str(), destination.c_str()) == 0;
 }
 
-bool write_and_replace(Path const& destination, std::function<bool(TemporaryFile const&)> const& write) {
+namespace {
+
+// In a folder with the sticky bit the system lets a user replace only a file
+// of its own, or any file in a folder of its own. Anyone else who may write
+// such a folder may have put the file there to be handed what is written.
+bool may_write_in_sticky_folder(Path const& destination, struct stat const& file) {
+  struct stat folder;
+  if (::stat(parent_directory(destination).c_str(), &folder) != 0) return false;
+  if ((folder.st_mode & S_ISVTX) == 0) return true;
+  uid_t const user = ::geteuid();
+  return file.st_uid == user || folder.st_uid == user;
+}
+
+// The existing destination's new content written into the file itself, for a
+// folder in which no file can be made. Only a regular file is written, never
+// through a link at its name, and only once its lock is ours; a failure leaves
+// it as far as it was written.
+bool write_in_place(Path const& destination, SameFile const& same, WriteContent const& write) {
+  int const fd = ::open(destination.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && may_write_in_sticky_folder(destination, st);
+  struct stat source;
+  if (ok && ::stat(same.source.c_str(), &source) == 0 && source.st_dev == st.st_dev && source.st_ino == st.st_ino) {
+    // Emptied, the destination would take the source's content with it.
+    ::close(fd);
+    return same.answer;
+  }
+  ok = ok && take_for_writing(fd, true) && write(TemporaryFile{destination, fd});
+  ok = (::close(fd) == 0) && ok;
+  return ok;
+}
+
+}  // namespace
+
+bool write_and_replace(Path const& destination, SameFile const& same, WriteContent const& write) {
   // A folder, or a link to one, is never replaced by a file.
   if (is_directory(destination)) return false;
   struct stat st;
@@ -265,7 +314,7 @@ bool write_and_replace(Path const& destination, std::function<bool(TemporaryFile
   // The whole content is made beside the destination first, so a failure at
   // any point leaves the old file in place.
   TemporaryFile const temp = temporary_beside(destination);
-  if (temp.fd < 0) return false;
+  if (temp.fd < 0) return existing && (errno == EACCES || errno == EPERM) && write_in_place(destination, same, write);
   bool ok = write(temp);
   // Only after the write: a write by an unprivileged user clears set-id bits.
   if (ok && existing && S_ISREG(st.st_mode)) ok = ::fchmod(temp.fd, kept_mode(st, temp.fd)) == 0;
@@ -276,7 +325,9 @@ bool write_and_replace(Path const& destination, std::function<bool(TemporaryFile
 }
 
 bool copy_unlocked_file(Path const& source, Path const& destination) {
-  return write_and_replace(destination, [&](TemporaryFile const& temp) { return copy_file_into(source, temp.fd); });
+  // Onto its own file (the same name or a hard link), a copy has nothing to do.
+  return write_and_replace(destination, SameFile{source, true},
+                           [&](TemporaryFile const& temp) { return copy_file_into(source, temp.fd); });
 }
 
 bool move_unlocked_file(Path const& source, Path const& destination) {

@@ -68,13 +68,28 @@ bool remove_unlocked_file(Path const& path);
 // is replaced itself, never the file it points to; a folder there is not
 // replaced.
 bool replace_unlocked_file(Path const& source, Path const& destination);
+// Writes the new content of a destination into the descriptor it is given.
+using WriteContent = std::function<bool(TemporaryFile const&)>;
+// The file the new content is made from, and the answer when the destination
+// written in place turns out to be that file itself.
+struct SameFile {
+  Path const& source;
+  bool answer;
+};
 // Writes destination's new content through `write` into a temporary beside
 // it, then replaces destination with replace_unlocked_file: a failure at any
 // point leaves the destination as it was and removes the temporary. A
 // replaced file keeps its permission bits, less a set-user-id or set-group-id
 // bit whose owner or group the new file does not have. A destination that is
 // a folder, or a link to one, fails before anything is written.
-bool write_and_replace(Path const& destination, std::function<bool(TemporaryFile const&)> const& write);
+// Where no file can be made beside an existing destination, the destination
+// itself is written (same file, owner and mode; `write` gets its own path and
+// descriptor), provided it is a regular file, not a link, may be written and
+// is not held, and, in a folder with the sticky bit, is the user's own or in
+// a folder of the user's own. A failure then leaves it as far as it was
+// written. When it is the source's own file it is left untouched and the
+// answer is `same.answer`.
+bool write_and_replace(Path const& destination, SameFile const& same, WriteContent const& write);
 // write_and_replace with the source file's content.
 bool copy_unlocked_file(Path const& source, Path const& destination);
 // fs::move_file of an unlocked source; never replaces an existing destination.

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "cream_test_support.h"
@@ -357,6 +358,147 @@ TEST_F(FileResources, CopyReplacesOnlyAFileItsUserMayWrite) {
   EXPECT_FALSE(sfs::is_symlink(own + "/b.txt"));
   EXPECT_EQ(read_file(own + "/b.txt"), "new");
   EXPECT_EQ(read_file(path("read-only.txt")), "kept");
+}
+
+// Where no file can be made beside the destination, a copy or an archive
+// writes the existing file itself, and refuses there whatever the rename
+// would have refused. Each row runs as the unprivileged user, in a folder it
+// may not write.
+TEST_F(FileResources, InAFolderClosedToNewFilesTheDestinationIsWrittenInPlace) {
+  namespace sfs = std::filesystem;
+  bool const root = ::geteuid() == 0;
+  std::string const closed = path("closed");
+  std::string const target = closed + "/b.txt";
+  std::string const elsewhere = path("elsewhere.txt");
+  write_file(path("source.txt"), "new");
+  write_file(path("tree/b.txt"), "new");
+  for (auto const* made : {"source.txt", "tree/b.txt"}) ::chmod(path(made).c_str(), 0644);
+  ::chmod(path("tree").c_str(), 0755);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+
+  enum class At { File, Link, Fifo, Held, Nothing, HardLinkToSource, LinkToSource };
+  struct Case {
+    char const* name;
+    std::string resource;
+    At at;
+    mode_t mode = 0644;    // of the file at the name
+    mode_t folder = 0555;  // of the folder, the user's own unless sticky
+    bool others = false;   // the file and a sticky folder are root's
+    int status = 500;
+    std::string source = "source.txt";
+    char const* left = "old";  // the content at the name afterwards
+  };
+  Case const cases[] = {
+      {"its own writable file", "FileCopy", At::File, 0644, 0555, false, 200, "source.txt", "new"},
+      {"its own read-only file", "FileCopy", At::File, 0444},
+      {"a link to its own file elsewhere", "FileCopy", At::Link},
+      {"a FIFO", "FileCopy", At::Fifo},
+      {"a held file", "FileCopy", At::Held, 0644, 0555, false, 500, "source.txt", "held"},
+      {"nothing", "FileCopy", At::Nothing},
+      {"the source's own name", "FileCopy", At::File, 0644, 0555, false, 200, "closed/b.txt"},
+      {"a hard link to the source", "FileCopy", At::HardLinkToSource, 0644, 0555, false, 200, "closed/source.txt"},
+      {"a symbolic link to the source", "FileCopy", At::LinkToSource, 0644, 0555, false, 500, "closed/source.txt"},
+      // In a sticky folder anyone may write, another user's file is never
+      // replaced; in one only root may write, it is not written in place.
+      {"root's file in root's 1777 folder", "FileCopy", At::File, 0666, 01777, true},
+      {"root's file in root's 1755 folder", "FileCopy", At::File, 0666, 01755, true},
+      {"its own file, merged", "DirectoryCopy", At::File, 0644, 0555, false, 200, "tree", "new"},
+      {"its own file, archived over", "ZipCompress", At::File, 0644, 0555, false, 200},
+      {"the file archived onto itself", "ZipCompress", At::File, 0644, 0555, false, 500, "closed/b.txt"},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.others && !root) continue;  // needs a second account
+    sfs::remove_all(closed);
+    sfs::create_directory(closed);
+    sfs::remove_all(elsewhere);
+    write_file(elsewhere, "its own");
+    creamtest::give_to_nobody(elsewhere);
+    std::vector<std::string> entries = {"b.txt"};
+    switch (c.at) {
+      case At::File:
+      case At::Held:
+        write_file(target, "old");
+        break;
+      case At::Link:
+        sfs::create_symlink(elsewhere, target);
+        break;
+      case At::Fifo:
+        ASSERT_EQ(::mkfifo(target.c_str(), 0666), 0);
+        break;
+      case At::Nothing:
+        entries.clear();
+        break;
+      case At::HardLinkToSource:
+      case At::LinkToSource:
+        write_file(path(c.source), "old");
+        if (c.at == At::HardLinkToSource) {
+          sfs::create_hard_link(path(c.source), target);
+        } else {
+          sfs::create_symlink(path(c.source), target);
+        }
+        entries.push_back("source.txt");
+        break;
+    }
+    bool const file = c.at == At::File || c.at == At::Held || c.at == At::HardLinkToSource;
+    if (file && !c.others) creamtest::give_to_nobody(target);
+    if (file) {
+      ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    }
+    if (c.at == At::LinkToSource) creamtest::give_to_nobody(path(c.source));
+    if (c.at == At::Fifo) creamtest::give_to_nobody(target);
+    ino_t const before = creamtest::inode_of(target);
+    std::string held;
+    if (c.at == At::Held) {
+      auto const lock = lib.post("FileLock", R"({"path":)" + quoted(target) + R"(,"data":"held","type":"text"})");
+      ASSERT_EQ(lock.status, 200) << lock.text;
+      held = lock.value().toString();
+    }
+    if (!c.others) creamtest::give_to_nobody(closed);
+    ASSERT_EQ(::chmod(closed.c_str(), c.folder), 0);
+
+    std::string const body = R"({"srcPath":)" + quoted(path(c.source)) + R"(,"dstPath":)" +
+                             quoted(c.resource == "DirectoryCopy" ? closed : target) + "}";
+    creamtest::Answer a;
+    EXPECT_TRUE(
+        twtest::ends_without_fifo_partner(target, [&] { a = creamtest::as_nobody(c.resource.c_str(), "POST", body); }));
+    EXPECT_EQ(a.status, c.status) << a.text;
+    std::string const failure = c.resource == "FileCopy"        ? "Failed to copy file."
+                                : c.resource == "DirectoryCopy" ? "Failed to copy directory."
+                                                                : "Failed to compress src path as a zip file.";
+    EXPECT_EQ(a.errorMessage(), c.status == 200 ? "" : failure);
+
+    ASSERT_EQ(::chmod(closed.c_str(), 0755), 0);
+    if (!held.empty()) {
+      EXPECT_EQ(lib.call("FileLock", "DELETE", R"({"id":)" + creamtest::quoted(held) + "}", "", "").status, 200);
+    }
+    std::vector<std::string> names;
+    for (auto const& entry : sfs::directory_iterator(closed)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, entries);
+    EXPECT_EQ(read_file(elsewhere), "its own");
+    if (c.at == At::Link || c.at == At::LinkToSource) {
+      EXPECT_TRUE(sfs::is_symlink(target));
+    }
+    if (c.at == At::LinkToSource) {
+      EXPECT_EQ(read_file(path(c.source)), "old");
+    }
+    if (c.at == At::Fifo) {
+      EXPECT_TRUE(sfs::is_fifo(target));
+    }
+    if (!file) continue;
+    creamtest::expect_after_copy(target, before, c.mode, false);
+    if (c.resource == "ZipCompress" && c.status == 200) {
+      ASSERT_EQ(
+          lib.post("ZipDecompress", R"({"srcPath":)" + quoted(target) + R"(,"dstPath":)" + quoted(path("out")) + "}")
+              .status,
+          200);
+      EXPECT_EQ(read_file(path("out/source.txt")), "new");
+    } else {
+      ::chmod(target.c_str(), 0644);
+      EXPECT_EQ(read_file(target), c.left);
+    }
+  }
 }
 
 // In a folder that anyone may write, another user can put a link in place of

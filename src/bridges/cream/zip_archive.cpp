@@ -272,8 +272,10 @@ bool ZipCompressTo(fs::Path const& source, fs::Path const& archive) {
   // Written beside the archive and put in its place at the end, as a copy
   // replaces its destination: a failure leaves no new archive, an older one
   // keeps its mode and is replaced only where it could be written, and an
-  // archive named like its source never empties it before it was read.
-  return fs::write_and_replace(archive, [&](fs::TemporaryFile const& temp) {
+  // archive named like its source never empties it before it was read. Where
+  // an older archive is written in place, one that is the source's own file
+  // is refused for that reason.
+  return fs::write_and_replace(archive, fs::SameFile{source, false}, [&](fs::TemporaryFile const& temp) {
     DescriptorStream stream{temp.fd};
     zlib_filefunc64_def functions = descriptor_functions(stream);
     zipFile zip = zipOpen2_64(temp.path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);

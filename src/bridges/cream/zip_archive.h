@@ -11,7 +11,10 @@
 // a folder (every file below it, relative to it; folders get no entries).
 // An existing archive is replaced as fs::copy_unlocked_file replaces a file:
 // it keeps its mode, and a held one or one we may not write fails. A failed
-// compression leaves no partial archive, and an older one as it was.
+// compression leaves no partial archive, and an older one as it was, unless
+// no file could be made beside it: then the older archive is written in place
+// (fs::write_and_replace), a failure leaves it partly written, and one that
+// is the source's own file is refused untouched.
 bool ZipCompressTo(fs::Path const& source, fs::Path const& archive);
 bool ZipCompressDirectory(void* zip, fs::Path const& folder, fs::Path const& base);
 bool ZipCompressFile(void* zip, fs::Path const& file, fs::Path const& base);
