@@ -226,7 +226,7 @@ TEST_F(Facade, RunOnItsThreadPausesResumesAndExits) {
   app.addObserver(new RecordingObserver(seen));
   auto signals = [&] {
     size_t n = 0;
-    for (auto const& c : *seen) n += c.rfind("SignalMatching", 0) == 0;
+    for (auto const& c : RecordingObserver::snapshot(*seen)) n += c.rfind("SignalMatching", 0) == 0;
     return n;
   };
   ASSERT_EQ(app.run(true), 0);

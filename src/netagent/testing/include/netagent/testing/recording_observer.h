@@ -43,14 +43,25 @@ public:
   }
   void onInitialProcess() override { add("InitialProcess", "", ""); }
 
+  // A copy of what recorders have written into `calls`, for a reader while
+  // the agent's thread may still be recording.
+  static std::vector<std::string> snapshot(std::vector<std::string> const& calls) {
+    std::lock_guard lock(mutex());
+    return calls;
+  }
+
 private:
+  // One for every recorder: the lists they write into outlive them.
+  static std::mutex& mutex() {
+    static std::mutex shared;
+    return shared;
+  }
   void add(std::string const& what, char const* s, char const* p, std::string const& rest = {}) {
-    std::lock_guard lock(mutex_);
     std::string line = what + " " + s + " " + p;
     if (!rest.empty()) line += " " + rest;
+    std::lock_guard lock(mutex());
     calls_->push_back(line);
   }
-  std::mutex mutex_;
   std::shared_ptr<std::vector<std::string>> calls_;
   bool* destroyed_;
 };
