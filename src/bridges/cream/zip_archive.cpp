@@ -247,13 +247,15 @@ bool compress_tree(void* zip, fs::Path const& folder, fs::Path const& base, fs::
   std::vector<fs::Path> entries;
   fs::paths_in_directory(entries, folder);
   for (auto const& entry : entries) {
+    // A linked folder is walked as a folder, its files under the link's name;
+    // a dangling link has nothing to pack and fails the archive.
     struct stat st;
-    if (::lstat(entry.c_str(), &st) != 0) return false;
-    // Linked folders are not followed: a link back up would never end.
+    if (::stat(entry.c_str(), &st) != 0) return false;
+    // Left out: a folder walked already (a link back up, a second link to
+    // one folder) and the archive being written inside the folder it packs.
+    if (walk.seen(entry)) continue;
     if (S_ISDIR(st.st_mode)) {
       if (!compress_tree(zip, entry, base, walk)) return false;
-    } else if (walk.seen(entry)) {
-      continue;  // the archive being written inside the folder it packs
     } else if (!ZipCompressFile(zip, entry, base)) {
       return false;
     }

@@ -108,6 +108,49 @@ TEST_F(ZipResources, CompressedFolderOpensWithUnzip) {
   EXPECT_EQ(members(path("out.zip")), (std::vector<std::string>{"top.txt"}));
 }
 
+// A linked folder is packed as the copy takes it: its files under the link's
+// name. A folder reached twice goes in once; a dangling link fails the archive.
+TEST_F(ZipResources, LinkedFoldersArePackedUnderTheLinksName) {
+  write_file(path("outside/three.txt"), "three");
+  write_file(path("outside/sub/four.txt"), "four");
+  std::vector<std::string> const shared = {"one.txt", "shared/sub/four.txt", "shared/three.txt"};
+  std::vector<std::string> const again = {"again/sub/four.txt", "again/three.txt", "one.txt"};
+  struct Case {
+    char const* name;
+    std::vector<std::pair<std::string, std::string>> links;  // name in src, target
+    int status;
+    std::vector<std::vector<std::string>> members;  // any one of them, by the listing's order
+  };
+  Case const cases[] = {
+      {"a link to a folder outside", {{"shared", path("outside")}}, 200, {shared}},
+      {"two links to one folder", {{"shared", path("outside")}, {"again", path("outside")}}, 200, {shared, again}},
+      {"a dangling link", {{"shared", path("outside")}, {"gone", path("missing")}}, 500, {}},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(path("src"));
+    write_file(path("src/one.txt"), "one");
+    for (auto const& [name, target] : c.links) std::filesystem::create_directory_symlink(target, path("src/" + name));
+    std::string const archive = path("linked.zip");
+    auto const a = compress(path("src"), archive);
+    EXPECT_EQ(a.status, c.status) << a.text;
+    if (c.status != 200) {
+      EXPECT_EQ(a.errorMessage(), "Failed to compress src path as a zip file.");
+      EXPECT_FALSE(std::filesystem::exists(archive));
+      continue;
+    }
+    if (a.status != 200) continue;
+    auto const names = members(archive);
+    EXPECT_NE(std::find(c.members.begin(), c.members.end(), names), c.members.end())
+        << testing::PrintToString(names);
+    for (auto const& name : names) {
+      std::string const packed = name == "one.txt" ? "src/one.txt" : "outside/" + name.substr(name.find('/') + 1);
+      EXPECT_EQ(run("unzip -p " + archive + " " + name), read_file(path(packed))) << name;
+    }
+    std::filesystem::remove(archive);
+  }
+}
+
 // The archive is written beside its name first: that must not fail for a
 // name as long as the file system takes.
 TEST_F(ZipResources, ArchivesTakeNamesAsLongAsTheFileSystemDoes) {

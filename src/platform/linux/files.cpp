@@ -122,11 +122,17 @@ bool copy_file(Path const& source, Path const& destination) {
   int const out = create_sibling(target, temp);
   if (out < 0) {
     // A writable file in a folder we may not create files in: write in place.
+    // Opened without blocking and emptied only once it is known to be a
+    // regular file, so a FIFO or a device at the target fails at once.
     bool ok = false;
     if (target_exists && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-      int const direct = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      int const direct = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
       if (direct >= 0) {
-        ok = copy_fd(in, direct);
+        struct stat opened;
+        int const flags = ::fcntl(direct, F_GETFL);
+        ok = ::fstat(direct, &opened) == 0 && S_ISREG(opened.st_mode) && flags >= 0 &&
+             ::fcntl(direct, F_SETFL, flags & ~O_NONBLOCK) == 0 && ::ftruncate(direct, 0) == 0 &&
+             copy_fd(in, direct);
         ok = (::close(direct) == 0) && ok;
       }
     }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -129,7 +130,9 @@ TEST_F(FilesTest, FailedOrSelfCopyLosesNothing) {
 }
 
 // Folder permissions do not bind root, and the tests run as root in CI: the
-// copy runs in a child process that root drops to the account 65534.
+// copy runs in a child process that root drops to the account 65534. A FIFO
+// at the target is the user's to write too, yet no file: the copy answers
+// false at once, without waiting for a reader or writing to one.
 TEST_F(FilesTest, CopyIntoAClosedFolderStillReplacesAWritableTarget) {
   // The child allocates (the copy does), which is safe after a fork only
   // while no other thread can hold the allocator.
@@ -137,46 +140,75 @@ TEST_F(FilesTest, CopyIntoAClosedFolderStillReplacesAWritableTarget) {
   bool const root = ::geteuid() == 0;
   uid_t const user = root ? 65534 : ::geteuid();
   gid_t const group = root ? 65534 : ::getegid();
-  std::filesystem::create_directories(tmp / "closed");
-  write_file(tmp / "closed/target", "old");
   write_file(tmp / "src", "new");
-  // The user reaches the source and owns the target, but may not create a
-  // file beside it.
   ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod((tmp / "src").c_str(), 0644), 0);
-  ASSERT_EQ(::chown((tmp / "closed/target").c_str(), user, group), 0);
-  ASSERT_EQ(::chmod((tmp / "closed").c_str(), 0555), 0);
-  struct stat before;
-  ASSERT_EQ(::stat((tmp / "closed/target").c_str(), &before), 0);
-  fs::Path const source(tmp / "src"), target(tmp / "closed/target");
-  pid_t const child = ::fork();
-  if (child == 0) {
-    ::alarm(60);  // a child that hangs fails the test instead of holding it
-    // The group first: once the user is dropped, the group can no longer be.
-    if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0 ||
-                 ::setresuid(user, user, user) != 0))
-      ::_exit(2);
-    ::_exit(fs::copy_file(source, target) ? 0 : 1);
-  }
-  int status = 0;
-  pid_t reaped = -1;
-  if (child > 0)
-    while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+  struct Case {
+    char const* name;
+    bool fifo;
+    bool read;  // the FIFO has a reader
+  } const cases[] = {
+      {"a regular file", false, false},
+      {"a FIFO nobody reads", true, false},
+      {"a FIFO someone reads", true, true},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(tmp / "closed");
+    std::filesystem::create_directories(tmp / "closed");
+    if (c.fifo)
+      ASSERT_EQ(::mkfifo((tmp / "closed/target").c_str(), 0644), 0);
+    else
+      write_file(tmp / "closed/target", "old");
+    // The user reaches the source and owns the target, but may not create a
+    // file beside it.
+    ASSERT_EQ(::chown((tmp / "closed/target").c_str(), user, group), 0);
+    ASSERT_EQ(::chmod((tmp / "closed").c_str(), 0555), 0);
+    struct stat before;
+    ASSERT_EQ(::stat((tmp / "closed/target").c_str(), &before), 0);
+    int const reader = c.read ? ::open((tmp / "closed/target").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    ASSERT_EQ(reader >= 0, c.read);
+    fs::Path const source(tmp / "src"), target(tmp / "closed/target");
+    pid_t const child = ::fork();
+    if (child == 0) {
+      // A child that hangs fails the test instead of holding it; on a FIFO
+      // it must not wait at all.
+      ::alarm(c.fifo ? 5 : 60);
+      // The group first: once the user is dropped, the group can no longer be.
+      if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0 ||
+                   ::setresuid(user, user, user) != 0))
+        ::_exit(2);
+      ::_exit(fs::copy_file(source, target) ? 0 : 1);
     }
-  ::chmod((tmp / "closed").c_str(), 0755);
-  ASSERT_GT(child, 0) << "fork failed";
-  ASSERT_EQ(reaped, child);
-  ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
-  ASSERT_NE(WEXITSTATUS(status), 2) << "could not become uid and gid 65534";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy failed";
-  EXPECT_EQ(read_file(tmp / "closed/target"), "new");
-  // Written in place: the same file, nothing left beside it.
-  struct stat after;
-  ASSERT_EQ(::stat((tmp / "closed/target").c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
-  std::vector<std::string> names;
-  fs::items_in_directory(names, tmp / "closed");
-  EXPECT_EQ(names, std::vector<std::string>{"target"});
+    int status = 0;
+    pid_t reaped = -1;
+    if (child > 0)
+      while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+      }
+    ::chmod((tmp / "closed").c_str(), 0755);
+    char byte;
+    ssize_t const written = reader >= 0 ? ::read(reader, &byte, 1) : 0;
+    if (reader >= 0) ::close(reader);
+    ASSERT_GT(child, 0) << "fork failed";
+    ASSERT_EQ(reaped, child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+    ASSERT_NE(WEXITSTATUS(status), 2) << "could not become uid and gid 65534";
+    struct stat after;
+    ASSERT_EQ(::stat((tmp / "closed/target").c_str(), &after), 0);
+    if (c.fifo) {
+      EXPECT_EQ(WEXITSTATUS(status), 1) << "the copy took a FIFO for a file";
+      EXPECT_TRUE(S_ISFIFO(after.st_mode));
+      EXPECT_EQ(written, 0) << "the copy wrote into the FIFO";
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy failed";
+      EXPECT_EQ(read_file(tmp / "closed/target"), "new");
+    }
+    // Written in place: the same file, nothing left beside it.
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    std::vector<std::string> names;
+    fs::items_in_directory(names, tmp / "closed");
+    EXPECT_EQ(names, std::vector<std::string>{"target"});
+  }
 }
 
 TEST_F(FilesTest, CopyThroughALinkReplacesTheLinkedFile) {
