@@ -168,7 +168,7 @@ TEST_F(InputRefusal, WalksEndWithAnAnswerHoweverDeepOrLooped) {
                                                       quoted(path("loopcopy")) + "}");
   EXPECT_EQ(loopCopy.status, 500);
   EXPECT_EQ(loopCopy.errorMessage(), "Failed to copy directory.");
-  // Links are not followed into an archive; one back into the walk is left out.
+  // An archive follows links as the copy does, but leaves one back into the walk out.
   auto const loopZip =
       lib.post("ZipCompress", R"({"srcPath":)" + quoted(loop) + R"(,"dstPath":)" + quoted(path("loop.zip")) + "}");
   EXPECT_EQ(loopZip.status, 200) << loopZip.text;
