@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 namespace fs {
@@ -21,31 +22,33 @@ bool identity(Path const& path, std::pair<std::uint64_t, std::uint64_t>& id, boo
 }  // namespace
 
 bool FolderWalk::enter(Path const& folder) {
-  if (depth_ + 1 > kMaxFolderDepth) return false;
-  std::pair<std::uint64_t, std::uint64_t> id;
+  if (depth() + 1 > kMaxFolderDepth) return false;
+  Identity id;
   bool isFolder = false;
   if (!identity(folder, id, isFolder) || !isFolder) return false;
-  if (!entered_.insert(id).second) return false;
-  ++depth_;
+  if (excluded_.count(id) != 0 || std::find(inside_.begin(), inside_.end(), id) != inside_.end()) return false;
+  if (!entered_.insert(id).second && ++reentries_ > kMaxFolderReentries) return false;
+  inside_.push_back(id);
   return true;
 }
 
 void FolderWalk::leave() {
-  if (depth_ >= 0) --depth_;
+  if (!inside_.empty()) inside_.pop_back();
 }
 
 bool FolderWalk::exclude(Path const& path) {
-  std::pair<std::uint64_t, std::uint64_t> id;
+  Identity id;
   bool isFolder = false;
   if (!identity(path, id, isFolder)) return false;
-  entered_.insert(id);
+  excluded_.insert(id);
   return true;
 }
 
 bool FolderWalk::seen(Path const& path) const {
-  std::pair<std::uint64_t, std::uint64_t> id;
+  Identity id;
   bool isFolder = false;
-  return identity(path, id, isFolder) && entered_.count(id) != 0;
+  return identity(path, id, isFolder) &&
+         (excluded_.count(id) != 0 || std::find(inside_.begin(), inside_.end(), id) != inside_.end());
 }
 
 }  // namespace fs

@@ -120,7 +120,7 @@ TEST(RequestText, IdentifiersAreDigitsOnly) {
     EXPECT_FALSE(brioche::read_hexadecimal_identifier(text, u)) << text;
 }
 
-TEST(FolderWalk, EntersEachFolderOnceAndNoDeeperThanTheBound) {
+TEST(FolderWalk, EntersNoFolderFromInsideItselfAndStaysWithinTheBounds) {
   twtest::TempDir dir;
   std::string const chain = dir / "chain";
   std::filesystem::create_directory(chain);
@@ -132,6 +132,12 @@ TEST(FolderWalk, EntersEachFolderOnceAndNoDeeperThanTheBound) {
   std::filesystem::create_directory_symlink(chain, chain + "/d/up");
   EXPECT_FALSE(walk.enter(fs::Path(chain + "/d/up"))) << "the same folder through a link";
   EXPECT_TRUE(walk.enter(fs::Path(chain + "/d")));
+  EXPECT_TRUE(walk.seen(fs::Path(chain + "/d/up"))) << "a folder the walk is inside";
+  walk.leave();
+  EXPECT_FALSE(walk.seen(fs::Path(chain + "/d"))) << "left";
+  std::filesystem::create_directory_symlink("d", chain + "/alias");
+  EXPECT_TRUE(walk.enter(fs::Path(chain + "/alias"))) << "a folder left, under another name";
+  EXPECT_EQ(walk.depth(), 1);
   walk.leave();
   walk.leave();
   EXPECT_FALSE(walk.enter(fs::Path(chain + "/d/x"))) << "missing";
@@ -154,6 +160,18 @@ TEST(FolderWalk, EntersEachFolderOnceAndNoDeeperThanTheBound) {
   EXPECT_EQ(bounded.depth(), fs::kMaxFolderDepth);
   EXPECT_FALSE(bounded.enter(fs::Path(folder)));
   EXPECT_TRUE(twtest::remove_folder_chain(deep));
+
+  // Entering folders entered before is bounded too, across the whole walk.
+  fs::FolderWalk again;
+  ASSERT_TRUE(again.enter(fs::Path(chain)));
+  ASSERT_TRUE(again.enter(fs::Path(chain + "/d")));
+  again.leave();
+  for (std::size_t time = 0; time < fs::kMaxFolderReentries; ++time) {
+    ASSERT_TRUE(again.enter(fs::Path(chain + (time % 2 ? "/d" : "/alias")))) << time;
+    again.leave();
+  }
+  EXPECT_FALSE(again.enter(fs::Path(chain + "/d"))) << "one re-entry too many";
+  EXPECT_TRUE(again.enter(fs::Path(chain + "/d/d"))) << "a folder not entered before";
 }
 
 }  // namespace

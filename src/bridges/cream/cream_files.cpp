@@ -119,8 +119,9 @@ bool copy_tree(Path const& source, Path const& destination, bool recursive, Fold
     struct stat st;
     if (::stat(from.c_str(), &st) != 0) return false;
     if (S_ISDIR(st.st_mode)) {
-      // A folder already walked (a link back up, or the destination inside
-      // the source) fails in the walk's step instead of repeating.
+      // A folder the walk is inside (a link back up) or the destination
+      // inside the source fails in the walk's step instead of repeating; a
+      // folder left before (a link to a sibling) is copied again here.
       if (!recursive || !copy_tree(from, to, recursive, walk)) return false;
     } else if (S_ISREG(st.st_mode)) {
       if (!copy_unlocked_file(from, to)) return false;
@@ -243,10 +244,10 @@ bool remove_unlocked_file(Path const& path) {
   return remove_file(path);
 }
 
-TemporaryFile temporary_beside(Path const& path) {
-  // Not built from the destination's name: that may already be as long as
-  // the file system takes.
-  Path const folder = parent_directory(path);
+namespace {
+
+// A new, empty file in `folder` under a name of its own of fixed length.
+TemporaryFile temporary_in(Path const& folder, mode_t mode) {
   for (int attempt = 0; attempt < 32; ++attempt) {
     std::string id = uuid::create();
     id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
@@ -256,12 +257,39 @@ TemporaryFile temporary_beside(Path const& path) {
     }
     Path temp = folder;
     temp.appendPathComponent(".tw-" + id + ".part");
-    int const fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    int const fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
     if (fd >= 0) return TemporaryFile{temp, fd};
     if (errno != EEXIST) return TemporaryFile{};
   }
   errno = EEXIST;
   return TemporaryFile{};
+}
+
+// A file without a name, of mode 0600, in the system's temporary folder, open
+// for reading and writing; -1 when none can be made. /tmp is tried after a
+// TMPDIR the user may not write, so that one setting cannot fail every use.
+int unnamed_temporary() {
+  std::vector<std::string> folders{temporary_directory().string()};
+  if (folders.front() != "/tmp") folders.push_back("/tmp");
+  for (auto const& folder : folders) {
+    int const fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) continue;
+    // No unnamed files on that file system: a named one, unlinked at once.
+    TemporaryFile const named = temporary_in(Path(folder), 0600);
+    if (named.fd < 0) continue;
+    ::unlink(named.path.c_str());
+    return named.fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+TemporaryFile temporary_beside(Path const& path) {
+  // Not built from the destination's name: that may already be as long as
+  // the file system takes.
+  return temporary_in(parent_directory(path), 0666);
 }
 
 bool replace_unlocked_file(Path const& source, Path const& destination) {
@@ -284,11 +312,27 @@ bool may_write_in_sticky_folder(Path const& destination, struct stat const& file
   return file.st_uid == user || folder.st_uid == user;
 }
 
+// The new content of a destination written in place, made whole before the
+// destination is touched: written by `write` into a file without a name.
+// The descriptor to read it from its start; -1 when it could not be made.
+int staged_content(Path const& destination, WriteContent const& write) {
+  int const fd = unnamed_temporary();
+  if (fd < 0) return -1;
+  // `write` gets the destination's name, which a walk it makes leaves out.
+  if (!write(TemporaryFile{destination, fd}) || ::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // The existing destination's new content written into the file itself, for a
 // folder in which no file can be made. Only a regular file is written, never
-// through a link at its name, and only once its lock is ours; a failure leaves
-// it as far as it was written.
-bool write_in_place(Path const& destination, SameFile const& same, WriteContent const& write) {
+// through a link at its name, and only once its lock is ours. It is emptied
+// only once the new content is whole, so a failure before that leaves it as
+// it was; a failure while it is filled leaves it as far as it was written.
+bool write_in_place(Path const& destination, SameFile const& same, WriteContent const& write,
+                    OpenContent const& whole) {
   int const fd = ::open(destination.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
   struct stat st;
@@ -299,14 +343,18 @@ bool write_in_place(Path const& destination, SameFile const& same, WriteContent 
     ::close(fd);
     return same.answer;
   }
-  ok = ok && take_for_writing(fd, true) && write(TemporaryFile{destination, fd});
+  ok = ok && take_for_writing(fd, false);
+  int const content = !ok ? -1 : whole ? whole() : staged_content(destination, write);
+  ok = content >= 0 && ::ftruncate(fd, 0) == 0 && copy_descriptor(content, fd);
+  if (content >= 0) ::close(content);
   ok = (::close(fd) == 0) && ok;
   return ok;
 }
 
 }  // namespace
 
-bool write_and_replace(Path const& destination, SameFile const& same, WriteContent const& write) {
+bool write_and_replace(Path const& destination, SameFile const& same, WriteContent const& write,
+                       OpenContent const& whole) {
   // A folder, or a link to one, is never replaced by a file.
   if (is_directory(destination)) return false;
   struct stat st;
@@ -314,7 +362,8 @@ bool write_and_replace(Path const& destination, SameFile const& same, WriteConte
   // The whole content is made beside the destination first, so a failure at
   // any point leaves the old file in place.
   TemporaryFile const temp = temporary_beside(destination);
-  if (temp.fd < 0) return existing && (errno == EACCES || errno == EPERM) && write_in_place(destination, same, write);
+  if (temp.fd < 0)
+    return existing && (errno == EACCES || errno == EPERM) && write_in_place(destination, same, write, whole);
   bool ok = write(temp);
   // Only after the write: a write by an unprivileged user clears set-id bits.
   if (ok && existing && S_ISREG(st.st_mode)) ok = ::fchmod(temp.fd, kept_mode(st, temp.fd)) == 0;
@@ -326,8 +375,9 @@ bool write_and_replace(Path const& destination, SameFile const& same, WriteConte
 
 bool copy_unlocked_file(Path const& source, Path const& destination) {
   // Onto its own file (the same name or a hard link), a copy has nothing to do.
-  return write_and_replace(destination, SameFile{source, true},
-                           [&](TemporaryFile const& temp) { return copy_file_into(source, temp.fd); });
+  return write_and_replace(
+      destination, SameFile{source, true}, [&](TemporaryFile const& temp) { return copy_file_into(source, temp.fd); },
+      [&] { return open_source(source); });
 }
 
 bool move_unlocked_file(Path const& source, Path const& destination) {

@@ -70,6 +70,9 @@ bool remove_unlocked_file(Path const& path);
 bool replace_unlocked_file(Path const& source, Path const& destination);
 // Writes the new content of a destination into the descriptor it is given.
 using WriteContent = std::function<bool(TemporaryFile const&)>;
+// Opens the new content of a destination, whole, to read from its start (a
+// copy's source): the descriptor, the caller's to close, or -1.
+using OpenContent = std::function<int()>;
 // The file the new content is made from, and the answer when the destination
 // written in place turns out to be that file itself.
 struct SameFile {
@@ -83,13 +86,18 @@ struct SameFile {
 // bit whose owner or group the new file does not have. A destination that is
 // a folder, or a link to one, fails before anything is written.
 // Where no file can be made beside an existing destination, the destination
-// itself is written (same file, owner and mode; `write` gets its own path and
-// descriptor), provided it is a regular file, not a link, may be written and
-// is not held, and, in a folder with the sticky bit, is the user's own or in
-// a folder of the user's own. A failure then leaves it as far as it was
-// written. When it is the source's own file it is left untouched and the
-// answer is `same.answer`.
-bool write_and_replace(Path const& destination, SameFile const& same, WriteContent const& write);
+// itself is written (same file, owner and mode, less the set-id bits that the
+// system clears on a write), provided it is a regular file, not a link, may be
+// written and is not held, and, in a folder with the sticky bit, is the
+// user's own or in a folder of the user's own. Its lock is taken first; then
+// the new content is made whole, from `whole` where given, else by `write`
+// into a file without a name in the system's temporary folder (`write` gets
+// the destination's path with that file's descriptor). Only then is the
+// destination emptied and filled: a failure before leaves it as it was, one
+// while it is filled as far as it was written. When it is the source's own
+// file it is left untouched and the answer is `same.answer`.
+bool write_and_replace(Path const& destination, SameFile const& same, WriteContent const& write,
+                       OpenContent const& whole = {});
 // write_and_replace with the source file's content.
 bool copy_unlocked_file(Path const& source, Path const& destination);
 // fs::move_file of an unlocked source; never replaces an existing destination.
@@ -101,15 +109,17 @@ void paths_in_directory(std::vector<Path>& paths, Path const& folder);
 // Deletes the folder's entries in listing order, then the folder. Without
 // recursive, a subfolder stops it with false (entries before it stay deleted).
 // Links are removed, never followed. A folder deeper than kMaxFolderDepth
-// below `folder`, or one met twice, stops it with false.
+// below `folder`, or one met inside itself (a mount back up), stops it with
+// false.
 bool remove_directory(Path const& folder, bool recursive);
 
 // Copies the folder's contents into destination (made with its parents when
 // missing), merging: files of the same name are replaced (copy_unlocked_file),
 // others stay. Without recursive a subfolder stops it with false. Only regular
-// files and folders are copied; a folder that contains itself through a link,
-// the destination met inside the source and a folder deeper than
-// kMaxFolderDepth fail.
+// files and folders are copied, links followed: a folder reached under several
+// names is copied under each. A folder that contains itself through a link,
+// the destination met inside the source, a folder deeper than kMaxFolderDepth
+// and a walk past kMaxFolderReentries fail.
 bool copy_directory(Path const& source, Path const& destination, bool recursive);
 
 }  // namespace fs

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "cream_test_support.h"
+#include "twtest/folder_tree.h"
 
 namespace {
 
@@ -321,6 +322,58 @@ TEST_F(DirectoryResources, CopyReplacesOnlyFilesItsUserMayWrite) {
       EXPECT_EQ(read_file(own + "/b"), "new b");
     }
     EXPECT_LE(std::distance(std::filesystem::directory_iterator(own), std::filesystem::directory_iterator()), 2);
+  }
+}
+
+// A folder reached under several names, through links, is copied and packed
+// under each of them, whatever the order the folder lists its names in.
+TEST_F(DirectoryResources, AFolderReachedUnderSeveralNamesIsCopiedAndPackedUnderEach) {
+  write_file(path("outside/three.txt"), "3");
+  write_file(path("outside/sub/four.txt"), "4");
+  std::map<std::string, std::string> const sub = {{"sub", "d"}, {"sub/two.txt", "1:2"}};
+  struct Case {
+    char const* name;
+    std::vector<std::pair<std::string, std::string>> links;  // name in src, target
+    std::map<std::string, std::string> tree;                 // besides one.txt and sub
+  };
+  Case const cases[] = {
+      // Names that list before and after the folder's own.
+      {"links to a folder beside them",
+       {{"alias", "sub"}, {"zz", "sub"}},
+       {{"alias", "d"}, {"alias/two.txt", "1:2"}, {"zz", "d"}, {"zz/two.txt", "1:2"}}},
+      {"two links to one folder elsewhere",
+       {{"a", path("outside")}, {"b", path("outside")}},
+       {{"a", "d"},
+        {"a/three.txt", "1:3"},
+        {"a/sub", "d"},
+        {"a/sub/four.txt", "1:4"},
+        {"b", "d"},
+        {"b/three.txt", "1:3"},
+        {"b/sub", "d"},
+        {"b/sub/four.txt", "1:4"}}},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto const* made : {"src", "copied", "unpacked", "src.zip"}) std::filesystem::remove_all(path(made));
+    write_file(path("src/one.txt"), "1");
+    write_file(path("src/sub/two.txt"), "2");
+    for (auto const& [name, target] : c.links) std::filesystem::create_directory_symlink(target, path("src/" + name));
+    auto expected = c.tree;
+    expected.insert(sub.begin(), sub.end());
+    expected["one.txt"] = "1:1";
+
+    auto const copy = lib.post("DirectoryCopy", R"({"srcPath":)" + quoted(path("src")) + R"(,"dstPath":)" +
+                                                    quoted(path("copied")) + R"(,"recursive":true})");
+    EXPECT_EQ(copy.status, 200) << copy.text;
+    EXPECT_EQ(twtest::folder_snapshot(path("copied")), expected);
+
+    auto const zip = lib.post("ZipCompress", R"({"srcPath":)" + quoted(path("src")) + R"(,"dstPath":)" +
+                                                 quoted(path("src.zip")) + "}");
+    EXPECT_EQ(zip.status, 200) << zip.text;
+    auto const unzip = lib.post("ZipDecompress", R"({"srcPath":)" + quoted(path("src.zip")) + R"(,"dstPath":)" +
+                                                     quoted(path("unpacked")) + "}");
+    EXPECT_EQ(unzip.status, 200) << unzip.text;
+    EXPECT_EQ(twtest::folder_snapshot(path("unpacked")), expected);
   }
 }
 

@@ -372,8 +372,20 @@ TEST_F(FileResources, InAFolderClosedToNewFilesTheDestinationIsWrittenInPlace) {
   std::string const elsewhere = path("elsewhere.txt");
   write_file(path("source.txt"), "new");
   write_file(path("tree/b.txt"), "new");
-  for (auto const* made : {"source.txt", "tree/b.txt"}) ::chmod(path(made).c_str(), 0644);
-  ::chmod(path("tree").c_str(), 0755);
+  // Sources that fail once read: a file the user may not read, alone in
+  // "unreadable" and among others in "partly".
+  write_file(path("unreadable/b.txt"), "new");
+  write_file(path("partly/a.txt"), "new");
+  write_file(path("partly/b.txt"), "new");
+  write_file(path("partly/c.txt"), "new");
+  for (auto const* made : {"source.txt", "tree/b.txt", "partly/a.txt", "partly/c.txt"})
+    ::chmod(path(made).c_str(), 0644);
+  for (auto const* made : {"unreadable/b.txt", "partly/b.txt"}) ::chmod(path(made).c_str(), 0);
+  for (auto const* made : {"tree", "unreadable", "partly"}) ::chmod(path(made).c_str(), 0755);
+  // A temporary folder closed to the user: the archive is made in /tmp.
+  std::string const closedTemporary = path("closed-temporary");
+  std::filesystem::create_directory(closedTemporary);
+  ::chmod(closedTemporary.c_str(), 0755);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
 
   enum class At { File, Link, Fifo, Held, Nothing, HardLinkToSource, LinkToSource };
@@ -387,6 +399,7 @@ TEST_F(FileResources, InAFolderClosedToNewFilesTheDestinationIsWrittenInPlace) {
     int status = 500;
     std::string source = "source.txt";
     char const* left = "old";  // the content at the name afterwards
+    std::vector<std::string> environment = {};
   };
   Case const cases[] = {
       {"its own writable file", "FileCopy", At::File, 0644, 0555, false, 200, "source.txt", "new"},
@@ -404,7 +417,16 @@ TEST_F(FileResources, InAFolderClosedToNewFilesTheDestinationIsWrittenInPlace) {
       {"root's file in root's 1755 folder", "FileCopy", At::File, 0666, 01755, true},
       {"its own file, merged", "DirectoryCopy", At::File, 0644, 0555, false, 200, "tree", "new"},
       {"its own file, archived over", "ZipCompress", At::File, 0644, 0555, false, 200},
+      {"its own file, archived over with TMPDIR closed to it", "ZipCompress", At::File, 0644, 0555, false, 200,
+       "source.txt", "old", {"TMPDIR=" + closedTemporary}},
       {"the file archived onto itself", "ZipCompress", At::File, 0644, 0555, false, 500, "closed/b.txt"},
+      // Nothing is emptied before the new content is whole.
+      {"its own file, copied onto from a file it may not read", "FileCopy", At::File, 0644, 0555, false, 500,
+       "unreadable/b.txt"},
+      {"its own file, merged from a file it may not read", "DirectoryCopy", At::File, 0644, 0555, false, 500,
+       "unreadable"},
+      {"its own file, archived over from a folder with a file it may not read", "ZipCompress", At::File, 0644, 0555,
+       false, 500, "partly"},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -460,8 +482,8 @@ TEST_F(FileResources, InAFolderClosedToNewFilesTheDestinationIsWrittenInPlace) {
     std::string const body = R"({"srcPath":)" + quoted(path(c.source)) + R"(,"dstPath":)" +
                              quoted(c.resource == "DirectoryCopy" ? closed : target) + "}";
     creamtest::Answer a;
-    EXPECT_TRUE(
-        twtest::ends_without_fifo_partner(target, [&] { a = creamtest::as_nobody(c.resource.c_str(), "POST", body); }));
+    EXPECT_TRUE(twtest::ends_without_fifo_partner(
+        target, [&] { a = creamtest::as_nobody(c.resource.c_str(), "POST", body, c.environment); }));
     EXPECT_EQ(a.status, c.status) << a.text;
     std::string const failure = c.resource == "FileCopy"        ? "Failed to copy file."
                                 : c.resource == "DirectoryCopy" ? "Failed to copy directory."

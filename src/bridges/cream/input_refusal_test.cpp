@@ -184,6 +184,22 @@ TEST_F(InputRefusal, WalksEndWithAnAnswerHoweverDeepOrLooped) {
     EXPECT_EQ(entry.path().string().find(".zip"), std::string::npos) << entry.path();
 }
 
+// Each level links twice to the next: the deepest folders have 2^40 names,
+// far more than any walk could take. The walk ends once it has entered
+// folders kMaxFolderReentries times more than once.
+TEST_F(InputRefusal, LinksThatReachOneFolderByEverMoreNamesEndTheWalk) {
+  std::string level = path("names");
+  for (int i = 0; i < 40; ++i, level += "/n") {
+    std::filesystem::create_directories(level + "/n");
+    std::filesystem::create_directory_symlink("n", level + "/a");
+  }
+  auto const zip = lib.post("ZipCompress", R"({"srcPath":)" + quoted(path("names")) + R"(,"dstPath":)" +
+                                               quoted(path("names.zip")) + "}");
+  EXPECT_EQ(zip.status, 500);
+  EXPECT_EQ(zip.errorMessage(), "Failed to compress src path as a zip file.");
+  EXPECT_FALSE(std::filesystem::exists(path("names.zip")));
+}
+
 TEST_F(InputRefusal, FoldersUpToTheDepthBoundAreStillWalked) {
   std::string const deep = path("deep");
   std::filesystem::create_directory(deep);

@@ -251,8 +251,9 @@ bool compress_tree(void* zip, fs::Path const& folder, fs::Path const& base, fs::
     // a dangling link has nothing to pack and fails the archive.
     struct stat st;
     if (::stat(entry.c_str(), &st) != 0) return false;
-    // Left out: a folder walked already (a link back up, a second link to
-    // one folder) and the archive being written inside the folder it packs.
+    // Left out: a folder the walk is inside (a link back up) and the archive
+    // being written, or the one it replaces, inside the folder it packs. A
+    // folder left before (a second name for it) is packed again.
     if (walk.seen(entry)) continue;
     if (S_ISDIR(st.st_mode)) {
       if (!compress_tree(zip, entry, base, walk)) return false;
@@ -284,8 +285,11 @@ bool ZipCompressTo(fs::Path const& source, fs::Path const& archive) {
     if (zip == nullptr) return false;
     bool ok;
     if (fs::is_directory(source)) {
+      // Through the temporary as in place, an older archive is never packed
+      // into its own replacement.
       fs::FolderWalk walk;
       walk.exclude(temp.path);
+      walk.exclude(archive);
       ok = compress_tree(zip, source, source, walk);
     } else {
       ok = ZipCompressFile(zip, source, fs::parent_directory(source));

@@ -8,13 +8,16 @@
 #include "bridge/path.h"
 
 // Creates (or replaces) the archive from a file (one entry, its bare name) or
-// a folder (every file below it, relative to it; folders get no entries).
-// An existing archive is replaced as fs::copy_unlocked_file replaces a file:
-// it keeps its mode, and a held one or one we may not write fails. A failed
-// compression leaves no partial archive, and an older one as it was, unless
-// no file could be made beside it: then the older archive is written in place
-// (fs::write_and_replace), a failure leaves it partly written, and one that
-// is the source's own file is refused untouched.
+// a folder (every file below it, relative to it, a linked folder under each
+// name that reaches it; folders get no entries). The archive itself, and an
+// older one it replaces, are never packed. An existing archive is replaced as
+// fs::copy_unlocked_file replaces a file: it keeps its mode, and a held one or
+// one we may not write fails. A failed compression leaves no partial archive
+// and an older one as it was. Where no file can be made beside it, the older
+// archive is written in place (fs::write_and_replace) once the new one is
+// whole in the system's temporary folder: only a failure while it is filled
+// leaves it partly written, and one that is the source's own file is refused
+// untouched.
 bool ZipCompressTo(fs::Path const& source, fs::Path const& archive);
 bool ZipCompressDirectory(void* zip, fs::Path const& folder, fs::Path const& base);
 bool ZipCompressFile(void* zip, fs::Path const& file, fs::Path const& base);

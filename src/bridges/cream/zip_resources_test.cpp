@@ -109,21 +109,26 @@ TEST_F(ZipResources, CompressedFolderOpensWithUnzip) {
 }
 
 // A linked folder is packed as the copy takes it: its files under the link's
-// name. A folder reached twice goes in once; a dangling link fails the archive.
+// name, under each name when two links reach it; a dangling link fails the
+// archive.
 TEST_F(ZipResources, LinkedFoldersArePackedUnderTheLinksName) {
   write_file(path("outside/three.txt"), "three");
   write_file(path("outside/sub/four.txt"), "four");
-  std::vector<std::string> const shared = {"one.txt", "shared/sub/four.txt", "shared/three.txt"};
-  std::vector<std::string> const again = {"again/sub/four.txt", "again/three.txt", "one.txt"};
   struct Case {
     char const* name;
     std::vector<std::pair<std::string, std::string>> links;  // name in src, target
     int status;
-    std::vector<std::vector<std::string>> members;  // any one of them, by the listing's order
+    std::vector<std::string> members;
   };
   Case const cases[] = {
-      {"a link to a folder outside", {{"shared", path("outside")}}, 200, {shared}},
-      {"two links to one folder", {{"shared", path("outside")}, {"again", path("outside")}}, 200, {shared, again}},
+      {"a link to a folder outside",
+       {{"shared", path("outside")}},
+       200,
+       {"one.txt", "shared/sub/four.txt", "shared/three.txt"}},
+      {"two links to one folder",
+       {{"shared", path("outside")}, {"again", path("outside")}},
+       200,
+       {"again/sub/four.txt", "again/three.txt", "one.txt", "shared/sub/four.txt", "shared/three.txt"}},
       {"a dangling link", {{"shared", path("outside")}, {"gone", path("missing")}}, 500, {}},
   };
   for (auto const& c : cases) {
@@ -141,14 +146,26 @@ TEST_F(ZipResources, LinkedFoldersArePackedUnderTheLinksName) {
     }
     if (a.status != 200) continue;
     auto const names = members(archive);
-    EXPECT_NE(std::find(c.members.begin(), c.members.end(), names), c.members.end())
-        << testing::PrintToString(names);
+    EXPECT_EQ(names, c.members);
     for (auto const& name : names) {
       std::string const packed = name == "one.txt" ? "src/one.txt" : "outside/" + name.substr(name.find('/') + 1);
       EXPECT_EQ(run("unzip -p " + archive + " " + name), read_file(path(packed))) << name;
     }
     std::filesystem::remove(archive);
   }
+}
+
+// The archive that a new one replaces is not packed into it, nor is a link to
+// it, when it lies in the folder packed: through a temporary as in place.
+TEST_F(ZipResources, AnOlderArchiveInTheFolderPackedIsLeftOut) {
+  write_file(path("src/one.txt"), "one");
+  std::string const archive = path("src/packed.zip");
+  ASSERT_EQ(compress(path("src"), archive).status, 200);
+  ASSERT_EQ(members(archive), std::vector<std::string>{"one.txt"});
+  std::filesystem::create_symlink("packed.zip", path("src/latest.zip"));
+  auto const a = compress(path("src"), archive);
+  ASSERT_EQ(a.status, 200) << a.text;
+  EXPECT_EQ(members(archive), std::vector<std::string>{"one.txt"});
 }
 
 // The archive is written beside its name first: that must not fail for a

@@ -149,11 +149,23 @@ bool copy_file(Path const& source, Path const& destination) {
   return ok;
 }
 
-bool copy_file_into(Path const& source, int fd) {
+int open_source(Path const& source) {
   int const in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
+  if (in < 0) return -1;
   struct stat st;
-  bool const ok = ::fstat(in, &st) == 0 && !S_ISDIR(st.st_mode) && copy_fd(in, fd);
+  if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(in);
+    return -1;
+  }
+  return in;
+}
+
+bool copy_descriptor(int in, int out) { return copy_fd(in, out); }
+
+bool copy_file_into(Path const& source, int fd) {
+  int const in = open_source(source);
+  if (in < 0) return false;
+  bool const ok = copy_fd(in, fd);
   ::close(in);
   return ok;
 }

@@ -73,7 +73,16 @@ bool is_directory(Path const& path);  // an existing folder
 bool exists(Path const& path);        // an existing file or folder
 // Copies the content, replacing an existing destination only once the whole
 // copy has been written; a failed copy leaves the destination as it was.
+// Where no file can be made beside an existing regular file, that file is
+// written in place once the source is open: a failed write then leaves it
+// emptied or partly written.
 bool copy_file(Path const& source, Path const& destination);
+// Opens a file to copy from: read only, anything but a folder; the
+// descriptor, the caller's to close, or -1.
+int open_source(Path const& source);
+// Copies what is left to read of `in` into `out`, from their current
+// offsets; a read error fails it as a write error does. Both stay open.
+bool copy_descriptor(int in, int out);
 // Copies the content into the open descriptor, from its current offset,
 // never reopening anything by name; the descriptor stays open.
 bool copy_file_into(Path const& source, int fd);
