@@ -59,6 +59,17 @@ int create_sibling(std::string const& target, std::string& created) {
   return -1;
 }
 
+// Whether the user may not write the file, which a copy then leaves alone as
+// `cp` would: the rename that replaces it needs only the folder's right.
+bool refused_for_writing(std::string const& file) {
+  int const fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
 bool copy_fd(int in, int out) {
   char block[64 * 1024];
   for (;;) {
@@ -116,6 +127,10 @@ bool copy_file(Path const& source, Path const& destination) {
   if (target_exists && dst_st.st_dev == src_st.st_dev && dst_st.st_ino == src_st.st_ino) {
     ::close(in);
     return true;
+  }
+  if (target_exists && S_ISREG(dst_st.st_mode) && refused_for_writing(target)) {
+    ::close(in);
+    return false;
   }
 
   std::string temp;

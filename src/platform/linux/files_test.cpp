@@ -1,30 +1,22 @@
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
-#include <iterator>
 #include <limits>
 
 #include "bridge/path.h"
+#include <twtest/as_nobody.h>
 #include <twtest/twtest.h>
 
 namespace {
 
 using twtest::read_file;
 using twtest::write_file;
-
-std::size_t thread_count() {
-  std::filesystem::directory_iterator const tasks("/proc/self/task");
-  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
-}
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -134,12 +126,8 @@ TEST_F(FilesTest, FailedOrSelfCopyLosesNothing) {
 // at the target is the user's to write too, yet no file: the copy answers
 // false at once, without waiting for a reader or writing to one.
 TEST_F(FilesTest, CopyIntoAClosedFolderStillReplacesAWritableTarget) {
-  // The child allocates (the copy does), which is safe after a fork only
-  // while no other thread can hold the allocator.
-  ASSERT_EQ(thread_count(), 1u);
-  bool const root = ::geteuid() == 0;
-  uid_t const user = root ? 65534 : ::geteuid();
-  gid_t const group = root ? 65534 : ::getegid();
+  uid_t const user = twtest::nobody_user();
+  gid_t const group = twtest::nobody_group();
   write_file(tmp / "src", "new");
   ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod((tmp / "src").c_str(), 0644), 0);
@@ -169,38 +157,23 @@ TEST_F(FilesTest, CopyIntoAClosedFolderStillReplacesAWritableTarget) {
     int const reader = c.read ? ::open((tmp / "closed/target").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
     ASSERT_EQ(reader >= 0, c.read);
     fs::Path const source(tmp / "src"), target(tmp / "closed/target");
-    pid_t const child = ::fork();
-    if (child == 0) {
-      // A child that hangs fails the test instead of holding it; on a FIFO
-      // it must not wait at all.
-      ::alarm(c.fifo ? 5 : 60);
-      // The group first: once the user is dropped, the group can no longer be.
-      if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0 ||
-                   ::setresuid(user, user, user) != 0))
-        ::_exit(2);
-      ::_exit(fs::copy_file(source, target) ? 0 : 1);
-    }
-    int status = 0;
-    pid_t reaped = -1;
-    if (child > 0)
-      while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
-      }
+    // A child that hangs fails the test instead of holding it; on a FIFO it
+    // must not wait at all.
+    int const copied =
+        twtest::exit_code_as_nobody([&] { return fs::copy_file(source, target) ? 0 : 1; }, c.fifo ? 5 : 60);
     ::chmod((tmp / "closed").c_str(), 0755);
     char byte;
     ssize_t const written = reader >= 0 ? ::read(reader, &byte, 1) : 0;
     if (reader >= 0) ::close(reader);
-    ASSERT_GT(child, 0) << "fork failed";
-    ASSERT_EQ(reaped, child);
-    ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
-    ASSERT_NE(WEXITSTATUS(status), 2) << "could not become uid and gid 65534";
+    ASSERT_GE(copied, 0);
     struct stat after;
     ASSERT_EQ(::stat((tmp / "closed/target").c_str(), &after), 0);
     if (c.fifo) {
-      EXPECT_EQ(WEXITSTATUS(status), 1) << "the copy took a FIFO for a file";
+      EXPECT_EQ(copied, 1) << "the copy took a FIFO for a file";
       EXPECT_TRUE(S_ISFIFO(after.st_mode));
       EXPECT_EQ(written, 0) << "the copy wrote into the FIFO";
     } else {
-      EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy failed";
+      EXPECT_EQ(copied, 0) << "the copy failed";
       EXPECT_EQ(read_file(tmp / "closed/target"), "new");
     }
     // Written in place: the same file, nothing left beside it.
@@ -208,6 +181,63 @@ TEST_F(FilesTest, CopyIntoAClosedFolderStillReplacesAWritableTarget) {
     std::vector<std::string> names;
     fs::items_in_directory(names, tmp / "closed");
     EXPECT_EQ(names, std::vector<std::string>{"target"});
+  }
+}
+
+// A copy replaces only a file its user may write, as `cp` does, though the
+// rename needs only the folder's right: the user's own read-only file in its
+// own folder stays, also behind a link, which the copy follows. Root replaces
+// it all the same.
+TEST_F(FilesTest, CopyAsAUserLeavesAFileItMayNotWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the files to another user";
+  uid_t const user = twtest::kNobody;
+  ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);
+  write_file(tmp / "src", "new");
+  ASSERT_EQ(::chmod((tmp / "src").c_str(), 0644), 0);
+  struct Case {
+    char const* name;
+    mode_t mode;
+    bool link;  // the copy goes onto a link to the file
+    bool asRoot;
+    bool replaced;
+  } const cases[] = {
+      {"its read-only file", 0444, false, false, false},
+      {"a link to its read-only file", 0444, true, false, false},
+      {"its writable file", 0644, false, false, true},
+      {"root onto a read-only file", 0444, false, true, true},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(tmp / "own");
+    std::filesystem::create_directories(tmp / "own");
+    std::string const file = tmp / "own/target";
+    std::string const named = c.link ? tmp / "own/link" : file;
+    write_file(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), user, user), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    if (c.link) {
+      ASSERT_EQ(::symlink(file.c_str(), named.c_str()), 0);
+      ASSERT_EQ(::lchown(named.c_str(), user, user), 0);
+    }
+    ASSERT_EQ(::chown((tmp / "own").c_str(), user, user), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    fs::Path const source(tmp / "src"), destination(named);
+    auto const copy = [&] { return fs::copy_file(source, destination) ? 0 : 1; };
+    int const copied = c.asRoot ? copy() : twtest::exit_code_as_nobody(copy);
+    ASSERT_GE(copied, 0);
+    EXPECT_EQ(copied == 0, c.replaced);
+    EXPECT_EQ(read_file(file), c.replaced ? "new" : "old");
+    struct stat after;
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, !c.replaced);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    if (c.link) {
+      EXPECT_TRUE(std::filesystem::is_symlink(named));
+    }
+    std::vector<std::string> names;
+    fs::items_in_directory(names, tmp / "own");
+    EXPECT_EQ(names.size(), c.link ? 2u : 1u) << "a temporary file stayed behind";
   }
 }
 

@@ -218,7 +218,8 @@ BridgeResult MonitorConfigurationFile::Put(BridgeData const& request) {
     }
     normalizeAndValidate(document, serial, product);
 
-    // Written beside the file and renamed over it: a failed write keeps the old file.
+    // Written beside the file and renamed over it, so a failed write keeps the
+    // old file; in place only where the folder takes no new file.
     writeFileData(Path(path), configurationFileBytes(document));
     return BridgeResultOK(pocketjson::Value());
 }

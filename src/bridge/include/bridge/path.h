@@ -73,6 +73,8 @@ bool is_directory(Path const& path);  // an existing folder
 bool exists(Path const& path);        // an existing file or folder
 // Copies the content, replacing an existing destination only once the whole
 // copy has been written; a failed copy leaves the destination as it was.
+// An existing regular file its user may not write is left as it is and the
+// copy fails, as with `cp`. A link at the destination is followed.
 // Where no file can be made beside an existing regular file, that file is
 // written in place once the source is open: a failed write then leaves it
 // emptied or partly written.

@@ -1,7 +1,8 @@
 // A calibration target exported to a file and imported from one, at the
 // place the page names. Files are written as JSON ({"target": ...}, pretty,
-// through a temporary file so a failed write keeps the old file); reading
-// also takes a target XML document.
+// through a temporary file so a failed write keeps the old file, or in place
+// where the folder takes no new file); reading also takes a target XML
+// document.
 #pragma once
 
 #include "resources/core_resource.h"

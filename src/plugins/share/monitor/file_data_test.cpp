@@ -2,11 +2,17 @@
 #include "monitor/file_data.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 
 #include "bridge/bridge_result.h"
+#include "twtest/as_nobody.h"
 #include "twtest/twtest.h"
 
 namespace {
@@ -78,6 +84,122 @@ TEST(FileData, WriteReplacesTheFileWholeOrNotAtAll) {
     for ([[maybe_unused]] auto const& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
     EXPECT_EQ(entries, 2u);
     EXPECT_EQ(twtest::read_file(file), "second");
+}
+
+// What an ordinary user's write leaves at the name, as the account 65534 in a
+// child process: folder and file modes do not bind root. "Closed" is a folder
+// of the user's own that takes no new file (0555), where an existing regular
+// file is written in place; "open" is one that does (0755).
+TEST(FileData, AUserReplacesOnlyAFileItMayWriteAndInPlaceWhereTheFolderTakesNoNewFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the files to another user";
+    using Writer = void (*)(Path const&, std::vector<uint8_t> const&);
+    enum class At { File, Link, Fifo, Nothing };
+    std::string const kOpen = "FileIOError Failed to open file.";
+    std::string const kWrite = "FileIOError Failed to write file data.";
+    std::string const kOld = "old content, longer than the new";
+    std::string const kNew = "new content";
+    struct Case {
+        char const* name;
+        Writer write = &tw7::writeFileData;
+        At at = At::File;
+        mode_t folder = 0555;  // with the sticky bit a folder of root's, else of the user's own
+        mode_t mode = 0644;
+        bool rootsFile = false;
+        bool asRoot = false;
+        rlim_t limit = 0;  // the largest file the writer may make, when not 0
+        std::string answer = {};  // empty: written
+        bool inPlace = true;
+        mode_t after = 0644;
+    } const cases[] = {
+        {.name = "its file in a closed folder"},
+        {.name = "its set-id program in a closed folder, which the write makes plain", .mode = 06755, .after = 0755},
+        {.name = "its read-only file in a closed folder", .mode = 0444, .answer = kOpen},
+        {.name = "a link to its file elsewhere in a closed folder", .at = At::Link, .answer = kOpen},
+        {.name = "a FIFO in a closed folder", .at = At::Fifo, .answer = kOpen},
+        {.name = "nothing in a closed folder", .at = At::Nothing, .answer = kOpen},
+        {.name = "root's file in root's sticky folder", .folder = 01755, .mode = 0666, .rootsFile = true,
+         .answer = kOpen},
+        {.name = "its file in root's sticky folder", .folder = 01755},
+        {.name = "an owner-only write onto its file in a closed folder", .write = &tw7::writeOwnerOnlyFileData,
+         .answer = kOpen},
+        {.name = "a write cut short in a closed folder", .limit = 4, .answer = kWrite},
+        {.name = "its read-only file in an open folder", .folder = 0755, .mode = 0444, .answer = kOpen},
+        {.name = "its file in an open folder", .folder = 0755, .inPlace = false},
+        {.name = "an owner-only write onto its read-only file in an open folder",
+         .write = &tw7::writeOwnerOnlyFileData, .folder = 0755, .mode = 0444, .inPlace = false, .after = 0600},
+        {.name = "root onto a read-only file in an open folder", .folder = 0755, .mode = 0444, .asRoot = true,
+         .inPlace = false, .after = 0444},
+    };
+    std::vector<std::string> const answers = {"", kOpen, kWrite, "another answer"};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        twtest::TempDir tmp;
+        ASSERT_EQ(::chmod(tmp.path().c_str(), 0711), 0);
+        uid_t const user = twtest::kNobody;
+        std::string const folder = tmp / "folder";
+        std::string const target = folder + "/data.json";
+        std::string const elsewhere = tmp / "elsewhere.json";
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        bool const sticky = (c.folder & S_ISVTX) != 0;
+        ASSERT_EQ(::chown(folder.c_str(), sticky ? 0 : user, sticky ? 0 : user), 0);
+        if (c.at == At::File) {
+            twtest::write_file(target, kOld);
+            // Owner first: a change of owner clears the set-id bits.
+            ASSERT_EQ(::chown(target.c_str(), c.rootsFile ? 0 : user, c.rootsFile ? 0 : user), 0);
+            ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        } else if (c.at == At::Link) {
+            twtest::write_file(elsewhere, kOld);
+            ASSERT_EQ(::chown(elsewhere.c_str(), user, user), 0);
+            ASSERT_EQ(::symlink(elsewhere.c_str(), target.c_str()), 0);
+            ASSERT_EQ(::lchown(target.c_str(), user, user), 0);
+        } else if (c.at == At::Fifo) {
+            ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+            ASSERT_EQ(::chown(target.c_str(), user, user), 0);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), c.folder), 0);
+        struct stat before {};
+        bool const existed = ::lstat(target.c_str(), &before) == 0;
+
+        auto const write = [&] {
+            if (c.limit != 0) {
+                ::signal(SIGXFSZ, SIG_IGN);
+                rlimit const limit{c.limit, c.limit};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+            }
+            std::string const answer = failureOf([&] { c.write(Path(target), {kNew.begin(), kNew.end()}); });
+            auto const found = std::find(answers.begin(), answers.end(), answer);
+            return static_cast<int>(std::min(found - answers.begin(), std::ptrdiff_t(3)));
+        };
+        int const code = c.asRoot ? write() : twtest::exit_code_as_nobody(write);
+        ::chmod(folder.c_str(), 0755);
+        ASSERT_GE(code, 0);
+        EXPECT_EQ(answers[static_cast<size_t>(code)], c.answer);
+
+        struct stat after {};
+        ASSERT_EQ(::lstat(target.c_str(), &after) == 0, existed);
+        size_t entries = 0;
+        for ([[maybe_unused]] auto const& entry : std::filesystem::directory_iterator(folder)) ++entries;
+        EXPECT_EQ(entries, existed ? 1u : 0u) << "a temporary file stayed behind";
+        if (!existed) continue;
+        if (c.answer.empty()) {
+            EXPECT_EQ(twtest::read_file(target), kNew);
+            EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+            EXPECT_EQ(after.st_mode & 07777, c.after);
+            if (c.inPlace) {
+                EXPECT_EQ(after.st_uid, before.st_uid);
+            }
+            continue;
+        }
+        // Refused, or written in place as far as the write went.
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (c.at == At::File) {
+            EXPECT_EQ(twtest::read_file(target), c.limit ? kNew.substr(0, c.limit) : kOld);
+        }
+        if (c.at == At::Link) {
+            EXPECT_EQ(twtest::read_file(elsewhere), kOld);
+        }
+    }
 }
 
 }  // namespace
