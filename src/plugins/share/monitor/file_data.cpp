@@ -78,6 +78,11 @@ int openExisting(std::string const& target) {
     return ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
 
+std::string folderOf(std::string const& target) {
+    auto const cut = target.find_last_of('/');
+    return cut == std::string::npos ? "." : cut == 0 ? "/" : target.substr(0, cut);
+}
+
 // Whether the user may write the regular file at the name, when one is there:
 // the rename that replaces it needs only the folder's right, but a file its
 // user may not open for writing is not replaced either. A link counts as
@@ -95,10 +100,8 @@ bool mayReplace(std::string const& target) {
 // of its own, or any file in a folder of its own: anyone else who may write
 // there may have put the file there to be handed what is written.
 bool mayWriteInStickyFolder(std::string const& target, struct stat const& file) {
-    auto const cut = target.find_last_of('/');
-    std::string const name = cut == std::string::npos ? "." : cut == 0 ? "/" : target.substr(0, cut);
     struct stat folder {};
-    if (::stat(name.c_str(), &folder) != 0) return false;
+    if (::stat(folderOf(target).c_str(), &folder) != 0) return false;
     if ((folder.st_mode & S_ISVTX) == 0) return true;
     uid_t const user = ::geteuid();
     return file.st_uid == user || folder.st_uid == user;
@@ -127,8 +130,10 @@ void replaceFile(Path const& path, std::vector<uint8_t> const& bytes, Replaced r
     // An owner-only file is made owner-only whatever the old one's mode was,
     // so that mode is neither kept nor asked.
     if (replaced == Replaced::KeepsItsMode && !mayReplace(target)) fileError("Failed to open file.");
-    std::string temporary = target + ".XXXXXX";
-    int const fd = ::mkstemp(temporary.data());
+    // A name of its own length: the file's may already be as long as the file
+    // system takes.
+    std::string temporary = folderOf(target) + "/.tw-XXXXXX.part";
+    int const fd = ::mkstemps(temporary.data(), 5);
     if (fd < 0) {
         // Never in place for an owner-only file: whoever opened the old one
         // before could read the new content through it.
@@ -156,7 +161,7 @@ void writeFileData(Path const& path, std::vector<uint8_t> const& bytes) {
     replaceFile(path, bytes, Replaced::KeepsItsMode);
 }
 
-// mkstemp makes the temporary file for its owner only, and it stays so: the
+// mkstemps makes the temporary file for its owner only, and it stays so: the
 // content is never readable by others, not even for a moment.
 void writeOwnerOnlyFileData(Path const& path, std::vector<uint8_t> const& bytes) {
     replaceFile(path, bytes, Replaced::OwnerOnly);

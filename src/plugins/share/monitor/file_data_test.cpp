@@ -84,6 +84,14 @@ TEST(FileData, WriteReplacesTheFileWholeOrNotAtAll) {
     for ([[maybe_unused]] auto const& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
     EXPECT_EQ(entries, 2u);
     EXPECT_EQ(twtest::read_file(file), "second");
+
+    // The temporary file's name does not grow with the file's: a name as long
+    // as the file system takes is written, new and over an older file.
+    std::string const longest = folder.path() + "/" + std::string(255, 'n');
+    for (char const* text : {"new", "newer"}) {
+        EXPECT_EQ(failureOf([&] { tw7::writeTextFile(Path(longest), text); }), "") << text;
+        EXPECT_EQ(twtest::read_file(longest), text);
+    }
 }
 
 // What an ordinary user's write leaves at the name, as the account 65534 in a
