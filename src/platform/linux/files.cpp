@@ -99,10 +99,10 @@ bool exists(Path const& path) {
 }
 
 bool copy_file(Path const& source, Path const& destination) {
-  int const in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  int const in = open_source(source);
   if (in < 0) return false;
   struct stat src_st;
-  if (::fstat(in, &src_st) != 0 || S_ISDIR(src_st.st_mode)) {
+  if (::fstat(in, &src_st) != 0) {
     ::close(in);
     return false;
   }
