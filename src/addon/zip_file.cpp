@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <unzip.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +19,7 @@ namespace plg {
 namespace {
 
 constexpr size_t kChunk = 1024;
+constexpr uint64_t kReadChunk = 1 << 20;  // minizip answers a read's length as an int
 constexpr size_t kNameBuffer = 2048;
 constexpr int kIgnoreCase = 2;  // minizip: compare names without regard to ASCII case
 constexpr uLong kUnixDirectoryBit = 0x40000000;
@@ -28,12 +31,14 @@ struct StepFailed {
 
 // Opened without blocking and kept only when it is a regular file, so a path
 // that turned into a FIFO after the check still never holds the reader.
-voidpf openRegularFile(voidpf, const void* filename, int) {
+// The size of the file opened is stored at opaque.
+voidpf openRegularFile(voidpf opaque, const void* filename, int) {
     const int fd = ::open(static_cast<const char*>(filename), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st {};
     std::FILE* file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "rb") : nullptr;
     if (!file) ::close(fd);
+    if (file) *static_cast<uint64_t*>(opaque) = static_cast<uint64_t>(st.st_size);
     return file;
 }
 
@@ -48,6 +53,7 @@ public:
         zlib_filefunc64_def functions{};
         fill_fopen64_filefunc(&functions);
         functions.zopen64_file = openRegularFile;
+        functions.opaque = &size_;
         file_ = unzOpen2_64(path.c_str(), &functions);
     }
     ~Archive() {
@@ -57,6 +63,7 @@ public:
     Archive& operator=(const Archive&) = delete;
     explicit operator bool() const { return file_ != nullptr; }
     unzFile get() const { return file_; }
+    uint64_t size() const { return size_; }
 
     // Information and raw name of the current member.
     unz_file_info64 current(std::string& name) const {
@@ -80,6 +87,7 @@ public:
 
 private:
     unzFile file_ = nullptr;
+    uint64_t size_ = 0;
 };
 
 // Open member data, closed on every path. close() reports a damaged member
@@ -105,6 +113,22 @@ private:
     unzFile file_;
     bool open_ = false;
 };
+
+// Whether the member's data can give its stated size: its compressed data
+// lies within the archive, deflate gives at most about 1,032 bytes for each
+// of its bytes (zlib's densest, a long run of zeros, gives 1,030), and a
+// stored member gives its own bytes. A method minizip cannot read fails at the open.
+bool statedSizeFits(const unz_file_info64& info, uint64_t archiveSize) {
+    if (info.uncompressed_size > UINT32_MAX || info.compressed_size > archiveSize) return false;
+    switch (info.compression_method) {
+        case 0:
+            return info.uncompressed_size <= info.compressed_size;
+        case Z_DEFLATED:
+            return info.uncompressed_size <= info.compressed_size * 1032 + 1024;
+        default:
+            return true;
+    }
+}
 
 bool isLink(const unz_file_info64& info) { return ((info.external_fa >> 16) & 0xF000) == 0xA000; }
 
@@ -236,13 +260,33 @@ Plg_Error ZipFile::getMemberContent(const std::string& name, void* buffer, uint3
         return PLG_E_FILE_NOT_FOUND;
     if (!size) return PLG_OK;
     if (!buffer) {
+        // The caller allocates what is given here, so a size the member's data
+        // cannot hold is a damaged package, refused before anything is read.
+        // The open compares the local header's sizes with these.
+        if (!statedSizeFits(info, archive.size())) return PLG_E_FILE_INVALID;
+        if (unzOpenCurrentFile(archive.get()) != UNZ_OK) return PLG_E_FILE_INVALID;
+        unzCloseCurrentFile(archive.get());
         *size = static_cast<uint32_t>(info.uncompressed_size);
         return PLG_OK;
     }
-    if (unzOpenCurrentFile(archive.get()) != UNZ_OK) return PLG_E_FILE_INVALID;
-    int n = unzReadCurrentFile(archive.get(), buffer, *size);
-    unzCloseCurrentFile(archive.get());
-    return n < 0 ? PLG_E_FAILED : PLG_OK;
+    try {
+        MemberData data(archive.get());
+        // Only the whole member has a check value; a part read into a smaller
+        // buffer is taken as it comes.
+        const uint64_t wanted = std::min<uint64_t>(*size, info.uncompressed_size);
+        auto* out = static_cast<uint8_t*>(buffer);
+        uint64_t got = 0;
+        while (got < wanted) {
+            const auto want = static_cast<unsigned>(std::min<uint64_t>(kReadChunk, wanted - got));
+            const int n = data.read(out + got, want);
+            if (n <= 0) return PLG_E_FAILED;  // an error, or the data ended short of its size
+            got += static_cast<uint64_t>(n);
+        }
+        if (wanted == info.uncompressed_size && !data.close()) return PLG_E_FAILED;
+        return PLG_OK;
+    } catch (const StepFailed&) {
+        return PLG_E_FILE_INVALID;
+    }
 }
 
 bool ZipFile::extractAll(const Path& destination, const std::string& progressKey, double from, double to) const {

@@ -34,7 +34,9 @@ public:
     // Two calls: a null buffer stores the member's size in *size; a buffer
     // receives up to *size bytes (*size unchanged). PLG_E_FILE_NOT_FOUND for
     // an unknown member, PLG_E_FILE_INVALID when the archive or the member
-    // cannot be opened, PLG_E_FAILED when reading fails.
+    // cannot be opened or the member states a size its data cannot give,
+    // PLG_E_FAILED when reading fails, the data ends short or the whole
+    // member fails its CRC-32.
     Plg_Error getMemberContent(const std::string& name, void* buffer, uint32_t* size) const;
 
     // Rebuilds the destination folder from every member except the root

@@ -199,6 +199,9 @@ TEST_F(ZipFileTest, DamagedMemberIsNeverExtractedOrReadAsWhole) {
     ZipFile zip{Path(path)};
     EXPECT_TRUE(zip.readMember("data.bin").empty());
     EXPECT_FALSE(zip.extractAll(Path(dest()), "", 0, 1));
+    char buffer[16];
+    uint32_t size = sizeof buffer;
+    EXPECT_EQ(zip.getMemberContent("data.bin", buffer, &size), PLG_E_FAILED);
 }
 
 // Deflate data that ends early ends the read without an error, and minizip
@@ -211,6 +214,71 @@ TEST_F(ZipFileTest, MemberThatComesOutShortIsNeverExtracted) {
         ZipFile zip = package({{"manifest.json", "{}"}, library});
         EXPECT_FALSE(zip.extractAll(Path(dest()), "", 0, 1));
         EXPECT_TRUE(zip.readMember(library.name).empty());
+        std::string buffer(library.content.size(), '\0');
+        uint32_t size = static_cast<uint32_t>(buffer.size());
+        EXPECT_EQ(zip.getMemberContent(library.name, buffer.data(), &size), PLG_E_FAILED);
+    }
+}
+
+// The caller allocates the size it is given first, so a size the member's
+// data cannot give is refused before anything is read.
+TEST_F(ZipFileTest, AStatedSizeTheDataCannotGiveIsRefusedOnTheSizeCall) {
+    std::string content;
+    for (int i = 0; i < 224; ++i) content += static_cast<char>('a' + i * 7 % 26);
+    const std::string path = dir / "sound.zip";
+    ZipFile sound = package({{"manifest.json", content}}, "sound.zip");
+    uint32_t size = 0;
+    ASSERT_EQ(sound.getMemberContent("manifest.json", nullptr, &size), PLG_OK);
+    ASSERT_EQ(size, content.size());
+    std::string buffer(size, '\0');
+    ASSERT_EQ(sound.getMemberContent("manifest.json", buffer.data(), &size), PLG_OK);
+    EXPECT_EQ(buffer, content);
+
+    // Written as zip64, then given the 32-bit sizes of 0xFFFFFFFF in both
+    // headers that a member too large for them has.
+    const std::string wide = dir / "wide.zip";
+    {
+        zipFile z = zipOpen64(wide.c_str(), APPEND_STATUS_CREATE);
+        zip_fileinfo info{};
+        ASSERT_EQ(zipOpenNewFileInZip64(z, "manifest.json", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
+        zipWriteInFileInZip(z, content.data(), static_cast<unsigned>(content.size()));
+        zipCloseFileInZip(z);
+        zipClose(z, nullptr);
+    }
+    const std::string soundBytes = plgtest::readFile(path);
+    const std::string wideBytes = plgtest::readFile(wide);
+    const size_t central = plgtest::centralHeader(soundBytes, "manifest.json");
+    ASSERT_NE(central, std::string::npos);
+    const uint32_t stated = plgtest::getLong(soundBytes, central + 24);
+    const uint32_t compressed = plgtest::getLong(soundBytes, central + 20);
+    struct Case {
+        const char* what;
+        const std::string& archive;
+        uint32_t uncompressed, compressed;
+        bool localToo;  // the local header states the same sizes
+    } const cases[] = {
+        {"bit 30 of the size set", soundBytes, stated | 1u << 30, compressed, false},
+        {"bit 31 of the size set", soundBytes, stated | 1u << 31, compressed, false},
+        {"a size its data could give, not the local header's", soundBytes, stated | 1u << 12, compressed, false},
+        {"zip64 sizes read as 32-bit", wideBytes, 0xFFFFFFFF, 0xFFFFFFFF, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = c.archive;
+        const size_t at = plgtest::centralHeader(bytes, "manifest.json");
+        ASSERT_NE(at, std::string::npos);
+        plgtest::setLong(bytes, at + 20, c.compressed);
+        plgtest::setLong(bytes, at + 24, c.uncompressed);
+        if (c.localToo) {
+            const uint32_t local = plgtest::getLong(bytes, at + 42);
+            plgtest::setLong(bytes, local + 18, c.compressed);
+            plgtest::setLong(bytes, local + 22, c.uncompressed);
+        }
+        plgtest::writeFile(dir / "damaged.zip", bytes);
+        size = 0;
+        EXPECT_EQ(ZipFile(Path(dir / "damaged.zip")).getMemberContent("manifest.json", nullptr, &size),
+                  PLG_E_FILE_INVALID);
+        EXPECT_EQ(size, 0u);
     }
 }
 

@@ -107,6 +107,32 @@ TEST_F(PluginFileResources, MemberFailures) {
   }
 }
 
+// Damage in a member's data answers as a failed read, never as its content;
+// a size the data cannot give is refused before a buffer of it is made.
+TEST_F(PluginFileResources, ADamagedMemberIsNoContent) {
+  plgtest::Member library{"lib.so", std::string(3000, 'L') + std::string(3000, 'M')};
+  library.deflatedBytes = 3000;
+  std::string const cut = dir / "cut.zip";
+  ASSERT_TRUE(plgtest::writeZip(cut, {{"manifest.json", manifest}, library}));
+  std::string bytes = plgtest::readFile(package);
+  size_t const central = plgtest::centralHeader(bytes, "manifest.json");
+  ASSERT_NE(central, std::string::npos);
+  plgtest::setLong(bytes, central + 24, plgtest::getLong(bytes, central + 24) | 1u << 30);
+  std::string const oversized = dir / "oversized.zip";
+  plgtest::writeFile(oversized, bytes);
+  struct Case {
+    std::string package, member, error, reason;
+  } const cases[] = {
+      {cut, "lib.so", "Failed.", "Get PluginFile Content data."},
+      {oversized, "manifest.json", "File invalid.", "Get PluginFile Content size."},
+  };
+  for (Case const& c : cases) {
+    std::string const query = R"({"path":)" + buttertest::quoted(c.package) + R"(,"filePath":")" + c.member +
+                              R"(","type":"base64"})";
+    expect_plg_error(get("PluginFileFile", "", query), c.error, c.reason);
+  }
+}
+
 // A FIFO at the package path answers at once, as a file that is no package
 // does, with nobody at its other end.
 TEST_F(PluginFileResources, AFifoAnswersAsAFileThatIsNoPackage) {
