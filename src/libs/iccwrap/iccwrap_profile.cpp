@@ -4,13 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
+#include "filewrite/replace_file.h"
 #include "iccwrap_internal.h"
 
 using namespace iccwrap;
@@ -43,28 +41,6 @@ bool readFile(const char* path, std::vector<uint8_t>& out) {
   return ok;
 }
 
-// Writes next to the target and renames into place, so a failed save never
-// leaves a half-written profile where a good one was. A replaced file keeps
-// its permissions.
-bool writeFileReplacing(const char* path, const std::vector<uint8_t>& bytes) {
-  static std::atomic<unsigned> serial{0};
-  std::string tmp = std::string(path) + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  struct stat st{};
-  bool ok = ::stat(path, &st) != 0 || fchmod(fd, st.st_mode & 07777) == 0;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += size_t(n);
-  }
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(tmp.c_str(), path) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
-}
-
 }  // namespace
 
 // The system code page is UTF-8 here, so both path forms open alike.
@@ -83,7 +59,10 @@ IccProfError IccProfSaveFile(int32_t handle, const char* path, bool) {
   if (!path[0]) return IccProfErrFailed;
   std::vector<uint8_t> bytes;
   if (!profile->write(bytes)) return IccProfErrFailed;
-  return writeFileReplacing(path, bytes) ? IccProfSuccess : IccProfErrFailed;
+  // The plug-ins' write: a failed save keeps the old profile whole.
+  return filewrite::replaceFile(path, bytes, filewrite::Replaced::KeepsItsMode) == filewrite::Outcome::Written
+             ? IccProfSuccess
+             : IccProfErrFailed;
 }
 
 }  // namespace iccwrap

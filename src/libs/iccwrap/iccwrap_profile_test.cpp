@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
 #include <random>
 
+#include <twtest/as_nobody.h>
 #include <twtest/fifo.h>
 
 #include "iccwrap_test_util.h"
@@ -177,6 +179,67 @@ TEST_F(Lifecycle, FailedSaveLeavesTheOldFileAndNoLitter) {
   for (auto& e : std::filesystem::directory_iterator(dir_)) files += e.is_regular_file();
   EXPECT_EQ(files, 1u);
   EXPECT_NE(readAll(path("p.icc")), before);
+}
+
+// What an ordinary user's save leaves at the name, as the account 65534 in a
+// child process (mode bits do not bind root) and with no umask to hide a new
+// file's mode. "Closed" is a folder of the user's own that takes no new file
+// (0555), "open" one that does (0755).
+TEST_F(Lifecycle, AUserSavesOverAFileItMayWriteAndInPlaceWhereTheFolderTakesNoNewFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the files to another user";
+  const struct {
+    const char* what;
+    mode_t folder;
+    mode_t mode;        // of the user's file at the name; 0: none there
+    size_t nameLength;  // 255: as long as the file system takes
+    IccProfError result;
+    bool inPlace;
+    mode_t after;
+  } cases[] = {
+      {"its file in a closed folder", 0555, 0644, 6, IccProfSuccess, true, 0644},
+      {"its read-only file in an open folder", 0755, 0444, 6, IccProfErrFailed, true, 0444},
+      {"a new file of the longest name", 0755, 0, 255, IccProfSuccess, false, 0644},
+      {"its file of the longest name", 0755, 0640, 255, IccProfSuccess, false, 0640},
+  };
+  const int32_t h = create();
+  const std::vector<uint8_t> profile = bytesOf(h);
+  const std::vector<uint8_t> old(200, 0x41);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0);
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path folder = dir_ / ("folder" + std::to_string(n++));
+    const std::string file = (folder / std::string(c.nameLength, 'p')).string();
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    ASSERT_EQ(::chown(folder.c_str(), twtest::kNobody, twtest::kNobody), 0);
+    struct stat before{};
+    if (c.mode != 0) {
+      writeAll(file, old);
+      ASSERT_EQ(::chown(file.c_str(), twtest::kNobody, twtest::kNobody), 0);
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+      ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), c.folder), 0);
+    const int result = twtest::exit_code_as_nobody([&] {
+      ::umask(0);
+      return int(IccProfSaveUTF8(h, file.c_str()));
+    });
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(result, int(c.result));
+
+    struct stat after{};
+    if (::stat(file.c_str(), &after) != 0) {
+      ADD_FAILURE() << "no file at the name";
+      continue;
+    }
+    EXPECT_EQ(readAll(file), c.result == IccProfSuccess ? profile : old);
+    EXPECT_EQ(after.st_mode & 07777, c.after);
+    if (c.mode != 0) {
+      EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+    }
+    const auto entries = std::distance(std::filesystem::directory_iterator(folder), {});
+    EXPECT_EQ(entries, 1) << "a temporary file stayed behind";
+  }
 }
 
 }  // namespace

@@ -130,13 +130,9 @@ BridgeResult DeviceMeasurement_ICCProfile::Put(BridgeData const& request) {
     devmeas::ProfHandle profile;
     if (IccProfCreate(&profile.handle) != 0) devmeas::iccError("Cannot create handle");
     devmeas::buildProfile(profile.handle, policy, document, b2a);
-    // Saved beside the target and renamed into place: a failed save keeps
-    // whatever profile was there.
-    std::string const temporary = path + ".tmp";
-    if (IccProfSaveUTF8(profile.handle, temporary.c_str()) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    // The save itself keeps whatever profile was there when it fails.
+    if (IccProfSaveUTF8(profile.handle, path.c_str()) != 0)
         throw BridgeResultError(BridgeStatusInternalError, "FileIOError", "Failed to save ICC Profile");
-    }
     return BridgeResultOK(pocketjson::Value());
 }
 

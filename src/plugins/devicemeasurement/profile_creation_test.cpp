@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <iccwrap/IccWrap.h>
 #include <lcms2.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -221,6 +222,27 @@ TEST_F(DeviceProfile, RefusedRequestsWriteNothing) {
     // A matrix measurement ignores the B2A grid count.
     EXPECT_EQ(call<bridge::DeviceMeasurement_ICCProfile>("PUT", "{}", request(path, matrix, "4.3", 0)).status, 200);
     EXPECT_TRUE(trialBuildFails(pocketjson::parse(R"({"measurementData": []})", pocketjson::ParseOption())));
+}
+
+// The save makes no file of a name of its own beside the profile: the user's
+// file named after it stays as it was, mode and all.
+TEST_F(DeviceProfile, AFileNamedAfterTheProfileIsLeftAlone) {
+    pocketjson::Value const matrix = documentOf(R"({"patchType": "Matrix", "matrixToneCurveType": "GrayGamma"})");
+    std::string const path = dir / "p.icc";
+    std::string const mine = path + ".tmp";
+    twtest::write_file(mine, "MINE");
+    ASSERT_EQ(::chmod(mine.c_str(), 0600), 0);
+    auto const answer = call<bridge::DeviceMeasurement_ICCProfile>("PUT", "{}", request(path, matrix, "2.2", 0));
+    ASSERT_EQ(answer.status, 200) << answer.message();
+    EXPECT_EQ(twtest::read_file(mine), "MINE");
+    struct stat info {};
+    ASSERT_EQ(::stat(mine.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+    EXPECT_NE(profile, nullptr);
+    if (profile) cmsCloseProfile(profile);
 }
 
 }  // namespace

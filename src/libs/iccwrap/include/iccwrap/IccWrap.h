@@ -67,8 +67,14 @@ ICCWRAP_EXPORT IccProfError IccProfOpenUTF8(const char* path, int32_t* handle);
 // handle open on an empty profile with a zero header (the caller closes it).
 // The bytes are read, not kept.
 ICCWRAP_EXPORT IccProfError IccProfCreateWithBytes(const void* bytes, uint32_t count, int32_t* handle);
-// Writes through a temporary file beside the target, so a failed save leaves
-// an existing file as it was.
+// Writes through a temporary file beside the target, renamed over it, so a
+// failed save leaves an existing file as it was; the replaced file's mode is
+// kept, a new one gets 0644. An existing regular file its user may not open
+// for writing gives 1, unchanged. Where the folder takes no new file, an
+// existing regular file is written in place (never through a link at the
+// name, and in a folder with the sticky bit only the user's own file or one
+// in a folder of the user's own); a failing write then leaves it partly
+// written.
 ICCWRAP_EXPORT IccProfError IccProfSave(int32_t handle, const char* path);
 ICCWRAP_EXPORT IccProfError IccProfSaveUTF8(int32_t handle, const char* path);
 // The header's size field: the size as last read or written (0 for a new
