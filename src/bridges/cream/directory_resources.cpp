@@ -1,9 +1,29 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
 #include "cream_files.h"
 #include "resources.h"
 
 namespace brioche::bridge {
 
 using cream::required_path;
+
+namespace {
+
+// The path's text with every trailing "/" dropped, when that names a symbolic
+// link itself ("latest/" and "latest//" name the link, as `rm -r latest`
+// takes it); "" otherwise. A path ending in "/." or "/.." names what the link
+// leads to, never the link.
+std::string link_itself(fs::Path const& path) {
+  std::string text = path.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  struct stat st;
+  return ::lstat(text.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? text : std::string();
+}
+
+}  // namespace
 
 BridgeResult Directory::Get(BridgeData const& request) {
   uri += "FileSystem/Directory";
@@ -58,6 +78,13 @@ BridgeResult Directory::Delete(BridgeData const& request) {
   // user's files: never removed as a whole, however the path names them.
   // Folders beside or below the home stay deletable.
   BridgeCheckRequestCondition(!cream::holds_home_or_root(path), "Input path cannot be removed.");
+  // A link to a folder goes as a link, with and without "recursive": nothing
+  // it names is listed or removed. A folder reached through a link higher up
+  // the path is the folder the path names, and is removed below.
+  if (std::string const link = link_itself(path); !link.empty()) {
+    BridgeCheckError(::unlink(link.c_str()) == 0, "Failed to remove directory.");
+    return BridgeResultOK(pocketjson::Value());
+  }
   BridgeCheckError(fs::remove_directory(path, request.data["recursive"].toBool(false)),
                    "Failed to remove directory.");
   return BridgeResultOK(pocketjson::Value());

@@ -98,6 +98,57 @@ TEST_F(DirectoryResources, DeleteNeedsRecursiveOnlyForSubfolders) {
             "Input path is not a directory or not existed.");
 }
 
+// A path that is itself a link to a folder (also with trailing "/") loses the
+// link only, as `rm -r latest` does: nothing the link names is listed or
+// removed, with or without "recursive". A link its user may not remove stays,
+// and so does everything behind it. A folder reached through a link higher up
+// the path is the folder the path names, deleted as any other.
+TEST_F(DirectoryResources, DeletingALinkToAFolderRemovesTheLinkOnly) {
+  struct Case {
+    char const* name;
+    std::string path;
+    char const* recursive;  // the member's JSON text, or none
+    bool asNobody;          // in a folder that account may not write
+    int status;
+    bool linkStays;
+    bool subfolderStays;
+  };
+  std::string const link = path("links/latest");
+  Case const cases[] = {
+      {"with recursive", link, "\"true\"", false, 200, false, true},
+      {"without recursive", link, nullptr, false, 200, false, true},
+      {"with a trailing /", link + "/", "\"true\"", false, 200, false, true},
+      {"with two trailing /", link + "//", nullptr, false, 200, false, true},
+      {"as nobody, in a folder it may not write", link, "\"true\"", true, 500, true, true},
+      {"a folder through the link", link + "/in", "\"true\"", false, 200, true, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(path("outside"));
+    std::filesystem::remove_all(path("links"));
+    write_file(path("outside/three.txt"), "three");
+    write_file(path("outside/in/four.txt"), "four");
+    std::filesystem::create_directory(path("links"));
+    std::filesystem::create_directory_symlink(path("outside"), link);
+    if (c.asNobody) {
+      // Nobody passes through the test's folder and reads what is behind the
+      // link; the folder of the link is neither its own nor writable.
+      ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+      ASSERT_EQ(::chmod(path("links").c_str(), 0555), 0);
+    }
+    std::string const body =
+        R"({"path":)" + quoted(c.path) + (c.recursive ? std::string(R"(,"recursive":)") + c.recursive : "") + "}";
+    auto const a = c.asNobody ? creamtest::as_nobody("Directory", "DELETE", body) : lib.del("Directory", body);
+    EXPECT_EQ(a.status, c.status) << a.text;
+    EXPECT_EQ(a.errorMessage(), c.status == 200 ? "" : "Failed to remove directory.");
+    EXPECT_EQ(std::filesystem::is_symlink(link), c.linkStays);
+    EXPECT_EQ(read_file(path("outside/three.txt")), "three");
+    EXPECT_EQ(read_file(path("outside/in/four.txt")), c.subfolderStays ? "four" : "");
+    EXPECT_EQ(std::filesystem::exists(path("outside/in")), c.subfolderStays);
+    ASSERT_EQ(::chmod(path("links").c_str(), 0755), 0);
+  }
+}
+
 // The user's home folder and the folders that hold it are never removed,
 // however they are named; what lies beside or below the home stays deletable.
 TEST_F(DirectoryResources, DeleteRefusesTheHomeFolderAndItsParents) {

@@ -120,6 +120,129 @@ bool stated_size(unz_file_info64 const& info, std::vector<unsigned char> const& 
   return false;
 }
 
+// The zip64 end-of-central-directory record and its locator (APPNOTE 4.3.14,
+// 4.3.15), which the system's minizip never writes for the count of entries
+// (later minizips do, for more than 0xFFFF).
+constexpr std::uint32_t kEndSignature = 0x06054b50;
+constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr std::size_t kEndSize = 22;
+constexpr std::size_t kZip64EndSize = 56;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kCentralHeaderSize = 46;
+constexpr std::uint64_t kMostEntries = 0xFFFF;  // what the end record's counts can hold
+
+void put_little_endian(std::vector<unsigned char>& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+bool read_exactly(int fd, unsigned char* buffer, std::size_t size, off_t at) {
+  for (std::size_t done = 0; done < size;) {
+    ssize_t const n = ::pread(fd, buffer + done, size - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool write_exactly(int fd, unsigned char const* buffer, std::size_t size, off_t at) {
+  for (std::size_t done = 0; done < size;) {
+    ssize_t const n = ::pwrite(fd, buffer + done, size - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// An archive of more than 0xFFFF entries, as minizip closed it into `fd`
+// (central directory, then an end record without comment whose counts hold
+// 0xFFFF), gets the zip64 end record with the real count and its locator
+// between its central directory and its end record, which stays as minizip
+// wrote it: the layout of Info-ZIP's zip and Python's zipfile. Nothing is
+// added to an archive of fewer entries, nor where minizip wrote the records
+// itself. False when the archive is not laid out as minizip writes it or
+// cannot be written.
+bool add_zip64_end(int fd, std::uint64_t entries) {
+  if (entries <= kMostEntries) return true;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kEndSize)) return false;
+  off_t const end_at = st.st_size - static_cast<off_t>(kEndSize);
+  unsigned char end[kEndSize];
+  if (!read_exactly(fd, end, kEndSize, end_at)) return false;
+  if (little_endian(end, 4) != kEndSignature || little_endian(end + 20, 2) != 0) return false;
+  if (end_at >= static_cast<off_t>(kZip64LocatorSize)) {
+    unsigned char locator[4];
+    if (!read_exactly(fd, locator, sizeof locator, end_at - static_cast<off_t>(kZip64LocatorSize))) return false;
+    if (little_endian(locator, 4) == kZip64LocatorSignature) return true;
+  }
+  std::uint64_t const size = little_endian(end + 12, 4);
+  std::uint64_t const offset = little_endian(end + 16, 4);
+  if (little_endian(end + 8, 2) != kMostEntries || little_endian(end + 10, 2) != kMostEntries ||
+      offset == kZip64Marker || offset + size != static_cast<std::uint64_t>(end_at))
+    return false;
+  std::vector<unsigned char> records;
+  put_little_endian(records, kZip64EndSignature, 4);
+  put_little_endian(records, kZip64EndSize - 12, 8);  // the record's size after this field
+  put_little_endian(records, 45, 2);                   // version made by
+  put_little_endian(records, 45, 2);                   // version needed to extract
+  put_little_endian(records, 0, 4);                    // this disk
+  put_little_endian(records, 0, 4);                    // the disk the central directory starts on
+  put_little_endian(records, entries, 8);              // entries on this disk
+  put_little_endian(records, entries, 8);              // entries in all
+  put_little_endian(records, size, 8);
+  put_little_endian(records, offset, 8);
+  put_little_endian(records, kZip64LocatorSignature, 4);
+  put_little_endian(records, 0, 4);  // the disk the zip64 end record is on
+  put_little_endian(records, static_cast<std::uint64_t>(end_at), 8);
+  put_little_endian(records, 1, 4);  // disks in all
+  records.insert(records.end(), end, end + kEndSize);
+  return write_exactly(fd, records.data(), records.size(), end_at);
+}
+
+// Where the central directory ends by the archive's records: the end
+// record's offset plus size, each from the zip64 end record where the end
+// record holds the marker. The end record is the last one within reach of
+// the archive's end (a comment of at most 0xFFFF bytes after it), as minizip
+// finds it. False when the records cannot be read.
+bool central_directory_end(fs::Path const& archive, std::uint64_t& end) {
+  int const fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  bool ok = false;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= static_cast<off_t>(kEndSize)) {
+    std::size_t const tail = static_cast<std::size_t>(std::min<off_t>(st.st_size, 0xFFFF + kEndSize));
+    off_t const tail_at = st.st_size - static_cast<off_t>(tail);
+    std::vector<unsigned char> bytes(tail);
+    if (read_exactly(fd, bytes.data(), tail, tail_at)) {
+      for (std::size_t at = tail - kEndSize + 1; at-- > 0;) {
+        if (little_endian(&bytes[at], 4) != kEndSignature) continue;
+        std::uint64_t size = little_endian(&bytes[at + 12], 4);
+        std::uint64_t offset = little_endian(&bytes[at + 16], 4);
+        ok = true;
+        if (size == kZip64Marker || offset == kZip64Marker) {
+          off_t const end_at = tail_at + static_cast<off_t>(at);
+          unsigned char locator[kZip64LocatorSize];
+          unsigned char record[kZip64EndSize];
+          ok = end_at >= static_cast<off_t>(kZip64LocatorSize) &&
+               read_exactly(fd, locator, sizeof locator, end_at - static_cast<off_t>(kZip64LocatorSize)) &&
+               little_endian(locator, 4) == kZip64LocatorSignature &&
+               little_endian(locator + 8, 8) <= static_cast<std::uint64_t>(st.st_size) &&
+               read_exactly(fd, record, sizeof record, static_cast<off_t>(little_endian(locator + 8, 8))) &&
+               little_endian(record, 4) == kZip64EndSignature;
+          if (ok && size == kZip64Marker) size = little_endian(record + 40, 8);
+          if (ok && offset == kZip64Marker) offset = little_endian(record + 48, 8);
+        }
+        end = offset + size;
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
 // minizip's file functions over a descriptor that is already open: the
 // archive is written into the file that was created for it, never into
 // whatever its name leads to by the time the archive is opened. Closing is
@@ -241,7 +364,9 @@ bool ZipCompressFile(void* zip, fs::Path const& file, fs::Path const& base) {
 
 namespace {
 
-bool compress_tree(void* zip, fs::Path const& folder, fs::Path const& base, fs::FolderWalk& walk) {
+// `written` counts the entries written.
+bool compress_tree(void* zip, fs::Path const& folder, fs::Path const& base, fs::FolderWalk& walk,
+                   std::uint64_t& written) {
   fs::FolderWalkStep const step(walk, folder);
   if (!step) return false;
   std::vector<fs::Path> entries;
@@ -256,9 +381,11 @@ bool compress_tree(void* zip, fs::Path const& folder, fs::Path const& base, fs::
     // folder left before (a second name for it) is packed again.
     if (walk.seen(entry)) continue;
     if (S_ISDIR(st.st_mode)) {
-      if (!compress_tree(zip, entry, base, walk)) return false;
+      if (!compress_tree(zip, entry, base, walk, written)) return false;
     } else if (!ZipCompressFile(zip, entry, base)) {
       return false;
+    } else {
+      ++written;
     }
   }
   return true;
@@ -268,7 +395,8 @@ bool compress_tree(void* zip, fs::Path const& folder, fs::Path const& base, fs::
 
 bool ZipCompressDirectory(void* zip, fs::Path const& folder, fs::Path const& base) {
   fs::FolderWalk walk;
-  return compress_tree(zip, folder, base, walk);
+  std::uint64_t entries = 0;
+  return compress_tree(zip, folder, base, walk, entries);
 }
 
 bool ZipCompressTo(fs::Path const& source, fs::Path const& archive) {
@@ -284,17 +412,23 @@ bool ZipCompressTo(fs::Path const& source, fs::Path const& archive) {
     zipFile zip = zipOpen2_64(temp.path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
     if (zip == nullptr) return false;
     bool ok;
+    std::uint64_t entries = 1;
     if (fs::is_directory(source)) {
       // Through the temporary as in place, an older archive is never packed
       // into its own replacement.
       fs::FolderWalk walk;
       walk.exclude(temp.path);
       walk.exclude(archive);
-      ok = compress_tree(zip, source, source, walk);
+      entries = 0;
+      ok = compress_tree(zip, source, source, walk, entries);
     } else {
       ok = ZipCompressFile(zip, source, fs::parent_directory(source));
     }
-    return (zipClose(zip, nullptr) == ZIP_OK) && ok && !stream.failed;
+    ok = (zipClose(zip, nullptr) == ZIP_OK) && ok && !stream.failed;
+    // Into the same descriptor, so the archive made through a temporary and
+    // the one staged for writing in place get the records alike; a failure
+    // here fails the archive as any other does.
+    return ok && add_zip64_end(temp.fd, entries);
   });
 }
 
@@ -377,15 +511,38 @@ bool ZipDecompressTo(fs::Path const& archive, fs::Path const& folder) {
     unzClose(unzip);
     return false;
   }
+  // Where the archive's count is 0xFFFF (an end record of 0xFFFF without a
+  // zip64 end record, or a zip64 one of that count), minizip takes it for
+  // "more than fits" and walks on past the last central header, reporting the
+  // record after it as a damaged header. The list has then ended where at
+  // least 0xFFFF entries came out and the last header read ends exactly where
+  // the archive's records end the central directory.
+  bool const count_open = global.number_entry == kMostEntries;
+  std::uint64_t extracted = 0;
+  std::uint64_t header_end = 0;
   bool ok = true;
   while (status == UNZ_OK) {
     if (!ZipDecompressFile(unzip, folder)) {
       ok = false;
       break;
     }
+    ++extracted;
+    if (count_open && extracted >= kMostEntries) {
+      unz_file_info64 info{};
+      if (unzGetCurrentFileInfo64(unzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        ok = false;
+        break;
+      }
+      header_end = unzGetOffset64(unzip) + kCentralHeaderSize + info.size_filename + info.size_file_extra +
+                   info.size_file_comment;
+    }
     status = unzGoToNextFile(unzip);
   }
-  if (ok && status != UNZ_END_OF_LIST_OF_FILE) ok = false;
+  if (ok && status != UNZ_END_OF_LIST_OF_FILE) {
+    std::uint64_t directory_end = 0;
+    ok = count_open && extracted >= kMostEntries && central_directory_end(archive, directory_end) &&
+         header_end == directory_end;
+  }
   unzClose(unzip);
   return ok;
 }

@@ -71,6 +71,25 @@ std::size_t first_central_zip64_field(std::string const& archive) {
   return std::string::npos;
 }
 
+// The entry count of the end record (the last one in the archive), or npos
+// when there is none.
+std::size_t end_record_count(std::string const& archive) {
+  std::size_t const end = archive.rfind("PK\x05\x06");
+  if (end == std::string::npos || end + 22 > archive.size()) return std::string::npos;
+  return little_endian(archive, end + 10, 2);
+}
+
+// The entry count of the zip64 end record that the locator right before the
+// end record points to, or npos when no locator precedes it.
+std::size_t zip64_record_count(std::string const& archive) {
+  std::size_t const end = archive.rfind("PK\x05\x06");
+  if (end == std::string::npos || end < 20 || archive.compare(end - 20, 4, "PK\x06\x07") != 0)
+    return std::string::npos;
+  std::size_t const record = little_endian(archive, end - 20 + 8, 8);
+  if (record + 56 > archive.size() || archive.compare(record, 4, "PK\x06\x06") != 0) return std::string::npos;
+  return little_endian(archive, record + 32, 8);
+}
+
 class ZipResources : public creamtest::CreamTest {
  protected:
   creamtest::Answer compress(std::string const& src, std::string const& dst) {
@@ -472,6 +491,89 @@ TEST_F(ZipResources, AFifoAtAnEntrysNameFailsTheExtraction) {
       EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing was written into it";
       ::close(reader);
     }
+  }
+}
+
+// Archives of 0xFFFF entries and more, of empty files: more than the end
+// record's counts hold takes the zip64 end record, and every entry comes out
+// whether the count stands there or not. Where it does not (an end record
+// of 0xFFFF alone) the list ends where the central directory does, not at
+// any failure after 0xFFFF entries. Slow (each row packs or extracts 65,535
+// files or more): keep to these rows.
+TEST_F(ZipResources, ArchivesOfMoreThan65535EntriesAreWrittenAndExtractedWhole) {
+  constexpr std::size_t kNone = std::string::npos;
+  enum class Maker { Product, InfoZip, EarlierProduct, EarlierProductDamaged };
+  struct Case {
+    char const* name;
+    std::size_t files;  // in the folder packed
+    Maker maker;
+    std::size_t endCount;
+    std::size_t zip64Count;  // kNone: no zip64 end record
+    int status;
+    std::size_t extracted;
+  };
+  Case const cases[] = {
+      {"the product's archive of 65,535 files", 65535, Maker::Product, 0xFFFF, kNone, 200, 65535},
+      {"zip -qr of 65,535 files", 65535, Maker::InfoZip, 0xFFFF, kNone, 200, 65535},
+      {"the product's archive of 65,536 files", 65536, Maker::Product, 0xFFFF, 65536, 200, 65536},
+      {"65,536 entries as the product wrote them before", 65536, Maker::EarlierProduct, 0xFFFF, kNone, 200, 65536},
+      {"the same with its last central header's signature broken", 65536, Maker::EarlierProductDamaged, 0xFFFF,
+       kNone, 500, 65535},
+  };
+  auto const name_of = [](std::size_t i) {
+    std::string const digits = std::to_string(i);
+    return "f" + std::string(digits.size() < 5 ? 5 - digits.size() : 0, '0') + digits;
+  };
+  std::string const src = path("src");
+  std::filesystem::create_directory(src);
+  std::size_t made = 0;
+  std::string earlier;  // the archive as the product wrote it before
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (; made < c.files; ++made) {
+      int const fd = ::open((src + "/" + name_of(made)).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0);
+      ::close(fd);
+    }
+    std::string const archive = path("large.zip");
+    std::filesystem::remove(archive);
+    if (c.maker == Maker::Product) {
+      auto const a = compress(src, archive);
+      ASSERT_EQ(a.status, 200) << a.text;
+    } else if (c.maker == Maker::InfoZip) {
+      int status = -1;
+      run("cd " + src + " && zip -qr " + archive + " .", &status);
+      ASSERT_EQ(status, 0);
+    } else if (earlier.empty()) {
+      // Made once; the damaged one is a copy.
+      std::vector<std::pair<std::string, std::string>> entries;
+      for (std::size_t i = 0; i < c.files; ++i) entries.emplace_back(name_of(i), "");
+      craft(archive, entries);
+      earlier = read_file(archive);
+    } else {
+      write_file(archive, earlier);
+    }
+    std::string bytes = read_file(archive);
+    if (c.maker == Maker::EarlierProductDamaged) {
+      std::size_t const last = bytes.rfind("PK\x01\x02");
+      ASSERT_NE(last, std::string::npos);
+      bytes[last + 3] = '\x07';
+      write_file(archive, bytes);
+    }
+    EXPECT_EQ(end_record_count(bytes), c.endCount);
+    EXPECT_EQ(zip64_record_count(bytes), c.zip64Count);
+    if (c.maker == Maker::Product || c.maker == Maker::InfoZip) {
+      int status = -1;
+      std::string const report = run("unzip -tqq " + archive + " 2>&1", &status);
+      EXPECT_EQ(status, 0) << report;
+    }
+
+    std::string const out = path("out");
+    std::filesystem::remove_all(out);
+    auto const a = decompress(archive, out);
+    EXPECT_EQ(a.status, c.status) << a.text;
+    EXPECT_EQ(a.errorMessage(), c.status == 200 ? "" : "Failed to decompress src path.");
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(out), {})), c.extracted);
   }
 }
 
