@@ -1,15 +1,19 @@
 // Measuring another device's display: the user lays the colorimeter on a
 // tablet and opens the served page there; the program tells the page which
-// colour to show, measures it and answers the readings.
+// colour to show, measures it and answers the readings, from which the
+// tablet's own profile is made.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
 #include <thread>
 
+#include <lcms2.h>
+
 #include "http/http_test_client.h"
 #include "journey.h"
 #include "twsim/twsim_device_display.h"
+#include "twtest/twtest.h"
 
 namespace {
 
@@ -58,43 +62,56 @@ class TabletBrowser {
   std::thread thread_;
 };
 
+// The measurement server, serving on a thread of its own until it is told to
+// stop, as the page keeps its call open.
+struct Serving {
+  journey::Program& p;
+  uint16_t port = tw7::http::testing::freePort();
+  Answer served, stopped;
+  std::thread thread{[this] {
+    served = p.call(kPlugin, "DeviceMeasurement_Server", "POST", "{}", "{}", R"({"port":)" + std::to_string(port) + "}");
+  }};
+  explicit Serving(journey::Program& program) : p(program) {}
+  ~Serving() { stop(); }
+  void stop() {
+    if (!thread.joinable()) return;
+    stopped = p.call(kPlugin, "DeviceMeasurement_Server", "DELETE");
+    thread.join();
+  }
+  bool running() {
+    std::string state;
+    for (int i = 0; i < 2000 && state.find("\"isRunning\":true") == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      state = p.call(kPlugin, "DeviceMeasurement_Server", "GET").text;
+    }
+    EXPECT_NE(state.find("\"isRunning\":true"), std::string::npos) << state;
+    return state.find("\"isRunning\":true") != std::string::npos;
+  }
+};
+
+// The colorimeter opened and laid on the user's tablet; its identifier.
+std::string sensorOnTheTablet(journey::Program& p) {
+  std::string const sensor = journey::openColorimeter(p);
+  if (sensor.empty()) return sensor;
+  EXPECT_EQ(tws_add_device_display(kTablet, nullptr, 0), 0);
+  EXPECT_EQ(tws_place_sensor_on_device(journey::kColorimeter, "tablet"), 0);
+  return sensor;
+}
+
 TEST(Journey, DeviceMeasurementThroughItsServer) {
   journey::Program& p = journey::program();
   ASSERT_EQ(p.startError(), "");
-  std::string const sensor = journey::openColorimeter(p);
+  std::string const sensor = sensorOnTheTablet(p);
   ASSERT_FALSE(sensor.empty());
-  // The user's tablet, with the colorimeter moved onto it.
-  ASSERT_EQ(tws_add_device_display(kTablet, nullptr, 0), 0);
-  ASSERT_EQ(tws_place_sensor_on_device(journey::kColorimeter, "tablet"), 0);
 
   std::vector<double> const mode = journey::setting("mode"), brightness = journey::setting("brightness");
 
-  uint16_t const port = tw7::http::testing::freePort();
-  // The server serves on the calling thread until it is told to stop.
-  struct Serving {
-    journey::Program& p;
-    uint16_t port;
-    Answer served, stopped;
-    std::thread thread{[this] {
-      served = p.call(kPlugin, "DeviceMeasurement_Server", "POST", "{}", "{}", R"({"port":)" + std::to_string(port) + "}");
-    }};
-    ~Serving() { stop(); }
-    void stop() {
-      if (!thread.joinable()) return;
-      stopped = p.call(kPlugin, "DeviceMeasurement_Server", "DELETE");
-      thread.join();
-    }
-  } serving{p, port};
-  std::string state;
-  for (int i = 0; i < 2000 && state.find("\"isRunning\":true") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    state = p.call(kPlugin, "DeviceMeasurement_Server", "GET").text;
-  }
-  ASSERT_NE(state.find("\"isRunning\":true"), std::string::npos) << state;
+  Serving serving{p};
+  ASSERT_TRUE(serving.running());
 
   Answer run;
   {
-    TabletBrowser browser(port);
+    TabletBrowser browser(serving.port);
     run = p.call(kPlugin, "DeviceMeasurement", "PUT", "{}", "{}",
                  R"({"sensorID":")" + sensor + R"(","patches":[{"RGB":{"R":1,"G":1,"B":1}},)" +
                      R"({"RGB":{"R":1,"G":0,"B":0}},{"RGB":{"R":0.5,"G":0.5,"B":0.5}}]})");
@@ -119,6 +136,79 @@ TEST(Journey, DeviceMeasurementThroughItsServer) {
   // The monitor was not part of it.
   EXPECT_EQ(journey::setting("mode"), mode);
   EXPECT_EQ(journey::setting("brightness"), brightness);
+}
+
+// The user measures the tablet's patches for a matrix profile and saves the
+// tablet's profile where the page's file dialog says: beside a file of the
+// user's named after it with ".tmp", which stays as it was.
+TEST(Journey, TheTabletsProfileIsMadeFromItsReadingsAndSavedWhereTheUserSays) {
+  journey::Program& p = journey::program();
+  ASSERT_EQ(p.startError(), "");
+  std::string const sensor = sensorOnTheTablet(p);
+  ASSERT_FALSE(sensor.empty());
+
+  std::string const setting = R"({"patchType":"Matrix","matrixToneCurveType":"GrayGamma"})";
+  Answer const lists = p.call(kPlugin, "DeviceMeasurement_PatchList", "GET", "{}", setting, "null");
+  ASSERT_EQ(lists.status, 200) << lists.text;
+  pocketjson::Value document(pocketjson::Type::Object);
+  document["name"] = "Tablet";
+  document["patchSetting"] = journey::parse(setting);
+  {
+    Serving serving{p};
+    ASSERT_TRUE(serving.running());
+    TabletBrowser browser(serving.port);
+    for (auto const& [list, key] : {std::pair{"patches", "measurementData"},
+                                    std::pair{"toneCurvePatches", "toneCurveMeasurementData"}}) {
+      if (!lists.value()[list].isArray()) continue;
+      pocketjson::Value request(pocketjson::Type::Object);
+      request["sensorID"] = sensor;
+      request["patches"] = lists.value()[list];
+      Answer const run = p.call(kPlugin, "DeviceMeasurement", "PUT", "{}", "{}", journey::serialize(request));
+      ASSERT_EQ(run.status, 200) << run.text;
+      ASSERT_TRUE(run.value()["isCompleted"].toBool(false)) << run.text;
+      document[key] = run.value()["measurementData"];
+    }
+  }
+
+  std::string const path = p.root() + "/home/tablet.icc";
+  twtest::write_file(path + ".tmp", "MINE");
+  pocketjson::Value request(pocketjson::Type::Object);
+  request["filePath"] = path;
+  request["deviceMeasurement"] = document;
+  request["profilePolicy"] = journey::parse(R"({"profileVersion":"2.2"})");
+  request["profileB2AGridCount"] = 0;
+  Answer const saved = p.call(kPlugin, "DeviceMeasurement_ICCProfile", "PUT", "{}", "{}", journey::serialize(request));
+  ASSERT_EQ(saved.status, 200) << saved.text;
+  EXPECT_EQ(twtest::read_file(path + ".tmp"), "MINE");
+
+  // The profile describes the tablet: its red, seen through the profile,
+  // is the tablet's red as a D50 white sees it.
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  ASSERT_NE(profile, nullptr);
+  EXPECT_EQ(cmsGetDeviceClass(profile), cmsSigDisplayClass);
+  EXPECT_EQ(cmsGetColorSpace(profile), cmsSigRgbData);
+  double white[3], red[3];
+  ASSERT_EQ(tws_device_xyz("tablet", 1, 1, 1, white), 0);
+  ASSERT_EQ(tws_device_xyz("tablet", 1, 0, 0, red), 0);
+  cmsCIEXYZ const tabletWhite{white[0], white[1], white[2]}, tabletRed{red[0], red[1], red[2]};
+  cmsCIEXYZ expected{};
+  ASSERT_TRUE(cmsAdaptToIlluminant(&expected, &tabletWhite, cmsD50_XYZ(), &tabletRed));
+  cmsHPROFILE xyz = cmsCreateXYZProfile();
+  cmsHTRANSFORM const transform =
+      cmsCreateTransform(profile, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  ASSERT_NE(transform, nullptr);
+  double const rgb[3] = {1, 0, 0};
+  cmsCIEXYZ got{};
+  cmsDoTransform(transform, rgb, &got, 1);
+  cmsDeleteTransform(transform);
+  cmsCloseProfile(xyz);
+  auto const chromaticity = [](cmsCIEXYZ const& c) {
+    double const sum = c.X + c.Y + c.Z;
+    return std::pair{c.X / sum, c.Y / sum};
+  };
+  EXPECT_NEAR(chromaticity(got).first, chromaticity(expected).first, 0.005);
+  EXPECT_NEAR(chromaticity(got).second, chromaticity(expected).second, 0.005);
+  cmsCloseProfile(profile);
 }
 
 }  // namespace
