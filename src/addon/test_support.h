@@ -100,26 +100,6 @@ inline bool writeZip(const std::string& path, const std::vector<Member>& members
     return zipClose(z, nullptr) == ZIP_OK && ok;
 }
 
-// Offset of the central directory header of the named member.
-inline size_t centralHeader(const std::string& archive, const std::string& name) {
-    for (size_t at = archive.find("PK\1\2"); at != std::string::npos; at = archive.find("PK\1\2", at + 4)) {
-        const size_t length = static_cast<uint8_t>(archive[at + 28]) | static_cast<uint8_t>(archive[at + 29]) << 8;
-        if (archive.compare(at + 46, length, name) == 0) return at;
-    }
-    return std::string::npos;
-}
-
-// Little-endian 32-bit fields, as zip headers hold them.
-inline void setLong(std::string& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-}
-
-inline uint32_t getLong(const std::string& bytes, size_t at) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
-    return value;
-}
-
 // An RSA key pair made for the test run; the private half never leaves memory.
 class KeyPair {
 public:

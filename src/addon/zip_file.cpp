@@ -37,8 +37,11 @@ voidpf openRegularFile(voidpf opaque, const void* filename, int) {
     if (fd < 0) return nullptr;
     struct stat st {};
     std::FILE* file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "rb") : nullptr;
-    if (!file) ::close(fd);
-    if (file) *static_cast<uint64_t*>(opaque) = static_cast<uint64_t>(st.st_size);
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    *static_cast<uint64_t*>(opaque) = static_cast<uint64_t>(st.st_size);
     return file;
 }
 

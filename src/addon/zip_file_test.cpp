@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <twtest/fifo.h>
+#include <twtest/zip_bytes.h>
 
 #include "test_support.h"
 
@@ -247,10 +248,10 @@ TEST_F(ZipFileTest, AStatedSizeTheDataCannotGiveIsRefusedOnTheSizeCall) {
     }
     const std::string soundBytes = plgtest::readFile(path);
     const std::string wideBytes = plgtest::readFile(wide);
-    const size_t central = plgtest::centralHeader(soundBytes, "manifest.json");
+    const size_t central = twtest::central_header(soundBytes, "manifest.json");
     ASSERT_NE(central, std::string::npos);
-    const uint32_t stated = plgtest::getLong(soundBytes, central + 24);
-    const uint32_t compressed = plgtest::getLong(soundBytes, central + 20);
+    const uint32_t stated = static_cast<uint32_t>(twtest::little_endian(soundBytes, central + 24, 4));
+    const uint32_t compressed = static_cast<uint32_t>(twtest::little_endian(soundBytes, central + 20, 4));
     struct Case {
         const char* what;
         const std::string& archive;
@@ -265,14 +266,14 @@ TEST_F(ZipFileTest, AStatedSizeTheDataCannotGiveIsRefusedOnTheSizeCall) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string bytes = c.archive;
-        const size_t at = plgtest::centralHeader(bytes, "manifest.json");
+        const size_t at = twtest::central_header(bytes, "manifest.json");
         ASSERT_NE(at, std::string::npos);
-        plgtest::setLong(bytes, at + 20, c.compressed);
-        plgtest::setLong(bytes, at + 24, c.uncompressed);
+        twtest::set_little_endian(bytes, at + 20, c.compressed, 4);
+        twtest::set_little_endian(bytes, at + 24, c.uncompressed, 4);
         if (c.localToo) {
-            const uint32_t local = plgtest::getLong(bytes, at + 42);
-            plgtest::setLong(bytes, local + 18, c.compressed);
-            plgtest::setLong(bytes, local + 22, c.uncompressed);
+            const auto local = static_cast<size_t>(twtest::little_endian(bytes, at + 42, 4));
+            twtest::set_little_endian(bytes, local + 18, c.compressed, 4);
+            twtest::set_little_endian(bytes, local + 22, c.uncompressed, 4);
         }
         plgtest::writeFile(dir / "damaged.zip", bytes);
         size = 0;

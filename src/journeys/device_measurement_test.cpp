@@ -69,7 +69,8 @@ struct Serving {
   uint16_t port = tw7::http::testing::freePort();
   Answer served, stopped;
   std::thread thread{[this] {
-    served = p.call(kPlugin, "DeviceMeasurement_Server", "POST", "{}", "{}", R"({"port":)" + std::to_string(port) + "}");
+    std::string const data = R"({"port":)" + std::to_string(port) + "}";
+    served = p.call(kPlugin, "DeviceMeasurement_Server", "POST", "{}", "{}", data);
   }};
   explicit Serving(journey::Program& program) : p(program) {}
   ~Serving() { stop(); }
@@ -78,24 +79,30 @@ struct Serving {
     stopped = p.call(kPlugin, "DeviceMeasurement_Server", "DELETE");
     thread.join();
   }
+  // Waits until the server says it runs.
   bool running() {
+    constexpr char kRunning[] = "\"isRunning\":true";
     std::string state;
-    for (int i = 0; i < 2000 && state.find("\"isRunning\":true") == std::string::npos; ++i) {
+    for (int i = 0; i < 2000 && state.find(kRunning) == std::string::npos; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       state = p.call(kPlugin, "DeviceMeasurement_Server", "GET").text;
     }
-    EXPECT_NE(state.find("\"isRunning\":true"), std::string::npos) << state;
-    return state.find("\"isRunning\":true") != std::string::npos;
+    bool const up = state.find(kRunning) != std::string::npos;
+    EXPECT_TRUE(up) << state;
+    return up;
   }
 };
 
-// The colorimeter opened and laid on the user's tablet; its identifier.
+// The colorimeter opened and laid on the user's tablet; its identifier, empty
+// when either failed.
 std::string sensorOnTheTablet(journey::Program& p) {
   std::string const sensor = journey::openColorimeter(p);
   if (sensor.empty()) return sensor;
-  EXPECT_EQ(tws_add_device_display(kTablet, nullptr, 0), 0);
-  EXPECT_EQ(tws_place_sensor_on_device(journey::kColorimeter, "tablet"), 0);
-  return sensor;
+  int const added = tws_add_device_display(kTablet, nullptr, 0);
+  int const placed = added == 0 ? tws_place_sensor_on_device(journey::kColorimeter, "tablet") : -1;
+  EXPECT_EQ(added, 0);
+  EXPECT_EQ(placed, 0);
+  return added == 0 && placed == 0 ? sensor : std::string();
 }
 
 TEST(Journey, DeviceMeasurementThroughItsServer) {

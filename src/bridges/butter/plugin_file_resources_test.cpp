@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <twtest/fifo.h>
+#include <twtest/zip_bytes.h>
 
 #include "butter_test_support.h"
 
@@ -115,9 +116,9 @@ TEST_F(PluginFileResources, ADamagedMemberIsNoContent) {
   std::string const cut = dir / "cut.zip";
   ASSERT_TRUE(plgtest::writeZip(cut, {{"manifest.json", manifest}, library}));
   std::string bytes = plgtest::readFile(package);
-  size_t const central = plgtest::centralHeader(bytes, "manifest.json");
+  size_t const central = twtest::central_header(bytes, "manifest.json");
   ASSERT_NE(central, std::string::npos);
-  plgtest::setLong(bytes, central + 24, plgtest::getLong(bytes, central + 24) | 1u << 30);
+  twtest::set_little_endian(bytes, central + 24, twtest::little_endian(bytes, central + 24, 4) | 1u << 30, 4);
   std::string const oversized = dir / "oversized.zip";
   plgtest::writeFile(oversized, bytes);
   struct Case {

@@ -10,10 +10,12 @@
 
 #include "cream_test_support.h"
 #include "twtest/fifo.h"
+#include "twtest/zip_bytes.h"
 
 namespace {
 
 using creamtest::quoted;
+using twtest::little_endian;
 using twtest::read_file;
 using twtest::write_file;
 
@@ -43,12 +45,6 @@ void craft(std::string const& archive, std::vector<std::pair<std::string, std::s
     zipCloseFileInZip(zip);
   }
   zipClose(zip, nullptr);
-}
-
-std::size_t little_endian(std::string const& bytes, std::size_t at, int count) {
-  std::size_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
-  return value;
 }
 
 // Where the first entry's data lies in the archive, by its local header.
